@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+namespace kr {
+
+// Retornos de uma chamada: a destruição de `contexto` cancela os dois.
+struct RetornoApi {
+    const QObject* contexto = nullptr;
+    std::function<void()> aoOk;
+    std::function<void(const QString&)> aoErro;
+};
+
+} // namespace kr

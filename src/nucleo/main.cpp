@@ -1,0 +1,46 @@
+#include "atualizacao/AtualizadorApp.h"
+#include "janela/JanelaPrincipal.h"
+#include "nucleo/ClienteApi.h"
+#include "nucleo/DialogoLogin.h"
+#include "nucleo/Inicializacao.h"
+#include "nucleo/Versao.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--versao") == 0) {
+            std::printf("%s\n", kr::versaoPrograma);
+            return 0;
+        }
+    }
+
+    QApplication app(argc, argv);
+    kr::definirIdentidade();
+    if (!kr::carregarTraducaoQt())
+        std::fputs("aviso: a tradução do Qt (qtbase_pt_BR) não está embutida; "
+                   "menus e botões do sistema vão aparecer em inglês.\n",
+                   stderr);
+
+    int codigo = 0;
+    {
+        kr::ClienteApi api;
+        {
+            kr::DialogoLogin login(&api);
+            if (login.exec() == QDialog::Accepted) {
+                kr::AtualizadorApp atualizador(&api);
+                if (!atualizador.verificarNaEntrada(nullptr)) {
+                    auto janela = std::make_unique<kr::JanelaPrincipal>(&api);
+                    janela->show();
+                    codigo = app.exec();
+                }
+            }
+        }
+    }
+    return codigo;
+}
