@@ -1,17 +1,13 @@
 #!/usr/bin/env bash
 # Instala os pacotes Debian que faltam para compilar, testar e rodar o Orvel.
-# Uso: scripts/dependencias.sh [teste|demo]
 set -euo pipefail
 
 pacotes=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
   qt6-translations-l10n qtkeychain-qt6-dev libgl-dev
-  dbus dbus-bin gnome-keyring libsecret-tools
+  dbus dbus-bin gnome-keyring libsecret-1-0
 )
-case "${1:-teste}" in
-  demo) pacotes+=(qt6-qpa-plugins) ;;
-esac
 
 faltando=()
 for p in "${pacotes[@]}"; do

@@ -309,11 +309,22 @@ void TstDialogoLogin::retomadaAutomatica()
     QCOMPARE(campo(d, "campoUsuario")->text(), QStringLiteral(" ana "));
     QCOMPARE(d.focusWidget(), campo(d, "campoSenha"));
     QSignalSpy aceito(&d, &QDialog::accepted);
-    QTRY_VERIFY(!campo(d, "campoIp")->isEnabled());
-    QCOMPARE(rotuloErro(d)->text(), QStringLiteral("Entrando como  ana …"));
-    QCOMPARE(rotuloErro(d)->styleSheet(), QString());
-    QVERIFY(d.findChild<QPushButton*>(QStringLiteral("botaoSair"))->isEnabled());
+    // Fotografa o diálogo quando o pedido de retomada chega ao servidor.
+    bool travado = false, sairLivre = false;
+    QString aviso, estilo = QStringLiteral("<não chegou>");
+    connect(m_srv.get(), &kr::ServidorSimulado::requisicaoRecebida, this, [&](const kr::RequisicaoRegistrada&) {
+        travado = !campo(d, "campoIp")->isEnabled() && !campo(d, "campoSenha")->isEnabled() &&
+                  !botaoEntrar(d)->isEnabled();
+        sairLivre = d.findChild<QPushButton*>(QStringLiteral("botaoSair"))->isEnabled();
+        aviso = rotuloErro(d)->text();
+        estilo = rotuloErro(d)->styleSheet();
+    });
     QVERIFY(aceito.wait());
+    QVERIFY(travado);
+    QVERIFY(sairLivre);
+    QCOMPARE(aviso, QStringLiteral("Entrando como  ana …"));
+    QCOMPARE(estilo, QString());
+    QVERIFY(campo(d, "campoIp")->isEnabled());
     QCOMPARE(m_api->sessao().token, token);
     QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/sessao.php")).size(), 1);
     QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/autenticacao.php")).size(), 0);
