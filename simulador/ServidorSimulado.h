@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ContaSimulada.h"
+#include "RequisicaoRegistrada.h"
+#include "RespostaSimulada.h"
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+#include <functional>
+
+class QTcpSocket;
+
+namespace kr {
+
+// Servidor de monitoramento de mentira, só em 127.0.0.1: contas, tokens,
+// rotas com verificação de token e de direitos, registro de cada requisição
+// e respostas roteirizadas pelos testes.
+class ServidorSimulado : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    struct Contexto {
+        const RequisicaoRegistrada& requisicao;
+        const ContaSimulada* conta; // nulo em rota pública
+    };
+    using Manipulador = std::function<RespostaSimulada(const Contexto&)>;
+
+    struct Rota {
+        QString metodo;  // "GET", "POST" ou vazio para qualquer um
+        QString caminho; // sem a consulta
+        bool exigeToken = true;
+        QString modulo;  // direito exigido; vazio = basta estar logado
+        QString acao;
+        Manipulador manipulador;
+    };
+
+    explicit ServidorSimulado(QObject* parent = nullptr);
+    ~ServidorSimulado() override;
+
+    // Escuta só em 127.0.0.1; 0 escolhe uma porta livre. Devolve a porta ou 0.
+    quint16 escutar(quint16 porta = 0);
+    QString url() const;
+
+    void registrar(const Rota& rota);
+
+    // Contas e sessões.
+    void adicionarConta(const ContaSimulada& conta);
+    const ContaSimulada* contaPorUsuario(const QString& usuario) const;
+    QString abrirSessao(const QString& usuario); // token novo, ou vazio se não há a conta
+    const ContaSimulada* contaDoToken(const QString& token) const;
+    void revogarToken(const QString& token);
+    void revogarTodos();
+    QStringList tokensAtivos() const;
+
+    // Registro das requisições.
+    const QList<RequisicaoRegistrada>& requisicoes() const { return m_registro; }
+    QList<RequisicaoRegistrada> requisicoesPara(const QString& caminho) const;
+    void limparRegistro() { m_registro.clear(); }
+
+    // As próximas respostas de um caminho, antes de qualquer verificação.
+    void roteirizar(const QString& caminho, const RespostaSimulada& resposta);
+    void limparRoteiros() { m_roteiros.clear(); }
+
+    // Dados de apoio das rotas de arquivos e credenciais.
+    void definirCredencial(const QString& contexto, int codigo, const QString& valor);
+    QHash<QString, QByteArray>& arquivos() { return m_arquivos; }
+
+Q_SIGNALS:
+    void requisicaoRecebida(const kr::RequisicaoRegistrada& requisicao);
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    RespostaSimulada atender(const RequisicaoRegistrada& req);
+    void enviar(QTcpSocket* socket, const RespostaSimulada& resposta);
+
+    quint16 m_porta = 0;
+    QList<Rota> m_rotas;
+    QHash<QString, ContaSimulada> m_contas; // por usuário
+    QHash<QString, QString> m_tokens;       // token -> usuário
+    QList<RequisicaoRegistrada> m_registro;
+    QHash<QString, QQueue<RespostaSimulada>> m_roteiros;
+    QHash<QString, QString> m_credenciais; // "contexto|codigo" -> valor
+    QHash<QString, QByteArray> m_arquivos;  // nome -> bytes
+
+    friend void registrarRotasBase(ServidorSimulado& servidor);
+};
+
+// Login, sessão, logout, credenciais e arquivos.
+void registrarRotasBase(ServidorSimulado& servidor);
+
+} // namespace kr

@@ -1,0 +1,57 @@
+// servidor-simulado: o servidor de monitoramento de mentira, em 127.0.0.1.
+#include "ContasDemo.h"
+#include "ServidorSimulado.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+namespace {
+
+QString senhaAleatoria()
+{
+    static const char alfabeto[] = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString s;
+    for (int i = 0; i < 12; ++i)
+        s += QLatin1Char(alfabeto[QRandomGenerator::system()->bounded(int(sizeof alfabeto) - 1)]);
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser opcoes;
+    opcoes.setApplicationDescription(QStringLiteral("Servidor de monitoramento simulado (só 127.0.0.1)."));
+    opcoes.addHelpOption();
+    opcoes.addOption({QStringLiteral("porta"), QStringLiteral("Porta TCP (padrão 8090)."), QStringLiteral("porta"),
+                      QStringLiteral("8090")});
+    opcoes.addOption({QStringLiteral("senha"),
+                      QStringLiteral("Senha das contas de demonstração (ou ORVEL_SENHA_DEMO; sem ela, uma aleatória)."),
+                      QStringLiteral("senha")});
+    opcoes.process(app);
+
+    QString senha = opcoes.value(QStringLiteral("senha"));
+    if (senha.isEmpty())
+        senha = qEnvironmentVariable("ORVEL_SENHA_DEMO");
+    const bool aleatoria = senha.isEmpty();
+    if (aleatoria)
+        senha = senhaAleatoria();
+
+    kr::ServidorSimulado servidor;
+    kr::adicionarContasDemo(servidor, senha);
+    const quint16 porta = servidor.escutar(quint16(opcoes.value(QStringLiteral("porta")).toUInt()));
+    if (porta == 0) {
+        std::fprintf(stderr, "não foi possível escutar em 127.0.0.1:%s\n",
+                     qPrintable(opcoes.value(QStringLiteral("porta"))));
+        return 1;
+    }
+    std::printf("servidor simulado em %s\n", qPrintable(servidor.url()));
+    std::printf("contas: admin, operador, visitante%s%s\n", aleatoria ? "; senha: " : "",
+                aleatoria ? qPrintable(senha) : "");
+    std::fflush(stdout);
+    return app.exec();
+}

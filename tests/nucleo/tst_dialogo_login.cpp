@@ -1,0 +1,420 @@
+// Diálogo de entrada: composição do endereço, validação, login, sessão
+// lembrada no cofre e o aviso de Caps Lock.
+#include "nucleo/ChavesConfiguracao.h"
+#include "nucleo/ClienteApi.h"
+#include "nucleo/CofreMemoria.h"
+#include "nucleo/DialogoLogin.h"
+#include "nucleo/EnderecoServidor.h"
+
+#include "ServidorSimulado.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+using kr::DialogoLogin;
+
+class TstDialogoLogin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lerEMontarEndereco_data();
+    void lerEMontarEndereco();
+    void semNadaSalvo();
+    void enderecoSalvoComHttps();
+    void colarNoCampoIp_data();
+    void colarNoCampoIp();
+    void validacao_data();
+    void validacao();
+    void loginLembrado();
+    void loginSemLembrarApagaOLembrado();
+    void loginRecusadoLimpaASenha();
+    void loginSemCofreDisponivelFunciona();
+    void retomadaAutomatica();
+    void retomadaRecusadaEsqueceSoOToken();
+    void retomadaSemConexaoGuardaOToken();
+    void semTokenNaoRetoma();
+    void mostrarSenha();
+    void capsLock_data();
+    void capsLock();
+    void aneisDaMarca();
+
+private:
+    QLineEdit* campo(DialogoLogin& d, const char* nome) { return d.findChild<QLineEdit*>(QLatin1String(nome)); }
+    QLabel* rotuloErro(DialogoLogin& d) { return d.findChild<QLabel*>(QStringLiteral("rotuloErro")); }
+    QPushButton* botaoEntrar(DialogoLogin& d) { return d.findChild<QPushButton*>(QStringLiteral("primario")); }
+    void lembrar(const QString& usuario, const QString& token);
+
+    std::unique_ptr<kr::ServidorSimulado> m_srv;
+    std::unique_ptr<kr::ClienteApi> m_api;
+    kr::CofreMemoria m_cofre;
+};
+
+void TstDialogoLogin::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
+    QCoreApplication::setApplicationName(QStringLiteral("Cliente"));
+    kr::CofreCredenciais::definirPadrao(&m_cofre);
+}
+
+void TstDialogoLogin::init()
+{
+    QSettings().clear();
+    m_cofre.remover(kr::chaves::lembrarToken);
+    m_cofre.definirDisponivel(true);
+    m_srv = std::make_unique<kr::ServidorSimulado>();
+    QVERIFY(m_srv->escutar() != 0);
+    m_srv->adicionarConta({4, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("  s "),
+                           QStringLiteral("ADMINISTRADOR"), {}});
+    m_api = std::make_unique<kr::ClienteApi>();
+}
+
+void TstDialogoLogin::cleanup()
+{
+    m_api.reset();
+    m_srv.reset();
+}
+
+void TstDialogoLogin::lembrar(const QString& usuario, const QString& token)
+{
+    QSettings cfg;
+    cfg.setValue(kr::chaves::servidor, m_srv->url());
+    cfg.setValue(kr::chaves::lembrar, true);
+    cfg.setValue(kr::chaves::lembrarUsuario, usuario);
+    m_cofre.gravar(kr::chaves::lembrarToken, token);
+}
+
+void TstDialogoLogin::lerEMontarEndereco_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("esquema");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("porta");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("vazio") << QStringLiteral("  ") << "http" << QString() << 8090 << QStringLiteral("http://:8090");
+    QTest::newRow("só o host") << QStringLiteral("10.0.0.5") << "http" << "10.0.0.5" << 8090
+                               << QStringLiteral("http://10.0.0.5:8090");
+    QTest::newRow("host e porta") << QStringLiteral(" 10.0.0.5:9000 ") << "http" << "10.0.0.5" << 9000
+                                  << QStringLiteral("http://10.0.0.5:9000");
+    QTest::newRow("https com porta") << QStringLiteral("https://10.0.0.5:8443") << "https" << "10.0.0.5" << 8443
+                                     << QStringLiteral("https://10.0.0.5:8443");
+    QTest::newRow("https em maiúsculas") << QStringLiteral("HTTPS://mon.exemplo.net/") << "https"
+                                         << "mon.exemplo.net" << 8090 << QStringLiteral("https://mon.exemplo.net:8090");
+    QTest::newRow("outro esquema vira http") << QStringLiteral("ftp://h:21") << "http" << "h" << 21
+                                             << QStringLiteral("http://h:21");
+    QTest::newRow("URL colada com caminho") << QStringLiteral("http://10.1.1.1:8091/app/mapa.php?x=1") << "http"
+                                            << "10.1.1.1" << 8091 << QStringLiteral("http://10.1.1.1:8091");
+    QTest::newRow("IPv6 entre colchetes") << QStringLiteral("[fe80::1]:8443") << "http" << "fe80::1" << 8443
+                                          << QStringLiteral("http://[fe80::1]:8443");
+    QTest::newRow("IPv6 nu fica como digitado") << QStringLiteral("fe80::1") << "http" << "fe80::1" << 8090
+                                                << QStringLiteral("http://[fe80::1]:8090");
+}
+
+void TstDialogoLogin::lerEMontarEndereco()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, esquema);
+    QFETCH(QString, host);
+    QFETCH(int, porta);
+    QFETCH(QString, url);
+    const kr::EnderecoServidor e = kr::lerEnderecoServidor(texto);
+    QCOMPARE(e.esquema, esquema);
+    QCOMPARE(e.host, host);
+    QCOMPARE(e.porta, porta);
+    QCOMPARE(kr::montarUrlServidor(e), url);
+}
+
+void TstDialogoLogin::semNadaSalvo()
+{
+    DialogoLogin d(m_api.get());
+    QCOMPARE(campo(d, "campoIp")->text(), QString());
+    QCOMPARE(d.findChild<QSpinBox*>(QStringLiteral("campoPorta"))->value(), 8090);
+    QCOMPARE(d.focusWidget(), campo(d, "campoIp"));
+    QCOMPARE(d.windowTitle(), QStringLiteral("Entrar — Orvel"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(campo(d, "campoIp")->isEnabled()); // nenhuma retomada
+    QCOMPARE(m_srv->requisicoes().size(), 0);
+}
+
+void TstDialogoLogin::enderecoSalvoComHttps()
+{
+    QSettings().setValue(kr::chaves::servidor, QStringLiteral("https://10.0.0.5:8443"));
+    DialogoLogin d(m_api.get());
+    QCOMPARE(campo(d, "campoIp")->text(), QStringLiteral("10.0.0.5"));
+    QCOMPARE(d.findChild<QSpinBox*>(QStringLiteral("campoPorta"))->value(), 8443);
+    QCOMPARE(d.urlServidor(), QStringLiteral("https://10.0.0.5:8443"));
+    QCOMPARE(d.focusWidget(), campo(d, "campoUsuario"));
+}
+
+void TstDialogoLogin::colarNoCampoIp_data()
+{
+    QTest::addColumn<QStringList>("colagens");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("host e porta") << QStringList{QStringLiteral("10.0.0.5:9000")} << QStringLiteral("http://10.0.0.5:9000");
+    QTest::newRow("https sem porta mantém a porta")
+        << QStringList{QStringLiteral("https://10.0.0.5")} << QStringLiteral("https://10.0.0.5:8090");
+    QTest::newRow("host simples depois mantém https")
+        << QStringList{QStringLiteral("https://10.0.0.5"), QStringLiteral("10.0.0.6")}
+        << QStringLiteral("https://10.0.0.6:8090");
+    QTest::newRow("com porta depois volta a http")
+        << QStringList{QStringLiteral("https://10.0.0.5"), QStringLiteral("10.0.0.6:81")}
+        << QStringLiteral("http://10.0.0.6:81");
+    QTest::newRow("IPv6 com porta") << QStringList{QStringLiteral("[fe80::1]:8443")} << QStringLiteral("http://[fe80::1]:8443");
+    QTest::newRow("IPv6 nu") << QStringList{QStringLiteral("fe80::1")} << QStringLiteral("http://[fe80::1]:8090");
+}
+
+void TstDialogoLogin::colarNoCampoIp()
+{
+    QFETCH(QStringList, colagens);
+    QFETCH(QString, url);
+    DialogoLogin d(m_api.get());
+    for (const QString& t : colagens) {
+        campo(d, "campoIp")->setText(t);
+        d.desmontarCampoIp();
+    }
+    QCOMPARE(d.urlServidor(), url);
+}
+
+void TstDialogoLogin::validacao_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("sem IP") << QStringLiteral("  ") << "ana" << "x" << QStringLiteral("Informe o IP do servidor.");
+    QTest::newRow("sem usuário") << QStringLiteral("h") << "  " << "x" << QStringLiteral("Informe usuário e senha.");
+    QTest::newRow("sem senha") << QStringLiteral("h") << "ana" << "" << QStringLiteral("Informe usuário e senha.");
+}
+
+void TstDialogoLogin::validacao()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, usuario);
+    QFETCH(QString, senha);
+    QFETCH(QString, erro);
+    DialogoLogin d(m_api.get());
+    campo(d, "campoIp")->setText(ip);
+    campo(d, "campoUsuario")->setText(usuario);
+    campo(d, "campoSenha")->setText(senha);
+    d.tentarEntrar();
+    QCOMPARE(rotuloErro(d)->text(), erro);
+    QVERIFY(!rotuloErro(d)->isHidden());
+    QVERIFY(botaoEntrar(d)->isEnabled());
+    QCOMPARE(m_srv->requisicoes().size(), 0);
+}
+
+void TstDialogoLogin::loginLembrado()
+{
+    DialogoLogin d(m_api.get());
+    const QUrl url(m_srv->url());
+    campo(d, "campoIp")->setText(QStringLiteral("127.0.0.1:%1").arg(url.port()));
+    campo(d, "campoUsuario")->setText(QStringLiteral("  ana "));
+    campo(d, "campoSenha")->setText(QStringLiteral("  s ")); // a senha vai como foi digitada
+    d.findChild<QCheckBox*>(QStringLiteral("caixaLembrar"))->setChecked(true);
+    QSignalSpy aceito(&d, &QDialog::accepted);
+    QTest::mouseClick(botaoEntrar(d), Qt::LeftButton);
+    QCOMPARE(botaoEntrar(d)->text(), QStringLiteral("Entrando…"));
+    QVERIFY(!botaoEntrar(d)->isEnabled());
+    QVERIFY(campo(d, "campoSenha")->isEnabled());
+    QVERIFY(aceito.wait());
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(botaoEntrar(d)->text(), QStringLiteral("Entrar"));
+
+    QSettings cfg;
+    QCOMPARE(cfg.value(kr::chaves::servidor).toString(), m_srv->url());
+    QCOMPARE(cfg.value(kr::chaves::lembrar).toBool(), true);
+    QCOMPARE(cfg.value(kr::chaves::lembrarUsuario).toString(), QStringLiteral("ana"));
+    QTRY_COMPARE(m_cofre.valor(kr::chaves::lembrarToken), m_api->sessao().token);
+    QVERIFY(!m_api->sessao().token.isEmpty());
+    // O token e a senha nunca vão para as configurações.
+    for (const QString& k : cfg.allKeys()) {
+        QVERIFY(cfg.value(k).toString() != m_api->sessao().token);
+        QVERIFY(cfg.value(k).toString() != QStringLiteral("  s "));
+    }
+}
+
+void TstDialogoLogin::loginSemLembrarApagaOLembrado()
+{
+    lembrar(QStringLiteral("velho"), QStringLiteral("token-velho-recusado"));
+    DialogoLogin d(m_api.get());
+    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
+    QVERIFY(retomou.wait()); // a retomada do token velho falha
+    d.findChild<QCheckBox*>(QStringLiteral("caixaLembrar"))->setChecked(false);
+    campo(d, "campoUsuario")->setText(QStringLiteral("ana"));
+    campo(d, "campoSenha")->setText(QStringLiteral("  s "));
+    QSignalSpy aceito(&d, &QDialog::accepted);
+    d.tentarEntrar();
+    QVERIFY(aceito.wait());
+    QSettings cfg;
+    QCOMPARE(cfg.value(kr::chaves::lembrar).toBool(), false);
+    QVERIFY(!cfg.contains(kr::chaves::lembrarUsuario));
+    QTRY_VERIFY(!m_cofre.contem(kr::chaves::lembrarToken));
+}
+
+void TstDialogoLogin::loginRecusadoLimpaASenha()
+{
+    m_srv->roteirizar(QStringLiteral("/autenticacao.php"),
+                      kr::RespostaSimulada::bruta(401, R"({"ok":false,"mensagem":"<b>negado</b>"})"));
+    QSettings().setValue(kr::chaves::servidor, m_srv->url());
+    DialogoLogin d(m_api.get());
+    campo(d, "campoUsuario")->setText(QStringLiteral("ana"));
+    campo(d, "campoSenha")->setText(QStringLiteral("errada"));
+    QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
+    d.tentarEntrar();
+    QVERIFY(entrou.wait());
+    QCOMPARE(rotuloErro(d)->text(), QStringLiteral("<b>negado</b>"));
+    QCOMPARE(rotuloErro(d)->textFormat(), Qt::PlainText); // texto do servidor não vira HTML
+    QVERIFY(!rotuloErro(d)->isHidden());
+    QCOMPARE(campo(d, "campoSenha")->text(), QString());
+    QCOMPARE(d.focusWidget(), campo(d, "campoSenha"));
+    QVERIFY(botaoEntrar(d)->isEnabled());
+    QCOMPARE(d.result(), 0);
+}
+
+void TstDialogoLogin::loginSemCofreDisponivelFunciona()
+{
+    m_cofre.definirDisponivel(false);
+    QSettings().setValue(kr::chaves::servidor, m_srv->url());
+    DialogoLogin d(m_api.get());
+    campo(d, "campoUsuario")->setText(QStringLiteral("ana"));
+    campo(d, "campoSenha")->setText(QStringLiteral("  s "));
+    d.findChild<QCheckBox*>(QStringLiteral("caixaLembrar"))->setChecked(true);
+    QSignalSpy aceito(&d, &QDialog::accepted);
+    d.tentarEntrar();
+    QVERIFY(aceito.wait());
+    QVERIFY(!m_cofre.contem(kr::chaves::lembrarToken));
+}
+
+void TstDialogoLogin::retomadaAutomatica()
+{
+    const QString token = m_srv->abrirSessao(QStringLiteral("ana"));
+    lembrar(QStringLiteral(" ana "), token);
+    DialogoLogin d(m_api.get());
+    QCOMPARE(campo(d, "campoUsuario")->text(), QStringLiteral(" ana "));
+    QCOMPARE(d.focusWidget(), campo(d, "campoSenha"));
+    QSignalSpy aceito(&d, &QDialog::accepted);
+    QTRY_VERIFY(!campo(d, "campoIp")->isEnabled());
+    QCOMPARE(rotuloErro(d)->text(), QStringLiteral("Entrando como  ana …"));
+    QCOMPARE(rotuloErro(d)->styleSheet(), QString());
+    QVERIFY(d.findChild<QPushButton*>(QStringLiteral("botaoSair"))->isEnabled());
+    QVERIFY(aceito.wait());
+    QCOMPARE(m_api->sessao().token, token);
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/sessao.php")).size(), 1);
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/autenticacao.php")).size(), 0);
+}
+
+void TstDialogoLogin::retomadaRecusadaEsqueceSoOToken()
+{
+    lembrar(QStringLiteral("ana"), QStringLiteral("revogado"));
+    DialogoLogin d(m_api.get());
+    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
+    QVERIFY(retomou.wait());
+    QCOMPARE(rotuloErro(d)->text(), QStringLiteral("A sessão guardada expirou ou foi encerrada. Entre com a senha."));
+    QCOMPARE(rotuloErro(d)->styleSheet(), QStringLiteral("color:#dc2626;font-weight:600;"));
+    QVERIFY(campo(d, "campoIp")->isEnabled());
+    QTRY_VERIFY(!m_cofre.contem(kr::chaves::lembrarToken));
+    QSettings cfg;
+    QCOMPARE(cfg.value(kr::chaves::lembrar).toBool(), true);
+    QCOMPARE(cfg.value(kr::chaves::lembrarUsuario).toString(), QStringLiteral("ana"));
+    QCOMPARE(d.result(), 0);
+}
+
+void TstDialogoLogin::retomadaSemConexaoGuardaOToken()
+{
+    lembrar(QStringLiteral("ana"), QStringLiteral("guardado"));
+    m_srv.reset(); // servidor fora do ar
+    DialogoLogin d(m_api.get());
+    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
+    QVERIFY(retomou.wait());
+    QCOMPARE(retomou.first().at(1).toBool(), false);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_cofre.valor(kr::chaves::lembrarToken), QStringLiteral("guardado"));
+}
+
+void TstDialogoLogin::semTokenNaoRetoma()
+{
+    lembrar(QStringLiteral("ana"), QString());
+    DialogoLogin d(m_api.get());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(campo(d, "campoIp")->isEnabled());
+    QCOMPARE(m_srv->requisicoes().size(), 0);
+}
+
+void TstDialogoLogin::mostrarSenha()
+{
+    DialogoLogin d(m_api.get());
+    auto* acao = d.findChild<QAction*>(QStringLiteral("acaoMostrarSenha"));
+    QVERIFY(acao);
+    QCOMPARE(acao->toolTip(), QStringLiteral("Mostrar a senha"));
+    acao->setChecked(true);
+    QCOMPARE(campo(d, "campoSenha")->echoMode(), QLineEdit::Normal);
+    QCOMPARE(acao->toolTip(), QStringLiteral("Ocultar a senha"));
+    acao->setChecked(false);
+    QCOMPARE(campo(d, "campoSenha")->echoMode(), QLineEdit::Password);
+}
+
+void TstDialogoLogin::capsLock_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<int>("visivel"); // -1: não muda
+    QTest::newRow("A sem Shift") << QStringLiteral("A") << false << 1;
+    QTest::newRow("a com Shift") << QStringLiteral("a") << true << 1;
+    QTest::newRow("a sem Shift") << QStringLiteral("a") << false << 0;
+    QTest::newRow("A com Shift") << QStringLiteral("A") << true << 0;
+    QTest::newRow("Ç sem Shift") << QStringLiteral("Ç") << false << 1;
+    QTest::newRow("é com Shift") << QStringLiteral("é") << true << 1;
+    QTest::newRow("dígito não muda") << QStringLiteral("7") << false << -1;
+    QTest::newRow("símbolo não muda") << QStringLiteral("#") << true << -1;
+}
+
+void TstDialogoLogin::capsLock()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, shift);
+    QFETCH(int, visivel);
+    DialogoLogin d(m_api.get());
+    auto* aviso = d.findChild<QLabel*>(QStringLiteral("avisoCaps"));
+    QLineEdit* senha = campo(d, "campoSenha");
+    for (bool antes : {false, true}) {
+        aviso->setVisible(antes);
+        QKeyEvent ev(QEvent::KeyPress, Qt::Key_unknown, shift ? Qt::ShiftModifier : Qt::NoModifier, texto);
+        QCoreApplication::sendEvent(senha, &ev);
+        QCOMPARE(!aviso->isHidden(), visivel < 0 ? antes : visivel == 1);
+    }
+    QFocusEvent sair(QEvent::FocusOut);
+    QCoreApplication::sendEvent(senha, &sair);
+    QVERIFY(aviso->isHidden());
+}
+
+void TstDialogoLogin::aneisDaMarca()
+{
+    const auto zero = kr::aneisDaMarca(0.0);
+    QCOMPARE(zero.size(), 2);
+    QCOMPARE(zero[0].raio, 48.0);
+    QCOMPARE(zero[0].alfa, 0.5);
+    QCOMPARE(zero[1].raio, 72.0);
+    QCOMPARE(zero[1].alfa, 0.25);
+    const auto depois = kr::aneisDaMarca(0.7);
+    QVERIFY(qAbs(depois[1].raio - 40.0 * (1.2 + 1.2 * 0.2)) < 1e-9);
+}
+
+QTEST_MAIN(TstDialogoLogin)
+#include "tst_dialogo_login.moc"

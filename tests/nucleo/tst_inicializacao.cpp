@@ -1,0 +1,49 @@
+// Identidade do programa e o catálogo de tradução do Qt embutido.
+#include "nucleo/Inicializacao.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QTest>
+
+class TstInicializacao : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void identidade();
+    void traducaoEmbutida();
+    void semCatalogoAvisaEFalha();
+};
+
+void TstInicializacao::identidade()
+{
+    kr::definirIdentidade();
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("KR_Riruradorovir"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Cliente"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Orvel"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.12"));
+    const QList<QSize> tamanhos = QGuiApplication::windowIcon().availableSizes();
+    for (int lado : {16, 24, 32, 48, 64, 128, 256}) {
+        QVERIFY2(tamanhos.contains(QSize(lado, lado)), qPrintable(QString::number(lado)));
+        const QImage img(QStringLiteral(":/icones/orvel-%1.png").arg(lado));
+        QCOMPARE(img.size(), QSize(lado, lado));
+    }
+}
+
+void TstInicializacao::traducaoEmbutida()
+{
+    QVERIFY(QFile::exists(QStringLiteral(":/i18n/qtbase_pt_BR.qm")));
+    QVERIFY(kr::carregarTraducaoQt());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+}
+
+void TstInicializacao::semCatalogoAvisaEFalha()
+{
+    Q_CLEANUP_RESOURCE(orvel);
+    QVERIFY(!QFile::exists(QStringLiteral(":/i18n/qtbase_pt_BR.qm")));
+    QVERIFY(!kr::carregarTraducaoQt());
+    Q_INIT_RESOURCE(orvel);
+}
+
+QTEST_MAIN(TstInicializacao)
+#include "tst_inicializacao.moc"
