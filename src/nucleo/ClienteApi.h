@@ -1,7 +1,18 @@
 #pragma once
 
+#include "Alerta.h"
+#include "Catalogos.h"
+#include "DispositivoCadastro.h"
+#include "Estado.h"
+#include "ItemPainel.h"
+#include "Mapa.h"
+#include "PrefsMapa.h"
 #include "RetornoApi.h"
+#include "Serie.h"
 #include "Sessao.h"
+
+#include <QHash>
+#include <QList>
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -71,9 +82,52 @@ public:
     void buscarCredencial(const QString& contexto, int codigo, const AoResponderCredencial& aoResponder,
                           const QObject* dono);
 
+    // Catálogos e preferências do mapa: trocados a cada "/mapa.php" e pela gravação das preferências.
+    const Catalogos& catalogos() const { return m_catalogos; }
+    const PrefsMapa& prefsMapa() const { return m_prefsMapa; }
+
+    // Mapa, estado ao vivo e inventário; os resultados chegam por sinal.
+    void buscarMapa();
+    void buscarEstado();
+    void buscarInventario(bool comCredenciais, const RetornoApi& retorno);
+
+    // Energia do servidor, "sobre" e versões.
+    void pedirEnergiaServidor(const QString& acao, const QString& confirmacao,
+                              const std::function<void(const QString&)>& aoOk, const QObject* contexto,
+                              const AoErro& aoErro = {});
+    void buscarSobre(const AoOkJson& aoOk, const QObject* contexto);
+    void buscarVersao(const AoOkJson& aoOk, const QObject* contexto, const AoErro& aoErro = {});
+
+    // Edições do mapa, na raiz do servidor; nenhuma busca o mapa de novo.
+    void salvarPosicao(int codigo, bool objeto, int x, int y);
+    void salvarPosicaoRede(int codigo, int x, int y);
+    void salvarDispositivo(const QJsonObject& corpo, const RetornoApi& retorno);
+    void salvarObjeto(const QJsonObject& corpo, const RetornoApi& retorno);
+    void salvarEnlace(const QJsonObject& corpo, const RetornoApi& retorno);
+    void salvarAparenciaDispositivo(const QJsonObject& corpo, const RetornoApi& retorno);
+    void salvarAparenciaEnlace(const QJsonObject& corpo, const RetornoApi& retorno);
+    void religarEnlace(int codigo, const QString& qual, bool objeto, int novo, const RetornoApi& retorno);
+    void excluirEnlace(int codigo, const RetornoApi& retorno);
+    void salvarPrefsMapa(const QJsonObject& corpo, const QObject* contexto,
+                         std::function<void(const QString&)> aoErro);
+
+    // Painel, alertas e séries; os resultados chegam por sinal.
+    void buscarPainel();
+    void buscarAlertas();
+    void buscarSeries(int dispositivo, int horas);
+
 Q_SIGNALS:
     void entrou(bool ok, const QString& erro);
     void retomou(bool ok, bool tokenRecusado, const QString& erro);
+    void mapaRecebido(const kr::Mapa& mapa);
+    void estadoRecebido(const QHash<QString, kr::Estado>& porNo, const QHash<int, kr::Enlace>& porEnlace);
+    void inventarioRecebido(const QList<kr::DispositivoCadastro>& lista);
+    void painelRecebido(const QList<kr::ItemPainel>& itens);
+    void alertasRecebidos(const QList<kr::Alerta>& alertas);
+    void seriesRecebidas(const kr::SeriesDispositivo& series);
+    void prefsMapaSalvas(const kr::PrefsMapa& prefs);
+    void enlaceReligado(int codigo, int amostrasPreservadas);
+    void enlaceExcluido(int codigo, int amostrasApagadas);
     void gravou(bool ok, const QString& oQue, const QString& erro);
     void falhou(const QString& mensagem);
     void sessaoExpirou();
@@ -93,11 +147,17 @@ private:
     QNetworkRequest montarRequisicao(const QString& caminho, int limiteMs) const;
     void aoTerminarLogin(QNetworkReply* resposta);
     void aoTerminarRetomada(QNetworkReply* resposta);
+    void tratarVersao(QNetworkReply* resposta, const AoOkJson& aoOk, const AoErro& aoErro, const Guarda& guarda);
+    // Gravação com RetornoApi: gravou(true, oQueOk) e depois o aoOk do chamador.
+    void salvarComRetorno(const QString& caminho, const QJsonObject& corpo, const QString& oQue,
+                          const QString& oQueOk, const RetornoApi& retorno);
 
     QNetworkAccessManager m_rede;
     QString m_servidor;
     Sessao m_sessao;
     LimitesTempo m_limites;
+    Catalogos m_catalogos;
+    PrefsMapa m_prefsMapa;
 };
 
 } // namespace kr

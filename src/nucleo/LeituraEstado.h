@@ -1,0 +1,24 @@
+#pragma once
+
+#include "DispositivoCadastro.h"
+#include "Estado.h"
+#include "Mapa.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+
+namespace kr {
+
+// As duas tabelas de uma resposta de "/estado.php".
+struct TabelasEstado {
+    QHash<QString, Estado> porNo;  // chave do nó -> estado
+    QHash<int, Enlace> porEnlace;  // código do enlace -> tráfego (só codigo e as três medidas)
+};
+
+Estado lerEstado(const QJsonObject& j);
+TabelasEstado lerEstados(const QJsonObject& resposta);
+DispositivoCadastro lerDispositivoCadastro(const QJsonObject& j);
+QList<DispositivoCadastro> lerInventario(const QJsonObject& resposta);
+
+} // namespace kr

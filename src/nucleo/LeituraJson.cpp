@@ -1,0 +1,131 @@
+#include "LeituraJson.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QLocale>
+
+namespace kr {
+
+namespace {
+
+// 2^63 é exato em double; qualquer valor abaixo dele e acima de -2^63 cabe em qint64.
+constexpr double limite64 = 9223372036854775808.0;
+
+bool ehInteiro(double x)
+{
+    return std::isfinite(x) && std::trunc(x) == x;
+}
+
+} // namespace
+
+qint64 limitarInteiro64(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    if (x >= limite64)
+        return std::numeric_limits<qint64>::max();
+    if (x <= -limite64)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(x);
+}
+
+int limitarInteiro(qint64 x)
+{
+    if (x > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (x < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(x);
+}
+
+QString lerTexto(const QJsonValue& v)
+{
+    return v.isString() ? v.toString() : QString();
+}
+
+QString lerTextoChave(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double x = v.toDouble();
+        if (ehInteiro(x) && x > -limite64 && x < limite64)
+            return QString::number(v.toInteger(limitarInteiro64(x)));
+        return QString::number(x, 'g', QLocale::FloatingPointShortest);
+    }
+    default:
+        return QString();
+    }
+}
+
+int lerInteiro(const QJsonValue& v)
+{
+    return v.toInt(0);
+}
+
+int lerInteiroSeAusente(const QJsonValue& v, int d)
+{
+    if (v.isUndefined() || v.isNull())
+        return d;
+    return lerInteiro(v);
+}
+
+int lerInteiroOu(const QJsonValue& v, int d)
+{
+    return v.toInt(d);
+}
+
+int lerInteiroLimitado(const QJsonValue& v, int d)
+{
+    if (!v.isDouble())
+        return d;
+    const double x = v.toDouble();
+    if (!ehInteiro(x))
+        return d;
+    return limitarInteiro(limitarInteiro64(x));
+}
+
+double lerNumero(const QJsonValue& v)
+{
+    return v.toDouble(0);
+}
+
+double lerMedida(const QJsonValue& v)
+{
+    if (v.isUndefined() || v.isNull())
+        return -1;
+    return lerNumero(v);
+}
+
+bool lerMarca(const QJsonValue& v, bool d)
+{
+    return v.isBool() ? v.toBool() : d;
+}
+
+qint64 lerInteiro64Ou(const QJsonValue& v, qint64 d)
+{
+    if (!v.isDouble())
+        return d;
+    const double x = v.toDouble();
+    // Inteiros guardados como tais mantêm todos os dígitos, mesmo acima de 2^53.
+    if (ehInteiro(x) && x > -limite64 && x < limite64)
+        return v.toInteger(limitarInteiro64(x));
+    return limitarInteiro64(x);
+}
+
+QColor lerCor(const QJsonValue& v)
+{
+    if (!v.isString())
+        return QColor();
+    const QString texto = v.toString().trimmed();
+    if (texto.isEmpty())
+        return QColor();
+    const QColor cor = QColor::fromString(texto);
+    return cor.isValid() ? cor : QColor();
+}
+
+} // namespace kr

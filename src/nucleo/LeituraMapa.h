@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Catalogos.h"
+#include "Mapa.h"
+#include "PrefsMapa.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace kr {
+
+// Tudo o que uma resposta de "/mapa.php" traz.
+struct RespostaMapa {
+    Mapa mapa;
+    Catalogos catalogos;
+    bool temPrefs = false; // "prefs" com ao menos uma chave
+    PrefsMapa prefs;
+};
+
+RespostaMapa lerMapa(const QJsonObject& resposta);
+No lerNo(const QJsonObject& j, bool objeto);
+QList<ParRotuloValor> lerCatalogo(const QJsonObject& catalogos, const QString& chave);
+// Cada chave ausente ou de tipo errado dá o seu padrão.
+PrefsMapa lerPrefsMapa(const QJsonObject& prefs);
+
+} // namespace kr
