@@ -72,6 +72,7 @@ ServidorSimulado::ServidorSimulado(QObject* parent)
     : QAbstractHttpServer(parent)
 {
     registrarRotasBase(*this);
+    registrarRotasAtualizacao(*this);
 }
 
 ServidorSimulado::~ServidorSimulado() = default;

@@ -69,6 +69,9 @@ public:
     // Dados de apoio das rotas de arquivos e credenciais.
     void definirCredencial(const QString& contexto, int codigo, const QString& valor);
     QHash<QString, QByteArray>& arquivos() { return m_arquivos; }
+    // Corpo de "/versao.php" e os pacotes servidos em "/pacote.php?nome=...".
+    void definirVersoes(const QJsonObject& resposta) { m_versoes = resposta; }
+    QHash<QString, QByteArray>& pacotes() { return m_pacotes; }
 
 Q_SIGNALS:
     void requisicaoRecebida(const kr::RequisicaoRegistrada& requisicao);
@@ -89,11 +92,16 @@ private:
     QHash<QString, QQueue<RespostaSimulada>> m_roteiros;
     QHash<QString, QString> m_credenciais; // "contexto|codigo" -> valor
     QHash<QString, QByteArray> m_arquivos;  // nome -> bytes
+    QJsonObject m_versoes;
+    QHash<QString, QByteArray> m_pacotes;
 
     friend void registrarRotasBase(ServidorSimulado& servidor);
+    friend void registrarRotasAtualizacao(ServidorSimulado& servidor);
 };
 
 // Login, sessão, logout, credenciais e arquivos.
 void registrarRotasBase(ServidorSimulado& servidor);
+// Versões anunciadas e pacotes do programa.
+void registrarRotasAtualizacao(ServidorSimulado& servidor);
 
 } // namespace kr

@@ -10,6 +10,8 @@ inline constexpr QLatin1String servidor("servidor");
 inline constexpr QLatin1String lembrar("lembrar");
 inline constexpr QLatin1String lembrarUsuario("lembrar_usuario");
 inline constexpr QLatin1String tema("tema");
+inline constexpr QLatin1String versaoTentada("atualizacao/versao_tentada");
+inline constexpr QLatin1String lacoAvisado("atualizacao/laco_avisado");
 
 // Entrada do cofre de credenciais, nunca das configurações.
 inline constexpr QLatin1String lembrarToken("lembrar_token");

@@ -1,0 +1,74 @@
+#include "TrocaExecutavel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace kr {
+
+namespace {
+
+QString tr(const char* texto)
+{
+    return QCoreApplication::translate("kr::AtualizadorApp", texto);
+}
+
+// Caminho para dentro de aspas no cmd: barras invertidas e "%" dobrado, para
+// que o interpretador não expanda variáveis no nome.
+QString caminhoParaCmd(const QString& caminho)
+{
+    QString nativo = QDir::toNativeSeparators(caminho);
+    nativo.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    nativo.replace(QLatin1Char('%'), QLatin1String("%%"));
+    return nativo;
+}
+
+bool caminhoInseguro(const QString& caminho)
+{
+    return caminho.contains(QLatin1Char('"')) || caminho.contains(QLatin1Char('\n')) ||
+           caminho.contains(QLatin1Char('\r'));
+}
+
+} // namespace
+
+QString pacoteDoAplicativo(const QString& executavel)
+{
+    QDir pasta = QFileInfo(executavel).absoluteDir();
+    while (true) {
+        const QString caminho = pasta.absolutePath();
+        if (caminho.endsWith(QLatin1String(".app"), Qt::CaseInsensitive))
+            return caminho;
+        if (!pasta.cdUp())
+            return QString();
+    }
+}
+
+QString montarRoteiroWindows(qint64 pid, const QString& novo, const QString& executavel, QString* erro)
+{
+    for (const QString& c : {novo, executavel}) {
+        if (caminhoInseguro(c)) {
+            if (erro)
+                *erro = tr("O caminho %1 tem aspas ou quebra de linha; o roteiro de atualização não pode usá-lo.")
+                            .arg(c);
+            return QString();
+        }
+    }
+    const QString fim = QStringLiteral("\r\n");
+    QString t;
+    t += QLatin1String("@echo off") + fim;
+    t += QLatin1String("rem Atualizador do Orvel: espera o programa fechar, troca o .exe e abre o novo.") + fim;
+    t += QLatin1String("set PID=") + QString::number(pid) + fim;
+    t += QLatin1String(":espera") + fim;
+    t += QLatin1String("tasklist /FI \"PID eq %PID%\" 2>nul | find \"%PID%\" >nul") + fim;
+    t += QLatin1String("if not errorlevel 1 (") + fim;
+    t += QLatin1String("  timeout /t 1 /nobreak >nul") + fim;
+    t += QLatin1String("  goto espera") + fim;
+    t += QLatin1String(")") + fim;
+    t += QLatin1String("move /y \"") + caminhoParaCmd(novo) + QLatin1String("\" \"") + caminhoParaCmd(executavel) +
+         QLatin1String("\" >nul") + fim;
+    t += QLatin1String("start \"\" \"") + caminhoParaCmd(executavel) + QLatin1String("\"") + fim;
+    t += QLatin1String("(goto) 2>nul & del \"%~f0\"") + fim;
+    return t;
+}
+
+} // namespace kr
