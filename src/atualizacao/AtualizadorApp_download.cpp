@@ -183,6 +183,8 @@ bool AtualizadorApp::baixarPacote(const DownloadPlataforma& download, const QStr
     bool falhaGravacao = false;
 
     auto consumir = [&]() {
+        if (!resposta->isOpen())
+            return;
         const QByteArray bloco = resposta->readAll();
         if (bloco.isEmpty() || excedeu)
             return;
@@ -226,6 +228,9 @@ bool AtualizadorApp::baixarPacote(const DownloadPlataforma& download, const QStr
 
     if (!resposta->isFinished())
         dialogo.exec();
+    // O diálogo fechou por outro caminho com o download ainda correndo: é desistência.
+    if (rodando)
+        cancelar();
     consumir();
 
     const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
