@@ -212,16 +212,24 @@ void ModeloDemo::gerar(int escala)
         Dispositivo d;
         d.codigo = c;
         d.tipo = s(t.valor);
-        d.nome = QStringLiteral("%1 %2").arg(s(t.rotulo)).arg(c);
+        d.nome = QStringLiteral("%1 %2 - %3, ponto de presença %4, armário de distribuição do condomínio "
+                                "empresarial da avenida principal, bloco B, segundo andar")
+                     .arg(s(t.rotulo))
+                     .arg(c)
+                     .arg(QStringLiteral("Rede %1").arg((c - 1) % nRedes + 1))
+                     .arg(c % 211);
         d.endereco = QStringLiteral("10.%1.%2.%3").arg(c / 65536).arg((c / 256) % 256).arg(c % 256);
+        d.larg = 96 + c % 5 * 8;
+        d.alt = 64 + c % 3 * 8;
+        d.imagem_escala = 80 + c % 5 * 10;
         d.descricao = QStringLiteral("Equipamento gerado número %1").arg(c);
         d.imagem = s(t.imagem);
         d.imagem_pos = s("CENTRO");
         d.cor = s(coresMapa[c % std::size(coresMapa)]);
         d.rede = (c - 1) % nRedes + 1;
         d.sala = c % 50 == 0 ? 1 : 0;
-        d.x = 100.0 * (c % 97);
-        d.y = 90.0 * (c / 97);
+        d.x = 100.0 * (c % 97) + m_sorte.generateDouble();
+        d.y = 90.0 * (c / 97) + m_sorte.generateDouble();
         d.monitorado = c % 7 != 0;
         d.cpu = m_sorte.bounded(100);
         d.memoria = m_sorte.bounded(100);
@@ -242,11 +250,12 @@ void ModeloDemo::gerar(int escala)
         e.destino = chaveDispositivo(b == a ? b % escala + 1 : b);
         e.tipo = s(tiposEnlace[c % std::size(tiposEnlace)]);
         e.cor = c % 4 == 0 ? s(coresMapa[c % std::size(coresMapa)]) : QString();
-        e.monitorar = c % 2 == 0;
+        e.monitorar = c % 4 != 3;
         if (e.monitorar) {
             e.if_dispositivo = a;
             e.if_indice = QString::number(c % 48 + 1);
-            e.if_nome = QStringLiteral("sfp-sfpplus%1").arg(e.if_indice);
+            e.if_nome = QStringLiteral("sfp-sfpplus%1 (uplink para %2, via caixa de emenda do poste da esquina)")
+                            .arg(e.if_indice, e.destino);
         }
         e.entrada = m_sorte.bounded(1000000000);
         e.saida = m_sorte.bounded(1000000000);
