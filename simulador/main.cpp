@@ -1,5 +1,7 @@
 // servidor-simulado: o servidor de monitoramento de mentira, em 127.0.0.1.
 #include "ContasDemo.h"
+#include "ModeloDemo.h"
+#include "RotasDados.h"
 #include "ServidorSimulado.h"
 
 #include <QCommandLineParser>
@@ -32,6 +34,12 @@ int main(int argc, char** argv)
     opcoes.addOption({QStringLiteral("senha"),
                       QStringLiteral("Senha das contas de demonstração (ou ORVEL_SENHA_DEMO; sem ela, uma aleatória)."),
                       QStringLiteral("senha")});
+    opcoes.addOption({QStringLiteral("escala"),
+                      QStringLiteral("Gera uma rede de N dispositivos (2N enlaces, N/20 redes) no lugar da demonstração."),
+                      QStringLiteral("N"), QStringLiteral("0")});
+    opcoes.addOption({QStringLiteral("relogio"),
+                      QStringLiteral("Intervalo em ms entre os passos do estado ao vivo (0 para)."), QStringLiteral("ms"),
+                      QStringLiteral("2000")});
     opcoes.process(app);
 
     QString senha = opcoes.value(QStringLiteral("senha"));
@@ -43,6 +51,9 @@ int main(int argc, char** argv)
 
     kr::ServidorSimulado servidor;
     kr::adicionarContasDemo(servidor, senha);
+    kr::ModeloDemo modelo(qMax(0, opcoes.value(QStringLiteral("escala")).toInt()));
+    modelo.definirIntervalo(opcoes.value(QStringLiteral("relogio")).toInt());
+    kr::registrarRotasDados(servidor, modelo);
     const quint16 porta = servidor.escutar(quint16(opcoes.value(QStringLiteral("porta")).toUInt()));
     if (porta == 0) {
         std::fprintf(stderr, "não foi possível escutar em 127.0.0.1:%s\n",

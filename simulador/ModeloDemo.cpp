@@ -1,0 +1,542 @@
+#include "ModeloDemo.h"
+
+#include "ContaSimulada.h"
+
+#include <QtMath>
+
+namespace kr {
+
+namespace {
+
+QString s(const char* texto)
+{
+    return QString::fromUtf8(texto);
+}
+
+struct TipoDemo {
+    const char* valor;
+    const char* rotulo;
+    const char* imagem;
+};
+
+constexpr TipoDemo tiposDemo[] = {
+    {"ROTEADOR", "Roteador", "roteador"},   {"SWITCH", "Switch", "switch"},
+    {"SERVIDOR", "Servidor", "servidor"},   {"OLT", "OLT", "olt"},
+    {"RADIO", "Rádio", "antena"},           {"ACCESS_POINT", "Ponto de acesso", "wifi"},
+    {"FIREWALL", "Firewall", "firewall"},   {"CAMERA", "Câmera", "camera"},
+    {"IMPRESSORA", "Impressora", "impressora"}, {"ESTACAO", "Estação", "computador"},
+};
+
+constexpr const char* tiposEnlace[] = {"CABO", "FIBRA", "WIFI", "PTP", "CABO_100M", "VPN"};
+constexpr const char* coresMapa[] = {"#1d4ed8", "#16a34a", "#dc2626", "#f59e0b", "#7c3aed", "#0891b2", "#64748b"};
+
+QString rotuloDoTipo(const QString& tipo)
+{
+    for (const TipoDemo& t : tiposDemo)
+        if (tipo == QLatin1String(t.valor))
+            return s(t.rotulo);
+    return tipo;
+}
+
+QJsonArray pares(std::initializer_list<std::pair<const char*, const char*>> itens)
+{
+    QJsonArray a;
+    for (const auto& p : itens)
+        a.append(QJsonObject{{s("rotulo"), s(p.first)}, {s("valor"), s(p.second)}});
+    return a;
+}
+
+QJsonObject catalogos()
+{
+    QJsonArray tiposDispositivo, imagens, cores, enlaces;
+    for (const TipoDemo& t : tiposDemo) {
+        tiposDispositivo.append(QJsonObject{{s("rotulo"), s(t.rotulo)}, {s("valor"), s(t.valor)}});
+        imagens.append(QJsonObject{{s("rotulo"), s(t.rotulo)}, {s("valor"), s(t.imagem)}});
+    }
+    for (const char* c : coresMapa)
+        cores.append(s(c));
+    for (const char* t : tiposEnlace)
+        enlaces.append(s(t)); // texto solto: rótulo e valor iguais
+    return {
+        {s("tipos_enlace"), enlaces},
+        {s("formas_objeto"), pares({{"Retângulo", "RETANGULO"}, {"Elipse", "ELIPSE"}, {"Nuvem", "NUVEM"},
+                                    {"Texto", "TEXTO"}})},
+        {s("tipos_dispositivo"), tiposDispositivo},
+        {s("metodos_riruradorovir"), pares({{"SNMP", "SNMP"}, {"SSH", "SSH"}, {"API RouterOS", "ROUTEROS"},
+                                            {"Só ping", "PING"}})},
+        {s("snmp_versoes"), pares({{"v1", "1"}, {"v2c", "2c"}, {"v3", "3"}})},
+        {s("tipos_enlace_rede"), pares({{"Fibra", "FIBRA"}, {"Rádio", "RADIO"}, {"VPN", "VPN"}})},
+        {s("glifos_rede"), pares({{"Concentrador", "HUB"}, {"Prédio", "PREDIO"}, {"Nuvem", "NUVEM"},
+                                  {"Torre", "TORRE"}})},
+        {s("imagens"), imagens},
+        {s("posicoes_imagem"), pares({{"Centro", "CENTRO"}, {"Acima", "ACIMA"}, {"À esquerda", "ESQUERDA"}})},
+        {s("cores_mapa"), cores},
+    };
+}
+
+QJsonValue medida(bool conhecida, double valor)
+{
+    return conhecida ? QJsonValue(qRound(valor * 10) / 10.0) : QJsonValue(QJsonValue::Null);
+}
+
+QString chaveDispositivo(int codigo)
+{
+    return QString::number(codigo);
+}
+
+} // namespace
+
+ModeloDemo::ModeloDemo(int escala, quint32 semente, QObject* parent)
+    : QObject(parent)
+    , m_sorte(semente)
+{
+    if (escala > 0)
+        gerar(escala);
+    else
+        montarDemo();
+    connect(&m_relogio, &QTimer::timeout, this, &ModeloDemo::avancar);
+    definirIntervalo(2000);
+}
+
+void ModeloDemo::definirIntervalo(int ms)
+{
+    if (ms <= 0) {
+        m_relogio.stop();
+        return;
+    }
+    m_relogio.start(ms);
+}
+
+void ModeloDemo::montarDemo()
+{
+    m_redes = {
+        {1, s("Centro"), s("Rio Claro"), s("#1d4ed8"), s("HUB"), 0, 0, 0, 0},
+        {2, s("Bairro Norte"), s("Rio Claro"), s(""), s("TORRE"), 600, -200, 0, 0},
+        {3, s("Filial"), s("Araras"), s("#16a34a"), s("PREDIO"), 600, 300, 0, 0},
+        {4, s("Nuvem"), s(""), s(""), s("NUVEM"), -500, 150, 0, 0},
+    };
+    m_redeConexoes = {{1, 1, 2, s("FIBRA")}, {2, 1, 3, s("RADIO")}, {3, 1, 4, s("VPN")}};
+    m_salas = {{1, s("CPD"), s("Provedor Demo"), s("Rio Claro")}, {2, s("Rack da torre"), s("Provedor Demo"),
+                                                                    s("Rio Claro")}};
+    int codigo = 1;
+    for (const Rede& r : qAsConst(m_redes)) {
+        const int quantos = r.codigo == 1 ? 12 : 8;
+        for (int i = 0; i < quantos; ++i) {
+            const TipoDemo& t = tiposDemo[(codigo * 3 + i) % std::size(tiposDemo)];
+            Dispositivo d;
+            d.codigo = codigo;
+            d.tipo = s(t.valor);
+            d.nome = QStringLiteral("%1 %2").arg(s(t.rotulo)).arg(codigo);
+            d.endereco = QStringLiteral("10.%1.0.%2").arg(r.codigo).arg(i + 1);
+            d.imagem = s(t.imagem);
+            d.imagem_pos = s("CENTRO");
+            d.rede = r.codigo;
+            d.sala = r.codigo <= 2 ? r.codigo : 0;
+            d.x = 120.0 * (i % 4) + 40;
+            d.y = 110.0 * (i / 4) + 40;
+            d.temPosicao = i != quantos - 1; // um sem posição por rede
+            d.monitorado = i % 5 != 4;
+            d.metodo = i % 3 == 0 ? s("ROUTEROS") : s("SNMP");
+            d.comunidade = s("public");
+            d.usuario = s("monitor");
+            d.senha = QStringLiteral("demo-%1").arg(codigo);
+            d.dono = i % 2 ? 1 : 2;
+            d.protegido = i == 0;
+            d.cpu = 5 + m_sorte.bounded(40);
+            d.memoria = 20 + m_sorte.bounded(50);
+            d.latencia = 1 + m_sorte.bounded(30);
+            d.idade_seg = m_sorte.bounded(60);
+            if (!d.monitorado)
+                d.status = s("sem_dado");
+            m_dispositivos.append(d);
+            ++codigo;
+        }
+    }
+    m_proximoCodigo = codigo;
+
+    m_objetos = {
+        {1, s("Limite do CPD"), s("AREA"), s("RETANGULO"), s("#64748b"), s(""), s(""), 20, 20, 520, 360, 100,
+         false, true, 1, 1},
+        {2, s("Internet"), s("NUVEM"), s("NUVEM"), s("#0891b2"), s(""), s(""), -200, 80, 140, 80, 100, false,
+         true, 1, 2},
+        {3, s("Anotação"), s("TEXTO"), s("TEXTO"), s(""), s(""), s(""), 300, -60, 160, 40, 100, false, false, 2,
+         1},
+    };
+
+    // Cada rede em estrela a partir do seu primeiro dispositivo, com todos os tipos de enlace.
+    int codigoEnlace = 1;
+    for (const Rede& r : qAsConst(m_redes)) {
+        int raiz = 0;
+        for (const Dispositivo& d : qAsConst(m_dispositivos)) {
+            if (d.rede != r.codigo)
+                continue;
+            if (!raiz) {
+                raiz = d.codigo;
+                continue;
+            }
+            Enlace e;
+            e.codigo = codigoEnlace;
+            e.origem = chaveDispositivo(raiz);
+            e.destino = chaveDispositivo(d.codigo);
+            e.tipo = s(tiposEnlace[codigoEnlace % std::size(tiposEnlace)]);
+            e.monitorar = codigoEnlace % 2 == 1;
+            if (e.monitorar) {
+                e.if_dispositivo = raiz;
+                e.if_indice = QString::number(codigoEnlace % 24 + 1);
+                e.if_nome = QStringLiteral("ether%1").arg(e.if_indice);
+                e.entrada = 1e6 + m_sorte.bounded(50000000);
+                e.saida = 1e6 + m_sorte.bounded(20000000);
+                e.amostras = 1000 + codigoEnlace * 37;
+            }
+            m_enlaces.append(e);
+            ++codigoEnlace;
+        }
+    }
+    m_enlaces.append({codigoEnlace++, s("1"), s("o2"), s("FIBRA"), s("#0891b2"), s(""), s(""), false, 0, 0, 0, 0, 0});
+    m_proximoCodigo = qMax(m_proximoCodigo, codigoEnlace);
+}
+
+void ModeloDemo::gerar(int escala)
+{
+    const int nRedes = qMax(1, escala / 20);
+    m_redes.reserve(nRedes);
+    for (int r = 1; r <= nRedes; ++r)
+        m_redes.append({r, QStringLiteral("Rede %1").arg(r), QStringLiteral("Cidade %1").arg(r % 37),
+                        s(coresMapa[r % std::size(coresMapa)]), s("HUB"), 300.0 * (r % 25), 300.0 * (r / 25), 0, 0});
+    for (int r = 2; r <= nRedes; ++r)
+        m_redeConexoes.append({r - 1, r / 2, r, s("FIBRA")});
+    m_salas = {{1, s("CPD"), s("Provedor"), s("Cidade 0")}};
+    m_dispositivos.reserve(escala);
+    for (int c = 1; c <= escala; ++c) {
+        const TipoDemo& t = tiposDemo[c % std::size(tiposDemo)];
+        Dispositivo d;
+        d.codigo = c;
+        d.tipo = s(t.valor);
+        d.nome = QStringLiteral("%1 %2 - %3, ponto de presença %4, armário de distribuição do condomínio "
+                                "empresarial da avenida principal, bloco B, segundo andar")
+                     .arg(s(t.rotulo))
+                     .arg(c)
+                     .arg(QStringLiteral("Rede %1").arg((c - 1) % nRedes + 1))
+                     .arg(c % 211);
+        d.endereco = QStringLiteral("10.%1.%2.%3").arg(c / 65536).arg((c / 256) % 256).arg(c % 256);
+        d.larg = 96 + c % 5 * 8;
+        d.alt = 64 + c % 3 * 8;
+        d.imagem_escala = 80 + c % 5 * 10;
+        d.descricao = QStringLiteral("Equipamento gerado número %1").arg(c);
+        d.imagem = s(t.imagem);
+        d.imagem_pos = s("CENTRO");
+        d.cor = s(coresMapa[c % std::size(coresMapa)]);
+        d.rede = (c - 1) % nRedes + 1;
+        d.sala = c % 50 == 0 ? 1 : 0;
+        d.x = 100.0 * (c % 97) + m_sorte.generateDouble();
+        d.y = 90.0 * (c / 97) + m_sorte.generateDouble();
+        d.monitorado = c % 7 != 0;
+        d.cpu = m_sorte.bounded(100);
+        d.memoria = m_sorte.bounded(100);
+        d.latencia = m_sorte.bounded(200);
+        d.idade_seg = m_sorte.bounded(120);
+        d.dono = c % 3 == 0 ? 1 : 2;
+        if (!d.monitorado)
+            d.status = s("sem_dado");
+        m_dispositivos.append(d);
+    }
+    m_enlaces.reserve(2 * escala);
+    for (int c = 1; c <= 2 * escala; ++c) {
+        Enlace e;
+        e.codigo = c;
+        const int a = (c - 1) % escala + 1;
+        const int b = (a * 7 + c) % escala + 1;
+        e.origem = chaveDispositivo(a);
+        e.destino = chaveDispositivo(b == a ? b % escala + 1 : b);
+        e.tipo = s(tiposEnlace[c % std::size(tiposEnlace)]);
+        e.cor = c % 4 == 0 ? s(coresMapa[c % std::size(coresMapa)]) : QString();
+        e.monitorar = c % 4 != 3;
+        if (e.monitorar) {
+            e.if_dispositivo = a;
+            e.if_indice = QString::number(c % 48 + 1);
+            e.if_nome = QStringLiteral("sfp-sfpplus%1 (uplink para %2, via caixa de emenda do poste da esquina)")
+                            .arg(e.if_indice, e.destino);
+        }
+        e.entrada = m_sorte.bounded(1000000000);
+        e.saida = m_sorte.bounded(1000000000);
+        e.idade_seg = m_sorte.bounded(60);
+        m_enlaces.append(e);
+    }
+    m_proximoCodigo = 2 * escala + 1;
+}
+
+double ModeloDemo::variar(double valor, double passo, double minimo, double maximo)
+{
+    const double v = valor + (m_sorte.generateDouble() * 2 - 1) * passo;
+    return qBound(minimo, v, maximo);
+}
+
+void ModeloDemo::avancar()
+{
+    const int segundos = qMax(1, m_relogio.interval() / 1000);
+    for (Dispositivo& d : m_dispositivos) {
+        if (!d.monitorado)
+            continue;
+        d.cpu = variar(d.cpu, 6, 0, 100);
+        d.memoria = variar(d.memoria, 2, 0, 100);
+        d.latencia = variar(d.latencia, 3, 0.2, 400);
+        d.idade_seg += segundos;
+        if (d.idade_seg >= d.intervalo_seg || m_sorte.bounded(4) == 0)
+            d.idade_seg = 0; // coleta nova
+        const int sorteio = m_sorte.bounded(100);
+        if (d.status == QLatin1String("online") && sorteio < 2)
+            d.status = s("offline");
+        else if (d.status == QLatin1String("offline") && sorteio < 30)
+            d.status = s("online");
+    }
+    for (Enlace& e : m_enlaces) {
+        e.entrada = qBound(0.0, e.entrada * (0.8 + 0.4 * m_sorte.generateDouble()), 1e10);
+        e.saida = qBound(0.0, e.saida * (0.8 + 0.4 * m_sorte.generateDouble()), 1e10);
+        e.idade_seg += segundos;
+        if (e.idade_seg >= 60 || m_sorte.bounded(3) == 0)
+            e.idade_seg = 0;
+    }
+}
+
+ModeloDemo::Dispositivo* ModeloDemo::dispositivo(int codigo)
+{
+    for (Dispositivo& d : m_dispositivos)
+        if (d.codigo == codigo)
+            return &d;
+    return nullptr;
+}
+
+ModeloDemo::Objeto* ModeloDemo::objeto(int id)
+{
+    for (Objeto& o : m_objetos)
+        if (o.id == id)
+            return &o;
+    return nullptr;
+}
+
+ModeloDemo::Enlace* ModeloDemo::enlace(int codigo)
+{
+    for (Enlace& e : m_enlaces)
+        if (e.codigo == codigo)
+            return &e;
+    return nullptr;
+}
+
+bool ModeloDemo::existeNo(const QString& chave) const
+{
+    for (const Dispositivo& d : m_dispositivos)
+        if (chaveDispositivo(d.codigo) == chave)
+            return true;
+    for (const Objeto& o : m_objetos)
+        if (QStringLiteral("o%1").arg(o.id) == chave)
+            return true;
+    return false;
+}
+
+QJsonObject ModeloDemo::prefsJson() const
+{
+    return {
+        {s("fundo"), m_prefs.fundo},
+        {s("grade"), m_prefs.grade},
+        {s("animacao"), m_prefs.animacao},
+        {s("intensidade"), m_prefs.intensidade},
+        {s("velocidade"), m_prefs.velocidade},
+        {s("por_dados"), m_prefs.por_dados},
+        {s("limiar"), m_prefs.limiar},
+        {s("banda_cheia"), m_prefs.banda_cheia},
+    };
+}
+
+QJsonObject ModeloDemo::mapaJson(const ContaSimulada& conta) const
+{
+    QJsonArray dispositivos, objetos, conexoes, redes, redeConexoes, salas, protegidos, proprios, objetosProprios;
+    for (const Dispositivo& d : m_dispositivos) {
+        QJsonObject j{
+            {s("codigo"), d.codigo},         {s("nome"), d.nome},
+            {s("tipo"), d.tipo},             {s("endereco"), d.endereco},
+            {s("monitorado"), d.monitorado}, {s("cor"), d.cor},
+            {s("larg"), d.larg},             {s("alt"), d.alt},
+            {s("imagem"), d.imagem},         {s("imagem_pos"), d.imagem_pos},
+            {s("imagem_escala"), d.imagem_escala}, {s("so_imagem"), d.so_imagem},
+            {s("rede"), d.rede},             {s("sala"), d.sala},
+        };
+        j.insert(s("x"), d.temPosicao ? QJsonValue(d.x) : QJsonValue(QJsonValue::Null));
+        j.insert(s("y"), d.temPosicao ? QJsonValue(d.y) : QJsonValue(QJsonValue::Null));
+        dispositivos.append(j);
+        if (d.protegido)
+            protegidos.append(d.codigo);
+        if (d.dono == conta.codigo)
+            proprios.append(d.codigo);
+    }
+    for (const Objeto& o : m_objetos) {
+        objetos.append(QJsonObject{
+            {s("codigo"), QStringLiteral("o%1").arg(o.id)}, {s("id"), o.id},
+            {s("nome"), o.nome},           {s("tipo"), o.tipo},
+            {s("forma"), o.forma},         {s("cor"), o.cor},
+            {s("x"), o.x},                 {s("y"), o.y},
+            {s("larg"), o.larg},           {s("alt"), o.alt},
+            {s("imagem"), o.imagem},       {s("imagem_pos"), o.imagem_pos},
+            {s("imagem_escala"), o.imagem_escala}, {s("so_imagem"), o.so_imagem},
+            {s("exibir_nome"), o.exibir_nome}, {s("rede"), o.rede},
+        });
+        if (o.dono == conta.codigo)
+            objetosProprios.append(o.id);
+    }
+    for (const Enlace& e : m_enlaces) {
+        QJsonObject j{
+            {s("codigo"), e.codigo}, {s("origem"), e.origem}, {s("destino"), e.destino},
+            {s("tipo"), e.tipo},     {s("cor"), e.cor},       {s("monitorar"), e.monitorar},
+        };
+        if (e.monitorar) {
+            j.insert(s("if_nome"), e.if_nome);
+            j.insert(s("if_dispositivo"), e.if_dispositivo);
+            j.insert(s("if_indice"), e.if_indice);
+        }
+        conexoes.append(j);
+    }
+    for (const Rede& r : m_redes)
+        redes.append(QJsonObject{{s("codigo"), r.codigo}, {s("nome"), r.nome}, {s("cidade"), r.cidade},
+                                 {s("x"), r.x},           {s("y"), r.y},       {s("larg"), r.larg},
+                                 {s("alt"), r.alt},       {s("cor"), r.cor},   {s("glifo"), r.glifo}});
+    for (const RedeConexao& c : m_redeConexoes)
+        redeConexoes.append(QJsonObject{
+            {s("codigo"), c.codigo}, {s("origem"), c.origem}, {s("destino"), c.destino}, {s("tipo"), c.tipo}});
+    for (const Sala& sala : m_salas) {
+        int quantos = 0;
+        for (const Dispositivo& d : m_dispositivos)
+            quantos += d.sala == sala.codigo;
+        salas.append(QJsonObject{{s("codigo"), sala.codigo}, {s("nome"), sala.nome}, {s("empresa"), sala.empresa},
+                                 {s("cidade"), sala.cidade}, {s("dispositivos"), quantos}});
+    }
+    return {
+        {s("mapa"), QJsonObject{{s("dispositivos"), dispositivos}, {s("objetos"), objetos},
+                                {s("conexoes"), conexoes}, {s("redes"), redes},
+                                {s("redeConexoes"), redeConexoes}}},
+        {s("salas"), salas},
+        {s("operador_mapa"), QJsonObject{{s("criar"), conta.pode(s("dispositivos"), s("criar"))},
+                                         {s("excluir"), conta.pode(s("dispositivos"), s("excluir"))},
+                                         {s("criar_objeto"), conta.pode(s("mapa"), s("editar"))},
+                                         {s("protegidos"), protegidos},
+                                         {s("proprios"), proprios},
+                                         {s("objetos_proprios"), objetosProprios}}},
+        {s("catalogos"), catalogos()},
+        {s("prefs"), prefsJson()},
+    };
+}
+
+QJsonObject ModeloDemo::estadoJson() const
+{
+    QJsonObject dispositivos, enlaces;
+    for (const Dispositivo& d : m_dispositivos) {
+        QJsonObject j{{s("status"), d.status}};
+        const bool com = d.monitorado && d.status == QLatin1String("online");
+        j.insert(s("cpu"), medida(com, d.cpu));
+        j.insert(s("memoria"), medida(com, d.memoria));
+        j.insert(s("latencia"), medida(com, d.latencia));
+        j.insert(s("idade_seg"), d.monitorado ? QJsonValue(d.idade_seg) : QJsonValue(QJsonValue::Null));
+        dispositivos.insert(chaveDispositivo(d.codigo), j);
+    }
+    for (const Enlace& e : m_enlaces) {
+        if (!e.monitorar)
+            continue;
+        enlaces.insert(QString::number(e.codigo),
+                       QJsonObject{{s("entrada_bps"), qRound64(e.entrada)},
+                                   {s("saida_bps"), qRound64(e.saida)},
+                                   {s("idade_seg"), e.idade_seg}});
+    }
+    return {{s("dispositivos"), dispositivos}, {s("enlaces"), enlaces}};
+}
+
+QJsonObject ModeloDemo::inventarioJson(bool comCredenciais) const
+{
+    QJsonArray lista;
+    for (const Dispositivo& d : m_dispositivos) {
+        QString nomeRede, nomeSala;
+        for (const Rede& r : m_redes)
+            if (r.codigo == d.rede)
+                nomeRede = r.nome;
+        for (const Sala& sala : m_salas)
+            if (sala.codigo == d.sala)
+                nomeSala = sala.nome;
+        QJsonObject j{
+            {s("codigo"), d.codigo},
+            {s("nome"), d.nome},
+            {s("tipo"), d.tipo},
+            {s("tipo_rotulo"), rotuloDoTipo(d.tipo)},
+            {s("endereco"), d.endereco},
+            {s("descricao"), d.descricao},
+            {s("rede"), QJsonObject{{s("codigo"), d.rede}, {s("nome"), nomeRede}}},
+            {s("sala"), QJsonObject{{s("codigo"), d.sala}, {s("nome"), nomeSala}}},
+            {s("monitorado"), d.monitorado},
+            {s("coleta"), QJsonObject{{s("metodo"), d.metodo},
+                                      {s("snmp_versao"), d.snmp_versao},
+                                      {s("ssh_porta"), d.ssh_porta},
+                                      {s("acesso_ssh"), d.acesso_ssh},
+                                      {s("routeros_porta"), d.routeros_porta},
+                                      {s("routeros_ssl"), d.routeros_ssl},
+                                      {s("intervalo_seg"), d.intervalo_seg}}},
+            {s("reconhecimento"), QStringLiteral("Reconhecido como %1.").arg(rotuloDoTipo(d.tipo))},
+            {s("memoria_ia"), QString()},
+        };
+        const bool com = d.monitorado && d.status == QLatin1String("online");
+        j.insert(s("estado"), QJsonObject{{s("status"), d.status},
+                                          {s("cpu"), medida(com, d.cpu)},
+                                          {s("memoria"), medida(com, d.memoria)},
+                                          {s("latencia"), medida(com, d.latencia)},
+                                          {s("idade_seg"), d.idade_seg}});
+        if (comCredenciais)
+            j.insert(s("credenciais"), QJsonObject{{s("usuario"), d.usuario},
+                                                   {s("senha"), d.senha},
+                                                   {s("comunidade_snmp"), d.comunidade}});
+        lista.append(j);
+    }
+    return {{s("dispositivos"), lista}};
+}
+
+QJsonObject ModeloDemo::painelJson() const
+{
+    QJsonArray lista;
+    for (const Dispositivo& d : m_dispositivos) {
+        if (!d.monitorado)
+            continue;
+        const bool com = d.status == QLatin1String("online");
+        lista.append(QJsonObject{{s("codigo"), d.codigo},
+                                 {s("nome"), d.nome},
+                                 {s("tipo"), d.tipo},
+                                 {s("tipo_rotulo"), rotuloDoTipo(d.tipo)},
+                                 {s("endereco"), d.endereco},
+                                 {s("status"), d.status},
+                                 {s("cpu"), medida(com, d.cpu)},
+                                 {s("memoria"), medida(com, d.memoria)},
+                                 {s("idade_seg"), d.idade_seg}});
+    }
+    return {{s("dispositivos"), lista}};
+}
+
+QJsonObject ModeloDemo::alertasJson() const
+{
+    QJsonArray lista;
+    for (const Dispositivo& d : m_dispositivos) {
+        QString mensagem, severidade;
+        if (d.status == QLatin1String("offline")) {
+            mensagem = s("Dispositivo sem resposta");
+            severidade = s("critico");
+        } else if (d.monitorado && d.cpu > 85) {
+            mensagem = QStringLiteral("CPU em %1%").arg(qRound(d.cpu));
+            severidade = s("aviso");
+        } else {
+            continue;
+        }
+        QString sala;
+        for (const Sala& sl : m_salas)
+            if (sl.codigo == d.sala)
+                sala = sl.nome;
+        lista.append(QJsonObject{{s("dispositivo_codigo"), d.codigo}, {s("mensagem"), mensagem},
+                                 {s("severidade"), severidade},      {s("dispositivo"), d.nome},
+                                 {s("endereco"), d.endereco},        {s("sala"), sala},
+                                 {s("idade_seg"), d.idade_seg + 60 * (d.codigo % 90)}});
+    }
+    return {{s("alertas"), lista}};
+}
+
+} // namespace kr

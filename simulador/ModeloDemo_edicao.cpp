@@ -1,0 +1,416 @@
+// Edições do mapa e séries de histórico do modelo simulado.
+#include "ModeloDemo.h"
+
+#include "ContaSimulada.h"
+
+#include <QtMath>
+
+namespace kr {
+
+namespace {
+
+QString s(const char* texto)
+{
+    return QString::fromUtf8(texto);
+}
+
+// Os formulários mandam números ora como número, ora como texto.
+bool inteiroFlex(const QJsonValue& v, int* saida)
+{
+    if (v.isDouble()) {
+        const double x = v.toDouble();
+        if (x != std::trunc(x) || x < -2147483648.0 || x > 2147483647.0)
+            return false;
+        *saida = static_cast<int>(x);
+        return true;
+    }
+    if (v.isString()) {
+        bool ok = false;
+        const int n = v.toString().trimmed().toInt(&ok);
+        if (ok)
+            *saida = n;
+        return ok;
+    }
+    return false;
+}
+
+bool marcaFlex(const QJsonValue& v, bool atual)
+{
+    if (v.isBool())
+        return v.toBool();
+    if (v.isString())
+        return v.toString() == QLatin1String("1") || v.toString() == QLatin1String("true");
+    if (v.isDouble())
+        return v.toDouble() != 0;
+    return atual;
+}
+
+void texto(const QJsonObject& c, const char* chave, QString* campo)
+{
+    const QJsonValue v = c.value(QLatin1String(chave));
+    if (v.isString())
+        *campo = v.toString().trimmed();
+}
+
+void inteiro(const QJsonObject& c, const char* chave, int* campo)
+{
+    const QJsonValue v = c.value(QLatin1String(chave));
+    if (v.isString() && v.toString().trimmed().isEmpty())
+        *campo = 0; // "(nenhuma)"
+    else
+        inteiroFlex(v, campo);
+}
+
+void marca(const QJsonObject& c, const char* chave, bool* campo)
+{
+    if (c.contains(QLatin1String(chave)))
+        *campo = marcaFlex(c.value(QLatin1String(chave)), *campo);
+}
+
+ModeloDemo::Resultado falha(int status, const QString& erro)
+{
+    return {status, erro, {}};
+}
+
+int codigoDe(const QJsonObject& c)
+{
+    int codigo = 0;
+    inteiroFlex(c.value(QLatin1String("codigo")), &codigo);
+    return codigo;
+}
+
+// Valor de uma métrica no instante t (s): suave, determinístico por semente.
+double onda(qint64 t, int semente, double base, double amplitude)
+{
+    const double fase = semente * 0.7;
+    return qMax(0.0, base + amplitude * std::sin(t / 3600.0 * 0.9 + fase) + amplitude * 0.3 * std::sin(t / 97.0 + fase));
+}
+
+} // namespace
+
+ModeloDemo::Resultado ModeloDemo::salvarPosicao(const QString& tipo, int codigo, int x, int y)
+{
+    if (tipo == QLatin1String("DISPOSITIVO")) {
+        Dispositivo* d = dispositivo(codigo);
+        if (!d)
+            return falha(404, s("Dispositivo não encontrado."));
+        d->x = x;
+        d->y = y;
+        d->temPosicao = true;
+    } else if (tipo == QLatin1String("OBJETO")) {
+        Objeto* o = objeto(codigo);
+        if (!o)
+            return falha(404, s("Objeto não encontrado."));
+        o->x = x;
+        o->y = y;
+    } else if (tipo == QLatin1String("REDE")) {
+        for (Rede& r : m_redes) {
+            if (r.codigo == codigo) {
+                r.x = x;
+                r.y = y;
+                return {};
+            }
+        }
+        return falha(404, s("Rede não encontrada."));
+    } else {
+        return falha(400, s("Tipo de nó desconhecido."));
+    }
+    return {};
+}
+
+ModeloDemo::Resultado ModeloDemo::salvarDispositivo(const QJsonObject& c, const ContaSimulada& conta)
+{
+    const int codigo = codigoDe(c);
+    Dispositivo novo;
+    Dispositivo* d = nullptr;
+    if (codigo > 0) {
+        if (!conta.pode(s("dispositivos"), s("editar")))
+            return falha(403, s("Sem permissão para editar dispositivos."));
+        d = dispositivo(codigo);
+        if (!d)
+            return falha(404, s("Dispositivo não encontrado."));
+    } else {
+        if (!conta.pode(s("dispositivos"), s("criar")))
+            return falha(403, s("Sem permissão para criar dispositivos."));
+        d = &novo;
+        d->codigo = m_proximoCodigo++;
+        d->dono = conta.codigo;
+        d->temPosicao = false;
+    }
+    texto(c, "nome", &d->nome);
+    if (d->nome.isEmpty())
+        return falha(400, s("Informe o nome do dispositivo."));
+    texto(c, "tipo", &d->tipo);
+    texto(c, "endereco", &d->endereco);
+    texto(c, "descricao", &d->descricao);
+    texto(c, "metodo", &d->metodo);
+    texto(c, "snmp_versao", &d->snmp_versao);
+    inteiro(c, "rede", &d->rede);
+    inteiro(c, "sala", &d->sala);
+    inteiro(c, "ssh_porta", &d->ssh_porta);
+    inteiro(c, "routeros_porta", &d->routeros_porta);
+    inteiro(c, "intervalo_seg", &d->intervalo_seg);
+    marca(c, "monitorar", &d->monitorado);
+    marca(c, "acesso_ssh", &d->acesso_ssh);
+    marca(c, "routeros_ssl", &d->routeros_ssl);
+    // Credenciais só quando digitadas, sem aparar.
+    if (c.value(QLatin1String("cred_usuario")).isString())
+        d->usuario = c.value(QLatin1String("cred_usuario")).toString();
+    if (c.value(QLatin1String("cred_senha")).isString())
+        d->senha = c.value(QLatin1String("cred_senha")).toString();
+    if (c.value(QLatin1String("cred_snmp")).isString())
+        d->comunidade = c.value(QLatin1String("cred_snmp")).toString();
+    int x = 0, y = 0;
+    if (inteiroFlex(c.value(QLatin1String("x")), &x) && inteiroFlex(c.value(QLatin1String("y")), &y)) {
+        d->x = x;
+        d->y = y;
+        d->temPosicao = true;
+    }
+    if (!d->monitorado)
+        d->status = s("sem_dado");
+    else if (d->status == QLatin1String("sem_dado"))
+        d->status = s("online");
+    if (d == &novo)
+        m_dispositivos.append(novo);
+    return {200, {}, {{s("dispositivo"), QJsonObject{{s("codigo"), d == &novo ? m_dispositivos.last().codigo : d->codigo},
+                                                     {s("nome"), d == &novo ? m_dispositivos.last().nome : d->nome}}}}};
+}
+
+ModeloDemo::Resultado ModeloDemo::salvarObjeto(const QJsonObject& c, const ContaSimulada& conta)
+{
+    const int codigo = codigoDe(c);
+    Objeto novo;
+    Objeto* o = nullptr;
+    if (codigo > 0) {
+        o = objeto(codigo);
+        if (!o)
+            return falha(404, s("Objeto não encontrado."));
+    } else {
+        o = &novo;
+        o->id = m_proximoCodigo++;
+        o->dono = conta.codigo;
+        o->forma = s("RETANGULO");
+    }
+    texto(c, "nome", &o->nome);
+    texto(c, "forma", &o->forma);
+    texto(c, "tipo", &o->tipo);
+    texto(c, "cor", &o->cor);
+    texto(c, "imagem", &o->imagem);
+    texto(c, "imagem_pos", &o->imagem_pos);
+    inteiro(c, "larg", &o->larg);
+    inteiro(c, "alt", &o->alt);
+    inteiro(c, "imagem_escala", &o->imagem_escala);
+    inteiro(c, "rede", &o->rede);
+    marca(c, "so_imagem", &o->so_imagem);
+    marca(c, "exibir_nome", &o->exibir_nome);
+    int x = 0, y = 0;
+    if (inteiroFlex(c.value(QLatin1String("x")), &x) && inteiroFlex(c.value(QLatin1String("y")), &y)) {
+        o->x = x;
+        o->y = y;
+    }
+    const int id = o->id;
+    if (o == &novo)
+        m_objetos.append(novo);
+    return {200, {}, {{s("objeto"), QJsonObject{{s("id"), id}, {s("codigo"), QStringLiteral("o%1").arg(id)}}}}};
+}
+
+ModeloDemo::Resultado ModeloDemo::salvarEnlace(const QJsonObject& c)
+{
+    auto chave = [&](const char* codigo, const char* tipo) {
+        int n = 0;
+        inteiroFlex(c.value(QLatin1String(codigo)), &n);
+        const bool objeto = c.value(QLatin1String(tipo)).toString() == QLatin1String("OBJETO");
+        return objeto ? QStringLiteral("o%1").arg(n) : QString::number(n);
+    };
+    Enlace e;
+    e.origem = chave("origem", "origem_tipo");
+    e.destino = chave("destino", "destino_tipo");
+    if (!existeNo(e.origem) || !existeNo(e.destino))
+        return falha(400, s("Uma das pontas do enlace não existe."));
+    if (e.origem == e.destino)
+        return falha(400, s("O enlace precisa de duas pontas diferentes."));
+    texto(c, "tipo", &e.tipo);
+    if (e.tipo.isEmpty())
+        e.tipo = s("CABO");
+    e.monitorar = marcaFlex(c.value(QLatin1String("monitorar")), false);
+    if (e.monitorar) {
+        inteiro(c, "interface_dispositivo", &e.if_dispositivo);
+        texto(c, "interface_indice", &e.if_indice);
+        e.if_nome = QStringLiteral("ether%1").arg(e.if_indice);
+        e.entrada = 1e6;
+        e.saida = 1e6;
+    }
+    e.codigo = m_proximoCodigo++;
+    m_enlaces.append(e);
+    return {200, {}, {{s("codigo"), e.codigo}}};
+}
+
+ModeloDemo::Resultado ModeloDemo::salvarAparenciaDispositivo(const QJsonObject& c)
+{
+    Dispositivo* d = dispositivo(codigoDe(c));
+    if (!d)
+        return falha(404, s("Dispositivo não encontrado."));
+    texto(c, "cor", &d->cor);
+    texto(c, "imagem", &d->imagem);
+    texto(c, "imagem_pos", &d->imagem_pos);
+    inteiro(c, "larg", &d->larg);
+    inteiro(c, "alt", &d->alt);
+    inteiro(c, "imagem_escala", &d->imagem_escala);
+    marca(c, "so_imagem", &d->so_imagem);
+    return {};
+}
+
+ModeloDemo::Resultado ModeloDemo::salvarAparenciaEnlace(const QJsonObject& c)
+{
+    Enlace* e = enlace(codigoDe(c));
+    if (!e)
+        return falha(404, s("Enlace não encontrado."));
+    texto(c, "tipo", &e->tipo);
+    texto(c, "cor", &e->cor);
+    if (c.contains(QLatin1String("interface_indice"))) {
+        texto(c, "interface_indice", &e->if_indice);
+        e->monitorar = !e->if_indice.isEmpty();
+        if (e->monitorar) {
+            inteiro(c, "interface_dispositivo", &e->if_dispositivo);
+            e->if_nome = QStringLiteral("ether%1").arg(e->if_indice);
+        } else {
+            e->if_dispositivo = 0;
+            e->if_nome.clear();
+        }
+    }
+    return {};
+}
+
+ModeloDemo::Resultado ModeloDemo::religarEnlace(const QJsonObject& c)
+{
+    Enlace* e = enlace(codigoDe(c));
+    if (!e)
+        return falha(404, s("Enlace não encontrado."));
+    int novo = 0;
+    inteiroFlex(c.value(QLatin1String("novo")), &novo);
+    const bool objeto = c.value(QLatin1String("novo_tipo")).toString() == QLatin1String("OBJETO");
+    const QString chave = objeto ? QStringLiteral("o%1").arg(novo) : QString::number(novo);
+    if (!existeNo(chave))
+        return falha(400, s("O novo nó não existe."));
+    const QString qual = c.value(QLatin1String("qual")).toString();
+    if (qual == QLatin1String("origem"))
+        e->origem = chave;
+    else if (qual == QLatin1String("destino"))
+        e->destino = chave;
+    else
+        return falha(400, s("Informe qual ponta muda (origem ou destino)."));
+    return {200, {}, {{s("enlace"), QJsonObject{{s("codigo"), e->codigo}, {s("amostras_preservadas"), e->amostras}}}}};
+}
+
+ModeloDemo::Resultado ModeloDemo::excluirEnlace(const QJsonObject& c)
+{
+    const int codigo = codigoDe(c);
+    for (qsizetype i = 0; i < m_enlaces.size(); ++i) {
+        if (m_enlaces.at(i).codigo == codigo) {
+            const int amostras = m_enlaces.at(i).amostras;
+            m_enlaces.removeAt(i);
+            return {200, {}, {{s("amostras_apagadas"), amostras}}};
+        }
+    }
+    return falha(404, s("Enlace não encontrado."));
+}
+
+ModeloDemo::Resultado ModeloDemo::salvarPrefs(const QJsonObject& c)
+{
+    // Só as chaves da mudança vêm no corpo; o resto fica como está.
+    texto(c, "fundo", &m_prefs.fundo);
+    marca(c, "grade", &m_prefs.grade);
+    marca(c, "animacao", &m_prefs.animacao);
+    marca(c, "por_dados", &m_prefs.por_dados);
+    int n = 0;
+    if (inteiroFlex(c.value(QLatin1String("intensidade")), &n))
+        m_prefs.intensidade = qBound(0, n, 100);
+    if (inteiroFlex(c.value(QLatin1String("velocidade")), &n))
+        m_prefs.velocidade = qBound(0, n, 100);
+    for (const auto& [chave, campo] : {std::pair{"limiar", &m_prefs.limiar}, std::pair{"banda_cheia", &m_prefs.banda_cheia}}) {
+        const QJsonValue v = c.value(QLatin1String(chave));
+        if (v.isDouble() && v.toDouble() >= 0 && v.toDouble() < 1e15)
+            *campo = static_cast<qint64>(v.toDouble());
+    }
+    return {200, {}, {{s("prefs"), prefsJson()}}};
+}
+
+bool ModeloDemo::seriesJson(int codigo, int horas, QJsonObject* saida) const
+{
+    const Dispositivo* d = nullptr;
+    for (const Dispositivo& x : m_dispositivos)
+        if (x.codigo == codigo)
+            d = &x;
+    if (!d)
+        return false;
+    horas = qBound(1, horas, 24 * 366);
+    const qint64 fim = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+    const qint64 inicio = fim - horas * 3600LL;
+    const int brutos = horas * 60; // uma amostra por minuto
+    const int passo = qMax(60, horas * 3600 / 360); // o servidor reduz a no máximo ~360 pontos
+    QJsonArray tempos, cpu, mem, entrada, saidaTr;
+    for (qint64 t = inicio; t <= fim; t += passo) {
+        tempos.append(t);
+        cpu.append(qRound(qMin(100.0, onda(t, codigo, d->cpu, 15)) * 10) / 10.0);
+        mem.append(qRound(qMin(100.0, onda(t, codigo + 3, d->memoria, 5)) * 10) / 10.0);
+        entrada.append(qRound64(onda(t, codigo + 5, 4e7, 3e7)));
+        saidaTr.append(qRound64(onda(t, codigo + 7, 1.5e7, 1e7)));
+    }
+    const QString textoInicio = QDateTime::fromSecsSinceEpoch(inicio).toString(s("yyyy-MM-dd HH:mm:ss"));
+    const QString textoFim = QDateTime::fromSecsSinceEpoch(fim).toString(s("yyyy-MM-dd HH:mm:ss"));
+    auto serie = [&](const QJsonArray& valores) {
+        return QJsonObject{{s("valores"), valores}, {s("tempos"), tempos}, {s("brutos"), brutos},
+                           {s("inicio"), textoInicio}, {s("fim"), textoFim}};
+    };
+    *saida = {
+        {s("dispositivo"), QJsonObject{{s("codigo"), d->codigo}, {s("nome"), d->nome}}},
+        {s("series"), QJsonObject{{s("CPU"), serie(cpu)}, {s("MEMORIA"), serie(mem)},
+                                  {s("TRAFEGO_ENTRADA"), serie(entrada)}, {s("TRAFEGO_SAIDA"), serie(saidaTr)}}},
+    };
+    return true;
+}
+
+bool ModeloDemo::consumoJson(int conexao, const QDateTime& de, const QDateTime& ate, QJsonObject* saida) const
+{
+    const Enlace* e = nullptr;
+    for (const Enlace& x : m_enlaces)
+        if (x.codigo == conexao)
+            e = &x;
+    if (!e)
+        return false;
+    const qint64 inicio = de.toSecsSinceEpoch() / 60 * 60;
+    const qint64 fim = ate.toSecsSinceEpoch() / 60 * 60;
+    const qint64 duracao = qMax<qint64>(0, fim - inicio);
+    // Janelas longas são agregadas: por minuto até 1 dia, por hora até 31 dias, por dia além.
+    const qint64 passo = duracao <= 86400 ? 60 : duracao <= 31 * 86400 ? 3600 : 86400;
+    const QString bucket = passo == 60 ? s("raw") : passo == 3600 ? s("hora") : s("dia");
+    QJsonArray entrada, saidaTr;
+    double totalEntrada = 0, totalSaida = 0, maxEntrada = 0, maxSaida = 0;
+    int amostras = 0;
+    for (qint64 t = inicio; t <= fim; t += passo) {
+        const QString texto = QDateTime::fromSecsSinceEpoch(t).toString(s("yyyy-MM-dd HH:mm:ss"));
+        const double vEntrada = qRound64(onda(t, conexao, qMax(1e6, e->entrada), qMax(1e6, e->entrada) * 0.6));
+        const double vSaida = qRound64(onda(t, conexao + 11, qMax(1e6, e->saida), qMax(1e6, e->saida) * 0.6));
+        entrada.append(QJsonObject{{s("t"), texto}, {s("v"), vEntrada}});
+        saidaTr.append(QJsonObject{{s("t"), texto}, {s("v"), vSaida}});
+        totalEntrada += vEntrada / 8 * passo;
+        totalSaida += vSaida / 8 * passo;
+        maxEntrada = qMax(maxEntrada, vEntrada);
+        maxSaida = qMax(maxSaida, vSaida);
+        ++amostras;
+    }
+    auto resumo = [&](double total, double maximo) {
+        return QJsonObject{{s("total_bytes"), total},
+                           {s("media_bps"), duracao > 0 ? total * 8 / (amostras * passo) : 0.0},
+                           {s("max_bps"), maximo}};
+    };
+    *saida = {
+        {s("series"), QJsonObject{{s("entrada"), entrada}, {s("saida"), saidaTr}}},
+        {s("resumo"), QJsonObject{{s("amostras"), amostras}, {s("entrada"), resumo(totalEntrada, maxEntrada)},
+                                  {s("saida"), resumo(totalSaida, maxSaida)}}},
+        {s("bucket"), bucket},
+    };
+    return true;
+}
+
+} // namespace kr

@@ -1,0 +1,158 @@
+// Rotas do mapa, do estado ao vivo, das edições e do histórico do servidor simulado.
+#include "RotasDados.h"
+
+#include "ModeloDemo.h"
+#include "ServidorSimulado.h"
+
+#include <QDate>
+
+namespace kr {
+
+namespace {
+
+QString s(const char* texto)
+{
+    return QString::fromUtf8(texto);
+}
+
+using Contexto = ServidorSimulado::Contexto;
+
+RespostaSimulada responder(const ModeloDemo::Resultado& r)
+{
+    if (r.status == 200)
+        return RespostaSimulada::ok(r.extra);
+    return RespostaSimulada::erro(r.status, r.erro);
+}
+
+int numeroDaConsulta(const Contexto& c, const char* chave, bool* ok)
+{
+    return c.requisicao.consulta.queryItemValue(QLatin1String(chave)).toInt(ok);
+}
+
+} // namespace
+
+QString nomeServidorDemo()
+{
+    return s("orvel-demo");
+}
+
+void registrarRotasDados(ServidorSimulado& srv, ModeloDemo& modelo)
+{
+    ModeloDemo* m = &modelo;
+    const QString mapa = s("mapa");
+    const QString editar = s("editar");
+    const QString ver = s("ver");
+
+    srv.registrar({s("GET"), s("/mapa.php"), true, mapa, ver,
+                   [m](const Contexto& c) { return RespostaSimulada::ok(m->mapaJson(*c.conta)); }});
+    srv.registrar({s("GET"), s("/estado.php"), true, mapa, ver,
+                   [m](const Contexto&) { return RespostaSimulada::ok(m->estadoJson()); }});
+    srv.registrar({s("GET"), s("/dispositivos.php"), true, s("dispositivos"), ver, [m](const Contexto& c) {
+                       const bool credenciais = c.requisicao.consulta.queryItemValue(s("credenciais")) == QLatin1String("1");
+                       if (credenciais && !c.conta->pode(s("dispositivos"), s("editar")))
+                           return RespostaSimulada::erro(403, s("Sem permissão para ver as credenciais."));
+                       return RespostaSimulada::ok(m->inventarioJson(credenciais));
+                   }});
+
+    srv.registrar({s("POST"), s("/posicao_salvar.php"), true, mapa, editar, [m](const Contexto& c) {
+                       const QJsonObject corpo = c.requisicao.json();
+                       return responder(m->salvarPosicao(corpo.value(QLatin1String("tipo")).toString(),
+                                                         corpo.value(QLatin1String("codigo")).toInt(),
+                                                         corpo.value(QLatin1String("x")).toInt(),
+                                                         corpo.value(QLatin1String("y")).toInt()));
+                   }});
+    // Os direitos de criar e de editar são conferidos pelo modelo, conforme venha "codigo".
+    srv.registrar({s("POST"), s("/dispositivo_salvar.php"), true, {}, {}, [m](const Contexto& c) {
+                       return responder(m->salvarDispositivo(c.requisicao.json(), *c.conta));
+                   }});
+    srv.registrar({s("POST"), s("/objeto_salvar.php"), true, mapa, editar, [m](const Contexto& c) {
+                       return responder(m->salvarObjeto(c.requisicao.json(), *c.conta));
+                   }});
+    srv.registrar({s("POST"), s("/enlace_salvar.php"), true, mapa, editar,
+                   [m](const Contexto& c) { return responder(m->salvarEnlace(c.requisicao.json())); }});
+    srv.registrar({s("POST"), s("/dispositivo_aparencia_salvar.php"), true, mapa, editar, [m](const Contexto& c) {
+                       return responder(m->salvarAparenciaDispositivo(c.requisicao.json()));
+                   }});
+    srv.registrar({s("POST"), s("/enlace_aparencia_salvar.php"), true, mapa, editar,
+                   [m](const Contexto& c) { return responder(m->salvarAparenciaEnlace(c.requisicao.json())); }});
+    srv.registrar({s("POST"), s("/enlace_religar.php"), true, mapa, editar,
+                   [m](const Contexto& c) { return responder(m->religarEnlace(c.requisicao.json())); }});
+    srv.registrar({s("POST"), s("/enlace_excluir.php"), true, mapa, editar,
+                   [m](const Contexto& c) { return responder(m->excluirEnlace(c.requisicao.json())); }});
+    srv.registrar({s("POST"), s("/prefs_mapa_salvar.php"), true, mapa, editar,
+                   [m](const Contexto& c) { return responder(m->salvarPrefs(c.requisicao.json())); }});
+
+    srv.registrar({s("POST"), s("/servidor_energia.php"), true, s("servidor"), editar, [](const Contexto& c) {
+                       const QJsonObject corpo = c.requisicao.json();
+                       const QString acao = corpo.value(QLatin1String("acao")).toString();
+                       if (acao != QLatin1String("REINICIAR") && acao != QLatin1String("DESLIGAR"))
+                           return RespostaSimulada::erro(400, s("Ação desconhecida."));
+                       if (corpo.value(QLatin1String("confirmacao")).toString() != nomeServidorDemo())
+                           return RespostaSimulada::erro(
+                               400, s("Confirmação não confere: digite %1.").arg(nomeServidorDemo()));
+                       return RespostaSimulada::ok(
+                           {{s("mensagem"), acao == QLatin1String("REINICIAR")
+                                                ? s("Reinício pedido; o servidor volta em alguns minutos.")
+                                                : s("Desligamento pedido.")}});
+                   }});
+    srv.registrar({s("GET"), s("/sobre.php"), true, {}, {}, [](const Contexto&) {
+                       return RespostaSimulada::ok({{s("sobre"), QJsonObject{
+                                                                     {s("produto"), s("Orvel")},
+                                                                     {s("versao"), s("1.0.12")},
+                                                                     {s("desenvolvedor"), s("Equipe de demonstração")},
+                                                                     {s("empresa"), s("Provedor Demo")},
+                                                                     {s("email"), s("contato@exemplo.invalid")},
+                                                                 }}});
+                   }});
+    srv.registrar({s("GET"), s("/versao.php"), false, {}, {}, [](const Contexto&) {
+                       return RespostaSimulada::ok({
+                           {s("servidor"), QJsonObject{{s("versao"), s("1.0.12")}}},
+                           {s("apps"), QJsonObject{{s("versao"), s("1.0.12")}, {s("minima"), s("1.0.0")}}},
+                           {s("downloads"), QJsonObject()},
+                       });
+                   }});
+
+    const QString dispositivos = s("dispositivos");
+    srv.registrar({s("GET"), s("/app/dashboard.php"), true, dispositivos, ver,
+                   [m](const Contexto&) { return RespostaSimulada::ok(m->painelJson()); }});
+    srv.registrar({s("GET"), s("/app/alertas.php"), true, dispositivos, ver,
+                   [m](const Contexto&) { return RespostaSimulada::ok(m->alertasJson()); }});
+    srv.registrar({s("GET"), s("/app/metricas_series.php"), true, dispositivos, ver, [m](const Contexto& c) {
+                       bool okD = false, okH = false;
+                       const int d = numeroDaConsulta(c, "dispositivo", &okD);
+                       const int h = numeroDaConsulta(c, "horas", &okH);
+                       QJsonObject r;
+                       if (!okD || !okH || !m->seriesJson(d, h, &r))
+                           return RespostaSimulada::erro(404, s("Dispositivo não encontrado."));
+                       return RespostaSimulada::ok(r);
+                   }});
+    srv.registrar({s("GET"), s("/app/consumo_dados.php"), true, mapa, ver, [m](const Contexto& c) {
+                       bool ok = false;
+                       const int conexao = numeroDaConsulta(c, "conexao", &ok);
+                       if (!ok)
+                           return RespostaSimulada::erro(400, s("Informe a conexão."));
+                       QDateTime de, ate;
+                       const QString textoDe = c.requisicao.consulta.queryItemValue(s("de"));
+                       if (!textoDe.isEmpty()) {
+                           const QDate d0 = QDate::fromString(textoDe, Qt::ISODate);
+                           const QDate d1 = QDate::fromString(c.requisicao.consulta.queryItemValue(s("ate")), Qt::ISODate);
+                           if (!d0.isValid() || !d1.isValid() || d1 < d0 || d0.daysTo(d1) > 366)
+                               return RespostaSimulada::erro(400, s("Período inválido."));
+                           de = d0.startOfDay();
+                           ate = d1.endOfDay();
+                       } else {
+                           bool okH = false;
+                           const int horas = numeroDaConsulta(c, "horas", &okH);
+                           if (!okH || horas < 1 || horas > 24 * 366)
+                               return RespostaSimulada::erro(400, s("Período inválido."));
+                           ate = QDateTime::currentDateTime();
+                           de = ate.addSecs(-3600LL * horas);
+                       }
+                       QJsonObject r;
+                       if (!m->consumoJson(conexao, de, ate, &r))
+                           return RespostaSimulada::erro(404, s("Enlace não encontrado."));
+                       return RespostaSimulada::ok(r);
+                   }});
+}
+
+} // namespace kr
