@@ -104,13 +104,6 @@ void registrarRotasDados(ServidorSimulado& srv, ModeloDemo& modelo)
                                                                      {s("email"), s("contato@exemplo.invalid")},
                                                                  }}});
                    }});
-    srv.registrar({s("GET"), s("/versao.php"), false, {}, {}, [](const Contexto&) {
-                       return RespostaSimulada::ok({
-                           {s("servidor"), QJsonObject{{s("versao"), s("1.0.12")}}},
-                           {s("apps"), QJsonObject{{s("versao"), s("1.0.12")}, {s("minima"), s("1.0.0")}}},
-                           {s("downloads"), QJsonObject()},
-                       });
-                   }});
 
     const QString dispositivos = s("dispositivos");
     srv.registrar({s("GET"), s("/app/dashboard.php"), true, dispositivos, ver,
