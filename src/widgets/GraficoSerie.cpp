@@ -77,6 +77,8 @@ void GraficoSerie::limpar()
 
 void GraficoSerie::publicarPropriedades()
 {
+    // O teto só muda com os dados; guardado para não varrer as séries a cada quadro.
+    m_teto = tetoDaEscala(m_unidade, m_serieA, m_serieB);
     const bool temB = !m_serieB.valores.isEmpty();
     setProperty("kr_titulo", m_titulo);
     setProperty("kr_curvas", temB ? 2 : (m_serieA.valores.isEmpty() ? 0 : 1));
@@ -104,7 +106,7 @@ QString GraficoSerie::textoValor(double v, int unidade)
 
 double GraficoSerie::teto() const
 {
-    return tetoDaEscala(m_unidade, m_serieA, m_serieB);
+    return m_teto;
 }
 
 QFont GraficoSerie::fonte(int pixels, int peso) const
@@ -179,7 +181,7 @@ int GraficoSerie::amostraSobMouse() const
     const double t0 = m_serieA.tempos.constFirst();
     const double tFim = m_serieA.tempos.at(n - 1);
     const double fracao = std::clamp((m_mouse.x() - area.left()) / area.width(), 0.0, 1.0);
-    return tempoMaisProximo(m_serieA.tempos.mid(0, n), t0 + fracao * std::max(tFim - t0, 1.0));
+    return tempoMaisProximo(m_serieA.tempos, t0 + fracao * std::max(tFim - t0, 1.0), n);
 }
 
 QString GraficoSerie::textoSobMouse() const

@@ -66,6 +66,7 @@ private:
     QString m_rotuloA;
     QString m_rotuloB;
     QColor m_corB;
+    double m_teto = 1;
 
     // Camada estática e o que foi medido ao montá-la.
     QPixmap m_camada;
