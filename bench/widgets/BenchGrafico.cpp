@@ -17,9 +17,9 @@ namespace {
 
 const double orcamentoMs = 5.0;
 
-kr::SerieGrafico gerar(int n, double fase)
+kr::Serie gerar(int n, double fase)
 {
-    kr::SerieGrafico s;
+    kr::Serie s;
     s.tempos.reserve(n);
     s.valores.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -40,7 +40,7 @@ double medir(int vezes, const std::function<void()>& passo)
 }
 
 // O caminho direto: todas as amostras numa polilinha com antialiasing.
-void desenharDireto(QImage& imagem, const kr::SerieGrafico& a, const kr::SerieGrafico& b)
+void desenharDireto(QImage& imagem, const kr::Serie& a, const kr::Serie& b)
 {
     QPainter p(&imagem);
     p.setRenderHint(QPainter::Antialiasing);
@@ -50,7 +50,7 @@ void desenharDireto(QImage& imagem, const kr::SerieGrafico& a, const kr::SerieGr
     e.t0 = a.tempos.constFirst();
     e.tFim = a.tempos.constLast();
     e.teto = 1.15 * std::max(a.maximo(), b.maximo());
-    for (const kr::SerieGrafico* s : {&a, &b}) {
+    for (const kr::Serie* s : {&a, &b}) {
         QPolygonF linha;
         linha.reserve(s->valores.size());
         for (qsizetype i = 0; i < s->valores.size(); ++i)
@@ -68,8 +68,8 @@ int main(int argc, char** argv)
     const bool curto = QCoreApplication::arguments().contains(QStringLiteral("--curto"));
     const int vezes = curto ? 10 : 200;
 
-    const kr::SerieGrafico a = gerar(100000, 0);
-    const kr::SerieGrafico b = gerar(100000, 1.3);
+    const kr::Serie a = gerar(100000, 0);
+    const kr::Serie b = gerar(100000, 1.3);
 
     kr::GraficoSerie grafico;
     grafico.resize(1200, 400);

@@ -7,13 +7,6 @@
 
 namespace kr {
 
-double SerieGrafico::maximo() const
-{
-    if (valores.isEmpty())
-        return 0;
-    return *std::max_element(valores.cbegin(), valores.cend());
-}
-
 QPointF EscalaGrafico::ponto(double tempo, double valor) const
 {
     const double x = area.left() + (tempo - t0) / std::max(tFim - t0, 1.0) * area.width();
@@ -21,7 +14,7 @@ QPointF EscalaGrafico::ponto(double tempo, double valor) const
     return QPointF(x, y);
 }
 
-double tetoDaEscala(int unidade, const SerieGrafico& a, const SerieGrafico& b)
+double tetoDaEscala(int unidade, const Serie& a, const Serie& b)
 {
     if (unidade == 0)
         return 100;
@@ -94,7 +87,7 @@ int tempoMaisProximo(const QVector<double>& tempos, double t, int n)
     return t - tempos.at(j - 1) <= tempos.at(j) - t ? j - 1 : j;
 }
 
-QVector<FaixaColuna> faixasDoTrecho(const SerieGrafico& serie, int inicio, int fim,
+QVector<FaixaColuna> faixasDoTrecho(const Serie& serie, int inicio, int fim,
                                     const EscalaGrafico& escala)
 {
     QVector<FaixaColuna> faixas;

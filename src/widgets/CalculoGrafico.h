@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nucleo/Serie.h"
+
 #include <QLineF>
 #include <QPolygonF>
 #include <QRectF>
@@ -9,20 +11,6 @@
 #include <utility>
 
 namespace kr {
-
-// Série temporal que o gráfico desenha: um tempo em segundos por valor, em ordem crescente.
-// `brutos` é quantas amostras o período tem no servidor (pode passar das que vieram).
-struct SerieGrafico {
-    QString nome;
-    QVector<double> valores;
-    QVector<double> tempos;
-    int brutos = 0;
-    QString inicio;
-    QString fim;
-
-    // Maior valor (0 sem valores).
-    double maximo() const;
-};
 
 // Onde as amostras caem: área do gráfico, tempos das pontas e topo da escala.
 struct EscalaGrafico {
@@ -35,7 +23,7 @@ struct EscalaGrafico {
 };
 
 // Topo da escala: 100 em porcentagem (unidade 0); senão 1,15 × o maior valor, ou 1.
-double tetoDaEscala(int unidade, const SerieGrafico& a, const SerieGrafico& b);
+double tetoDaEscala(int unidade, const Serie& a, const Serie& b);
 
 // "45 s", "12 min", "3.5 h".
 QString textoDuracao(double segundos);
@@ -62,7 +50,7 @@ struct FaixaColuna {
 
 // A linha do trecho [inicio, fim) reduzida a uma faixa por coluna de pixel, da esquerda
 // para a direita: custa O(amostras + colunas), e desenhar custa só O(colunas).
-QVector<FaixaColuna> faixasDoTrecho(const SerieGrafico& serie, int inicio, int fim,
+QVector<FaixaColuna> faixasDoTrecho(const Serie& serie, int inicio, int fim,
                                     const EscalaGrafico& escala);
 
 } // namespace kr

@@ -16,7 +16,7 @@ namespace {
 
 const QPointF foraDoWidget(-1, -1);
 
-int quantos(const SerieGrafico& s)
+int quantos(const Serie& s)
 {
     return static_cast<int>(std::min(s.valores.size(), s.tempos.size()));
 }
@@ -39,19 +39,19 @@ void GraficoSerie::aplicarTema(const Tema& tema)
     invalidarCamada();
 }
 
-void GraficoSerie::definirSerie(const SerieGrafico& serie, const QString& titulo, int unidade, const QColor& cor)
+void GraficoSerie::definirSerie(const Serie& serie, const QString& titulo, int unidade, const QColor& cor)
 {
     m_serieA = serie;
     m_titulo = titulo;
     m_unidade = unidade;
     m_corA = cor;
-    m_serieB = SerieGrafico();
+    m_serieB = Serie();
     publicarPropriedades();
     invalidarCamada();
 }
 
-void GraficoSerie::definirSeries(const SerieGrafico& a, const QString& rotuloA, const QColor& corA,
-                                 const SerieGrafico& b, const QString& rotuloB, const QColor& corB,
+void GraficoSerie::definirSeries(const Serie& a, const QString& rotuloA, const QColor& corA,
+                                 const Serie& b, const QString& rotuloB, const QColor& corB,
                                  const QString& titulo, int unidade)
 {
     m_serieA = a;
@@ -68,8 +68,8 @@ void GraficoSerie::definirSeries(const SerieGrafico& a, const QString& rotuloA, 
 
 void GraficoSerie::limpar()
 {
-    m_serieA = SerieGrafico();
-    m_serieB = SerieGrafico();
+    m_serieA = Serie();
+    m_serieB = Serie();
     m_titulo.clear();
     publicarPropriedades();
     invalidarCamada();
@@ -156,7 +156,7 @@ QRectF GraficoSerie::areaDoGrafico() const
     return QRectF(l, topo, std::max(width() - l - 12, 10), std::max(height() - topo - 22, 10));
 }
 
-EscalaGrafico GraficoSerie::escala(const SerieGrafico& s) const
+EscalaGrafico GraficoSerie::escala(const Serie& s) const
 {
     EscalaGrafico e;
     e.area = areaDoGrafico();

@@ -18,7 +18,7 @@ QColor comAlfa(QColor c, double alfa)
     return c;
 }
 
-int quantos(const SerieGrafico& s)
+int quantos(const Serie& s)
 {
     return static_cast<int>(std::min(s.valores.size(), s.tempos.size()));
 }

@@ -8,13 +8,13 @@
 
 using kr::EscalaGrafico;
 using kr::GraficoSerie;
-using kr::SerieGrafico;
+using kr::Serie;
 
 namespace {
 
-SerieGrafico serie(const QVector<double>& tempos, const QVector<double>& valores, int brutos = 0)
+Serie serie(const QVector<double>& tempos, const QVector<double>& valores, int brutos = 0)
 {
-    SerieGrafico s;
+    Serie s;
     s.tempos = tempos;
     s.valores = valores;
     s.brutos = brutos;
@@ -90,8 +90,8 @@ void TesteGrafico::textoDuracao()
 
 void TesteGrafico::tetoDaEscala()
 {
-    const SerieGrafico vazia;
-    const SerieGrafico a = serie({0, 1}, {12, 130});
+    const Serie vazia;
+    const Serie a = serie({0, 1}, {12, 130});
     QCOMPARE(kr::tetoDaEscala(0, a, vazia), 100.0);
     QCOMPARE(kr::tetoDaEscala(1, serie({0, 1}, {0, 0}), vazia), 1.0);
     QCOMPARE(kr::tetoDaEscala(1, vazia, vazia), 1.0);
@@ -149,7 +149,7 @@ void TesteGrafico::tempoMaisProximo()
 void TesteGrafico::reducaoGuardaOsExtremosDeCadaColuna()
 {
     const int n = 100000;
-    SerieGrafico s;
+    Serie s;
     for (int i = 0; i < n; ++i) {
         s.tempos.append(i * 10.0);
         s.valores.append(50 + 40 * std::sin(i * 0.37) * std::cos(i * 0.0011));
@@ -186,7 +186,7 @@ void TesteGrafico::reducaoGuardaOsExtremosDeCadaColuna()
     }
 
     // Poucas amostras: as colunas entre elas seguem a reta que as liga.
-    const SerieGrafico curta = serie({0, 10}, {0, 100});
+    const Serie curta = serie({0, 10}, {0, 100});
     e.area = QRectF(0.5, 0, 10, 100);
     e.t0 = 0;
     e.tFim = 10;
@@ -238,7 +238,7 @@ void TesteGrafico::semDadosMostraTextoVazio()
 {
     GraficoSerie g;
     g.resize(400, 200);
-    g.definirSerie(SerieGrafico(), QStringLiteral("CPU"), 0, QColor(Qt::green));
+    g.definirSerie(Serie(), QStringLiteral("CPU"), 0, QColor(Qt::green));
     g.grab();
     QCOMPARE(g.property("kr_texto_vazio").toString(), QStringLiteral("Sem dados no período."));
     QCOMPARE(g.property("kr_titulo_desenhado").toString(), QStringLiteral("CPU"));
@@ -253,8 +253,8 @@ void TesteGrafico::leituraLargaVaiParaSegundaLinha()
 {
     GraficoSerie g;
     g.resize(900, 200);
-    const SerieGrafico a = serie({0, 60, 120}, {1.5e6, 2e6, 2.5e6}, 900);
-    const SerieGrafico b = serie({0, 60, 120}, {1e6, 1.2e6, 1.4e6});
+    const Serie a = serie({0, 60, 120}, {1.5e6, 2e6, 2.5e6}, 900);
+    const Serie b = serie({0, 60, 120}, {1e6, 1.2e6, 1.4e6});
     g.definirSeries(a, QStringLiteral("Entrada"), Qt::green, b, QStringLiteral("Saída"), Qt::yellow,
                     QStringLiteral("Consumo do enlace principal"), 1);
     g.grab();
