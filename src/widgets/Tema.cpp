@@ -223,7 +223,32 @@ QString montarEstiloAplicacao(const Tema& t)
               .arg(n(t.bordaRealce), n(t.primaria), n(t.textoPrimaria), n(t.superficieAlternada),
                    n(t.textoSuave), n(t.borda), n(t.superficie));
 
-    return indicadores + perigoBloco + principal;
+    // Complemento: o que o estilo nativo deixaria ilegível sob esta folha (setas
+    // das caixas e, nos temas escuros sem o bloco de indicadores, as marcas).
+    const QString variante = t.escuro ? QStringLiteral("escura") : QStringLiteral("clara");
+    QString complemento =
+        QStringLiteral("QComboBox::down-arrow { image: url(:/imagens/interface/seta-baixo-%1.svg); "
+                       "width: 10px; height: 10px; }\n"
+                       "QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: border; width: 18px; "
+                       "border: 0; background: transparent; }\n"
+                       "QSpinBox::up-button { subcontrol-position: top right; }\n"
+                       "QSpinBox::down-button { subcontrol-position: bottom right; }\n"
+                       "QSpinBox::up-arrow { image: url(:/imagens/interface/seta-cima-%1.svg); width: 9px; "
+                       "height: 9px; }\n"
+                       "QSpinBox::down-arrow { image: url(:/imagens/interface/seta-baixo-%1.svg); width: 9px; "
+                       "height: 9px; }\n")
+            .arg(variante);
+    if (t.escuro && indicadores.isEmpty()) {
+        complemento += QStringLiteral(
+                           "QCheckBox::indicator, QRadioButton::indicator { width: 13px; height: 13px; "
+                           "border: 1px solid %1; background: %2; }\n"
+                           "QCheckBox::indicator { border-radius: 3px; }\n"
+                           "QRadioButton::indicator { border-radius: 7px; }\n"
+                           "QCheckBox::indicator:checked, QRadioButton::indicator:checked { "
+                           "background: %3; border-color: %3; }\n")
+                           .arg(n(t.textoSuave), n(t.superficie), n(t.primaria));
+    }
+    return indicadores + perigoBloco + principal + complemento;
 }
 
 } // namespace kr
