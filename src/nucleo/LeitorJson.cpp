@@ -258,6 +258,7 @@ bool LeitorJson::proximaChave(QByteArrayView& chave)
     bool escapado = false;
     if (m_p == m_fim || *m_p != '"' || !lerTextoBruto(chave, escapado))
         return falhar();
+    m_chaveTraduzida = escapado;
     if (escapado) {
         traduzir(chave, m_chave);
         chave = QByteArrayView(m_chave);

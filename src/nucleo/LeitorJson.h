@@ -54,6 +54,8 @@ public:
     // Dentro de um objeto: a próxima chave (já traduzida para UTF-8, válida até a
     // próxima chamada) e o ":"; falso no "}" que fecha ou em falha.
     bool proximaChave(QByteArrayView& chave);
+    // A última chave tinha escapes: a vista aponta para o leitor, não para o corpo.
+    bool chaveTraduzida() const { return m_chaveTraduzida; }
     // Dentro de uma lista: verdadeiro se há mais um item; falso no "]" ou em falha.
     bool proximoItem();
     // Lê o próximo valor; listas e objetos são validados e pulados.
@@ -82,6 +84,7 @@ private:
     bool m_primeiro = false; // logo depois de "{" ou "[": não cabe vírgula
     int m_profundidade = 0;
     std::array<bool, profundidadeMaxima + 1> m_ehObjeto{};
+    bool m_chaveTraduzida = false;
     QByteArray m_chave; // chave traduzida quando tem escapes
 };
 

@@ -22,14 +22,29 @@ struct ItemNo {
     Estado estado;
 };
 
+// Chave de enlace como veio: texto só é montado quando não é ASCII simples.
+struct ChaveBruta {
+    QByteArrayView noCorpo;
+    QByteArray traduzida; // quando a chave tinha escapes
+    bool ascii = true;
+
+    QByteArrayView bytes() const { return traduzida.isNull() ? noCorpo : QByteArrayView(traduzida); }
+    QString texto() const { return QString::fromUtf8(bytes()); }
+    // Na ordem do QJsonObject (UTF-16); em ASCII é a ordem dos bytes.
+    bool operator<(const ChaveBruta& o) const { return ascii && o.ascii ? bytes() < o.bytes() : texto() < o.texto(); }
+    bool operator==(const ChaveBruta& o) const { return bytes() == o.bytes(); }
+};
+
 struct ItemEnlace {
-    QString chave;
+    ChaveBruta chave;
     int codigo = 0;
-    Enlace enlace;
+    double entrada_bps = -1;
+    double saida_bps = -1;
+    int idade_seg = -1;
 };
 
 // Código de enlace como QString::toInt(&ok, 10), com atalho para o decimal comum.
-int codigoDaChave(QByteArrayView chave, const QString& texto)
+int codigoDaChave(QByteArrayView chave)
 {
     const qsizetype n = chave.size();
     const bool negativo = n > 0 && chave[0] == '-';
@@ -43,7 +58,7 @@ int codigoDaChave(QByteArrayView chave, const QString& texto)
             return negativo ? -r : r;
     }
     bool ok = false;
-    const int codigo = texto.toInt(&ok, 10);
+    const int codigo = QString::fromUtf8(chave).toInt(&ok, 10);
     return ok ? codigo : 0;
 }
 
@@ -102,15 +117,18 @@ void lerEnlaces(LeitorJson& l, std::vector<ItemEnlace>& itens)
     QByteArrayView chave;
     while (l.proximaChave(chave)) {
         ItemEnlace item;
-        item.chave = QString::fromUtf8(chave);
-        item.codigo = codigoDaChave(chave, item.chave);
+        if (l.chaveTraduzida())
+            item.chave.traduzida = chave.toByteArray(); // no leitor, ela só vive até a próxima chave
+        else
+            item.chave.noCorpo = chave;
+        for (const char c : chave)
+            item.chave.ascii = item.chave.ascii && static_cast<unsigned char>(c) < 0x80;
+        item.codigo = codigoDaChave(chave);
         ValorJson v[TotalEnlace];
         l.lerCampos(camposEnlace, TotalEnlace, v);
-        Enlace& e = item.enlace;
-        e.codigo = item.codigo;
-        e.entrada_bps = lerMedida(v[Entrada]);
-        e.saida_bps = lerMedida(v[Saida]);
-        e.idade_seg = lerInteiroSeAusente(v[IdadeEnlace], -1);
+        item.entrada_bps = lerMedida(v[Entrada]);
+        item.saida_bps = lerMedida(v[Saida]);
+        item.idade_seg = lerInteiroSeAusente(v[IdadeEnlace], -1);
         itens.push_back(std::move(item));
     }
 }
@@ -145,10 +163,16 @@ bool lerEstadosDoCorpo(const QByteArray& corpo, TabelasEstado& tabelas)
     TabelasEstado t;
     t.porNo.reserve(qsizetype(nos.size()));
     for (ItemNo& item : nos)
-        t.porNo.insert(std::move(item.chave), std::move(item.estado));
+        t.porNo.insert(item.chave, item.estado);
     t.porEnlace.reserve(qsizetype(enlaces.size()));
-    for (ItemEnlace& item : enlaces)
-        t.porEnlace.insert(item.codigo, std::move(item.enlace));
+    for (const ItemEnlace& item : enlaces) {
+        Enlace e;
+        e.codigo = item.codigo;
+        e.entrada_bps = item.entrada_bps;
+        e.saida_bps = item.saida_bps;
+        e.idade_seg = item.idade_seg;
+        t.porEnlace.insert(item.codigo, e);
+    }
     tabelas = std::move(t);
     return true;
 }
