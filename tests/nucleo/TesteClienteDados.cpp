@@ -590,17 +590,17 @@ void TesteClienteDados::respostaGrandePeloCorpo_data()
                               "\"mapa\":{\"dispositivos\":[{\"codigo\":1,\"nome\":\"a\tb\"}]}}";
     for (const QString& rota : {s("/estado.php"), s("/mapa.php")}) {
         const QString oQue = rota == s("/mapa.php") ? s("carregar o mapa") : s("atualizar o estado");
-        const auto linha = [&](const char* caso) { return qPrintable(rota + QLatin1Char(' ') + QLatin1String(caso)); };
-        QTest::newRow(linha("200 lido direto")) << rota << 200 << bom << s("X") << QString();
-        QTest::newRow(linha("203 lido direto")) << rota << 203 << bom << s("X") << QString();
-        QTest::newRow(linha("200 que o leitor direto recusa vai pelo caminho comum"))
+        const auto linha = [&](const char* caso) { return (rota + QLatin1Char(' ') + QLatin1String(caso)).toUtf8(); };
+        QTest::newRow(linha("200 lido direto").constData()) << rota << 200 << bom << s("X") << QString();
+        QTest::newRow(linha("203 lido direto").constData()) << rota << 203 << bom << s("X") << QString();
+        QTest::newRow(linha("200 que o leitor direto recusa vai pelo caminho comum").constData())
             << rota << 200 << comTab << s("a\tb") << QString();
-        QTest::newRow(linha("200 com ok falso")) << rota << 200 << QByteArray(R"({"ok":false,"mensagem":"banco fora"})")
+        QTest::newRow(linha("200 com ok falso").constData()) << rota << 200 << QByteArray(R"({"ok":false,"mensagem":"banco fora"})")
                                                  << QString() << oQue + s(": banco fora");
-        QTest::newRow(linha("200 com ok repetido, o último falso"))
+        QTest::newRow(linha("200 com ok repetido, o último falso").constData())
             << rota << 200 << QByteArray(R"({"ok":true,"ok":false})") << QString() << oQue + s(": resposta sem ok");
-        QTest::newRow(linha("200 cortado")) << rota << 200 << bom.left(40) << QString() << oQue + s(": resposta sem ok");
-        QTest::newRow(linha("500 com ok true")) << rota << 500 << QByteArray(R"({"ok":true,"erro":"caiu"})")
+        QTest::newRow(linha("200 cortado").constData()) << rota << 200 << bom.left(40) << QString() << oQue + s(": resposta sem ok");
+        QTest::newRow(linha("500 com ok true").constData()) << rota << 500 << QByteArray(R"({"ok":true,"erro":"caiu"})")
                                                 << QString() << oQue + s(": caiu");
     }
 }
