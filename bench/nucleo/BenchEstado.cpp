@@ -25,20 +25,22 @@ int main(int argc, char** argv)
     }
     // Como no programa, as tabelas anteriores seguem vivas até a nova chegar.
     kr::TabelasEstado anterior;
+    bool direto = true;
     const double ms = kr::medianaMs(curto ? 3 : 30, [&]() {
-        kr::TabelasEstado t = kr::lerEstados(kr::objetoDoCorpo(corpo));
+        kr::TabelasEstado t;
+        direto = kr::lerEstadosDoCorpo(corpo, t) && direto;
         std::swap(anterior, t);
     });
-    QJsonObject obj = kr::objetoDoCorpo(corpo);
-    const double msJson = kr::medianaMs(curto ? 3 : 30, [&]() { obj = kr::objetoDoCorpo(corpo); });
-    const double msLer = kr::medianaMs(curto ? 3 : 30, [&]() {
-        kr::TabelasEstado t = kr::lerEstados(obj);
+    // Para comparar: o caminho comum, pela árvore do QJsonDocument.
+    const double msComum = kr::medianaMs(curto ? 3 : 30, [&]() {
+        kr::TabelasEstado t = kr::lerEstados(kr::objetoDoCorpo(corpo));
         std::swap(anterior, t);
     });
     const int nos = int(anterior.porNo.size());
     const int enlaces = int(anterior.porEnlace.size());
-    std::printf("resposta de %.2f MB: %d dispositivos, %d enlaces\n", corpo.size() / 1e6, nos, enlaces);
-    std::printf("  das quais: JSON do transporte %.2f ms, tabelas %.2f ms\n", msJson, msLer);
-    kr::relatar("/estado.php: JSON -> tabelas (mediana)", ms, 16, "ms");
+    std::printf("resposta de %.2f MB: %d dispositivos, %d enlaces%s\n", corpo.size() / 1e6, nos, enlaces,
+                direto ? "" : " (LEITOR DIRETO RECUSOU O CORPO)");
+    std::printf("  pelo caminho comum (QJsonDocument + lerEstados): %.2f ms\n", msComum);
+    kr::relatar("/estado.php: bytes -> tabelas (mediana)", ms, 16, "ms");
     return 0;
 }

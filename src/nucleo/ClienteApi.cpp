@@ -15,6 +15,7 @@ Q_LOGGING_CATEGORY(lcApi, "kr.api")
 struct ClienteApi::Pendente {
     QString caminho;
     AoOkJson aoOk;
+    AoOkCorpo aoOkCorpo;
     QString oQue;
     Guarda guardaOk;
     AoErro aoErro;
@@ -57,6 +58,13 @@ void ClienteApi::requisitar(const QString& metodo, const QString& caminho, const
                             const AoOkJson& aoOk, const QString& oQue, const QObject* contexto,
                             const AoErro& aoErro)
 {
+    enviarRequisicao(metodo, caminho, corpo, aoOk, AoOkCorpo(), oQue, contexto, aoErro);
+}
+
+void ClienteApi::enviarRequisicao(const QString& metodo, const QString& caminho, const QJsonObject& corpo,
+                                  const AoOkJson& aoOk, const AoOkCorpo& aoOkCorpo, const QString& oQue,
+                                  const QObject* contexto, const AoErro& aoErro)
+{
     if (m_servidor.isEmpty()) {
         const QString texto = textoSemServidor();
         Q_EMIT falhou(texto);
@@ -74,7 +82,7 @@ void ClienteApi::requisitar(const QString& metodo, const QString& caminho, const
     else
         resposta = m_rede.post(req, QJsonDocument(corpo).toJson(QJsonDocument::Compact));
 
-    Pendente pendente{caminho, aoOk, oQue, Guarda(contexto), aoErro, Guarda(contexto)};
+    Pendente pendente{caminho, aoOk, aoOkCorpo, oQue, Guarda(contexto), aoErro, Guarda(contexto)};
     connect(resposta, &QNetworkReply::finished, this,
             [this, resposta, pendente]() { tratarResposta(resposta, pendente); });
 }
@@ -90,6 +98,12 @@ void ClienteApi::tratarResposta(QNetworkReply* resposta, const Pendente& pendent
     bruta.caminho = pendente.caminho;
     bruta.servidor = m_servidor;
     bruta.erroRede = resposta->errorString();
+
+    // Atalho das respostas grandes: 2xx com "ok" true lido direto dos bytes, sem
+    // a árvore do QJsonDocument; o que o atalho recusa segue as regras comuns.
+    if (pendente.aoOkCorpo && bruta.status >= 200 && bruta.status < 300 && pendente.guardaOk.vivo()
+        && pendente.aoOkCorpo(bruta.corpo))
+        return;
 
     const DesfechoResposta d = julgarResposta(bruta);
     switch (d.tipo) {

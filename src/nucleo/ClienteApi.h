@@ -141,6 +141,12 @@ private:
         bool vivo() const { return !temContexto || !objeto.isNull(); }
     };
     struct Pendente;
+    // Leitura direta dos bytes de uma resposta 2xx; falso devolve a resposta às regras comuns.
+    using AoOkCorpo = std::function<bool(const QByteArray& corpo)>;
+
+    void enviarRequisicao(const QString& metodo, const QString& caminho, const QJsonObject& corpo,
+                          const AoOkJson& aoOk, const AoOkCorpo& aoOkCorpo, const QString& oQue,
+                          const QObject* contexto, const AoErro& aoErro);
 
     void aplicarSessao(const QJsonObject& resposta, const QString& token);
     void tratarResposta(QNetworkReply* resposta, const Pendente& pendente);

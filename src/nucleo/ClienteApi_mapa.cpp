@@ -6,29 +6,46 @@
 
 namespace kr {
 
+// As duas respostas grandes são lidas direto dos bytes; o objeto do caminho comum
+// só aparece quando o leitor direto recusa o corpo.
 void ClienteApi::buscarMapa()
 {
-    requisitar(
+    const auto entregar = [this](RespostaMapa& lido) {
+        if (lido.temPrefs)
+            m_prefsMapa = lido.prefs;
+        m_catalogos = std::move(lido.catalogos);
+        Q_EMIT mapaRecebido(lido.mapa);
+    };
+    enviarRequisicao(
         QStringLiteral("GET"), QStringLiteral("/mapa.php"), QJsonObject(),
-        [this](const QJsonObject& r) {
+        [entregar](const QJsonObject& r) {
             RespostaMapa lido = lerMapa(r);
-            if (lido.temPrefs)
-                m_prefsMapa = lido.prefs;
-            m_catalogos = std::move(lido.catalogos);
-            Q_EMIT mapaRecebido(lido.mapa);
+            entregar(lido);
         },
-        tr("carregar o mapa"), nullptr);
+        [entregar](const QByteArray& corpo) {
+            RespostaMapa lido;
+            if (!lerMapaDoCorpo(corpo, lido))
+                return false;
+            entregar(lido);
+            return true;
+        },
+        tr("carregar o mapa"), nullptr, AoErro());
 }
 
 void ClienteApi::buscarEstado()
 {
-    requisitar(
+    const auto entregar = [this](const TabelasEstado& t) { Q_EMIT estadoRecebido(t.porNo, t.porEnlace); };
+    enviarRequisicao(
         QStringLiteral("GET"), QStringLiteral("/estado.php"), QJsonObject(),
-        [this](const QJsonObject& r) {
-            const TabelasEstado t = lerEstados(r);
-            Q_EMIT estadoRecebido(t.porNo, t.porEnlace);
+        [entregar](const QJsonObject& r) { entregar(lerEstados(r)); },
+        [entregar](const QByteArray& corpo) {
+            TabelasEstado t;
+            if (!lerEstadosDoCorpo(corpo, t))
+                return false;
+            entregar(t);
+            return true;
         },
-        tr("atualizar o estado"), nullptr);
+        tr("atualizar o estado"), nullptr, AoErro());
 }
 
 void ClienteApi::buscarInventario(bool comCredenciais, const RetornoApi& retorno)

@@ -18,6 +18,10 @@ struct TabelasEstado {
 
 Estado lerEstado(const QJsonObject& j);
 TabelasEstado lerEstados(const QJsonObject& resposta);
+// O mesmo que lerEstados(objetoDoCorpo(corpo)), lido direto dos bytes, quando o
+// corpo é um objeto JSON que LeitorJson aceita e cujo "ok" é true; senão, falso
+// e `tabelas` fica como estava (quem chama volta ao caminho comum).
+bool lerEstadosDoCorpo(const QByteArray& corpo, TabelasEstado& tabelas);
 DispositivoCadastro lerDispositivoCadastro(const QJsonObject& j);
 QList<DispositivoCadastro> lerInventario(const QJsonObject& resposta);
 

@@ -1,5 +1,7 @@
 #include "LeituraJson.h"
 
+#include "LeitorJson.h"
+
 #include <cmath>
 #include <limits>
 
@@ -15,6 +17,15 @@ constexpr double limite64 = 9223372036854775808.0;
 bool ehInteiro(double x)
 {
     return std::isfinite(x) && std::trunc(x) == x;
+}
+
+QColor corDoTexto(const QString& bruto)
+{
+    const QString texto = bruto.trimmed();
+    if (texto.isEmpty())
+        return QColor();
+    const QColor cor = QColor::fromString(texto);
+    return cor.isValid() ? cor : QColor();
 }
 
 } // namespace
@@ -119,13 +130,60 @@ qint64 lerInteiro64Ou(const QJsonValue& v, qint64 d)
 
 QColor lerCor(const QJsonValue& v)
 {
-    if (!v.isString())
-        return QColor();
-    const QString texto = v.toString().trimmed();
-    if (texto.isEmpty())
-        return QColor();
-    const QColor cor = QColor::fromString(texto);
-    return cor.isValid() ? cor : QColor();
+    return v.isString() ? corDoTexto(v.toString()) : QColor();
+}
+
+// Sobre ValorJson: o texto sai direto dos bytes; o resto passa pela mesma regra
+// do QJsonValue, com o valor que o QJsonDocument teria dado.
+
+QString lerTexto(const ValorJson& v)
+{
+    return v.ehTexto() ? v.texto() : QString();
+}
+
+QString lerTextoChave(const ValorJson& v)
+{
+    return v.ehTexto() ? v.texto() : lerTextoChave(v.comoJson());
+}
+
+int lerInteiro(const ValorJson& v)
+{
+    return lerInteiro(v.comoJson());
+}
+
+int lerInteiroSeAusente(const ValorJson& v, int d)
+{
+    return lerInteiroSeAusente(v.comoJson(), d);
+}
+
+int lerInteiroOu(const ValorJson& v, int d)
+{
+    return lerInteiroOu(v.comoJson(), d);
+}
+
+double lerNumero(const ValorJson& v)
+{
+    return lerNumero(v.comoJson());
+}
+
+double lerMedida(const ValorJson& v)
+{
+    return lerMedida(v.comoJson());
+}
+
+bool lerMarca(const ValorJson& v, bool d)
+{
+    return lerMarca(v.comoJson(), d);
+}
+
+qint64 lerInteiro64Ou(const ValorJson& v, qint64 d)
+{
+    return lerInteiro64Ou(v.comoJson(), d);
+}
+
+QColor lerCor(const ValorJson& v)
+{
+    return v.ehTexto() ? corDoTexto(v.texto()) : QColor();
 }
 
 } // namespace kr

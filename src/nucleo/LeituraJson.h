@@ -6,6 +6,8 @@
 
 namespace kr {
 
+struct ValorJson;
+
 // Leituras tolerantes das respostas do servidor: nenhuma falha, toda uma tem
 // resultado. Os nomes seguem a regra aplicada a cada chave.
 
@@ -35,6 +37,18 @@ qint64 lerInteiro64Ou(const QJsonValue& v, qint64 d);
 // Cor: string não vazia (sem brancos nas pontas) com nome de cor ou forma "#";
 // o resto dá uma QColor inválida (sem cor própria).
 QColor lerCor(const QJsonValue& v);
+
+// As mesmas regras sobre um valor lido por LeitorJson, direto dos bytes.
+QString lerTexto(const ValorJson& v);
+QString lerTextoChave(const ValorJson& v);
+int lerInteiro(const ValorJson& v);
+int lerInteiroSeAusente(const ValorJson& v, int d);
+int lerInteiroOu(const ValorJson& v, int d);
+double lerNumero(const ValorJson& v);
+double lerMedida(const ValorJson& v);
+bool lerMarca(const ValorJson& v, bool d);
+qint64 lerInteiro64Ou(const ValorJson& v, qint64 d);
+QColor lerCor(const ValorJson& v);
 
 // Double para inteiro sem comportamento indefinido: trunca e leva ao limite.
 qint64 limitarInteiro64(double x);

@@ -18,6 +18,10 @@ struct RespostaMapa {
 };
 
 RespostaMapa lerMapa(const QJsonObject& resposta);
+// O mesmo que lerMapa(objetoDoCorpo(corpo)), lido direto dos bytes, quando o
+// corpo é um objeto JSON que LeitorJson aceita e cujo "ok" é true; senão, falso
+// e `resposta` fica como estava (quem chama volta ao caminho comum).
+bool lerMapaDoCorpo(const QByteArray& corpo, RespostaMapa& resposta);
 No lerNo(const QJsonObject& j, bool objeto);
 QList<ParRotuloValor> lerCatalogo(const QJsonObject& catalogos, const QString& chave);
 // Cada chave ausente ou de tipo errado dá o seu padrão.

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void prefsSalvas();
     void semDireitoDeEditar();
     void estadoAoVivo();
+    void respostaGrandePeloCorpo_data();
+    void respostaGrandePeloCorpo();
     void inventario();
     void inventarioComContextoDestruido();
     void versao_data();
@@ -573,6 +575,65 @@ void TesteClienteDados::painelAlertasESeries()
     QVERIFY(gravou.wait());
     QCOMPARE(gravou.first().at(1).toString(), s("carregar os gráficos"));
     QCOMPARE(series.size(), 1);
+}
+
+void TesteClienteDados::respostaGrandePeloCorpo_data()
+{
+    // O mesmo corpo serve às duas rotas: cada leitor só olha as suas chaves.
+    QTest::addColumn<QString>("rota");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("corpo");
+    QTest::addColumn<QString>("lido"); // status do nó "1" ou nome do primeiro nó; vazio: não emite
+    QTest::addColumn<QString>("falha");
+    const QByteArray bom = R"({"ok":true,"dispositivos":{"1":{"status":"X"}},"mapa":{"dispositivos":[{"codigo":1,"nome":"X"}]}})";
+    const QByteArray comTab = "{\"ok\":true,\"dispositivos\":{\"1\":{\"status\":\"a\tb\"}},"
+                              "\"mapa\":{\"dispositivos\":[{\"codigo\":1,\"nome\":\"a\tb\"}]}}";
+    for (const QString& rota : {s("/estado.php"), s("/mapa.php")}) {
+        const QString oQue = rota == s("/mapa.php") ? s("carregar o mapa") : s("atualizar o estado");
+        const auto linha = [&](const char* caso) { return (rota + QLatin1Char(' ') + QLatin1String(caso)).toUtf8(); };
+        QTest::newRow(linha("200 lido direto").constData()) << rota << 200 << bom << s("X") << QString();
+        QTest::newRow(linha("203 lido direto").constData()) << rota << 203 << bom << s("X") << QString();
+        QTest::newRow(linha("200 que o leitor direto recusa vai pelo caminho comum").constData())
+            << rota << 200 << comTab << s("a\tb") << QString();
+        QTest::newRow(linha("200 com ok falso").constData()) << rota << 200 << QByteArray(R"({"ok":false,"mensagem":"banco fora"})")
+                                                 << QString() << oQue + s(": banco fora");
+        QTest::newRow(linha("200 com ok repetido, o último falso").constData())
+            << rota << 200 << QByteArray(R"({"ok":true,"ok":false})") << QString() << oQue + s(": resposta sem ok");
+        QTest::newRow(linha("200 cortado").constData()) << rota << 200 << bom.left(40) << QString() << oQue + s(": resposta sem ok");
+        QTest::newRow(linha("500 com ok true").constData()) << rota << 500 << QByteArray(R"({"ok":true,"erro":"caiu"})")
+                                                << QString() << oQue + s(": caiu");
+    }
+}
+
+void TesteClienteDados::respostaGrandePeloCorpo()
+{
+    QFETCH(QString, rota);
+    QFETCH(int, status);
+    QFETCH(QByteArray, corpo);
+    QFETCH(QString, lido);
+    QFETCH(QString, falha);
+    logar();
+    m_srv->roteirizar(rota, RespostaSimulada::bruta(status, corpo));
+    QSignalSpy mapa(m_api.get(), &kr::ClienteApi::mapaRecebido);
+    QSignalSpy estado(m_api.get(), &kr::ClienteApi::estadoRecebido);
+    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
+    QSignalSpy& esperado = lido.isEmpty() ? falhou : rota == s("/mapa.php") ? mapa : estado;
+    if (rota == s("/mapa.php"))
+        m_api->buscarMapa();
+    else
+        m_api->buscarEstado();
+    QVERIFY(esperado.wait());
+    if (lido.isEmpty()) {
+        QCOMPARE(falhou.first().at(0).toString(), falha);
+        QVERIFY(mapa.isEmpty() && estado.isEmpty());
+    } else if (rota == s("/mapa.php")) {
+        QCOMPARE(qvariant_cast<kr::Mapa>(mapa.first().at(0)).nos.value(0).nome, lido);
+        QVERIFY(falhou.isEmpty());
+    } else {
+        const auto porNo = qvariant_cast<QHash<QString, kr::Estado>>(estado.first().at(0));
+        QCOMPARE(porNo.value(s("1")).status, lido);
+        QVERIFY(falhou.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TesteClienteDados)

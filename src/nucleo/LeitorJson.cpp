@@ -1,0 +1,514 @@
+#include "LeitorJson.h"
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace kr {
+
+namespace {
+
+bool ehBranco(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool ehDigito(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int valorHex(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Quatro dígitos hexadecimais a partir de p (já sabido que cabem); -1 se não forem.
+int lerHex4(const char* p)
+{
+    int r = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int d = valorHex(p[i]);
+        if (d < 0)
+            return -1;
+        r = r * 16 + d;
+    }
+    return r;
+}
+
+bool continuacao(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// Tamanho de uma sequência UTF-8 bem formada a partir de p (p[0] >= 0x80); 0 se não for.
+int sequenciaUtf8(const unsigned char* p, const unsigned char* fim)
+{
+    const unsigned char c = p[0];
+    int n = 0;
+    unsigned char min = 0x80, max = 0xBF; // faixa do segundo byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0)
+            min = 0xA0; // sem formas longas
+        else if (c == 0xED)
+            max = 0x9F; // sem substitutos
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0)
+            min = 0x90;
+        else if (c == 0xF4)
+            max = 0x8F; // nada acima de U+10FFFF
+    } else {
+        return 0;
+    }
+    if (fim - p < n || p[1] < min || p[1] > max)
+        return 0;
+    for (int i = 2; i < n; ++i)
+        if (!continuacao(p[i]))
+            return 0;
+    return n;
+}
+
+void anexarUtf8(QByteArray& saida, char32_t cp)
+{
+    if (cp < 0x80) {
+        saida.append(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        saida.append(static_cast<char>(0xC0 | (cp >> 6)));
+        saida.append(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        saida.append(static_cast<char>(0xE0 | (cp >> 12)));
+        saida.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        saida.append(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        saida.append(static_cast<char>(0xF0 | (cp >> 18)));
+        saida.append(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        saida.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        saida.append(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Traduz os escapes de um texto que o leitor já validou.
+void traduzir(QByteArrayView bruto, QByteArray& saida)
+{
+    saida.clear();
+    saida.reserve(bruto.size());
+    const char* p = bruto.data();
+    const char* const fim = p + bruto.size();
+    while (p < fim) {
+        if (*p != '\\') {
+            saida.append(*p++);
+            continue;
+        }
+        const char c = p[1];
+        p += 2;
+        switch (c) {
+        case 'b': saida.append('\b'); break;
+        case 'f': saida.append('\f'); break;
+        case 'n': saida.append('\n'); break;
+        case 'r': saida.append('\r'); break;
+        case 't': saida.append('\t'); break;
+        case 'u': {
+            char32_t cp = static_cast<char32_t>(lerHex4(p));
+            p += 4;
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+                const char32_t baixo = static_cast<char32_t>(lerHex4(p + 2));
+                p += 6;
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (baixo - 0xDC00);
+            }
+            anexarUtf8(saida, cp);
+            break;
+        }
+        default: saida.append(c); break; // '"', '\\', '/'
+        }
+    }
+}
+
+} // namespace
+
+QString ValorJson::texto() const
+{
+    if (!escapado)
+        return QString::fromUtf8(bruto);
+    QByteArray t;
+    traduzir(bruto, t);
+    return QString::fromUtf8(t);
+}
+
+QJsonValue ValorJson::comoJson() const
+{
+    switch (tipo) {
+    case Tipo::Ausente: return QJsonValue(QJsonValue::Undefined);
+    case Tipo::Nulo: return QJsonValue(QJsonValue::Null);
+    case Tipo::Marca: return QJsonValue(marca);
+    case Tipo::Inteiro: return QJsonValue(inteiro);
+    case Tipo::Real: return QJsonValue(real);
+    case Tipo::Texto: return QJsonValue(texto());
+    case Tipo::Lista: return QJsonValue(QJsonArray());
+    case Tipo::Objeto: return QJsonValue(QJsonObject());
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+LeitorJson::LeitorJson(QByteArrayView corpo)
+    : m_p(corpo.data())
+    , m_fim(corpo.data() + corpo.size())
+{
+}
+
+bool LeitorJson::falhar()
+{
+    m_falhou = true;
+    m_p = m_fim;
+    return false;
+}
+
+void LeitorJson::pularBrancos()
+{
+    while (m_p < m_fim && ehBranco(*m_p))
+        ++m_p;
+}
+
+ValorJson::Tipo LeitorJson::espiar()
+{
+    using T = ValorJson::Tipo;
+    if (m_falhou)
+        return T::Ausente;
+    pularBrancos();
+    if (m_p == m_fim) {
+        falhar();
+        return T::Ausente;
+    }
+    switch (*m_p) {
+    case '{': return T::Objeto;
+    case '[': return T::Lista;
+    case '"': return T::Texto;
+    case 't':
+    case 'f': return T::Marca;
+    case 'n': return T::Nulo;
+    case '-': return T::Real; // inteiro ou não: só a leitura sabe
+    default:
+        if (ehDigito(*m_p))
+            return T::Real;
+        falhar();
+        return T::Ausente;
+    }
+}
+
+bool LeitorJson::abrir(char abre, bool objeto)
+{
+    if (m_falhou || m_p == m_fim || *m_p != abre || m_profundidade >= profundidadeMaxima)
+        return falhar();
+    ++m_p;
+    ++m_profundidade;
+    m_ehObjeto[static_cast<size_t>(m_profundidade)] = objeto;
+    m_primeiro = true;
+    return true;
+}
+
+bool LeitorJson::abrirObjeto()
+{
+    pularBrancos();
+    return abrir('{', true);
+}
+
+bool LeitorJson::abrirLista()
+{
+    pularBrancos();
+    return abrir('[', false);
+}
+
+void LeitorJson::fechar()
+{
+    ++m_p;
+    --m_profundidade;
+    m_primeiro = false;
+}
+
+bool LeitorJson::proximaChave(QByteArrayView& chave)
+{
+    if (m_falhou)
+        return false;
+    pularBrancos();
+    if (m_p == m_fim)
+        return falhar();
+    if (*m_p == '}') {
+        fechar();
+        return false;
+    }
+    if (!m_primeiro) {
+        if (*m_p != ',')
+            return falhar();
+        ++m_p;
+        pularBrancos();
+    }
+    m_primeiro = false;
+    bool escapado = false;
+    if (m_p == m_fim || *m_p != '"' || !lerTextoBruto(chave, escapado))
+        return falhar();
+    m_chaveTraduzida = escapado;
+    if (escapado) {
+        traduzir(chave, m_chave);
+        chave = QByteArrayView(m_chave);
+    }
+    pularBrancos();
+    if (m_p == m_fim || *m_p != ':')
+        return falhar();
+    ++m_p;
+    return true;
+}
+
+bool LeitorJson::proximoItem()
+{
+    if (m_falhou)
+        return false;
+    pularBrancos();
+    if (m_p == m_fim)
+        return falhar();
+    if (*m_p == ']') {
+        fechar();
+        return false;
+    }
+    if (!m_primeiro) {
+        if (*m_p != ',')
+            return falhar();
+        ++m_p;
+    }
+    m_primeiro = false;
+    return true;
+}
+
+bool LeitorJson::lerTextoBruto(QByteArrayView& bruto, bool& escapado)
+{
+    // m_p no '"' de abertura.
+    const char* const inicio = ++m_p;
+    escapado = false;
+    while (m_p < m_fim) {
+        const unsigned char c = static_cast<unsigned char>(*m_p);
+        if (c == '"') {
+            bruto = QByteArrayView(inicio, m_p - inicio);
+            ++m_p;
+            return true;
+        }
+        if (c < 0x20)
+            return falhar();
+        if (c == '\\') {
+            escapado = true;
+            if (m_fim - m_p < 2)
+                return falhar();
+            const char e = m_p[1];
+            if (e == 'u') {
+                if (m_fim - m_p < 6)
+                    return falhar();
+                const int u = lerHex4(m_p + 2);
+                if (u < 0 || (u >= 0xDC00 && u <= 0xDFFF))
+                    return falhar();
+                m_p += 6;
+                if (u >= 0xD800 && u <= 0xDBFF) {
+                    // Substituto alto: só vale seguido do baixo.
+                    if (m_fim - m_p < 6 || m_p[0] != '\\' || m_p[1] != 'u')
+                        return falhar();
+                    const int baixo = lerHex4(m_p + 2);
+                    if (baixo < 0xDC00 || baixo > 0xDFFF)
+                        return falhar();
+                    m_p += 6;
+                }
+                continue;
+            }
+            if (e != '"' && e != '\\' && e != '/' && e != 'b' && e != 'f' && e != 'n' && e != 'r' && e != 't')
+                return falhar();
+            m_p += 2;
+            continue;
+        }
+        if (c >= 0x80) {
+            const int n = sequenciaUtf8(reinterpret_cast<const unsigned char*>(m_p),
+                                        reinterpret_cast<const unsigned char*>(m_fim));
+            if (n == 0)
+                return falhar();
+            m_p += n;
+            continue;
+        }
+        ++m_p;
+    }
+    return falhar();
+}
+
+bool LeitorJson::lerNumero(ValorJson& v)
+{
+    const char* const inicio = m_p;
+    const char* p = m_p;
+    const bool negativo = p < m_fim && *p == '-';
+    if (negativo)
+        ++p;
+    if (p == m_fim || !ehDigito(*p))
+        return falhar();
+    // Parte inteira em 64 bits sem sinal; estouro só marca que não cabe.
+    constexpr quint64 teto = quint64(std::numeric_limits<qint64>::max()) + 1; // 2^63
+    quint64 acumulado = 0;
+    bool cabe = true;
+    if (*p == '0') {
+        ++p;
+    } else {
+        while (p < m_fim && ehDigito(*p)) {
+            const quint64 d = quint64(*p - '0');
+            if (acumulado > (teto - d) / 10)
+                cabe = false;
+            else
+                acumulado = acumulado * 10 + d;
+            ++p;
+        }
+    }
+    bool inteiro = true;
+    if (p < m_fim && *p == '.') {
+        inteiro = false;
+        ++p;
+        if (p == m_fim || !ehDigito(*p))
+            return falhar();
+        while (p < m_fim && ehDigito(*p))
+            ++p;
+    }
+    if (p < m_fim && (*p == 'e' || *p == 'E')) {
+        inteiro = false;
+        ++p;
+        if (p < m_fim && (*p == '+' || *p == '-'))
+            ++p;
+        if (p == m_fim || !ehDigito(*p))
+            return falhar();
+        while (p < m_fim && ehDigito(*p))
+            ++p;
+    }
+    m_p = p;
+    if (inteiro && cabe && (negativo || acumulado < teto)) {
+        v.tipo = ValorJson::Tipo::Inteiro;
+        // -2^63 cabe; o resto passa por qint64 sem estouro.
+        v.inteiro = negativo ? (acumulado == teto ? std::numeric_limits<qint64>::min() : -qint64(acumulado))
+                             : qint64(acumulado);
+        return true;
+    }
+    // Como o QJsonDocument: fora do double (infinito ou zero por falta de
+    // precisão) é número ilegal.
+    double x = 0;
+    const std::from_chars_result r = std::from_chars(inicio, p, x);
+    if (r.ec != std::errc() || r.ptr != p)
+        return falhar();
+    v.tipo = ValorJson::Tipo::Real;
+    v.real = x;
+    return true;
+}
+
+bool LeitorJson::lerLiteral(const char* literal, qsizetype tamanho)
+{
+    if (m_fim - m_p < tamanho || QByteArrayView(m_p, tamanho) != QByteArrayView(literal, tamanho))
+        return falhar();
+    m_p += tamanho;
+    return true;
+}
+
+void LeitorJson::pularConteiner()
+{
+    // Sem recursão: o tipo de cada nível aberto fica em m_ehObjeto.
+    const int base = m_profundidade - 1;
+    QByteArrayView chave;
+    while (!m_falhou && m_profundidade > base) {
+        const bool mais = m_ehObjeto[static_cast<size_t>(m_profundidade)] ? proximaChave(chave) : proximoItem();
+        if (!mais)
+            continue;
+        switch (espiar()) {
+        case ValorJson::Tipo::Objeto: abrir('{', true); break;
+        case ValorJson::Tipo::Lista: abrir('[', false); break;
+        default: lerValor(); break;
+        }
+    }
+}
+
+ValorJson LeitorJson::lerValor()
+{
+    ValorJson v;
+    switch (espiar()) {
+    case ValorJson::Tipo::Objeto:
+        if (abrir('{', true)) {
+            pularConteiner();
+            v.tipo = ValorJson::Tipo::Objeto;
+        }
+        break;
+    case ValorJson::Tipo::Lista:
+        if (abrir('[', false)) {
+            pularConteiner();
+            v.tipo = ValorJson::Tipo::Lista;
+        }
+        break;
+    case ValorJson::Tipo::Texto:
+        if (lerTextoBruto(v.bruto, v.escapado))
+            v.tipo = ValorJson::Tipo::Texto;
+        break;
+    case ValorJson::Tipo::Marca:
+        v.marca = *m_p == 't';
+        if (v.marca ? lerLiteral("true", 4) : lerLiteral("false", 5))
+            v.tipo = ValorJson::Tipo::Marca;
+        break;
+    case ValorJson::Tipo::Nulo:
+        if (lerLiteral("null", 4))
+            v.tipo = ValorJson::Tipo::Nulo;
+        break;
+    case ValorJson::Tipo::Real:
+        lerNumero(v);
+        break;
+    default:
+        break;
+    }
+    if (m_falhou)
+        v = ValorJson();
+    return v;
+}
+
+int LeitorJson::lerCampos(const QByteArrayView* nomes, int quantos, ValorJson* valores)
+{
+    if (espiar() != ValorJson::Tipo::Objeto) {
+        pular();
+        return 0;
+    }
+    abrirObjeto();
+    int membros = 0;
+    int dica = 0; // as chaves costumam vir na ordem da tabela
+    QByteArrayView chave;
+    while (proximaChave(chave)) {
+        ++membros;
+        int achado = -1;
+        for (int i = 0; i < quantos; ++i) {
+            const int j = (dica + i) % quantos;
+            if (nomes[j] == chave) {
+                achado = j;
+                break;
+            }
+        }
+        if (achado < 0) {
+            pular();
+            continue;
+        }
+        valores[achado] = lerValor();
+        dica = achado + 1;
+    }
+    return membros;
+}
+
+bool LeitorJson::terminar()
+{
+    if (m_falhou || m_profundidade != 0)
+        return falhar();
+    pularBrancos();
+    return m_p == m_fim || falhar();
+}
+
+} // namespace kr

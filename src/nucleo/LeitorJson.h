@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonValue>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+namespace kr {
+
+// Um valor lido por LeitorJson. Escalares trazem o conteúdo; listas e objetos
+// só o tipo (foram pulados). O texto aponta para os bytes da resposta, que
+// precisam viver enquanto o valor for usado.
+struct ValorJson {
+    enum class Tipo : quint8 { Ausente, Nulo, Marca, Inteiro, Real, Texto, Lista, Objeto };
+    Tipo tipo = Tipo::Ausente;
+    bool marca = false;
+    bool escapado = false; // o texto tem sequências "\" a traduzir
+    qint64 inteiro = 0;    // inteiro sem ponto nem expoente que cabe em 64 bits, como no QJsonDocument
+    double real = 0;
+    QByteArrayView bruto; // texto entre as aspas, como veio
+
+    bool ehTexto() const { return tipo == Tipo::Texto; }
+    bool ehVerdadeiro() const { return tipo == Tipo::Marca && marca; }
+    QString texto() const;
+    // O mesmo valor como o QJsonDocument o daria (listas e objetos vazios).
+    QJsonValue comoJson() const;
+};
+
+// Leitor de JSON em fluxo sobre os bytes de uma resposta, sem montar árvore.
+// É estrito: tudo o que a gramática do JSON não permite (e também BOM, controle
+// dentro de texto, escape desconhecido, substituto solitário, UTF-8 inválido,
+// número fora do double ou aninhamento além de `profundidadeMaxima`) é falha;
+// quem usa volta então ao caminho do QJsonDocument. Depois de uma falha toda
+// chamada devolve falso ou Ausente, sem ler além do fim.
+class LeitorJson final
+{
+    Q_DISABLE_COPY_MOVE(LeitorJson)
+
+public:
+    static constexpr int profundidadeMaxima = 256;
+
+    explicit LeitorJson(QByteArrayView corpo);
+
+    bool falhou() const { return m_falhou; }
+
+    // Tipo do próximo valor, sem consumi-lo; Ausente quando não há valor válido.
+    ValorJson::Tipo espiar();
+    // Consomem o "{" ou o "[" que espiar() anunciou.
+    bool abrirObjeto();
+    bool abrirLista();
+    // Dentro de um objeto: a próxima chave (já traduzida para UTF-8, válida até a
+    // próxima chamada) e o ":"; falso no "}" que fecha ou em falha.
+    bool proximaChave(QByteArrayView& chave);
+    // A última chave tinha escapes: a vista aponta para o leitor, não para o corpo.
+    bool chaveTraduzida() const { return m_chaveTraduzida; }
+    // Dentro de uma lista: verdadeiro se há mais um item; falso no "]" ou em falha.
+    bool proximoItem();
+    // Lê o próximo valor; listas e objetos são validados e pulados.
+    ValorJson lerValor();
+    void pular() { lerValor(); }
+    // Objeto de campos conhecidos: o último valor de cada chave de `nomes` vai
+    // para `valores` (mesma ordem); as demais são puladas. Outro tipo de valor é
+    // consumido e deixa tudo Ausente. Devolve quantos membros o objeto tinha.
+    int lerCampos(const QByteArrayView* nomes, int quantos, ValorJson* valores);
+    // Só brancos até o fim.
+    bool terminar();
+
+private:
+    bool falhar();
+    void pularBrancos();
+    bool abrir(char abre, bool objeto);
+    void fechar();
+    bool lerTextoBruto(QByteArrayView& bruto, bool& escapado);
+    bool lerNumero(ValorJson& v);
+    bool lerLiteral(const char* literal, qsizetype tamanho);
+    void pularConteiner();
+
+    const char* m_p;
+    const char* m_fim;
+    bool m_falhou = false;
+    bool m_primeiro = false; // logo depois de "{" ou "[": não cabe vírgula
+    int m_profundidade = 0;
+    std::array<bool, profundidadeMaxima + 1> m_ehObjeto{};
+    bool m_chaveTraduzida = false;
+    QByteArray m_chave; // chave traduzida quando tem escapes
+};
+
+} // namespace kr
