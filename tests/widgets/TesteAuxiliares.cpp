@@ -1,0 +1,171 @@
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QtTest>
+
+#include "widgets/ComboAuxiliar.h"
+#include "widgets/Formatacao.h"
+#include "widgets/Tema.h"
+
+using kr::MedidasPopupCombo;
+
+Q_DECLARE_METATYPE(std::optional<QRect>)
+
+class TesteAuxiliares : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formatarBps_data();
+    void formatarBps();
+    void comboVazioFicaDesabilitadoComAviso();
+    void comboComItensOuNuloNaoMuda();
+    void geometriaDaLista_data();
+    void geometriaDaLista();
+    void ajustadorInstaladoUmaVezSo();
+    void listaAbertaCresceQuandoChegamItens();
+};
+
+void TesteAuxiliares::formatarBps_data()
+{
+    QTest::addColumn<double>("bps");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("zero") << 0.0 << "0 bps";
+    QTest::newRow("abaixo de mil") << 999.0 << "999 bps";
+    QTest::newRow("mil vira k") << 1000.0 << "1 kbps";
+    QTest::newRow("uma decimal") << 1234.0 << "1.2 kbps";
+    QTest::newRow("meio arredonda para cima") << 1.25e6 << "1.3 Mbps";
+    QTest::newRow("negativo sem sinal") << -2500.0 << "2.5 kbps";
+    QTest::newRow("999.96 k fica em k") << 999960.0 << "1000 kbps";
+    QTest::newRow("999.96 fica em bps") << 999.96 << "1000 bps";
+    QTest::newRow("giga") << 3.05e9 << "3.1 Gbps";
+    QTest::newRow("acima de tera só cresce") << 5e15 << "5000 Tbps";
+    QTest::newRow("fração pequena") << 0.3 << "0.3 bps";
+}
+
+void TesteAuxiliares::formatarBps()
+{
+    QFETCH(double, bps);
+    QTEST(kr::formatarBps(bps), "texto");
+}
+
+void TesteAuxiliares::comboVazioFicaDesabilitadoComAviso()
+{
+    QComboBox combo;
+    kr::desabilitarComboVazio(&combo, QStringLiteral("nenhuma interface"));
+    QCOMPARE(combo.count(), 1);
+    QCOMPARE(combo.currentText(), QStringLiteral("nenhuma interface"));
+    QVERIFY(!combo.isEnabled());
+    const QVariant dado = combo.currentData();
+    QVERIFY(dado.isValid());
+    QCOMPARE(dado.metaType(), QMetaType::fromType<QString>());
+    QVERIFY(dado.toString().isEmpty());
+}
+
+void TesteAuxiliares::comboComItensOuNuloNaoMuda()
+{
+    kr::desabilitarComboVazio(nullptr, QStringLiteral("x"));
+    QComboBox combo;
+    combo.addItem(QStringLiteral("eth0"), QStringLiteral("1"));
+    kr::desabilitarComboVazio(&combo, QStringLiteral("vazio"));
+    QCOMPARE(combo.count(), 1);
+    QCOMPARE(combo.currentText(), QStringLiteral("eth0"));
+    QVERIFY(combo.isEnabled());
+    // Nunca habilita nada.
+    QComboBox desabilitado;
+    desabilitado.addItem(QStringLiteral("a"));
+    desabilitado.setEnabled(false);
+    kr::desabilitarComboVazio(&desabilitado, QStringLiteral("vazio"));
+    QVERIFY(!desabilitado.isEnabled());
+}
+
+void TesteAuxiliares::geometriaDaLista_data()
+{
+    QTest::addColumn<MedidasPopupCombo>("medidas");
+    QTest::addColumn<std::optional<QRect>>("esperado");
+    MedidasPopupCombo base;
+    base.disponivel = QRect(0, 0, 1920, 1000);
+    base.atual = QRect(100, 100, 200, 300);
+    base.topoCombo = QPoint(100, 70);
+    base.alturaLinha = 24;
+    base.larguraColuna = 150;
+    base.margemV = 2;
+    base.margemH = 2;
+
+    MedidasPopupCombo m = base;
+    m.itens = 50;
+    QTest::newRow("50 itens param em 62% da tela") << m << std::optional<QRect>(QRect(100, 100, 200, 620));
+    m.itens = 20;
+    QTest::newRow("20 itens cabem inteiros") << m << std::optional<QRect>(QRect(100, 100, 200, 482));
+    m.atual = QRect(100, 500, 200, 100);
+    m.topoCombo = QPoint(100, 600);
+    QTest::newRow("aberta para cima cresce para cima")
+        << m << std::optional<QRect>(QRect(100, 118, 200, 482));
+    m = base;
+    m.itens = 5;
+    QTest::newRow("nunca encolhe") << m << std::optional<QRect>();
+    m.larguraColuna = 350;
+    QTest::newRow("alarga até o item mais largo") << m << std::optional<QRect>(QRect(100, 100, 352, 300));
+    m = base;
+    m.itens = 20;
+    m.atual = QRect(1800, 800, 200, 100);
+    m.topoCombo = QPoint(1800, 770);
+    QTest::newRow("volta para dentro da tela") << m << std::optional<QRect>(QRect(1720, 518, 200, 482));
+    m = base;
+    m.disponivel = QRect(0, 0, 800, 60);
+    m.atual = QRect(0, 0, 200, 10);
+    m.topoCombo = QPoint(0, -30);
+    m.itens = 50;
+    QTest::newRow("tela baixa mostra ao menos três linhas") << m << std::optional<QRect>(QRect(0, 0, 200, 60));
+}
+
+void TesteAuxiliares::geometriaDaLista()
+{
+    QFETCH(MedidasPopupCombo, medidas);
+    QFETCH(std::optional<QRect>, esperado);
+    QCOMPARE(kr::geometriaPopupDeCombo(medidas), esperado);
+}
+
+void TesteAuxiliares::ajustadorInstaladoUmaVezSo()
+{
+    kr::montarEstiloAplicacao(kr::Tema());
+    kr::montarEstiloAplicacao(kr::Tema::claro());
+    kr::instalarAjustadorDePopupDeCombo();
+    QVERIFY(qApp->property("kr_ajuste_popup_combo").toBool());
+    const auto filtros = qApp->findChildren<QObject*>(QStringLiteral("ajustadorDePopupDeCombo"),
+                                                      Qt::FindDirectChildrenOnly);
+    QCOMPARE(filtros.size(), 1);
+}
+
+void TesteAuxiliares::listaAbertaCresceQuandoChegamItens()
+{
+    QWidget janela;
+    janela.resize(300, 200);
+    auto* combo = new QComboBox(&janela);
+    combo->setObjectName(QStringLiteral("caixaTeste"));
+    combo->move(10, 10);
+    combo->addItems({QStringLiteral("um"), QStringLiteral("dois"), QStringLiteral("três")});
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    combo->showPopup();
+    QWidget* lista = combo->view()->window();
+    QTRY_VERIFY(lista->isVisible());
+    const int alturaLinha = combo->view()->sizeHintForRow(0);
+    QVERIFY(alturaLinha > 0);
+    QTRY_VERIFY(lista->height() >= 3 * alturaLinha);
+    const int antes = lista->height();
+
+    QStringList mais;
+    for (int i = 0; i < 12; ++i)
+        mais << QStringLiteral("item %1").arg(i);
+    combo->addItems(mais); // muitas mudanças no mesmo giro do laço
+    QTRY_VERIFY(lista->height() > antes);
+    const QRect area = combo->screen()->availableGeometry();
+    QTRY_VERIFY(lista->height() >= std::min(15 * alturaLinha, static_cast<int>(area.height() * 0.62)));
+    QVERIFY(area.contains(lista->geometry()));
+    QVERIFY(!lista->property("kr_ajuste_popup_pendente").toBool());
+    combo->hidePopup();
+}
+
+QTEST_MAIN(TesteAuxiliares)
+#include "TesteAuxiliares.moc"
