@@ -38,10 +38,6 @@ QString pastaDoPrograma(const QString& plataforma, const QString& executavel)
     return QFileInfo(executavel).absolutePath();
 }
 
-constexpr QFile::Permissions permissoes0755 = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
-                                              QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                              QFile::ExeOther;
 
 } // namespace
 
@@ -305,7 +301,7 @@ void AtualizadorApp::salvarEmOutroLugar(const InfoVersao& info, const DownloadPl
         return;
     }
     if (!windows && !macos)
-        QFile::setPermissions(escolhido, QFile::permissions(m_ambiente->executavel()) | permissoes0755);
+        QFile::setPermissions(escolhido, permissoesDeExecutavel(m_ambiente->executavel()));
     const QString texto = tr("A versão %1 foi salva em %2. Substitua o programa atual por este arquivo (ou peça a "
                              "quem instalou).")
                               .arg(info.appsVersao, QDir::toNativeSeparators(escolhido));

@@ -12,15 +12,6 @@
 
 namespace kr {
 
-namespace {
-
-constexpr QFile::Permissions permissoes0755 = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
-                                              QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                              QFile::ExeOther;
-
-} // namespace
-
 bool AtualizadorApp::aplicarWindows(const QString& novo, const QString& executavel, QString* erro)
 {
     const QString roteiro = QFileInfo(executavel).absolutePath() + QLatin1String("/atualizar.cmd");
@@ -118,7 +109,7 @@ bool AtualizadorApp::aplicarMacos(const QString& pacoteZip, const QString& execu
 
 bool AtualizadorApp::aplicarRenomeando(const QString& novo, const QString& executavel, QString* erro)
 {
-    if (!QFile::setPermissions(novo, QFile::permissions(executavel) | permissoes0755)) {
+    if (!QFile::setPermissions(novo, permissoesDeExecutavel(executavel))) {
         *erro = tr("Não foi possível marcar %1 como executável.").arg(novo);
         return false;
     }

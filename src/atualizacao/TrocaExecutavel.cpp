@@ -31,6 +31,13 @@ bool caminhoInseguro(const QString& caminho)
 
 } // namespace
 
+QFile::Permissions permissoesDeExecutavel(const QString& executavel)
+{
+    return QFile::permissions(executavel) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+           QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup |
+           QFile::ReadOther | QFile::ExeOther;
+}
+
 QString pacoteDoAplicativo(const QString& executavel)
 {
     QDir pasta = QFileInfo(executavel).absoluteDir();

@@ -7,13 +7,6 @@
 
 namespace kr {
 
-double SerieGrafico::maximo() const
-{
-    if (valores.isEmpty())
-        return 0;
-    return *std::max_element(valores.cbegin(), valores.cend());
-}
-
 QPointF EscalaGrafico::ponto(double tempo, double valor) const
 {
     const double x = area.left() + (tempo - t0) / std::max(tFim - t0, 1.0) * area.width();
@@ -21,7 +14,7 @@ QPointF EscalaGrafico::ponto(double tempo, double valor) const
     return QPointF(x, y);
 }
 
-double tetoDaEscala(int unidade, const SerieGrafico& a, const SerieGrafico& b)
+double tetoDaEscala(int unidade, const Serie& a, const Serie& b)
 {
     if (unidade == 0)
         return 100;
@@ -38,24 +31,35 @@ QString textoDuracao(double s)
     return QStringLiteral("%1 h").arg(s / 3600, 0, 'f', 1);
 }
 
-double limiarDeLacuna(const QVector<double>& tempos)
+namespace {
+
+int limitar(const QVector<double>& tempos, int n)
 {
-    if (tempos.size() < 3)
+    const int total = static_cast<int>(tempos.size());
+    return n < 0 || n > total ? total : n;
+}
+
+} // namespace
+
+double limiarDeLacuna(const QVector<double>& tempos, int n)
+{
+    n = limitar(tempos, n);
+    if (n < 3)
         return 0;
     QVector<double> dif;
-    dif.reserve(tempos.size() - 1);
-    for (qsizetype i = 1; i < tempos.size(); ++i)
+    dif.reserve(n - 1);
+    for (int i = 1; i < n; ++i)
         dif.append(tempos.at(i) - tempos.at(i - 1));
     auto meio = dif.begin() + dif.size() / 2;
     std::nth_element(dif.begin(), meio, dif.end());
     return 3 * *meio;
 }
 
-QVector<std::pair<int, int>> trechosEntreLacunas(const QVector<double>& tempos)
+QVector<std::pair<int, int>> trechosEntreLacunas(const QVector<double>& tempos, int n)
 {
     QVector<std::pair<int, int>> trechos;
-    const double g = limiarDeLacuna(tempos);
-    const int n = static_cast<int>(tempos.size());
+    n = limitar(tempos, n);
+    const double g = limiarDeLacuna(tempos, n);
     int inicio = 0;
     for (int i = 1; i < n; ++i) {
         if (g > 0 && tempos.at(i) - tempos.at(i - 1) > g) {
@@ -68,71 +72,62 @@ QVector<std::pair<int, int>> trechosEntreLacunas(const QVector<double>& tempos)
     return trechos;
 }
 
-int tempoMaisProximo(const QVector<double>& tempos, double t)
+int tempoMaisProximo(const QVector<double>& tempos, double t, int n)
 {
-    if (tempos.isEmpty())
+    n = limitar(tempos, n);
+    if (n == 0)
         return -1;
-    const auto it = std::lower_bound(tempos.cbegin(), tempos.cend(), t);
+    const auto fimBusca = tempos.cbegin() + n;
+    const auto it = std::lower_bound(tempos.cbegin(), fimBusca, t);
     if (it == tempos.cbegin())
         return 0;
-    if (it == tempos.cend())
-        return static_cast<int>(tempos.size() - 1);
+    if (it == fimBusca)
+        return n - 1;
     const int j = static_cast<int>(it - tempos.cbegin());
     return t - tempos.at(j - 1) <= tempos.at(j) - t ? j - 1 : j;
 }
 
-QPolygonF reduzirPorColuna(const SerieGrafico& serie, int inicio, int fim, const EscalaGrafico& escala)
+QVector<FaixaColuna> faixasDoTrecho(const Serie& serie, int inicio, int fim,
+                                    const EscalaGrafico& escala)
 {
-    QPolygonF pontos;
-    const int total = fim - inicio;
-    if (total <= 0)
-        return pontos;
-    pontos.reserve(std::min(total, static_cast<int>(escala.area.width() + 2) * 4));
-
-    int coluna = 0;
-    QPointF primeiro, ultimo, menor, maior;
-    int iMenor = 0, iMaior = 0, contagem = 0;
-    auto fechar = [&] {
-        if (contagem == 0)
-            return;
-        pontos.append(primeiro);
-        if (contagem > 1) {
-            // y cresce para baixo: o "menor" valor tem o maior y.
-            const bool menorAntes = iMenor <= iMaior;
-            const QPointF& a = menorAntes ? menor : maior;
-            const QPointF& b = menorAntes ? maior : menor;
-            if (a != primeiro && a != ultimo)
-                pontos.append(a);
-            if (b != primeiro && b != ultimo && b != a)
-                pontos.append(b);
-            pontos.append(ultimo);
+    QVector<FaixaColuna> faixas;
+    if (fim <= inicio)
+        return faixas;
+    faixas.reserve(static_cast<int>(escala.area.width()) + 2);
+    // Acrescenta o trecho de reta de a até b (x crescente) às colunas que ele cruza.
+    auto marcar = [&faixas](double xa, double ya, double xb, double yb) {
+        const int c0 = static_cast<int>(std::floor(xa));
+        const int c1 = static_cast<int>(std::floor(xb));
+        for (int c = c0; c <= c1; ++c) {
+            const double xi = std::max(xa, static_cast<double>(c));
+            const double xf = std::min(xb, static_cast<double>(c + 1));
+            const double dx = xb - xa;
+            const double yi = dx > 0 ? ya + (yb - ya) * (xi - xa) / dx : ya;
+            const double yf = dx > 0 ? ya + (yb - ya) * (xf - xa) / dx : yb;
+            const double topo = std::min(yi, yf);
+            const double base = std::max(yi, yf);
+            if (!faixas.isEmpty() && faixas.last().coluna == c) {
+                FaixaColuna& f = faixas.last();
+                f.x0 = std::min(f.x0, xi);
+                f.x1 = std::max(f.x1, xf);
+                f.yTopo = std::min(f.yTopo, topo);
+                f.yBase = std::max(f.yBase, base);
+            } else {
+                faixas.append({c, xi, xf, topo, base});
+            }
         }
     };
-
-    for (int i = inicio; i < fim; ++i) {
+    QPointF anterior = escala.ponto(serie.tempos.at(inicio), serie.valores.at(inicio));
+    marcar(anterior.x(), anterior.y(), anterior.x(), anterior.y());
+    for (int i = inicio + 1; i < fim; ++i) {
         const QPointF p = escala.ponto(serie.tempos.at(i), serie.valores.at(i));
-        const int c = static_cast<int>(std::floor(p.x()));
-        if (contagem == 0 || c != coluna) {
-            fechar();
-            coluna = c;
-            primeiro = ultimo = menor = maior = p;
-            iMenor = iMaior = i;
-            contagem = 1;
-            continue;
-        }
-        ++contagem;
-        ultimo = p;
-        if (p.y() > menor.y()) {
-            menor = p;
-            iMenor = i;
-        }
-        if (p.y() < maior.y()) {
-            maior = p;
-            iMaior = i;
-        }
+        if (p.x() >= anterior.x())
+            marcar(anterior.x(), anterior.y(), p.x(), p.y());
+        else
+            marcar(p.x(), p.y(), anterior.x(), anterior.y());
+        anterior = p;
     }
-    fechar();
-    return pontos;
+    return faixas;
 }
 
 } // namespace kr

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "nucleo/Serie.h"
+
+#include <QLineF>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
@@ -8,20 +11,6 @@
 #include <utility>
 
 namespace kr {
-
-// Série temporal que o gráfico desenha: um tempo em segundos por valor, em ordem crescente.
-// `brutos` é quantas amostras o período tem no servidor (pode passar das que vieram).
-struct SerieGrafico {
-    QString nome;
-    QVector<double> valores;
-    QVector<double> tempos;
-    int brutos = 0;
-    QString inicio;
-    QString fim;
-
-    // Maior valor (0 sem valores).
-    double maximo() const;
-};
 
 // Onde as amostras caem: área do gráfico, tempos das pontas e topo da escala.
 struct EscalaGrafico {
@@ -34,22 +23,34 @@ struct EscalaGrafico {
 };
 
 // Topo da escala: 100 em porcentagem (unidade 0); senão 1,15 × o maior valor, ou 1.
-double tetoDaEscala(int unidade, const SerieGrafico& a, const SerieGrafico& b);
+double tetoDaEscala(int unidade, const Serie& a, const Serie& b);
 
 // "45 s", "12 min", "3.5 h".
 QString textoDuracao(double segundos);
 
 // Intervalo acima do qual há lacuna: 3 × a mediana dos intervalos; 0 com menos de 3 tempos.
-double limiarDeLacuna(const QVector<double>& tempos);
+double limiarDeLacuna(const QVector<double>& tempos, int n = -1);
 
-// Trechos [início, fim) entre lacunas.
-QVector<std::pair<int, int>> trechosEntreLacunas(const QVector<double>& tempos);
+// Trechos [início, fim) entre lacunas, entre os n primeiros tempos (-1: todos).
+QVector<std::pair<int, int>> trechosEntreLacunas(const QVector<double>& tempos, int n = -1);
 
-// Índice do tempo mais próximo de t; no empate vence o mais antigo; -1 sem tempos.
-int tempoMaisProximo(const QVector<double>& tempos, double t);
+// Índice do tempo mais próximo de t entre os n primeiros (-1: todos); no empate vence o
+// mais antigo; -1 sem tempos.
+int tempoMaisProximo(const QVector<double>& tempos, double t, int n = -1);
 
-// Os pontos do trecho [inicio, fim) reduzidos ao que cada coluna de pixel mostra:
-// primeiro, mínimo, máximo e último de cada coluna, na ordem do tempo.
-QPolygonF reduzirPorColuna(const SerieGrafico& serie, int inicio, int fim, const EscalaGrafico& escala);
+// O que a curva ocupa numa coluna de pixel: o intervalo de x dentro dela e, ali, o y
+// mais alto (maior valor) e o mais baixo da linha entre as amostras.
+struct FaixaColuna {
+    int coluna = 0;
+    double x0 = 0;
+    double x1 = 0;
+    double yTopo = 0;
+    double yBase = 0;
+};
+
+// A linha do trecho [inicio, fim) reduzida a uma faixa por coluna de pixel, da esquerda
+// para a direita: custa O(amostras + colunas), e desenhar custa só O(colunas).
+QVector<FaixaColuna> faixasDoTrecho(const Serie& serie, int inicio, int fim,
+                                    const EscalaGrafico& escala);
 
 } // namespace kr

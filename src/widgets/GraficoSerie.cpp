@@ -16,7 +16,7 @@ namespace {
 
 const QPointF foraDoWidget(-1, -1);
 
-int quantos(const SerieGrafico& s)
+int quantos(const Serie& s)
 {
     return static_cast<int>(std::min(s.valores.size(), s.tempos.size()));
 }
@@ -39,19 +39,19 @@ void GraficoSerie::aplicarTema(const Tema& tema)
     invalidarCamada();
 }
 
-void GraficoSerie::definirSerie(const SerieGrafico& serie, const QString& titulo, int unidade, const QColor& cor)
+void GraficoSerie::definirSerie(const Serie& serie, const QString& titulo, int unidade, const QColor& cor)
 {
     m_serieA = serie;
     m_titulo = titulo;
     m_unidade = unidade;
     m_corA = cor;
-    m_serieB = SerieGrafico();
+    m_serieB = Serie();
     publicarPropriedades();
     invalidarCamada();
 }
 
-void GraficoSerie::definirSeries(const SerieGrafico& a, const QString& rotuloA, const QColor& corA,
-                                 const SerieGrafico& b, const QString& rotuloB, const QColor& corB,
+void GraficoSerie::definirSeries(const Serie& a, const QString& rotuloA, const QColor& corA,
+                                 const Serie& b, const QString& rotuloB, const QColor& corB,
                                  const QString& titulo, int unidade)
 {
     m_serieA = a;
@@ -68,8 +68,8 @@ void GraficoSerie::definirSeries(const SerieGrafico& a, const QString& rotuloA, 
 
 void GraficoSerie::limpar()
 {
-    m_serieA = SerieGrafico();
-    m_serieB = SerieGrafico();
+    m_serieA = Serie();
+    m_serieB = Serie();
     m_titulo.clear();
     publicarPropriedades();
     invalidarCamada();
@@ -77,6 +77,8 @@ void GraficoSerie::limpar()
 
 void GraficoSerie::publicarPropriedades()
 {
+    // O teto só muda com os dados; guardado para não varrer as séries a cada quadro.
+    m_teto = tetoDaEscala(m_unidade, m_serieA, m_serieB);
     const bool temB = !m_serieB.valores.isEmpty();
     setProperty("kr_titulo", m_titulo);
     setProperty("kr_curvas", temB ? 2 : (m_serieA.valores.isEmpty() ? 0 : 1));
@@ -104,7 +106,7 @@ QString GraficoSerie::textoValor(double v, int unidade)
 
 double GraficoSerie::teto() const
 {
-    return tetoDaEscala(m_unidade, m_serieA, m_serieB);
+    return m_teto;
 }
 
 QFont GraficoSerie::fonte(int pixels, int peso) const
@@ -154,7 +156,7 @@ QRectF GraficoSerie::areaDoGrafico() const
     return QRectF(l, topo, std::max(width() - l - 12, 10), std::max(height() - topo - 22, 10));
 }
 
-EscalaGrafico GraficoSerie::escala(const SerieGrafico& s) const
+EscalaGrafico GraficoSerie::escala(const Serie& s) const
 {
     EscalaGrafico e;
     e.area = areaDoGrafico();
@@ -179,7 +181,7 @@ int GraficoSerie::amostraSobMouse() const
     const double t0 = m_serieA.tempos.constFirst();
     const double tFim = m_serieA.tempos.at(n - 1);
     const double fracao = std::clamp((m_mouse.x() - area.left()) / area.width(), 0.0, 1.0);
-    return tempoMaisProximo(m_serieA.tempos.mid(0, n), t0 + fracao * std::max(tFim - t0, 1.0));
+    return tempoMaisProximo(m_serieA.tempos, t0 + fracao * std::max(tFim - t0, 1.0), n);
 }
 
 QString GraficoSerie::textoSobMouse() const

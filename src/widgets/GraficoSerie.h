@@ -24,9 +24,9 @@ public:
     explicit GraficoSerie(QWidget* parent = nullptr);
 
     void aplicarTema(const Tema& tema);
-    void definirSerie(const SerieGrafico& serie, const QString& titulo, int unidade, const QColor& cor);
-    void definirSeries(const SerieGrafico& a, const QString& rotuloA, const QColor& corA,
-                       const SerieGrafico& b, const QString& rotuloB, const QColor& corB,
+    void definirSerie(const Serie& serie, const QString& titulo, int unidade, const QColor& cor);
+    void definirSeries(const Serie& a, const QString& rotuloA, const QColor& corA,
+                       const Serie& b, const QString& rotuloB, const QColor& corB,
                        const QString& titulo, int unidade);
     void limpar();
 
@@ -53,19 +53,20 @@ private:
     void invalidarCamada();
     void desenharCamada(QPainter& p);
     void desenharLeitura(QPainter& p);
-    EscalaGrafico escala(const SerieGrafico& s) const;
+    EscalaGrafico escala(const Serie& s) const;
     QFont fonte(int pixels, int peso) const;
 
     Tema m_tema;
-    SerieGrafico m_serieA;
+    Serie m_serieA;
     QString m_titulo;
     int m_unidade = 2;
     QColor m_corA;
     QPointF m_mouse;
-    SerieGrafico m_serieB;
+    Serie m_serieB;
     QString m_rotuloA;
     QString m_rotuloB;
     QColor m_corB;
+    double m_teto = 1;
 
     // Camada estática e o que foi medido ao montá-la.
     QPixmap m_camada;

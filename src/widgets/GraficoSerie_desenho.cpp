@@ -2,10 +2,11 @@
 #include "GraficoSerie.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kr {
 
@@ -17,9 +18,64 @@ QColor comAlfa(QColor c, double alfa)
     return c;
 }
 
-int quantos(const SerieGrafico& s)
+int quantos(const Serie& s)
 {
     return static_cast<int>(std::min(s.valores.size(), s.tempos.size()));
+}
+
+// A linha de 1,8 px desenhada coluna a coluna: em cada coluna, uma barra de 1,8 de largura
+// que cobre de onde a linha está mais alta até onde está mais baixa, com meia espessura
+// a mais em cima e embaixo. Retângulos alinhados ao eixo saem baratos com antialiasing,
+// enquanto uma polilinha longa e recortada custa segundos.
+void desenharLinha(QPainter& p, const QVector<FaixaColuna>& faixas, const QColor& cor)
+{
+    const double meia = 0.9;
+    QVector<QRectF> barras;
+    barras.reserve(faixas.size());
+    for (const FaixaColuna& f : faixas) {
+        const double centro = (f.x0 + f.x1) / 2;
+        barras.append(QRectF(centro - meia, f.yTopo - meia, 2 * meia, f.yBase - f.yTopo + 2 * meia));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(cor);
+    p.drawRects(barras);
+}
+
+// A área sob a curva pintada pixel a pixel numa imagem e aplicada de uma vez: colunas
+// finas translúcidas pintadas uma a uma custam um "span" por linha de pixel cada.
+void desenharArea(QPainter& p, const QVector<FaixaColuna>& faixas, const QColor& cor, double fundoPlot)
+{
+    if (faixas.isEmpty())
+        return;
+    const int c0 = faixas.constFirst().coluna;
+    const int largura = faixas.constLast().coluna - c0 + 1;
+    double mais = fundoPlot;
+    for (const FaixaColuna& f : faixas)
+        mais = std::min(mais, f.yTopo);
+    const int topo = static_cast<int>(std::floor(mais));
+    const int base = static_cast<int>(std::ceil(fundoPlot));
+    if (base <= topo || largura <= 0)
+        return;
+    QImage imagem(largura, base - topo, QImage::Format_ARGB32_Premultiplied);
+    imagem.fill(Qt::transparent);
+    const double alfa = cor.alphaF();
+    auto pixel = [&cor, alfa](double cobertura) {
+        return qPremultiply(qRgba(cor.red(), cor.green(), cor.blue(), qRound(255 * alfa * cobertura)));
+    };
+    for (const FaixaColuna& f : faixas) {
+        const int x = f.coluna - c0;
+        const double largo = std::clamp(f.x1 - f.x0, 0.0, 1.0);
+        const QRgb cheio = pixel(largo);
+        const int primeira = static_cast<int>(std::floor(f.yTopo));
+        for (int y = std::max(primeira, topo); y < base; ++y) {
+            const double dentro = y == primeira ? 1 - (f.yTopo - primeira) : 1;
+            const double fim = std::min(1.0, fundoPlot - y);
+            const double cobertura = std::max(0.0, std::min(dentro, fim));
+            reinterpret_cast<QRgb*>(imagem.scanLine(y - topo))[x] =
+                cobertura >= 1 ? cheio : pixel(largo * cobertura);
+        }
+    }
+    p.drawImage(QPointF(c0, topo), imagem);
 }
 
 void pontoFinal(QPainter& p, const QPointF& c, const QColor& cor, const QColor& contorno)
@@ -113,8 +169,8 @@ void GraficoSerie::desenharCamada(QPainter& p)
     // Curva A, cortada nas lacunas, com área por baixo.
     if (nA > 0) {
         const EscalaGrafico escalaA = escala(m_serieA);
-        const QVector<double> temposA = m_serieA.tempos.mid(0, nA);
-        for (const auto& [inicio, fim] : trechosEntreLacunas(temposA)) {
+        const QVector<double>& temposA = m_serieA.tempos;
+        for (const auto& [inicio, fim] : trechosEntreLacunas(temposA, nA)) {
             if (fim - inicio == 1) {
                 const QPointF c = escalaA.ponto(temposA.at(inicio), m_serieA.valores.at(inicio));
                 p.setPen(Qt::NoPen);
@@ -122,19 +178,9 @@ void GraficoSerie::desenharCamada(QPainter& p)
                 p.drawEllipse(QRectF(c.x() - 2, c.y() - 2, 4, 4));
                 continue;
             }
-            const QPolygonF pontos = reduzirPorColuna(m_serieA, inicio, fim, escalaA);
-            QPainterPath linha;
-            linha.addPolygon(pontos);
-            QPainterPath areaSob = linha;
-            areaSob.lineTo(pontos.constLast().x(), fundoPlot);
-            areaSob.lineTo(pontos.constFirst().x(), fundoPlot);
-            areaSob.closeSubpath();
-            p.setPen(Qt::NoPen);
-            p.setBrush(comAlfa(m_corA, 0.16));
-            p.drawPath(areaSob);
-            p.setPen(QPen(m_corA, 1.8));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(linha);
+            const QVector<FaixaColuna> faixas = faixasDoTrecho(m_serieA, inicio, fim, escalaA);
+            desenharArea(p, faixas, comAlfa(m_corA, 0.16), fundoPlot);
+            desenharLinha(p, faixas, m_corA);
         }
         pontoFinal(p, escalaA.ponto(temposA.at(nA - 1), m_serieA.valores.at(nA - 1)), m_corA,
                    m_tema.superficie);
@@ -144,11 +190,7 @@ void GraficoSerie::desenharCamada(QPainter& p)
     const int nB = quantos(m_serieB);
     if (nB > 0) {
         const EscalaGrafico escalaB = escala(m_serieB);
-        QPainterPath linha;
-        linha.addPolygon(reduzirPorColuna(m_serieB, 0, nB, escalaB));
-        p.setPen(QPen(m_corB, 1.8));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(linha);
+        desenharLinha(p, faixasDoTrecho(m_serieB, 0, nB, escalaB), m_corB);
         pontoFinal(p, escalaB.ponto(m_serieB.tempos.at(nB - 1), m_serieB.valores.at(nB - 1)), m_corB,
                    m_tema.superficie);
     }

@@ -167,19 +167,22 @@ QString montarEstiloAplicacao(const Tema& t)
     const QString p = (t.perigo.isValid() ? t.perigo : t.erro).name();
     auto n = [](const QColor& c) { return c.name(); };
 
-    QString indicadores;
-    if (t.fundo.lightness() <= 11) {
-        indicadores = QStringLiteral(
-                          "QCheckBox::indicator, QRadioButton::indicator { width: 13px; height: 13px; "
-                          "border: 1px solid %1; background: %2; }\n"
-                          "QCheckBox::indicator { border-radius: 3px; }\n"
-                          "QRadioButton::indicator { border-radius: 7px; }\n"
-                          "QCheckBox::indicator:checked, QRadioButton::indicator:checked { "
-                          "background: %3; border-color: %3; }\n"
-                          "QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { "
-                          "border-color: %4; }\n")
-                          .arg(n(t.textoSuave), n(t.superficie), n(t.primaria), n(t.bordaRealce));
-    }
+    // Marcas de caixas de seleção e botões de rádio desenhadas pela folha.
+    auto blocoIndicadores = [&t](bool comDesabilitado) {
+        QString r = QStringLiteral("QCheckBox::indicator, QRadioButton::indicator { width: 13px; height: 13px; "
+                                   "border: 1px solid %1; background: %2; }\n"
+                                   "QCheckBox::indicator { border-radius: 3px; }\n"
+                                   "QRadioButton::indicator { border-radius: 7px; }\n"
+                                   "QCheckBox::indicator:checked, QRadioButton::indicator:checked { "
+                                   "background: %3; border-color: %3; }\n")
+                        .arg(t.textoSuave.name(), t.superficie.name(), t.primaria.name());
+        if (comDesabilitado)
+            r += QStringLiteral("QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { "
+                                "border-color: %1; }\n")
+                     .arg(t.bordaRealce.name());
+        return r;
+    };
+    const QString indicadores = t.fundo.lightness() <= 11 ? blocoIndicadores(true) : QString();
 
     const QString perigoBloco =
         QStringLiteral("QPushButton#perigo { background: %1; color: #ffffff; border-color: %1; "
@@ -223,7 +226,24 @@ QString montarEstiloAplicacao(const Tema& t)
               .arg(n(t.bordaRealce), n(t.primaria), n(t.textoPrimaria), n(t.superficieAlternada),
                    n(t.textoSuave), n(t.borda), n(t.superficie));
 
-    return indicadores + perigoBloco + principal;
+    // Complemento: o que o estilo nativo deixaria ilegível sob esta folha (setas
+    // das caixas e, nos temas escuros sem o bloco de indicadores, as marcas).
+    const QString variante = t.escuro ? QStringLiteral("escura") : QStringLiteral("clara");
+    QString complemento =
+        QStringLiteral("QComboBox::down-arrow { image: url(:/imagens/interface/seta-baixo-%1.svg); "
+                       "width: 10px; height: 10px; }\n"
+                       "QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: border; width: 18px; "
+                       "border: 0; background: transparent; }\n"
+                       "QSpinBox::up-button { subcontrol-position: top right; }\n"
+                       "QSpinBox::down-button { subcontrol-position: bottom right; }\n"
+                       "QSpinBox::up-arrow { image: url(:/imagens/interface/seta-cima-%1.svg); width: 9px; "
+                       "height: 9px; }\n"
+                       "QSpinBox::down-arrow { image: url(:/imagens/interface/seta-baixo-%1.svg); width: 9px; "
+                       "height: 9px; }\n")
+            .arg(variante);
+    if (t.escuro && indicadores.isEmpty())
+        complemento += blocoIndicadores(false);
+    return indicadores + perigoBloco + principal + complemento;
 }
 
 } // namespace kr

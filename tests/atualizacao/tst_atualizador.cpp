@@ -97,6 +97,7 @@ private Q_SLOTS:
     void linkNoDestinoNaoEhSeguido();
     void pastaSemEscritaSalvaEmOutroLugar();
     void falhaAoReiniciarNaoRegistraTentativa();
+    void trocaRenomeandoFalha();
     void trocaWindows();
     void trocaMacosComAplicativo();
     void trocaMacosDittoFalha();
@@ -506,6 +507,30 @@ void TstAtualizador::falhaAoReiniciarNaoRegistraTentativa()
     QVERIFY2(erro.contains(QStringLiteral("não foi possível abri-la")), qPrintable(erro));
     QCOMPARE(m_caixas, QStringList{QStringLiteral("Atualização não aplicada")});
     QVERIFY(!QSettings().contains(kr::chaves::versaoTentada));
+    QCOMPARE(m_amb->encerramentos, 0);
+}
+
+void TstAtualizador::trocaRenomeandoFalha()
+{
+    // Sem o arquivo novo, nem as permissões dá para marcar.
+    QString erro;
+    const QString novo = m_dir->filePath(QStringLiteral("orvel.novo"));
+    QVERIFY(!m_atu->aplicarRenomeando(novo, m_amb->m_executavel, &erro));
+    QCOMPARE(erro, QStringLiteral("Não foi possível marcar %1 como executável.").arg(novo));
+
+    // O destino é uma pasta com conteúdo: o rename do sistema recusa e nada muda.
+    QFile f(novo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("novo");
+    f.close();
+    const QString pasta = m_dir->filePath(QStringLiteral("pasta"));
+    QVERIFY(QDir().mkpath(pasta + QLatin1String("/dentro")));
+    QVERIFY(!m_atu->aplicarRenomeando(novo, pasta, &erro));
+    QVERIFY2(erro.startsWith(QStringLiteral("Não foi possível substituir %1: ").arg(pasta)) &&
+                 erro.size() > QStringLiteral("Não foi possível substituir %1: ").arg(pasta).size(),
+             qPrintable(erro));
+    QCOMPARE(lerArquivo(novo), QByteArray("novo"));
+    QCOMPARE(m_amb->desanexados.size(), 0);
     QCOMPARE(m_amb->encerramentos, 0);
 }
 

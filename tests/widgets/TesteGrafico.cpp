@@ -8,13 +8,13 @@
 
 using kr::EscalaGrafico;
 using kr::GraficoSerie;
-using kr::SerieGrafico;
+using kr::Serie;
 
 namespace {
 
-SerieGrafico serie(const QVector<double>& tempos, const QVector<double>& valores, int brutos = 0)
+Serie serie(const QVector<double>& tempos, const QVector<double>& valores, int brutos = 0)
 {
-    SerieGrafico s;
+    Serie s;
     s.tempos = tempos;
     s.valores = valores;
     s.brutos = brutos;
@@ -90,8 +90,8 @@ void TesteGrafico::textoDuracao()
 
 void TesteGrafico::tetoDaEscala()
 {
-    const SerieGrafico vazia;
-    const SerieGrafico a = serie({0, 1}, {12, 130});
+    const Serie vazia;
+    const Serie a = serie({0, 1}, {12, 130});
     QCOMPARE(kr::tetoDaEscala(0, a, vazia), 100.0);
     QCOMPARE(kr::tetoDaEscala(1, serie({0, 1}, {0, 0}), vazia), 1.0);
     QCOMPARE(kr::tetoDaEscala(1, vazia, vazia), 1.0);
@@ -149,7 +149,7 @@ void TesteGrafico::tempoMaisProximo()
 void TesteGrafico::reducaoGuardaOsExtremosDeCadaColuna()
 {
     const int n = 100000;
-    SerieGrafico s;
+    Serie s;
     for (int i = 0; i < n; ++i) {
         s.tempos.append(i * 10.0);
         s.valores.append(50 + 40 * std::sin(i * 0.37) * std::cos(i * 0.0011));
@@ -159,35 +159,44 @@ void TesteGrafico::reducaoGuardaOsExtremosDeCadaColuna()
     e.t0 = s.tempos.constFirst();
     e.tFim = s.tempos.constLast();
     e.teto = 100;
-    const QPolygonF reduzido = kr::reduzirPorColuna(s, 0, n, e);
-    QVERIFY(reduzido.size() <= 4 * 1140);
-    QCOMPARE(reduzido.constFirst(), e.ponto(s.tempos.constFirst(), s.valores.constFirst()));
-    QCOMPARE(reduzido.constLast(), e.ponto(s.tempos.constLast(), s.valores.constLast()));
-
-    // Cada coluna guarda o mesmo mínimo e máximo de y que a linha completa.
-    QHash<int, std::pair<double, double>> completo, guardado;
-    auto anotar = [](QHash<int, std::pair<double, double>>& h, const QPointF& p) {
+    const QVector<kr::FaixaColuna> faixas = kr::faixasDoTrecho(s, 0, n, e);
+    QCOMPARE(faixas.size(), 1139); // de 50 a 1188, inclusive
+    // Cada faixa cobre todas as amostras da sua coluna.
+    QHash<int, std::pair<double, double>> amostras;
+    for (int i = 0; i < n; ++i) {
+        const QPointF p = e.ponto(s.tempos.at(i), s.valores.at(i));
         const int c = static_cast<int>(std::floor(p.x()));
-        auto it = h.find(c);
-        if (it == h.end())
-            h.insert(c, {p.y(), p.y()});
+        auto it = amostras.find(c);
+        if (it == amostras.end())
+            amostras.insert(c, {p.y(), p.y()});
         else
             *it = {std::min(it->first, p.y()), std::max(it->second, p.y())};
-    };
-    for (int i = 0; i < n; ++i)
-        anotar(completo, e.ponto(s.tempos.at(i), s.valores.at(i)));
-    for (const QPointF& p : reduzido)
-        anotar(guardado, p);
-    QCOMPARE(guardado, completo);
-    // Ordem do tempo preservada.
-    QVERIFY(std::is_sorted(reduzido.cbegin(), reduzido.cend(),
-                           [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
+    }
+    for (qsizetype k = 0; k < faixas.size(); ++k) {
+        const kr::FaixaColuna& f = faixas.at(k);
+        if (k > 0)
+            QCOMPARE(f.coluna, faixas.at(k - 1).coluna + 1);
+        QVERIFY(f.x0 >= f.coluna && f.x1 <= f.coluna + 1 && f.x0 <= f.x1);
+        const auto it = amostras.constFind(f.coluna);
+        if (it != amostras.cend()) {
+            QVERIFY(f.yTopo <= it->first);
+            QVERIFY(f.yBase >= it->second);
+        }
+        QVERIFY(f.yTopo >= e.area.top() && f.yBase <= e.area.bottom());
+    }
 
-    // Poucos pontos passam inteiros.
-    const SerieGrafico curta = serie({0, 1, 2}, {10, 20, 30});
+    // Poucas amostras: as colunas entre elas seguem a reta que as liga.
+    const Serie curta = serie({0, 10}, {0, 100});
+    e.area = QRectF(0.5, 0, 10, 100);
     e.t0 = 0;
-    e.tFim = 2;
-    QCOMPARE(kr::reduzirPorColuna(curta, 0, 3, e).size(), 3);
+    e.tFim = 10;
+    const QVector<kr::FaixaColuna> reta = kr::faixasDoTrecho(curta, 0, 2, e);
+    QCOMPARE(reta.size(), 11);
+    QCOMPARE(reta.at(5).coluna, 5);
+    QCOMPARE(reta.at(5).yTopo, 45.0);
+    QCOMPARE(reta.at(5).yBase, 55.0);
+    QCOMPARE(reta.constFirst().x0, 0.5);
+    QCOMPARE(reta.constLast().x1, 10.5);
 }
 
 void TesteGrafico::propriedadesPublicadas()
@@ -229,7 +238,7 @@ void TesteGrafico::semDadosMostraTextoVazio()
 {
     GraficoSerie g;
     g.resize(400, 200);
-    g.definirSerie(SerieGrafico(), QStringLiteral("CPU"), 0, QColor(Qt::green));
+    g.definirSerie(Serie(), QStringLiteral("CPU"), 0, QColor(Qt::green));
     g.grab();
     QCOMPARE(g.property("kr_texto_vazio").toString(), QStringLiteral("Sem dados no período."));
     QCOMPARE(g.property("kr_titulo_desenhado").toString(), QStringLiteral("CPU"));
@@ -244,8 +253,8 @@ void TesteGrafico::leituraLargaVaiParaSegundaLinha()
 {
     GraficoSerie g;
     g.resize(900, 200);
-    const SerieGrafico a = serie({0, 60, 120}, {1.5e6, 2e6, 2.5e6}, 900);
-    const SerieGrafico b = serie({0, 60, 120}, {1e6, 1.2e6, 1.4e6});
+    const Serie a = serie({0, 60, 120}, {1.5e6, 2e6, 2.5e6}, 900);
+    const Serie b = serie({0, 60, 120}, {1e6, 1.2e6, 1.4e6});
     g.definirSeries(a, QStringLiteral("Entrada"), Qt::green, b, QStringLiteral("Saída"), Qt::yellow,
                     QStringLiteral("Consumo do enlace principal"), 1);
     g.grab();

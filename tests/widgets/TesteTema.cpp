@@ -21,6 +21,8 @@ private Q_SLOTS:
     void estiloUsaAsCoresDoTema_data();
     void estiloUsaAsCoresDoTema();
     void estiloCaiParaSuperficieEErroSemBotaoEPerigo();
+    void estiloDeixaSetasEMarcasVisiveis_data();
+    void estiloDeixaSetasEMarcasVisiveis();
 };
 
 void TesteTema::porNome_data()
@@ -172,6 +174,29 @@ void TesteTema::estiloCaiParaSuperficieEErroSemBotaoEPerigo()
     const QString estilo = kr::montarEstiloAplicacao(t);
     QVERIFY(estilo.contains(QStringLiteral("QPushButton { background: #ffffff;")));
     QVERIFY(estilo.contains(QStringLiteral("QPushButton#perigo { background: #dc2626;")));
+}
+
+void TesteTema::estiloDeixaSetasEMarcasVisiveis_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("seta");
+    QTest::addColumn<int>("blocosDeIndicador");
+    QTest::newRow("claro usa setas escuras e a marca nativa") << "claro" << "seta-baixo-clara" << 0;
+    QTest::newRow("escuro ganha as marcas no fim") << "escuro" << "seta-baixo-escura" << 1;
+    QTest::newRow("oled não repete as marcas") << "escuro-oled" << "seta-baixo-escura" << 1;
+    QTest::newRow("noturno azul ganha as marcas no fim") << "noturno-azul" << "seta-baixo-escura" << 1;
+}
+
+void TesteTema::estiloDeixaSetasEMarcasVisiveis()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, seta);
+    QFETCH(int, blocosDeIndicador);
+    const QString estilo = kr::montarEstiloAplicacao(Tema::porNome(nome));
+    QVERIFY(estilo.contains(QStringLiteral("QComboBox::down-arrow { image: url(:/imagens/interface/%1.svg)").arg(seta)));
+    QCOMPARE(int(estilo.count(QStringLiteral("QCheckBox::indicator, QRadioButton::indicator {"))), blocosDeIndicador);
+    // O complemento vem depois do bloco principal.
+    QVERIFY(estilo.indexOf(QStringLiteral("QToolBar {")) < estilo.indexOf(QStringLiteral("QComboBox::down-arrow")));
 }
 
 QTEST_MAIN(TesteTema)
