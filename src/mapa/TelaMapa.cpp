@@ -3,6 +3,9 @@
 #include <QResizeEvent>
 #include <QSvgRenderer>
 
+#include "HintMapa.h"
+#include "Minimapa.h"
+
 namespace kr {
 
 TelaMapa::TelaMapa(QWidget* parent)
@@ -18,9 +21,25 @@ TelaMapa::TelaMapa(QWidget* parent)
     m_timerAnimacao.setInterval(16);
     connect(&m_timerAnimacao, &QTimer::timeout, this, &TelaMapa::avancarAnimacao);
     m_timerAnimacao.start();
+
+    m_timerMovimentos.setSingleShot(true);
+    m_timerMovimentos.setInterval(700);
+    connect(&m_timerMovimentos, &QTimer::timeout, this, &TelaMapa::confirmarMovimentosPorTeclado);
+    m_timerSalvarVista.setSingleShot(true);
+    m_timerSalvarVista.setInterval(350);
+    connect(&m_timerSalvarVista, &QTimer::timeout, this, &TelaMapa::salvarVista);
+
+    m_hint = new HintMapa(this);
+    m_minimapa = new Minimapa(this);
+    m_minimapa->aplicarTema(m_tema);
+    m_minimapa->reposicionar();
 }
 
-TelaMapa::~TelaMapa() = default;
+TelaMapa::~TelaMapa()
+{
+    m_timerSalvarVista.stop();
+    salvarVista();
+}
 
 void TelaMapa::mudou()
 {
@@ -31,6 +50,9 @@ void TelaMapa::mudou()
 void TelaMapa::aplicarTema(const Tema& tema)
 {
     m_tema = tema;
+    m_hint->aplicarTema(tema);
+    if (m_minimapa)
+        m_minimapa->aplicarTema(tema);
     colorirRedes();
     mudou();
 }
@@ -60,7 +82,7 @@ void TelaMapa::definirMapa(const Mapa& mapa)
             novas.append(no.chave);
 
     // O estado de arrasto aponta para as listas antigas.
-    m_noArrastado = nullptr;
+    m_chaveArrastada.clear();
     m_arrastoEmGrupo = false;
     m_posicoesIniciais.clear();
     m_selecionandoRetangulo = false;
@@ -75,8 +97,9 @@ void TelaMapa::definirMapa(const Mapa& mapa)
 
     if (primeiro) {
         m_mapaCarregado = true;
-        // Sem memória de vistas ainda (contexto vazio): o primeiro mapa é ajustado inteiro.
-        ajustarTudo();
+        gravarVistaPendente();
+        if (!restaurarVistaDaRede(m_redeAtual))
+            ajustarTudo();
         Q_EMIT aviso(tr("%1 nó(s) e %2 enlace(s) carregados.").arg(m_mapa.nos.size()).arg(m_mapa.enlaces.size()));
     } else if (!novas.isEmpty() && width() >= 2 && height() >= 2) {
         const QRectF visivel = retanguloVisivel();
@@ -177,9 +200,10 @@ void TelaMapa::aplicarAparenciaEnlace(const Enlace& enlace)
 
 void TelaMapa::mostrarRede(int rede)
 {
+    gravarVistaPendente();
     const int v = rede == 0 ? -2 : rede;
     if (m_redeEscolhida && v == m_redeAtual) {
-        m_enlaceDoHint = -1;
+        esconderHint();
         update();
         return;
     }
@@ -189,14 +213,18 @@ void TelaMapa::mostrarRede(int rede)
     Q_EMIT selecaoMudou(0);
     if (m_modo != Nenhum)
         definirModoEdicao(Nenhum, QString());
-    m_enlaceDoHint = -1;
+    esconderHint();
     ++m_versao;
-    ajustarTudo();
+    gravarVistaPendente();
+    if (!restaurarVistaDaRede(m_redeAtual))
+        ajustarTudo();
 }
 
 void TelaMapa::restaurarVista()
 {
-    ajustarTudo();
+    gravarVistaPendente();
+    if (!restaurarVistaDaRede(m_redeAtual))
+        ajustarTudo();
 }
 
 void TelaMapa::definirModoEdicao(TelaMapa::ModoEdicao modo, const QString& chave)
@@ -256,31 +284,9 @@ void TelaMapa::definirModoEdicao(TelaMapa::ModoEdicao modo, const QString& chave
         Q_EMIT selecaoMudou(0);
         update();
     }
-    // Cursores desenhados de cada modo chegam com os cliques dos modos.
-    setCursor(modo == Nenhum && m_modoMover ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    aplicarCursor(m_modoMover ? Qt::OpenHandCursor : Qt::ArrowCursor);
     update();
     Q_EMIT modoEdicaoMudou(modo);
-}
-
-void TelaMapa::definirSelecao(const QStringList& chaves)
-{
-    if (chaves == m_selecao)
-        return;
-    m_selecao = chaves;
-    Q_EMIT selecaoMudou(int(m_selecao.size()));
-    update();
-}
-
-void TelaMapa::resizeEvent(QResizeEvent* evento)
-{
-    const QSize novo = evento->size();
-    if (m_ultimoTamanho.width() >= 2 && m_ultimoTamanho.height() >= 2 && m_zoom > 0 && novo.width() >= 2
-        && novo.height() >= 2 && novo != m_ultimoTamanho) {
-        const QSize d = novo - m_ultimoTamanho;
-        m_deslocamento += QPointF(d.width(), d.height()) * 0.5;
-    }
-    m_ultimoTamanho = novo;
-    update();
 }
 
 } // namespace kr

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
+#include <QJsonValue>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -20,15 +21,21 @@
 
 #include "DesenhoEnlace.h"
 #include "GeometriaMapa.h"
+#include "IndiceMapa.h"
+#include "TransformacaoMapa.h"
 #include "nucleo/Estado.h"
 #include "nucleo/Mapa.h"
 #include "nucleo/PrefsMapa.h"
+#include "nucleo/Serie.h"
 #include "widgets/Tema.h"
 
 class QPainter;
 class QSvgRenderer;
 
 namespace kr {
+
+class HintMapa;
+class Minimapa;
 
 // Tipos de enlace que se movem quando a animação está ligada.
 bool enlaceTemTipoAnimado(const QString& tipo);
@@ -87,6 +94,69 @@ public:
     const No* noSobCursor(const QPointF& mundo) const;
     const Enlace* enlaceSobCursor(const QPointF& mundo) const;
 
+    // Navegação e memória das vistas (TelaMapa_navegacao.cpp, TelaMapa_memoria.cpp).
+    void aplicarZoom(double fator);
+    void reajustar();
+    void agendarSalvarVista();
+    void salvarVista();
+    void esquecerVista();
+    bool restaurarVistaDaRede(int rede);
+    // "%1|%2": endereço do servidor e código do usuário; separa as vistas guardadas.
+    void definirContexto(const QString& contexto);
+    const QString& contexto() const { return m_contexto; }
+    void salvarRedeAberta(int rede);
+    int lerRedeAberta(int padrao) const;
+    void definirModoMover(bool ligado);
+    bool modoMover() const { return m_modoMover; }
+    void aplicarCursor(Qt::CursorShape forma);
+    bool minimapaVisivel() const;
+    void definirMinimapaVisivel(bool visivel);
+    AjusteMinimapa ajusteDoMinimapa(const QSize& area) const;
+    AjusteMinimapa desenharMinimapa(QPainter* p, const QSize& area) const;
+    void centrarPeloMinimapa(const QPointF& mundo);
+    void confirmarVistaDoMinimapa();
+    quint64 assinaturaDoConteudo() const;
+    void salvarPosicaoMinimapa(const QPoint& pos);
+    void esquecerPosicaoMinimapa();
+    // Intervalos dos temporizadores (350 ms e 700 ms); os testes encurtam.
+    void definirIntervaloSalvarVista(int ms) { m_timerSalvarVista.setInterval(ms); }
+    void definirIntervaloMovimentos(int ms) { m_timerMovimentos.setInterval(ms); }
+
+    // Seleção e entrada do ponteiro (TelaMapa_selecao.cpp).
+    bool limparSelecao();
+    QStringList chavesSelecionadas() const;
+    int quantidadeNaVista() const;
+    void selecionarTudo();
+    void alternarSelecao(const QString& chave);
+    bool estaSelecionado(const No& no) const;
+    QStringList chavesNoRetangulo(const QRectF& mundo) const;
+    bool podeMover(const No& no) const;
+    void deslocarSelecao(double dx, double dy);
+    void emitirMovimentos(const QStringList& chaves);
+    void abrirRedePressionada(int codigo);
+
+    // Arranjo da seleção (TelaMapa_arranjo.cpp).
+    void alinharSelecao(const QString& modo);
+    void distribuirSelecao(bool horizontal);
+    void organizarEmGrade();
+
+    // Cartão do ponteiro (TelaMapa_hint.cpp).
+    void atualizarHint(const QPointF& posTela);
+    void mostrarHintDoNo(const No& no, const QPointF& posTela);
+    void mostrarHintDoEnlace(const Enlace& enlace, const QPointF& posTela);
+    QString estadoDaRede(int rede, int* quantidade) const;
+    void definirConsumoHint(int enlaceCodigo, const Serie& entrada, const Serie& saida);
+    // Validade do consumo recebido (29999 ms) e espera antes de pedir de novo (10000 ms).
+    void definirPrazosDoConsumo(qint64 validadeMs, qint64 repeticaoMs);
+    HintMapa* hint() const { return m_hint; }
+    Minimapa* minimapa() const { return m_minimapa; }
+    int enlaceDoHint() const { return m_enlaceDoHint; }
+
+    // Cliques dos modos de edição e o cursor desenhado (TelaMapa_modos.cpp).
+    bool tratarCliqueDeModo(const QPointF& mundo);
+    void iniciarReligar(const No& fica, const QString& nomeQueSai);
+    QCursor cursorDeEdicao();
+
     // O tique de 16 ms: só decide se repinta.
     void avancarAnimacao();
     void definirIntervaloAnimacao(int ms) { m_timerAnimacao.setInterval(ms); }
@@ -132,8 +202,33 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void hideEvent(QHideEvent* evento) override;
+    void leaveEvent(QEvent* evento) override;
+    void mousePressEvent(QMouseEvent* evento) override;
+    void mouseMoveEvent(QMouseEvent* evento) override;
+    void mouseReleaseEvent(QMouseEvent* evento) override;
+    void mouseDoubleClickEvent(QMouseEvent* evento) override;
+    void wheelEvent(QWheelEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void keyReleaseEvent(QKeyEvent* evento) override;
+    void focusOutEvent(QFocusEvent* evento) override;
 
 private:
+    // Retrato de uma vista esperando o temporizador para ser gravado.
+    struct VistaGuardada {
+        bool pendente = false;
+        int rede = 0;
+        double e = 1.0;
+        double cx = 0;
+        double cy = 0;
+        int w = -1;
+        int h = -1;
+    };
+    struct ConsumoHint {
+        qint64 recebidoEm = 0;
+        QList<double> temposRx, valoresRx, temposTx, valoresTx;
+    };
     // Enlace da vista mostrada com as pontas resolvidas (válido até a próxima mudança do mapa).
     struct EnlaceDaCena {
         const Enlace* enlace = nullptr;
@@ -176,6 +271,19 @@ private:
     void montarVistaDeRedes();
     void colorirRedes();
     void mudou();
+    Mapa& mapaMostradoEditavel() { return m_redeAtual == -2 ? m_vistaDeRedes : m_mapa; }
+
+    // Navegação e memória (TelaMapa_navegacao.cpp, TelaMapa_memoria.cpp).
+    void gravarVistaPendente();
+    void tentarRestaurarPendente();
+    void carregarMinimapa();
+    void carregarModoMover();
+    void gravarMinimapa(const QString& chave, const QJsonValue& valor);
+    void esconderHint();
+    bool podeEditarAVista() const;
+    void confirmarMovimentosPorTeclado();
+    void moverArrasto(const QPointF& ponto);
+    void soltar(QMouseEvent* evento);
 
     // Desenho (TelaMapa_desenho.cpp, TelaMapa_enlaces.cpp, TelaMapa_nos.cpp).
     void garantirCena();
@@ -216,7 +324,20 @@ private:
     QSize m_ultimoTamanho;
     bool m_redeEscolhida = false;
     QSet<QString> m_chavesConhecidas;
-    No* m_noArrastado = nullptr;
+    // Arrasto guardado pela chave: as listas do mapa podem ser refeitas no meio dele.
+    QString m_chaveArrastada;
+    QPointF m_desvioDoArrasto;
+    bool m_arrastoMoveu = false;
+    QPointF m_pontoPressionado;
+    QString m_redePressionada;
+    bool m_ignorarDuploClique = false;
+    bool m_houveDuploClique = false;
+    bool m_arrastandoVista = false;
+    QPointF m_inicioArrastoVista;
+    QPointF m_deslocamentoNoInicio;
+    bool m_retanguloSoma = false;
+    QStringList m_selecaoAntesDoRetangulo;
+    bool m_espacoPressionado = false;
     QStringList m_selecao;
     bool m_modoMover = false;
     ModoEdicao m_modo = Nenhum;
@@ -233,6 +354,25 @@ private:
     QElapsedTimer m_relogioAnimacao;
     QHash<QString, QSharedPointer<QSvgRenderer>> m_cacheIcones;
     int m_enlaceDoHint = -1;
+    QHash<int, ConsumoHint> m_consumoDoHint;
+    QHash<int, qint64> m_consumoPedidoEm;
+    qint64 m_validadeConsumo = 29999;
+    qint64 m_repeticaoConsumo = 10000;
+    HintMapa* m_hint = nullptr;
+    Minimapa* m_minimapa = nullptr;
+    QString m_contexto;
+    bool m_vistaPorRestaurar = false;
+    QTimer m_timerSalvarVista;
+    VistaGuardada m_vistaAGravar;
+    QTimer m_timerMovimentos;
+    QCursor m_cursorDoModo;
+    int m_cursorDoModoTipo = 0;
+    double m_cursorDoModoEscala = -1.0;
+
+    // Índice espacial da vista mostrada, refeito quando a versão ou a vista muda.
+    mutable IndiceMapa m_indice;
+    mutable quint64 m_versaoIndice = ~quint64(0);
+    mutable int m_redeIndice = 0;
 
     // Caches do desenho.
     quint64 m_versao = 0; // cresce a cada mudança do que se desenha

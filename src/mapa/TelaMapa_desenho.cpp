@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Minimapa.h"
+
 namespace kr {
 
 namespace {
@@ -170,6 +172,9 @@ void TelaMapa::paintEvent(QPaintEvent*)
         p.setPen(QPen(m_tema.primaria, 1, Qt::DashLine));
         p.drawRect(r);
     }
+    p.end();
+    if (m_minimapa)
+        m_minimapa->atualizarSeMudou();
 }
 
 void TelaMapa::desenharGrade(QPainter* p) const

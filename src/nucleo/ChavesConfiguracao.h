@@ -13,6 +13,13 @@ inline constexpr QLatin1String tema("tema");
 inline constexpr QLatin1String versaoTentada("atualizacao/versao_tentada");
 inline constexpr QLatin1String lacoAvisado("atualizacao/laco_avisado");
 
+// Memória do mapa: cada valor é um objeto JSON em texto, com um membro por contexto
+// ("servidor|usuário").
+inline constexpr QLatin1String mapaVistaPos("mapa/vista_pos");
+inline constexpr QLatin1String mapaVistaAberta("mapa/vista_aberta");
+inline constexpr QLatin1String mapaMinimapa("mapa/minimapa");
+inline constexpr QLatin1String mapaMover("mapa/mover");
+
 // Entrada do cofre de credenciais, nunca das configurações.
 inline constexpr QLatin1String lembrarToken("lembrar_token");
 

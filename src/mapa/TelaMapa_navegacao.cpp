@@ -1,0 +1,211 @@
+#include "TelaMapa.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "HintMapa.h"
+#include "Minimapa.h"
+
+namespace kr {
+
+namespace {
+
+// Mistura de FNV-1a, um valor de 64 bits por vez.
+quint64 misturar(quint64 h, quint64 v)
+{
+    return (h ^ v) * 1099511628211ULL;
+}
+
+quint64 comSinal(int v)
+{
+    return quint64(qint64(v));
+}
+
+} // namespace
+
+QRectF TelaMapa::retanguloDoConteudo() const
+{
+    return conteudoDosLimites(limitesDaVista());
+}
+
+void TelaMapa::ajustarTudo()
+{
+    const Vista v = ajustarAoConteudo(limitesDaVista(), QSizeF(width(), height()));
+    m_zoom = v.zoom;
+    m_deslocamento = v.deslocamento;
+    update();
+}
+
+void TelaMapa::centrarEm(const QPointF& mundo, double zoom)
+{
+    const Vista v = centrada(mundo, zoom, QSizeF(width(), height()));
+    m_zoom = v.zoom;
+    m_deslocamento = v.deslocamento;
+    update();
+}
+
+const No* TelaMapa::noSobCursor(const QPointF& mundo) const
+{
+    if (m_versaoIndice != m_versao || m_redeIndice != m_redeAtual) {
+        m_indice.construir(mapaMostrado(), filtroDaVista());
+        m_versaoIndice = m_versao;
+        m_redeIndice = m_redeAtual;
+    }
+    return m_indice.noNoPonto(mapaMostrado(), mundo);
+}
+
+const Enlace* TelaMapa::enlaceSobCursor(const QPointF& mundo) const
+{
+    if (m_versaoIndice != m_versao || m_redeIndice != m_redeAtual) {
+        m_indice.construir(mapaMostrado(), filtroDaVista());
+        m_versaoIndice = m_versao;
+        m_redeIndice = m_redeAtual;
+    }
+    return m_indice.enlaceNoPonto(mapaMostrado(), mundo, m_zoom);
+}
+
+void TelaMapa::aplicarZoom(double fator)
+{
+    const Vista v = zoomEmTorno(Vista{m_zoom, m_deslocamento}, QPointF(width(), height()) * 0.5, m_zoom * fator);
+    m_zoom = v.zoom;
+    m_deslocamento = v.deslocamento;
+    update();
+    agendarSalvarVista();
+}
+
+void TelaMapa::reajustar()
+{
+    esquecerVista();
+    m_vistaPorRestaurar = false;
+    ajustarTudo();
+}
+
+void TelaMapa::tentarRestaurarPendente()
+{
+    m_vistaPorRestaurar = false;
+    gravarVistaPendente();
+    if (!restaurarVistaDaRede(m_redeAtual))
+        ajustarTudo();
+}
+
+void TelaMapa::resizeEvent(QResizeEvent* evento)
+{
+    const QSize novo = evento->size();
+    if (!m_vistaPorRestaurar && m_ultimoTamanho.width() >= 2 && m_ultimoTamanho.height() >= 2 && m_zoom > 0
+        && novo.width() >= 2 && novo.height() >= 2 && novo != m_ultimoTamanho) {
+        const QSize d = novo - m_ultimoTamanho;
+        m_deslocamento += QPointF(d.width(), d.height()) * 0.5;
+    }
+    m_ultimoTamanho = novo;
+    if (m_vistaPorRestaurar)
+        tentarRestaurarPendente();
+    if (m_minimapa)
+        m_minimapa->reposicionar();
+    update();
+}
+
+void TelaMapa::showEvent(QShowEvent* evento)
+{
+    QWidget::showEvent(evento);
+    if (m_vistaPorRestaurar)
+        tentarRestaurarPendente();
+}
+
+void TelaMapa::hideEvent(QHideEvent* evento)
+{
+    gravarVistaPendente();
+    QWidget::hideEvent(evento);
+}
+
+AjusteMinimapa TelaMapa::ajusteDoMinimapa(const QSize& area) const
+{
+    const bool comVista = width() > 1 && height() > 1 && m_zoom > 0;
+    return ajustarMinimapa(area, retanguloDoConteudo(), comVista ? retanguloVisivel() : QRectF());
+}
+
+AjusteMinimapa TelaMapa::desenharMinimapa(QPainter* p, const QSize& area) const
+{
+    const AjusteMinimapa a = ajusteDoMinimapa(area);
+    const QColor fundo = m_prefs.fundo.isEmpty() ? m_tema.fundoMapa : QColor(m_prefs.fundo);
+    p->fillRect(QRect(QPoint(0, 0), area), fundo);
+    if (!a.valido)
+        return a;
+    const auto ponto = [&](const QPointF& mundo) { return a.deslocamento + a.escala * mundo; };
+    const auto retangulo = [&](const QRectF& r) { return QRectF(ponto(r.topLeft()), r.size() * a.escala); };
+
+    p->setBrush(Qt::NoBrush);
+    p->setPen(QPen(QColor(0x94, 0xa3, 0xb8, 115), 1));
+    p->drawRect(retangulo(retanguloDoConteudo()));
+
+    const Mapa& m = mapaMostrado();
+    QVector<QLineF> linhas;
+    linhas.reserve(m.enlaces.size());
+    for (const Enlace& e : m.enlaces) {
+        const No* na = m.noPorChave(e.origem);
+        const No* nb = m.noPorChave(e.destino);
+        if (na && nb && noNaVista(*na) && noNaVista(*nb))
+            linhas.append(QLineF(ponto(centroDoNo(*na)), ponto(centroDoNo(*nb))));
+    }
+    p->setPen(QPen(QColor(0x94, 0xa3, 0xb8, 128), 1));
+    p->drawLines(linhas);
+
+    p->setPen(Qt::NoPen);
+    for (const No& no : m.nos) {
+        if (!noNaVista(no))
+            continue;
+        p->setBrush(corDoNo(no));
+        p->drawRect(QRectF(ponto(QPointF(no.x, no.y)),
+                           QSizeF(std::max(larguraDoNo(no) * a.escala, 2.0), std::max(alturaDoNo(no) * a.escala, 2.0))));
+    }
+
+    if (width() > 1 && height() > 1 && m_zoom > 0) {
+        const QRectF v = retangulo(retanguloVisivel());
+        p->setBrush(QColor(0xfa, 0xcc, 0x15, 31));
+        p->drawRect(v);
+        p->setBrush(Qt::NoBrush);
+        p->setPen(QPen(QColor(0xfa, 0xcc, 0x15), 1.5));
+        p->drawRect(v);
+    }
+    return a;
+}
+
+void TelaMapa::centrarPeloMinimapa(const QPointF& mundo)
+{
+    if (width() < 2 || height() < 2 || m_zoom <= 0)
+        return;
+    const QPointF centro =
+        centroPeloMinimapa(retanguloDoConteudo(), QSizeF(width(), height()) / m_zoom, mundo);
+    esconderHint();
+    const Vista v = centrada(centro, m_zoom, QSizeF(width(), height()));
+    m_zoom = v.zoom;
+    m_deslocamento = v.deslocamento;
+    update();
+}
+
+void TelaMapa::confirmarVistaDoMinimapa()
+{
+    agendarSalvarVista();
+}
+
+quint64 TelaMapa::assinaturaDoConteudo() const
+{
+    quint64 h = (quint64(qint64(m_redeAtual) + 100000) ^ 1469598103934665603ULL) * 1099511628211ULL;
+    h = misturar(h, comSinal(arredondar(m_zoom * 10000)));
+    h = misturar(h, comSinal(arredondar(m_deslocamento.x())));
+    h = misturar(h, comSinal(arredondar(m_deslocamento.y())));
+    h = misturar(h, (quint64(quint32(width())) << 20) | quint64(quint32(height())));
+    const Mapa& m = mapaMostrado();
+    for (const No& no : m.nos) {
+        if (!noNaVista(no))
+            continue;
+        h = misturar(h, comSinal(arredondar(no.x)));
+        h = misturar(h, comSinal(arredondar(no.y)));
+        h = misturar(h, quint64(corDoNo(no).rgba()));
+    }
+    return misturar(h, quint64(m.enlaces.size()));
+}
+
+} // namespace kr
