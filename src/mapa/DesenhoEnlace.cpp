@@ -1,0 +1,328 @@
+#include "DesenhoEnlace.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kr {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double fracao(double v)
+{
+    return v - std::floor(v);
+}
+
+double fator(double v)
+{
+    return std::clamp(v, 0.0, 100.0) / 100.0;
+}
+
+// Ruído determinístico dos efeitos: dois senos de frequências "quebradas".
+double ruido(double q, double t)
+{
+    return 0.5 * std::sin(12.9898 * q + 0.017 * t) + 0.5 * std::sin(78.233 * q + 0.031 * t);
+}
+
+double comprimento(const QPointF& v)
+{
+    return std::hypot(v.x(), v.y());
+}
+
+QColor comAlfa(QColor c, double alfa)
+{
+    c.setAlphaF(static_cast<float>(std::clamp(alfa, 0.0, 1.0)));
+    return c;
+}
+
+QPen caneta(const QColor& cor, double largura)
+{
+    QPen pen(cor, largura);
+    pen.setCapStyle(Qt::RoundCap);
+    return pen;
+}
+
+// Ângulo de arco do Qt (dezesseis avos de grau), truncado.
+int anguloQt(double radianos)
+{
+    return static_cast<int>(std::trunc(radianos * 180.0 / kPi * 16.0));
+}
+
+QRectF quadradoEm(const QPointF& c, double raio)
+{
+    return QRectF(c.x() - raio, c.y() - raio, 2 * raio, 2 * raio);
+}
+
+// Halo do ponto luminoso: o gradiente radial (cor no centro, transparente na borda)
+// desenhado uma vez por cor e depois só escalado; o alfa vem da opacidade do pintor.
+const QImage& haloDaCor(const QColor& cor)
+{
+    static QHash<QRgb, QImage> cache;
+    const QRgb chave = cor.rgba();
+    auto it = cache.find(chave);
+    if (it == cache.end()) {
+        const int lado = 128;
+        QImage img(lado, lado, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient g(QPointF(lado / 2.0, lado / 2.0), lado / 2.0);
+        QColor fora = cor;
+        fora.setAlpha(0);
+        g.setColorAt(0, cor);
+        g.setColorAt(1, fora);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(QRectF(0, 0, lado, lado));
+        p.end();
+        if (cache.size() > 64)
+            cache.clear();
+        it = cache.insert(chave, img);
+    }
+    return *it;
+}
+
+} // namespace
+
+AnimacaoEnlace animacaoDoEnlace(const PrefsMapa& prefs, const Enlace& enlace)
+{
+    AnimacaoEnlace a;
+    if (!prefs.animacao)
+        return a;
+    if (!prefs.por_dados) {
+        a.intensidade = prefs.intensidade;
+        a.velocidade = prefs.velocidade;
+        a.animar = true;
+        return a;
+    }
+    if (!enlace.monitorar || (enlace.entrada_bps < 0 && enlace.saida_bps < 0))
+        return a;
+    const double total = std::max(enlace.entrada_bps, 0.0) + std::max(enlace.saida_bps, 0.0);
+    const double limiar = static_cast<double>(prefs.limiar);
+    if (!(total > limiar))
+        return a;
+    const double f = std::clamp((total - limiar) / std::max(static_cast<double>(prefs.banda_cheia) - limiar, 1.0),
+                                0.0, 1.0);
+    a.intensidade = a.velocidade = std::round(12 + 88 * f);
+    a.animar = true;
+    return a;
+}
+
+void desenharLinhaComBrilho(QPainter* p, const QPointF& de, const QPointF& ate, const QColor& cor, double largura,
+                            double halo, double alfa)
+{
+    if (halo > 0) {
+        for (int k = 3; k >= 1; --k) {
+            p->setPen(caneta(comAlfa(cor, 0.1 * alfa * k / 3.0), largura + halo * k / 3.0));
+            p->drawLine(de, ate);
+        }
+    }
+    p->setPen(caneta(comAlfa(cor, alfa), largura));
+    p->drawLine(de, ate);
+}
+
+void desenharPontoLuminoso(QPainter* p, const QPointF& centro, double raio, const QColor& nucleo,
+                           const QColor& brilho, double alfa)
+{
+    if (alfa <= 0 || raio <= 0)
+        return;
+    const double opacidade = p->opacity();
+    p->setOpacity(opacidade * std::min(0.55 * alfa, 1.0));
+    p->drawImage(quadradoEm(centro, 3.2 * raio), haloDaCor(brilho));
+    p->setOpacity(opacidade);
+    p->setPen(Qt::NoPen);
+    p->setBrush(comAlfa(nucleo, alfa));
+    p->drawEllipse(centro, raio, raio);
+}
+
+void desenharPontosDaFibra(QPainter* p, const QPointF& a, const QPointF& b)
+{
+    const double l = comprimento(b - a);
+    if (l < 24)
+        return;
+    const int n = static_cast<int>(std::floor(l / 26));
+    for (int k = 1; k < n; ++k)
+        desenharPontoLuminoso(p, a + (double(k) / n) * (b - a), 1.6, Qt::white, Qt::white, 0.95);
+}
+
+void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, const QColor& brilho,
+                            double intensidade, double velocidade, double t)
+{
+    if (comprimento(b - a) < 8)
+        return;
+    const double d = fator(intensidade);
+    const double s = fator(velocidade);
+    const double z = 0.6 * d + 0.7;
+    const double periodo = 3000 - 2200 * s;
+    const int cometas = static_cast<int>(std::round(3 * d)) + 1;
+    for (int i = 0; i < cometas; ++i) {
+        const double h = fracao(double(i) / cometas + t / periodo);
+        for (int j = 0; j <= 6; ++j) {
+            const double pos = h - 0.02 * j;
+            if (pos < 0 || pos > 1)
+                continue;
+            const double raio = j == 0 ? 3.4 * z : 2.4 * z * (7 - j) / 7.0;
+            const double alfa = j == 0 ? 0.9 : 0.9 * (7 - j) / 7.0;
+            desenharPontoLuminoso(p, a + pos * (b - a), raio, Qt::white, brilho, alfa);
+        }
+    }
+}
+
+void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, double largura, double intensidade,
+                            double velocidade, double t)
+{
+    const double total = comprimento(b - a);
+    if (total < 10)
+        return;
+    const QColor cobre(194, 118, 58);
+    const QColor arco(125, 211, 252);
+    const QColor faisca(251, 191, 36);
+    const double d = fator(intensidade);
+    const double s = fator(velocidade);
+    const QPointF u = (b - a) / total;
+    const QPointF n(-u.y(), u.x());
+    const int pulsos = static_cast<int>(std::round(2 * d)) + 1;
+    const double lp = std::min(34 * d + 26, total / 2);
+    for (int i = 0; i < pulsos; ++i) {
+        const double g = fracao(double(i) / pulsos + t / (2600 - 1900 * s)) * total;
+        const double hc = std::max(g - lp, 0.0);
+        const QPointF ph = a + g * u;
+        const QPointF pt = a + hc * u;
+        const double brilho = 0.72 + 0.28 * std::abs(std::sin(1.7 * i + (0.05 * s + 0.02) * t));
+
+        desenharLinhaComBrilho(p, pt, ph, cobre, 1.15 * largura, 7 * d + 9, 0.55 * brilho);
+
+        // Arco elétrico: começa no fio, na cauda, e incha para o meio.
+        QPainterPath caminho;
+        int pontos = 0;
+        for (double x = hc; x <= g; x += 3.5) {
+            const double q = 0.05 * x + i;
+            const double envelope = std::sin(kPi * std::clamp((x - hc) / std::max(lp, 1.0), 0.0, 1.0));
+            const double desvio = std::sin((x - g) * 2 * kPi / (26 - 10 * d) + t * (0.005 + 0.014 * s))
+                                  * (3.6 * d + 1.8) * envelope * (0.75 + 0.25 * ruido(q, t));
+            const QPointF pt2 = a + x * u + desvio * n;
+            if (pontos == 0)
+                caminho.moveTo(pt2);
+            else
+                caminho.lineTo(pt2);
+            ++pontos;
+        }
+        if (pontos >= 2) {
+            p->setBrush(Qt::NoBrush);
+            QPen pen = caneta(comAlfa(arco, 0.6 * brilho), 1.8 * d + 3);
+            pen.setJoinStyle(Qt::RoundJoin);
+            p->setPen(pen);
+            p->drawPath(caminho);
+            p->setPen(caneta(comAlfa(Qt::white, 0.95 * brilho), 0.7 * d + 1.1));
+            p->drawPath(caminho);
+        }
+
+        // Forquilhas na cabeça do pulso.
+        p->setPen(caneta(comAlfa(arco, 0.85 * brilho), 0.5 * d + 1));
+        p->setBrush(Qt::NoBrush);
+        const int forquilhas = d > 0.55 ? 3 : 2;
+        for (int k = 0; k < forquilhas; ++k) {
+            const QPointF m(3.1 * k + i, 7.7 * k + i + 5);
+            const double a1 = ruido(m.x(), t);
+            const double a2 = ruido(m.y(), t);
+            const double lado = k % 2 == 0 ? 1.0 : -1.0;
+            const double l1 = (5 * d + 4) * (0.6 + 0.4 * std::abs(a1));
+            const double l2 = (6 * d + 4) * (0.6 + 0.4 * std::abs(a2));
+            const QPointF p1 = ph + lado * l1 * n - 0.5 * l1 * u;
+            const QPointF p2 = p1 + lado * 0.5 * l2 * a2 * n - 0.7 * l2 * u;
+            const QPointF linha[3] = {ph, p1, p2};
+            p->drawPolyline(linha, 3);
+        }
+
+        // Faíscas.
+        const int faiscas = static_cast<int>(std::round(3 * d)) + 2;
+        for (int j = 0; j < faiscas; ++j) {
+            const double fase = fracao(0.13 * i + double(j) / faiscas + t / (420 - 260 * s));
+            const double r = 5.3 * j + i;
+            const double bb = ruido(r, t);
+            const double dist = (11 * d + 7) * fase;
+            const double lado = j % 2 == 0 ? 1.0 : -1.0;
+            desenharPontoLuminoso(p, ph + lado * dist * n + 0.45 * bb * dist * u, (1 - fase / 2) * (0.9 * d + 1),
+                                  faisca, faisca, 0.95 * (1 - fase) * brilho);
+        }
+
+        desenharPontoLuminoso(p, ph, 1.7 * d + 2, Qt::white, arco, brilho);
+    }
+}
+
+void desenharAntena(QPainter* p, const QColor& cor, const QPointF& ponto, double angulo)
+{
+    p->save();
+    p->translate(ponto);
+    p->rotate(angulo * 180.0 / kPi);
+    const QRectF circulo(0, -9, 18, 18);
+    p->setBrush(Qt::NoBrush);
+    p->setPen(caneta(cor, 2.6));
+    p->drawArc(circulo, 126 * 16, 108 * 16);
+    p->setPen(QPen(QColor(255, 255, 255, 217), 1));
+    p->drawArc(circulo, 140 * 16, 80 * 16);
+    p->setPen(caneta(cor, 1.4));
+    p->drawLine(QPointF(1.5, 0), QPointF(7, 0));
+    p->setPen(Qt::NoPen);
+    p->setBrush(Qt::white);
+    p->drawEllipse(QRectF(5.8, -1.7, 3.4, 3.4));
+    p->restore();
+}
+
+void desenharAntenasDoEnlace(QPainter* p, const GeometriaEnlace& g, const QColor& cor)
+{
+    desenharAntena(p, cor, g.inicio, g.angulo);
+    desenharAntena(p, cor, g.fim, g.angulo + kPi);
+}
+
+void desenharOndasDoRadio(QPainter* p, const GeometriaEnlace& g, const QColor& cor)
+{
+    const double a = 0.35 * g.comprimento;
+    const struct {
+        double raio;
+        double alfa;
+    } ondas[3] = {{7, 0.6}, {12, 0.44}, {17, 0.28}};
+    const QPointF centros[2] = {g.inicio + 4 * g.direcao, g.fim - 4 * g.direcao};
+    const double angulos[2] = {g.angulo, g.angulo + kPi};
+    p->setBrush(Qt::NoBrush);
+    for (int ponta = 0; ponta < 2; ++ponta) {
+        for (const auto& onda : ondas) {
+            if (a < onda.raio)
+                continue;
+            p->setPen(caneta(comAlfa(cor, onda.alfa), 1.6));
+            p->drawArc(quadradoEm(centros[ponta], onda.raio), anguloQt(-(angulos[ponta] + 0.62)), 1136);
+        }
+    }
+}
+
+void desenharOndasAnimadas(QPainter* p, const GeometriaEnlace& g, const QColor& cor, double intensidade,
+                           double velocidade, double t)
+{
+    const double d = fator(intensidade);
+    const double s = fator(velocidade);
+    const int ondas = static_cast<int>(std::round(2 * d)) + 2;
+    const double periodo = 2600 - 1950 * s;
+    const double brilho = 0.8 + 0.2 * std::abs(std::sin(0.004 * t));
+    const double beta = 0.22 * d + 0.5;
+    p->setBrush(Qt::NoBrush);
+    for (int i = 0; i < ondas; ++i) {
+        const double v = fracao(double(i) / ondas + t / periodo);
+        const double b = std::sin(kPi * v);
+        const QPointF apice = g.inicio + (6 + (g.comprimento - 12) * v) * g.direcao;
+        const double raio = 5 * v + 3 * d + 6;
+        const QRectF circulo = quadradoEm(apice - raio * g.direcao, raio);
+        p->setPen(caneta(comAlfa(cor, (0.5 * d + 0.28) * b * brilho), 1.4 * d + 2.6));
+        p->drawArc(circulo, anguloQt(-(g.angulo + beta)), anguloQt(2 * beta));
+        p->setPen(caneta(comAlfa(Qt::white, 0.85 * b * brilho), 1));
+        p->drawArc(circulo, anguloQt(-(g.angulo + 0.6 * beta)), anguloQt(1.2 * beta));
+    }
+}
+
+} // namespace kr

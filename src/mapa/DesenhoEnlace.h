@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+
+#include "GeometriaMapa.h"
+#include "nucleo/Mapa.h"
+#include "nucleo/PrefsMapa.h"
+
+class QPainter;
+
+namespace kr {
+
+// Parâmetros de animação de um enlace.
+struct AnimacaoEnlace {
+    double intensidade = 0; // 0..100
+    double velocidade = 0;  // 0..100
+    bool animar = false;
+};
+
+AnimacaoEnlace animacaoDoEnlace(const PrefsMapa& prefs, const Enlace& enlace);
+
+// Primitivas de desenho dos enlaces, em unidades do mundo. Todo efeito animado
+// é função pura da geometria, dos parâmetros e do tempo t (ms): nada de acaso
+// nem de estado entre quadros. alfa em 0..1.
+void desenharLinhaComBrilho(QPainter* p, const QPointF& de, const QPointF& ate, const QColor& cor, double largura,
+                            double halo, double alfa);
+void desenharPontoLuminoso(QPainter* p, const QPointF& centro, double raio, const QColor& nucleo,
+                           const QColor& brilho, double alfa);
+void desenharPontosDaFibra(QPainter* p, const QPointF& a, const QPointF& b);
+void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, const QColor& brilho,
+                            double intensidade, double velocidade, double t);
+void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, double largura, double intensidade,
+                            double velocidade, double t);
+void desenharAntena(QPainter* p, const QColor& cor, const QPointF& ponto, double angulo);
+void desenharAntenasDoEnlace(QPainter* p, const GeometriaEnlace& g, const QColor& cor);
+void desenharOndasDoRadio(QPainter* p, const GeometriaEnlace& g, const QColor& cor);
+void desenharOndasAnimadas(QPainter* p, const GeometriaEnlace& g, const QColor& cor, double intensidade,
+                           double velocidade, double t);
+
+} // namespace kr

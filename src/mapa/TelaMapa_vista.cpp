@@ -1,0 +1,251 @@
+#include "TelaMapa.h"
+
+#include <algorithm>
+
+namespace kr {
+
+namespace {
+
+// Marcas de estado dos dispositivos de uma rede, para a cor do seu nó na visão geral.
+struct MarcasDaRede {
+    bool algumOnline = false;
+    bool algumForaDoAr = false;
+};
+
+} // namespace
+
+bool enlaceTemTipoAnimado(const QString& tipo)
+{
+    return tipo == QLatin1String("PTP") || tipo == QLatin1String("CABO") || tipo == QLatin1String("FIBRA")
+           || tipo == QLatin1String("CABO_100M");
+}
+
+void TelaMapa::montarVistaDeRedes()
+{
+    m_vistaDeRedes = Mapa();
+    int k = 0;
+    const auto vaga = [](int k) { return QPointF(30 + 250 * (k % 4), 30 + 190 * (k / 4)); };
+    for (const Rede& r : std::as_const(m_mapa.redes)) {
+        No n;
+        n.chave = QStringLiteral("rede:%1").arg(r.codigo);
+        n.codigo = r.codigo;
+        n.nome = r.nome;
+        n.forma = QStringLiteral("REDE");
+        n.glifo = r.glifo.isEmpty() ? QStringLiteral("HUB") : r.glifo;
+        n.cor = r.cor;
+        n.larg = r.larg > 0 ? r.larg : 160;
+        n.alt = r.alt > 0 ? r.alt : 100;
+        n.ehRede = true;
+        n.temPosicao = true;
+        if (r.temPosicao) {
+            n.x = r.x;
+            n.y = r.y;
+        } else {
+            const QPointF p = vaga(k++);
+            n.x = p.x();
+            n.y = p.y();
+        }
+        m_vistaDeRedes.nos.append(n);
+    }
+    const bool haSemRede = std::any_of(m_mapa.nos.cbegin(), m_mapa.nos.cend(),
+                                       [](const No& no) { return no.rede == 0 && !no.ehRede; });
+    if (haSemRede) {
+        No n;
+        n.chave = QStringLiteral("rede:sem");
+        n.codigo = -1;
+        n.nome = tr("Sem rede");
+        n.forma = QStringLiteral("REDE");
+        n.glifo = QStringLiteral("HUB");
+        n.ehRede = true;
+        n.temPosicao = true;
+        const QPointF p = vaga(k);
+        n.x = p.x();
+        n.y = p.y();
+        m_vistaDeRedes.nos.append(n);
+    }
+    for (const RedeConexao& c : std::as_const(m_mapa.redeConexoes)) {
+        Enlace e;
+        e.codigo = c.codigo;
+        e.origem = QStringLiteral("rede:%1").arg(c.origem);
+        e.destino = QStringLiteral("rede:%1").arg(c.destino);
+        e.tipo = c.tipo;
+        e.monitorar = false;
+        e.entreRedes = true;
+        m_vistaDeRedes.enlaces.append(e);
+    }
+    m_vistaDeRedes.reindexar();
+    colorirRedes();
+}
+
+void TelaMapa::colorirRedes()
+{
+    // Uma passada pelos dispositivos, não redes × dispositivos.
+    QHash<int, MarcasDaRede> marcas;
+    marcas.reserve(m_mapa.redes.size() + 1);
+    for (const No& no : std::as_const(m_mapa.nos)) {
+        if (no.objeto || no.ehRede)
+            continue;
+        const auto it = m_estados.constFind(no.chave);
+        if (it == m_estados.constEnd() || it->status.isEmpty())
+            continue;
+        MarcasDaRede& m = marcas[no.rede];
+        if (it->status == QLatin1String("online"))
+            m.algumOnline = true;
+        else
+            m.algumForaDoAr = true;
+    }
+    QHash<int, QColor> corDaRede;
+    corDaRede.reserve(m_mapa.redes.size());
+    for (const Rede& r : std::as_const(m_mapa.redes))
+        if (!corDaRede.contains(r.codigo))
+            corDaRede.insert(r.codigo, r.cor);
+
+    for (No& p : m_vistaDeRedes.nos) {
+        const MarcasDaRede m = marcas.value(p.codigo > 0 ? p.codigo : 0);
+        const auto propria = corDaRede.constFind(p.codigo);
+        if (m.algumForaDoAr)
+            p.cor = m_tema.noOffline;
+        else if (propria != corDaRede.constEnd() && propria->isValid())
+            p.cor = *propria;
+        else if (m.algumOnline)
+            p.cor = m_tema.noOnline;
+        else
+            p.cor = m_tema.noSemDado;
+    }
+}
+
+QColor TelaMapa::corDoNo(const No& no) const
+{
+    if (no.objeto && !no.ehRede)
+        return no.cor.isValid() ? no.cor : QColor(0x47, 0x55, 0x69);
+    const auto it = m_estados.constFind(no.chave);
+    const QString status = it != m_estados.constEnd() ? it->status : QString();
+    if (!status.isEmpty() && status != QLatin1String("online"))
+        return m_tema.noOffline;
+    if (no.cor.isValid())
+        return no.cor;
+    return status == QLatin1String("online") ? m_tema.noOnline : m_tema.noSemDado;
+}
+
+bool TelaMapa::noNaVista(const No& no) const
+{
+    if (m_redeAtual == -2)
+        return true;
+    if (m_redeAtual == -1)
+        return no.rede == 0;
+    return no.rede == m_redeAtual;
+}
+
+bool TelaMapa::enlaceNaVista(const Enlace& enlace) const
+{
+    const Mapa& m = mapaMostrado();
+    const No* a = m.noPorChave(enlace.origem);
+    const No* b = m.noPorChave(enlace.destino);
+    return a && b && noNaVista(*a) && noNaVista(*b);
+}
+
+FiltroNo TelaMapa::filtroDaVista() const
+{
+    const int rede = m_redeAtual;
+    if (rede == -2)
+        return [](const No&) { return true; };
+    if (rede == -1)
+        return [](const No& no) { return no.rede == 0; };
+    return [rede](const No& no) { return no.rede == rede; };
+}
+
+int TelaMapa::contarEnlacesAnimandoPorDados() const
+{
+    PrefsMapa p = m_prefs;
+    p.animacao = true;
+    p.por_dados = true;
+    int n = 0;
+    for (const Enlace& e : m_mapa.enlaces) {
+        if (e.tipo != QLatin1String("FIBRA") && e.tipo != QLatin1String("CABO") && e.tipo != QLatin1String("CABO_100M"))
+            continue;
+        if (animacaoDoEnlace(p, e).animar)
+            ++n;
+    }
+    return n;
+}
+
+bool TelaMapa::temEnlaceAnimavelNaVista() const
+{
+    const Mapa& m = mapaMostrado();
+    for (const Enlace& e : m.enlaces)
+        if (enlaceTemTipoAnimado(e.tipo) && enlaceNaVista(e))
+            return true;
+    return false;
+}
+
+QRectF TelaMapa::retanguloVisivel() const
+{
+    return QRectF(-m_deslocamento / m_zoom, QSizeF(width(), height()) / m_zoom);
+}
+
+QRectF TelaMapa::limitesDaVista() const
+{
+    QRectF uniao;
+    bool algum = false;
+    for (const No& no : mapaMostrado().nos) {
+        if (!noNaVista(no))
+            continue;
+        uniao = algum ? uniao.united(retanguloDoNo(no)) : retanguloDoNo(no);
+        algum = true;
+    }
+    return algum ? uniao : QRectF();
+}
+
+QRectF TelaMapa::retanguloDoConteudo() const
+{
+    const QRectF l = limitesDaVista();
+    if (l.width() <= 0 || l.height() <= 0)
+        return QRectF(QPointF(-140, -140), QPointF(1040, 1040));
+    QRectF r = l.adjusted(-140, -140, 140, 140);
+    if (r.width() < 900) {
+        const double c = r.center().x();
+        r.setLeft(c - 450);
+        r.setRight(c + 450);
+    }
+    if (r.height() < 900) {
+        const double c = r.center().y();
+        r.setTop(c - 450);
+        r.setBottom(c + 450);
+    }
+    return r;
+}
+
+void TelaMapa::ajustarTudo()
+{
+    const QRectF l = limitesDaVista();
+    if (l.width() > 0 && l.height() > 0) {
+        const QRectF r = retanguloDoConteudo();
+        double z = std::min(width() / std::max(1.0, r.width()), height() / std::max(1.0, r.height()));
+        z = std::clamp(std::min(z, 1.0), 0.2, 3.0);
+        m_zoom = z;
+        m_deslocamento = QPointF(width(), height()) * 0.5 - z * r.center();
+    } else {
+        m_zoom = 1.0;
+        m_deslocamento = QPointF(20, 20);
+    }
+    update();
+}
+
+void TelaMapa::centrarEm(const QPointF& mundo, double zoom)
+{
+    m_zoom = std::clamp(zoom, 0.2, 3.0);
+    m_deslocamento = QPointF(width(), height()) * 0.5 - m_zoom * mundo;
+    update();
+}
+
+const No* TelaMapa::noSobCursor(const QPointF& mundo) const
+{
+    return noNoPonto(mapaMostrado().nos, mundo, filtroDaVista());
+}
+
+const Enlace* TelaMapa::enlaceSobCursor(const QPointF& mundo) const
+{
+    return enlaceNoPonto(mapaMostrado(), mundo, m_zoom, filtroDaVista());
+}
+
+} // namespace kr

@@ -1,0 +1,343 @@
+#include <QApplication>
+#include <QImage>
+#include <QSvgRenderer>
+#include <QtTest>
+
+#include "mapa/TelaMapa.h"
+
+using namespace kr;
+
+namespace {
+
+// Dispositivo sem nome nem figura: o centro do cartão mostra só a cor de preenchimento.
+No liso(const QString& chave, int rede, double x, double y)
+{
+    No n;
+    n.chave = chave;
+    n.rede = rede;
+    n.x = x;
+    n.y = y;
+    n.temPosicao = true;
+    return n;
+}
+
+Enlace enlace(int codigo, const QString& a, const QString& b, const QString& tipo)
+{
+    Enlace e;
+    e.codigo = codigo;
+    e.origem = a;
+    e.destino = b;
+    e.tipo = tipo;
+    return e;
+}
+
+bool perto(const QColor& a, const QColor& b, int tolerancia = 6)
+{
+    return std::abs(a.red() - b.red()) <= tolerancia && std::abs(a.green() - b.green()) <= tolerancia
+           && std::abs(a.blue() - b.blue()) <= tolerancia;
+}
+
+// Conta as pinturas da tela: é assim que o tique se vê de fora.
+class ContaPinturas : public QObject
+{
+public:
+    int pinturas = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++pinturas;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// Uma tela 600 × 400 em zoom 1, com o mundo a partir de (0, 0) no canto.
+struct Cena {
+    TelaMapa tela;
+    explicit Cena(const Mapa& m, int rede = -1)
+    {
+        tela.resize(600, 400);
+        PrefsMapa p;
+        p.grade = false;
+        tela.definirPrefs(p);
+        tela.definirMapa(m);
+        tela.mostrarRede(rede);
+        tela.centrarEm(QPointF(300, 200), 1);
+    }
+    QImage imagem() { return tela.grab().toImage(); }
+};
+
+} // namespace
+
+class TesteDesenhoMapa : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void corDeEstadoNoCentro_data();
+    void corDeEstadoNoCentro();
+    void corDoEnlace_data();
+    void corDoEnlace();
+    void rotuloDoTrafegoNoMeio();
+    void foraDaVistaNaoSeDesenha();
+    void fundoDasPreferencias();
+    void marcaDeSelecaoSoDaVista();
+    void tiqueSoComTipoAnimado_data();
+    void tiqueSoComTipoAnimado();
+    void figurasEmbutidas();
+    void nomeEstranhoNaoViraCaminho_data();
+    void nomeEstranhoNaoViraCaminho();
+    void animadoIgualAoDesenhoDireto();
+};
+
+void TesteDesenhoMapa::corDeEstadoNoCentro_data()
+{
+    const Tema t;
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QColor>("esperado");
+    QTest::newRow("online") << QStringLiteral("online") << t.noOnline;
+    QTest::newRow("offline") << QStringLiteral("offline") << t.noOffline;
+    QTest::newRow("sem estado") << QString() << t.noSemDado;
+}
+
+void TesteDesenhoMapa::corDeEstadoNoCentro()
+{
+    QFETCH(QString, status);
+    QFETCH(QColor, esperado);
+    Mapa m;
+    m.nos = {liso(QStringLiteral("1"), 0, 100, 100)};
+    Cena c(m);
+    QHash<QString, Estado> estados;
+    if (!status.isEmpty()) {
+        Estado e;
+        e.status = status;
+        estados.insert(QStringLiteral("1"), e);
+    }
+    c.tela.definirEstados(estados, {});
+    QCOMPARE(c.imagem().pixelColor(175, 127), esperado);
+}
+
+void TesteDesenhoMapa::corDoEnlace_data()
+{
+    const Tema t;
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("statusA");
+    QTest::addColumn<bool>("bEhObjeto");
+    QTest::addColumn<QColor>("esperado");
+    QTest::newRow("cabo sem cor própria: cor do cabo mesmo fora do ar")
+        << QStringLiteral("CABO") << QStringLiteral("offline") << false << t.enlaceCabo;
+    QTest::newRow("dois online: verde") << QStringLiteral("ETH") << QStringLiteral("online") << false << t.noOnline;
+    QTest::newRow("offline e objeto: vermelho") << QStringLiteral("VPN_X") << QStringLiteral("offline") << true
+                                                << t.noOffline;
+    QTest::newRow("online e objeto: neutro") << QString() << QStringLiteral("online") << true << t.enlaceNeutro;
+}
+
+void TesteDesenhoMapa::corDoEnlace()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, statusA);
+    QFETCH(bool, bEhObjeto);
+    QFETCH(QColor, esperado);
+    Mapa m;
+    No b = liso(QStringLiteral("2"), 0, 400, bEhObjeto ? 87 : 100); // objeto tem 80 de altura
+    b.objeto = bEhObjeto;
+    m.nos = {liso(QStringLiteral("1"), 0, 50, 100), b};
+    m.enlaces = {enlace(1, QStringLiteral("1"), QStringLiteral("2"), tipo)};
+    Cena c(m);
+    Estado ea, eb;
+    ea.status = statusA;
+    eb.status = QStringLiteral("online");
+    c.tela.definirEstados({{QStringLiteral("1"), ea}, {QStringLiteral("2"), eb}}, {});
+    QCOMPARE(c.tela.corDoEnlace(m.enlaces.at(0)), esperado);
+    // O meio do enlace, entre os cartões (centros em y 127, x 125 e 475).
+    QVERIFY2(perto(c.imagem().pixelColor(300, 127), esperado), qPrintable(c.imagem().pixelColor(300, 127).name()));
+}
+
+void TesteDesenhoMapa::rotuloDoTrafegoNoMeio()
+{
+    Mapa m;
+    m.nos = {liso(QStringLiteral("1"), 0, 50, 100), liso(QStringLiteral("2"), 0, 400, 100)};
+    Enlace e = enlace(1, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("CABO"));
+    e.monitorar = true;
+    m.enlaces = {e};
+    Cena c(m);
+    const Tema t;
+    // A caixa do rótulo (15, 23, 42 a 217/255) cobre o traço do cabo no meio; acima do
+    // texto, na borda de cima da caixa, sobra a própria caixa sobre o fundo.
+    const QColor caixa = c.imagem().pixelColor(300, 112);
+    const double a = 217 / 255.0;
+    const QColor esperado(int(15 * a + t.fundoMapa.red() * (1 - a) + 0.5),
+                          int(23 * a + t.fundoMapa.green() * (1 - a) + 0.5),
+                          int(42 * a + t.fundoMapa.blue() * (1 - a) + 0.5));
+    QVERIFY2(perto(caixa, esperado), qPrintable(caixa.name()));
+    // Sem monitorar não há caixa: acima do traço só o fundo.
+    m.enlaces[0].monitorar = false;
+    c.tela.definirMapa(m);
+    QCOMPARE(c.imagem().pixelColor(300, 112), t.fundoMapa);
+}
+
+void TesteDesenhoMapa::foraDaVistaNaoSeDesenha()
+{
+    Mapa m;
+    m.nos = {liso(QStringLiteral("1"), 3, 50, 100), liso(QStringLiteral("2"), 3, 400, 100),
+             liso(QStringLiteral("3"), 4, 50, 250)};
+    m.enlaces = {enlace(1, QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("FIBRA")),
+                 enlace(2, QStringLiteral("2"), QStringLiteral("sumiu"), QStringLiteral("CABO"))};
+    Cena c(m, 3);
+    const QImage img = c.imagem();
+    const QColor fundo = Tema().fundoMapa;
+    QCOMPARE(img.pixelColor(125, 277), fundo); // nó da rede 4
+    QCOMPARE(img.pixelColor(125, 200), fundo); // enlace até ele
+    QCOMPARE(img.pixelColor(125, 127), Tema().noSemDado);
+}
+
+void TesteDesenhoMapa::fundoDasPreferencias()
+{
+    Mapa m;
+    Cena c(m);
+    PrefsMapa p;
+    p.fundo = QStringLiteral("#123456");
+    c.tela.definirPrefs(p);
+    QCOMPARE(c.imagem().pixelColor(5, 5), QColor(0x12, 0x34, 0x56));
+    c.tela.aplicarTema(Tema::claro());
+    QCOMPARE(c.imagem().pixelColor(5, 5), QColor(0x12, 0x34, 0x56));
+    p.fundo.clear();
+    p.grade = false;
+    c.tela.definirPrefs(p);
+    QCOMPARE(c.imagem().pixelColor(5, 5), Tema::claro().fundoMapa);
+}
+
+void TesteDesenhoMapa::marcaDeSelecaoSoDaVista()
+{
+    Mapa m;
+    m.nos = {liso(QStringLiteral("1"), 0, 100, 100), liso(QStringLiteral("2"), 5, 300, 100)};
+    Cena c(m);
+    c.tela.definirSelecao({QStringLiteral("sumiu"), QStringLiteral("2"), QStringLiteral("1")});
+    const QImage img = c.imagem();
+    const QColor primaria = Tema().primaria;
+    QVERIFY(perto(img.pixelColor(175, 96), primaria, 40));  // 4 px acima do nó 1
+    QCOMPARE(img.pixelColor(375, 96), Tema().fundoMapa);    // o da rede 5 não é marcado
+}
+
+void TesteDesenhoMapa::tiqueSoComTipoAnimado_data()
+{
+    QTest::addColumn<QStringList>("tipos");
+    QTest::addColumn<bool>("outraRede");
+    QTest::addColumn<bool>("repinta");
+    QTest::newRow("só WIFI e VPN: não repinta")
+        << QStringList{QStringLiteral("WIFI"), QStringLiteral("VPN")} << false << false;
+    QTest::newRow("uma FIBRA na vista: repinta")
+        << QStringList{QStringLiteral("WIFI"), QStringLiteral("FIBRA")} << false << true;
+    QTest::newRow("PTP parado conta") << QStringList{QStringLiteral("PTP")} << false << true;
+    QTest::newRow("CABO com ponta em outra rede: não repinta") << QStringList{QStringLiteral("CABO")} << true << false;
+}
+
+void TesteDesenhoMapa::tiqueSoComTipoAnimado()
+{
+    QFETCH(QStringList, tipos);
+    QFETCH(bool, outraRede);
+    QFETCH(bool, repinta);
+    Mapa m;
+    m.nos = {liso(QStringLiteral("1"), 2, 50, 100), liso(QStringLiteral("2"), outraRede ? 9 : 2, 400, 100)};
+    for (int i = 0; i < tipos.size(); ++i)
+        m.enlaces.append(enlace(i + 1, QStringLiteral("1"), QStringLiteral("2"), tipos.at(i)));
+    Cena c(m, 2);
+    c.tela.definirIntervaloAnimacao(1000000); // o tique vem só das chamadas diretas
+    PrefsMapa p;
+    p.animacao = true;
+    p.por_dados = true; // nada acima do limiar: o tipo basta para repintar
+    c.tela.definirPrefs(p);
+    QCOMPARE(c.tela.temEnlaceAnimavelNaVista(), repinta);
+
+    ContaPinturas conta;
+    c.tela.installEventFilter(&conta);
+    c.tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.tela));
+    QCoreApplication::processEvents();
+    conta.pinturas = 0;
+    c.tela.avancarAnimacao();
+    QCoreApplication::processEvents();
+    QCOMPARE(conta.pinturas > 0, repinta);
+
+    // Animação desligada ou tela escondida: o tique não pede nada.
+    p.animacao = false;
+    c.tela.definirPrefs(p);
+    QCoreApplication::processEvents();
+    conta.pinturas = 0;
+    c.tela.avancarAnimacao();
+    QCoreApplication::processEvents();
+    QCOMPARE(conta.pinturas, 0);
+}
+
+void TesteDesenhoMapa::figurasEmbutidas()
+{
+    TelaMapa tela;
+    const char* const nomes[] = {
+        "access_point", "antena_dish", "antena_setorial", "apple", "banco_dados", "camera", "casa", "celular",
+        "computador", "firewall", "freebsd", "impressora", "linux", "maquina_virtual", "mikrotik",
+        "mikrotik_switch", "modem_onu", "nobreak", "notebook", "nuvem", "olt", "olt_rack", "predio",
+        "radio_cliente", "roteador", "satelite", "servidor", "storage_nas", "switch", "telefone_ip", "torre", "tv",
+        "vpn", "windows", "wireless"};
+    QCOMPARE(int(std::size(nomes)), 35);
+    for (const char* c : nomes) {
+        const QString n = QString::fromLatin1(c);
+        QSvgRenderer* r = tela.iconeDoDispositivo(n + QStringLiteral(".svg"));
+        QVERIFY2(r && r->isValid(), qPrintable(n));
+        QCOMPARE(r->viewBoxF(), QRectF(0, 0, 64, 64));
+        QCOMPARE(tela.iconeDoDispositivo(n + QStringLiteral(".svg")), r); // guardado
+    }
+}
+
+void TesteDesenhoMapa::nomeEstranhoNaoViraCaminho_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("vazio") << QString();
+    QTest::newRow("sobe de pasta") << QStringLiteral("../../icones/orvel.svg");
+    QTest::newRow("caminho absoluto") << QStringLiteral("/etc/passwd");
+    QTest::newRow("maiúsculas") << QStringLiteral("ROTEADOR.svg");
+    QTest::newRow("sem extensão") << QStringLiteral("roteador");
+}
+
+void TesteDesenhoMapa::nomeEstranhoNaoViraCaminho()
+{
+    QFETCH(QString, nome);
+    Mapa m;
+    No n = liso(QStringLiteral("1"), 0, 100, 100);
+    n.imagem = nome;
+    n.so_imagem = true;
+    m.nos = {n};
+    Cena c(m);
+    QVERIFY(!c.tela.iconeDoDispositivo(nome));
+    // Cai para o cartão sem figura: a cor do nó no centro e o ponto branco no canto.
+    const QImage img = c.imagem();
+    QCOMPARE(img.pixelColor(175, 127), Tema().noSemDado);
+    QVERIFY(perto(img.pixelColor(236, 114), QColor(255, 255, 255), 50));
+}
+
+void TesteDesenhoMapa::animadoIgualAoDesenhoDireto()
+{
+    // Com a animação ligada o quadro vem em camadas (fixo, o que se move, nós por
+    // cima): os cartões continuam cobrindo os enlaces e o traço fixo continua lá.
+    Mapa m;
+    m.nos = {liso(QStringLiteral("1"), 0, 40, 60), liso(QStringLiteral("2"), 0, 400, 60),
+             liso(QStringLiteral("3"), 0, 40, 260), liso(QStringLiteral("4"), 0, 400, 260)};
+    m.enlaces = {enlace(1, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("CABO")),
+                 enlace(2, QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("WIFI"))};
+    Cena c(m);
+    PrefsMapa p;
+    p.animacao = true;
+    p.grade = false;
+    p.intensidade = 100;
+    c.tela.definirPrefs(p);
+    const Tema t;
+    for (int quadro = 0; quadro < 5; ++quadro) {
+        const QImage img = c.imagem();
+        QCOMPARE(img.pixelColor(115, 87), t.noSemDado); // dentro do cartão, sobre o traço do cabo
+        QCOMPARE(img.pixelColor(475, 87), t.noSemDado);
+        QCoreApplication::processEvents();
+    }
+    c.tela.definirEstados({}, {});
+    QVERIFY(c.tela.temEnlaceAnimavelNaVista());
+}
+
+QTEST_MAIN(TesteDesenhoMapa)
+#include "TesteDesenhoMapa.moc"
