@@ -90,11 +90,14 @@ private:
     std::unique_ptr<JanelaPrincipal> abrir(const QString& usuario);
     int pedidos(const char* caminho) const { return int(m_srv->requisicoesPara(QLatin1String(caminho)).size()); }
     void esperarMapa(JanelaPrincipal& j);
+    // Espera as respostas da partida, que escrevem na barra de estado.
+    void assentar(JanelaPrincipal& j);
 
     std::unique_ptr<ServidorSimulado> m_srv;
     std::unique_ptr<ModeloDemo> m_modelo;
     std::unique_ptr<ClienteApi> m_api;
     CofreMemoria m_cofre;
+    std::unique_ptr<QSignalSpy> m_inventarios;
     QList<CaixaMensagem::Pedido> m_caixas;
     QMessageBox::StandardButton m_resposta = QMessageBox::Ok;
 };
@@ -103,7 +106,8 @@ void TstJanelaPrincipal::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
-    QCoreApplication::setApplicationName(QStringLiteral("Cliente"));
+    // Nome próprio: os testes rodam em paralelo e cada um limpa as suas configurações.
+    QCoreApplication::setApplicationName(QStringLiteral("Cliente-janela"));
     CofreCredenciais::definirPadrao(&m_cofre);
     CaixaMensagem::definirRespondente([this](const CaixaMensagem::Pedido& p) {
         m_caixas.append(p);
@@ -138,6 +142,7 @@ void TstJanelaPrincipal::init()
 
 void TstJanelaPrincipal::cleanup()
 {
+    m_inventarios.reset();
     m_api.reset();
     m_srv.reset();
     m_modelo.reset();
@@ -151,12 +156,20 @@ std::unique_ptr<JanelaPrincipal> TstJanelaPrincipal::abrir(const QString& usuari
     if (!entrou.wait(10000) || !entrou.first().first().toBool())
         return nullptr;
     m_srv->limparRegistro();
+    m_inventarios = std::make_unique<QSignalSpy>(m_api.get(), &ClienteApi::inventarioRecebido);
     return std::make_unique<JanelaPrincipal>(m_api.get());
 }
 
 void TstJanelaPrincipal::esperarMapa(JanelaPrincipal& j)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!j.mapa().nos.isEmpty(), 10000);
+}
+
+void TstJanelaPrincipal::assentar(JanelaPrincipal& j)
+{
+    esperarMapa(j);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_inventarios->isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pedidos("/app/tema.php") >= 1, 10000);
 }
 
 void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
@@ -351,7 +364,7 @@ void TstJanelaPrincipal::temaPeloMenuGravaNaConta()
 {
     auto j = abrir(QStringLiteral("leitor"));
     QVERIFY(j);
-    QTRY_COMPARE_WITH_TIMEOUT(pedidos("/app/tema.php"), 1, 10000);
+    assentar(*j);
     auto* botao = j->findChild<QToolButton*>(QStringLiteral("botaoTema"));
     QVERIFY(botao && botao->menu());
     QCOMPARE(botao->text(), QStringLiteral("Tema"));
@@ -491,6 +504,9 @@ void TstJanelaPrincipal::gravacaoDePosicao()
     else if (status != 200)
         m_srv->roteirizar(QStringLiteral("/posicao_salvar.php"),
                           RespostaSimulada::erro(status, QStringLiteral("Sem permissão para esta ação.")));
+    QString mostrado;
+    connect(m_api.get(), &ClienteApi::gravou, j.get(), [&]() { mostrado = j->statusBar()->currentMessage(); });
+    connect(m_api.get(), &ClienteApi::falhou, j.get(), [&]() { mostrado = j->statusBar()->currentMessage(); });
     const int mapas = pedidos("/mapa.php");
     const int codigo = m_modelo->dispositivos().first().codigo;
     Q_EMIT j->telaMapa()->noMovido(codigo, false, 321, 654);
@@ -501,13 +517,13 @@ void TstJanelaPrincipal::gravacaoDePosicao()
                                  {QStringLiteral("x"), 321},
                                  {QStringLiteral("y"), 654}}));
     if (status == 200) {
-        QTRY_COMPARE(j->statusBar()->currentMessage(), mensagem);
+        QTRY_COMPARE(mostrado, mensagem);
         QCOMPARE(pedidos("/mapa.php"), mapas);
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(pedidos("/mapa.php"), mapas + 1, 5000);
     if (!mensagem.isEmpty())
-        QTRY_COMPARE(j->statusBar()->currentMessage(), mensagem);
+        QCOMPARE(mostrado, mensagem);
 }
 
 void TstJanelaPrincipal::seletorEContadores()
@@ -602,7 +618,7 @@ void TstJanelaPrincipal::botoesDeModoEAvisos()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
-    esperarMapa(*j);
+    assentar(*j);
     auto* seletor = j->findChild<QComboBox*>(QStringLiteral("seletorRede"));
     auto* ligar = j->findChild<QPushButton*>(QStringLiteral("botaoLigar"));
     auto* objeto = j->findChild<QPushButton*>(QStringLiteral("botaoObjeto"));
@@ -662,7 +678,7 @@ void TstJanelaPrincipal::sinaisDoMapa()
 {
     auto j = abrir(QStringLiteral("leitor"));
     QVERIFY(j);
-    esperarMapa(*j);
+    assentar(*j);
     TelaMapa* tela = j->telaMapa();
     QVERIFY(!tela->podeEditarMapa());
     QVERIFY(!tela->podeEditarRedes());
@@ -701,17 +717,21 @@ void TstJanelaPrincipal::sinaisDoMapa()
     QVERIFY(admin->paginaMapa()->findChild<QLabel*>(QStringLiteral("suave"))->text().contains(
         QStringLiteral("<b>Ligar</b>: clique no dispositivo A e depois no B; escolha a interface de A para monitorar "
                        "o consumo. ")));
+    // O texto é lido logo depois da janela tratar o sinal: outras respostas podem trocá-lo em seguida.
+    QString mostrado;
+    connect(m_api.get(), &ClienteApi::gravou, admin.get(), [&]() { mostrado = admin->statusBar()->currentMessage(); });
     Q_EMIT admin->telaMapa()->redeMovida(2, 30, 40);
     QTRY_COMPARE(pedidos("/posicao_salvar.php"), 1);
     QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/posicao_salvar.php")).first().json().value(QLatin1String("tipo")),
              QJsonValue(QStringLiteral("REDE")));
-    QTRY_COMPARE(admin->statusBar()->currentMessage(), QStringLiteral("mover a rede: salvo."));
+    QTRY_COMPARE(mostrado, QStringLiteral("mover a rede: salvo."));
 }
 
 void TstJanelaPrincipal::telaCheia()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
+    assentar(*j);
     j->showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(j.get()));
     auto* abas = j->findChild<QTabWidget*>(QStringLiteral("abas"));
