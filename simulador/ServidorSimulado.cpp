@@ -73,6 +73,7 @@ ServidorSimulado::ServidorSimulado(QObject* parent)
 {
     registrarRotasBase(*this);
     registrarRotasAtualizacao(*this);
+    registrarRotasJanela(*this);
 }
 
 ServidorSimulado::~ServidorSimulado() = default;

@@ -72,6 +72,11 @@ public:
     // Corpo de "/versao.php" e os pacotes servidos em "/pacote.php?nome=...".
     void definirVersoes(const QJsonObject& resposta) { m_versoes = resposta; }
     QHash<QString, QByteArray>& pacotes() { return m_pacotes; }
+    // Tema gravado na conta ("/app/tema.php"); vazio enquanto a conta não gravou nenhum.
+    QString temaDaConta(const QString& usuario) const { return m_temas.value(usuario); }
+    void definirTemaDaConta(const QString& usuario, const QString& tema) { m_temas.insert(usuario, tema); }
+    // Objeto "atualizacoes" de "/app/atualizacoes.php"; vazio: nada anunciado.
+    void definirAtualizacoes(const QJsonObject& atualizacoes) { m_atualizacoes = atualizacoes; }
 
 Q_SIGNALS:
     void requisicaoRecebida(const kr::RequisicaoRegistrada& requisicao);
@@ -94,14 +99,19 @@ private:
     QHash<QString, QByteArray> m_arquivos;  // nome -> bytes
     QJsonObject m_versoes;
     QHash<QString, QByteArray> m_pacotes;
+    QHash<QString, QString> m_temas; // por usuário
+    QJsonObject m_atualizacoes;
 
     friend void registrarRotasBase(ServidorSimulado& servidor);
     friend void registrarRotasAtualizacao(ServidorSimulado& servidor);
+    friend void registrarRotasJanela(ServidorSimulado& servidor);
 };
 
 // Login, sessão, logout, credenciais e arquivos.
 void registrarRotasBase(ServidorSimulado& servidor);
 // Versões anunciadas e pacotes do programa.
 void registrarRotasAtualizacao(ServidorSimulado& servidor);
+// Tema da conta e atualizações anunciadas, pedidos da janela principal.
+void registrarRotasJanela(ServidorSimulado& servidor);
 
 } // namespace kr

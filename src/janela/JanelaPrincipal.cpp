@@ -1,53 +1,205 @@
+// Moldura da janela principal: construção, abas, sinais do cliente do servidor,
+// consulta periódica do estado, aviso de atualização e fim de sessão.
 #include "JanelaPrincipal.h"
 
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "nucleo/ChavesConfiguracao.h"
 #include "nucleo/ClienteApi.h"
 #include "nucleo/DialogoLogin.h"
 #include "nucleo/Versao.h"
 #include "widgets/CaixaMensagem.h"
 
-#include <QAction>
-#include <QLabel>
-#include <QStatusBar>
-#include <QToolBar>
-
 namespace kr {
+
+namespace {
+
+const QString perfilAdministrador = QStringLiteral("ADMINISTRADOR");
+
+} // namespace
 
 JanelaPrincipal::JanelaPrincipal(ClienteApi* api, QWidget* parent)
     : QMainWindow(parent)
     , m_api(api)
+    , m_tema(Tema::claro())
 {
-    setWindowTitle(QStringLiteral("Orvel %1 — %2").arg(QLatin1String(versaoPrograma), m_api->sessao().nome));
-    resize(1100, 720);
+    const Sessao& sessao = m_api->sessao();
+    const QString versao = QLatin1String(versaoPrograma);
+    if (sessao.permissao == perfilAdministrador)
+        setWindowTitle(tr("%1 (%2) · versão %3 — Orvel").arg(sessao.nome, sessao.permissao, versao));
+    else
+        setWindowTitle(tr("%1 · versão %2 — Orvel").arg(sessao.nome, versao));
+    resize(1280, 800);
 
-    auto* barra = addToolBar(tr("Geral"));
-    barra->setObjectName(QStringLiteral("barraGlobal"));
-    auto* acaoSair = barra->addAction(tr("Sair"));
-    acaoSair->setObjectName(QStringLiteral("acaoSair"));
-    connect(acaoSair, &QAction::triggered, this, &JanelaPrincipal::aoSair);
+    m_tema = Tema::porNome(QSettings().value(chaves::tema, QStringLiteral("claro")).toString());
 
-    auto* centro = new QLabel(tr("Conectado a %1 como %2.").arg(m_api->servidor(), m_api->sessao().usuario), this);
-    centro->setTextFormat(Qt::PlainText);
-    centro->setAlignment(Qt::AlignCenter);
-    setCentralWidget(centro);
+    m_abas = new QTabWidget(this);
+    m_abas->setObjectName(QStringLiteral("abas"));
+    setCentralWidget(m_abas);
+    montarAbas();
+    montarBarraGlobal();
 
-    connect(m_api, &ClienteApi::falhou, this, [this](const QString& texto) { statusBar()->showMessage(texto, 8000); });
-    connect(m_api, &ClienteApi::sessaoExpirou, this, &JanelaPrincipal::aoExpirarSessao);
+    aplicarTema();
+    carregarTemaDaConta();
+
+    conectarCliente();
+
+    m_temporizadorEstado.setInterval(intervaloEstadoMs);
+    connect(&m_temporizadorEstado, &QTimer::timeout, this, &JanelaPrincipal::aoTiqueEstado);
+    m_temporizadorEstado.start();
+
+    m_api->buscarMapa();
+    m_api->buscarEstado();
+    if (sessao.permissao == perfilAdministrador)
+        conferirAvisoAtualizacao();
+    m_api->buscarInventario(false, RetornoApi());
 }
 
-void JanelaPrincipal::aoSair()
+JanelaPrincipal::~JanelaPrincipal() = default;
+
+void JanelaPrincipal::definirIntervaloEstado(int ms)
 {
-    if (!CaixaMensagem::confirmar(this, tr("Sair"), tr("Encerrar a sessão e fechar o programa?")))
+    m_temporizadorEstado.setInterval(ms);
+}
+
+void JanelaPrincipal::montarAbas()
+{
+    // As telas de painel, cadastros, administração, comunicação e servidor
+    // entram aqui, na ordem das abas, quando existirem.
+    if (m_api->sessao().pode(QStringLiteral("mapa"), QStringLiteral("ver")))
+        montarAbaMapa();
+
+    connect(m_abas, &QTabWidget::currentChanged, this, &JanelaPrincipal::atualizarAbaAtual);
+    QWidget* atual = m_abas->currentWidget();
+    if (atual && atual != m_paginaMapa)
+        QTimer::singleShot(0, this, &JanelaPrincipal::atualizarAbaAtual);
+}
+
+void JanelaPrincipal::conectarCliente()
+{
+    connect(m_api, &ClienteApi::mapaRecebido, this, &JanelaPrincipal::aoReceberMapa);
+    connect(m_api, &ClienteApi::estadoRecebido, this, &JanelaPrincipal::aoReceberEstado);
+    connect(m_api, &ClienteApi::inventarioRecebido, this, &JanelaPrincipal::aoReceberInventario);
+    connect(m_api, &ClienteApi::falhou, this, &JanelaPrincipal::aoFalhar);
+    connect(m_api, &ClienteApi::prefsMapaSalvas, this, [this](const PrefsMapa& prefs) {
+        if (m_telaMapa)
+            m_telaMapa->definirPrefs(prefs);
+        mostrarStatus(tr("Aparência do mapa salva (vale para o sistema todo)."), 6000);
+    });
+    connect(m_api, &ClienteApi::enlaceExcluido, this, [this](int, int amostrasApagadas) {
+        m_api->buscarMapa();
+        if (amostrasApagadas > 0)
+            mostrarStatus(tr("Enlace excluído — %1 amostra(s) de consumo foram apagadas com ele.")
+                              .arg(amostrasApagadas),
+                          12000);
+        else
+            mostrarStatus(tr("Enlace excluído."), 12000);
+    });
+    connect(m_api, &ClienteApi::enlaceReligado, this, [this](int, int) {
+        m_api->buscarMapa();
+        mostrarStatus(tr("Ponta trocada — o histórico de consumo foi preservado."), 10000);
+    });
+    connect(m_api, &ClienteApi::sessaoExpirou, this, &JanelaPrincipal::aoExpirarSessao);
+    connect(m_api, &ClienteApi::gravou, this, &JanelaPrincipal::aoGravar);
+}
+
+void JanelaPrincipal::mostrarStatus(const QString& texto, int ms)
+{
+    statusBar()->showMessage(texto, ms);
+}
+
+void JanelaPrincipal::aoReceberMapa(const Mapa& mapa)
+{
+    m_mapa = mapa; // cópia rasa: as listas são compartilhadas até alguém escrever
+    if (!m_telaMapa)
         return;
-    DialogoLogin::esquecerSessaoGuardada();
-    m_api->sair([this]() { close(); });
+    m_telaMapa->definirPermissoes(mapa.criar, mapa.excluir, mapa.proprios, mapa.criar_objeto,
+                                  mapa.objetos_proprios);
+    m_telaMapa->definirPrefs(m_api->prefsMapa());
+    preencherSeletorRede(mapa);
+    m_telaMapa->definirMapa(mapa);
+    m_telaMapa->mostrarRede(m_seletorRede->currentData(Qt::UserRole).toInt());
+    atualizarBotoesEdicao();
+    atualizarContadores();
+}
+
+void JanelaPrincipal::aoReceberEstado(const QHash<QString, Estado>& porNo, const QHash<int, Enlace>& porEnlace)
+{
+    if (m_telaMapa)
+        m_telaMapa->definirEstados(porNo, porEnlace);
+    m_estados = porNo;
+    atualizarContadores();
+    colorirSeletorRede();
+}
+
+void JanelaPrincipal::aoReceberInventario(const QList<DispositivoCadastro>& lista)
+{
+    mostrarStatus(tr("%1 dispositivo(s) no inventário.").arg(lista.size()), 5000);
+}
+
+void JanelaPrincipal::aoFalhar(const QString& mensagem)
+{
+    mostrarStatus(mensagem, 10000);
+    if (m_posicoesPendentes > 0)
+        aoFalharGravacaoDePosicao();
+}
+
+void JanelaPrincipal::aoGravar(bool ok, const QString& oQue, const QString& erro)
+{
+    if (ok && oQue == QLatin1String("mover") && m_posicoesPendentes > 0)
+        --m_posicoesPendentes;
+    if (ok)
+        mostrarStatus(tr("%1: salvo.").arg(oQue), 6000);
+    else
+        mostrarStatus(tr("%1: %2").arg(oQue, erro), 6000);
+}
+
+void JanelaPrincipal::aoTiqueEstado()
+{
+    m_api->buscarEstado();
+    m_ticksEstado = (m_ticksEstado + 1) % 3;
+    // A cada terceiro tique o painel se atualiza quando é a aba atual; sem painel, nada.
+}
+
+void JanelaPrincipal::conferirAvisoAtualizacao()
+{
+    m_api->consultarApp(
+        QStringLiteral("/atualizacoes.php"),
+        [this](const QJsonObject& resposta) {
+            const QJsonObject a = resposta.value(QLatin1String("atualizacoes")).toObject();
+            const QString v = a.value(QLatin1String("versao_disponivel")).toString();
+            if (v.isEmpty())
+                return;
+            QStringList linhas;
+            const QJsonArray mudancas = a.value(QLatin1String("mudancas")).toArray();
+            for (const QJsonValue& m : mudancas) {
+                const QString texto = m.toString().trimmed();
+                if (!texto.isEmpty())
+                    linhas << QStringLiteral("• ") + texto;
+            }
+            const QString texto =
+                linhas.isEmpty()
+                    ? tr("Há uma atualização disponível (versão %1).\n\nVeja em Administração → Atualizações.").arg(v)
+                    : tr("Há uma atualização disponível (versão %1).\n\nO que muda:\n%2\n\nVeja em Administração → "
+                         "Atualizações.")
+                          .arg(v, linhas.join(QLatin1Char('\n')));
+            CaixaMensagem::informar(this, tr("Atualização disponível"), texto);
+        },
+        tr("verificando atualizações"), this, [](const QString&) {});
 }
 
 void JanelaPrincipal::aoExpirarSessao()
 {
+    m_temporizadorEstado.stop();
     DialogoLogin::esquecerSessaoGuardada();
     CaixaMensagem::avisar(this, tr("Sessão"),
-                          tr("A sessão expirou ou o acesso foi revogado. O programa vai fechar; "
-                             "abra de novo para entrar."));
+                          tr("A sessão expirou ou o acesso foi revogado. O programa vai fechar; abra de novo para "
+                             "entrar."));
     close();
 }
 

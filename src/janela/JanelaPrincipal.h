@@ -1,24 +1,146 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QMainWindow>
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+#include <QTimer>
+
+#include "mapa/TelaMapa.h"
+#include "nucleo/DispositivoCadastro.h"
+#include "nucleo/Estado.h"
+#include "nucleo/Mapa.h"
+#include "widgets/Tema.h"
+
+class QActionGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
 
 namespace kr {
 
 class ClienteApi;
 
-// Janela principal depois do login.
+// A janela que fica de pé depois do login: abas por direito, barra global,
+// barra de estado, o estado ao vivo a cada 5 s e a distribuição de tudo o que o
+// cliente do servidor recebe. Dividida por assunto: JanelaPrincipal.cpp (moldura
+// e sinais do cliente), _barraGlobal.cpp (barra global, contadores e tema),
+// _barraMapa.cpp (barra do mapa e seletor de rede) e _abaMapa.cpp (aba do mapa
+// e tela cheia).
 class JanelaPrincipal : public QMainWindow
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(JanelaPrincipal)
 
 public:
+    // Intervalo da consulta do estado ao vivo.
+    static constexpr int intervaloEstadoMs = 5000;
+
     explicit JanelaPrincipal(ClienteApi* api, QWidget* parent = nullptr);
+    ~JanelaPrincipal() override;
+
+    // Só para testes: encurta a consulta periódica sem mudar a regra.
+    void definirIntervaloEstado(int ms);
+
+    const Tema& tema() const { return m_tema; }
+    const Mapa& mapa() const { return m_mapa; }
+    TelaMapa* telaMapa() const { return m_telaMapa; }
+    QWidget* paginaMapa() const { return m_paginaMapa; }
+    bool telaCheia() const { return m_telaCheia; }
+
+    void aplicarTemaPorNome(const QString& nome, bool salvarNaConta);
+    void definirTelaCheia(bool ligar);
+
+public Q_SLOTS:
+    void aoReceberMapa(const kr::Mapa& mapa);
+    void aoReceberEstado(const QHash<QString, kr::Estado>& porNo, const QHash<int, kr::Enlace>& porEnlace);
+    void aoReceberInventario(const QList<kr::DispositivoCadastro>& lista);
+    void conferirAvisoAtualizacao();
+    void aoFalhar(const QString& mensagem);
+    void aoMoverNo(int codigo, bool ehObjeto, int x, int y);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
 
 private:
-    void aoSair();
+    // Moldura (JanelaPrincipal.cpp).
+    void montarAbas();
+    void conectarCliente();
+    void aoTiqueEstado();
+    void aoGravar(bool ok, const QString& oQue, const QString& erro);
     void aoExpirarSessao();
+    void mostrarStatus(const QString& texto, int ms);
+
+    // Barra global, contadores e tema (JanelaPrincipal_barraGlobal.cpp).
+    void montarBarraGlobal();
+    void aplicarTema();
+    void carregarTemaDaConta();
+    void atualizarContadores();
+    void atualizarAbaAtual();
+    void sair();
+
+    // Barra do mapa e seletor de rede (JanelaPrincipal_barraMapa.cpp).
+    QWidget* montarBarraMapa(QWidget* pagina);
+    void aoMudarSeletor();
+    void preencherSeletorRede(const Mapa& mapa);
+    void colorirSeletorRede();
+    void atualizarBotoesEdicao();
+    void igualarBotoesDaBarraMapa();
+    void aoMudarModoEdicao(TelaMapa::ModoEdicao modo);
+    void selecionarRedeNoSeletor(int redeCodigo);
+    static QIcon iconeTodasAsRedes();
+    static QLabel* criarSeloLegenda(const QString& texto, const QString& cor, QWidget* pai);
+
+    // Aba do mapa e tela cheia (JanelaPrincipal_abaMapa.cpp).
+    void montarAbaMapa();
+    void aoMudarSelecao(int quantidade);
+    void aoMoverRede(int codigo, int x, int y);
+    void aoFalharGravacaoDePosicao();
+    void mostrarBarrasForaDaTelaCheia();
 
     ClienteApi* m_api;
+    Tema m_tema;
+    QTabWidget* m_abas = nullptr;
+
+    TelaMapa* m_telaMapa = nullptr;
+    QWidget* m_paginaMapa = nullptr;
+    QLabel* m_dicaMapa = nullptr;
+
+    QToolBar* m_barraGlobal = nullptr;
+    QToolButton* m_botaoTema = nullptr;
+    QActionGroup* m_grupoTemas = nullptr;
+    QLabel* m_rotuloContadores = nullptr;
+
+    QWidget* m_barraMapa = nullptr;
+    QComboBox* m_seletorRede = nullptr;
+    QPushButton* m_botaoTelaCheia = nullptr;
+    QPushButton* m_botaoMinimapa = nullptr;
+    QPushButton* m_botaoMover = nullptr;
+    QFrame* m_separadorEdicao = nullptr;
+    QPushButton* m_botaoDispositivo = nullptr;
+    QPushButton* m_botaoObjeto = nullptr;
+    QPushButton* m_botaoLigar = nullptr;
+    QPushButton* m_botaoExcluir = nullptr;
+
+    QTimer m_temporizadorEstado;
+    int m_ticksEstado = 0;
+    bool m_seletorPreenchido = false;
+    bool m_vistaRestaurada = false;
+    bool m_telaCheia = false;
+    Qt::WindowStates m_estadoAntesDaTelaCheia;
+    // Gravações de posição sem resposta ainda: uma falha delas busca o mapa de novo.
+    int m_posicoesPendentes = 0;
+
+    Mapa m_mapa;
+    QHash<QString, Estado> m_estados;
 };
 
 } // namespace kr

@@ -1,0 +1,776 @@
+// Janela principal contra o servidor simulado: título e abas por perfil, a
+// consulta periódica, o aviso de atualização, o tema, a saída, a sessão
+// revogada, a gravação de posição, o seletor de rede, os modos e a tela cheia.
+#include "janela/JanelaPrincipal.h"
+#include "mapa/TelaMapa.h"
+#include "nucleo/ChavesConfiguracao.h"
+#include "nucleo/ClienteApi.h"
+#include "nucleo/CofreMemoria.h"
+#include "widgets/CaixaMensagem.h"
+
+#include "ModeloDemo.h"
+#include "RotasDados.h"
+#include "ServidorSimulado.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace kr;
+
+namespace {
+
+const QString senha = QStringLiteral("segredo");
+
+ContaSimulada conta(int codigo, const char* usuario, const char* perfil,
+                    std::initializer_list<std::pair<const char*, QStringList>> direitos)
+{
+    ContaSimulada c{codigo, QStringLiteral("Ana %1").arg(codigo), QLatin1String(usuario), senha,
+                    QLatin1String(perfil), {}};
+    for (const auto& [modulo, acoes] : direitos)
+        c.permissoes.insert(QLatin1String(modulo), acoes);
+    return c;
+}
+
+const QStringList tudo{QStringLiteral("ver"), QStringLiteral("editar"), QStringLiteral("criar"),
+                       QStringLiteral("excluir")};
+const QStringList ver{QStringLiteral("ver")};
+
+// Cor (sem a transparência) do centro do ícone de um item.
+QString corDoIcone(const QComboBox* combo, int i)
+{
+    return combo->itemIcon(i).pixmap(12, 12).toImage().pixelColor(6, 6).name();
+}
+
+} // namespace
+
+class TstJanelaPrincipal : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tituloAbasEPrimeirosPedidos_data();
+    void tituloAbasEPrimeirosPedidos();
+    void consultaAlimentaMapaContadoresESeletor();
+    void avisoDeAtualizacao_data();
+    void avisoDeAtualizacao();
+    void temaDaConta_data();
+    void temaDaConta();
+    void temaPeloMenuGravaNaConta();
+    void sair_data();
+    void sair();
+    void sairComServidorMudo();
+    void sessaoRevogadaFechaAJanela();
+    void gravacaoDePosicao_data();
+    void gravacaoDePosicao();
+    void seletorEContadores();
+    void botoesDeModoEAvisos();
+    void sinaisDoMapa();
+    void telaCheia();
+
+private:
+    std::unique_ptr<JanelaPrincipal> abrir(const QString& usuario);
+    int pedidos(const char* caminho) const { return int(m_srv->requisicoesPara(QLatin1String(caminho)).size()); }
+    void esperarMapa(JanelaPrincipal& j);
+    // Espera as respostas da partida, que escrevem na barra de estado.
+    void assentar(JanelaPrincipal& j);
+
+    std::unique_ptr<ServidorSimulado> m_srv;
+    std::unique_ptr<ModeloDemo> m_modelo;
+    std::unique_ptr<ClienteApi> m_api;
+    CofreMemoria m_cofre;
+    std::unique_ptr<QSignalSpy> m_inventarios;
+    QList<CaixaMensagem::Pedido> m_caixas;
+    QMessageBox::StandardButton m_resposta = QMessageBox::Ok;
+};
+
+void TstJanelaPrincipal::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
+    // Nome próprio: os testes rodam em paralelo e cada um limpa as suas configurações.
+    QCoreApplication::setApplicationName(QStringLiteral("Cliente-janela"));
+    CofreCredenciais::definirPadrao(&m_cofre);
+    CaixaMensagem::definirRespondente([this](const CaixaMensagem::Pedido& p) {
+        m_caixas.append(p);
+        return m_resposta;
+    });
+}
+
+void TstJanelaPrincipal::init()
+{
+    QSettings().clear();
+    m_caixas.clear();
+    m_resposta = QMessageBox::Ok;
+    m_cofre.gravar(chaves::lembrarToken, QStringLiteral("token-lembrado"));
+    m_srv = std::make_unique<ServidorSimulado>();
+    m_srv->adicionarConta(conta(1, "admin", "ADMINISTRADOR",
+                                {{"mapa", tudo}, {"redes", tudo}, {"dispositivos", tudo}, {"configuracoes", tudo}}));
+    m_srv->adicionarConta(conta(2, "minusculo", "administrador", {{"mapa", tudo}, {"configuracoes", tudo}}));
+    m_srv->adicionarConta(conta(3, "leitor", "SOMENTE_LEITURA", {{"mapa", ver}, {"dispositivos", ver}}));
+    m_srv->adicionarConta(conta(4, "semmapa", "OPERADOR", {{"dispositivos", ver}, {"hierarquia", ver}}));
+    m_srv->adicionarConta(
+        conta(5, "operador", "OPERADOR", {{"mapa", {QStringLiteral("ver"), QStringLiteral("editar")}}, {"redes", ver}}));
+    m_modelo = std::make_unique<ModeloDemo>();
+    m_modelo->definirIntervalo(0);
+    registrarRotasDados(*m_srv, *m_modelo);
+    QVERIFY(m_srv->escutar() != 0);
+    m_api = std::make_unique<ClienteApi>();
+    ClienteApi::LimitesTempo limites;
+    limites.sair = 500;
+    m_api->definirLimitesTempo(limites);
+    m_api->definirServidor(m_srv->url());
+}
+
+void TstJanelaPrincipal::cleanup()
+{
+    m_inventarios.reset();
+    m_api.reset();
+    m_srv.reset();
+    m_modelo.reset();
+    qApp->setStyleSheet(QString());
+}
+
+std::unique_ptr<JanelaPrincipal> TstJanelaPrincipal::abrir(const QString& usuario)
+{
+    QSignalSpy entrou(m_api.get(), &ClienteApi::entrou);
+    m_api->entrar(usuario, senha);
+    if (!entrou.wait(10000) || !entrou.first().first().toBool())
+        return nullptr;
+    m_srv->limparRegistro();
+    m_inventarios = std::make_unique<QSignalSpy>(m_api.get(), &ClienteApi::inventarioRecebido);
+    return std::make_unique<JanelaPrincipal>(m_api.get());
+}
+
+void TstJanelaPrincipal::esperarMapa(JanelaPrincipal& j)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!j.mapa().nos.isEmpty(), 10000);
+}
+
+void TstJanelaPrincipal::assentar(JanelaPrincipal& j)
+{
+    esperarMapa(j);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_inventarios->isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pedidos("/app/tema.php") >= 1, 10000);
+}
+
+void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QStringList>("abas");
+    QTest::addColumn<QStringList>("primeiros");
+
+    const QString mapa = QStringLiteral("/mapa.php");
+    const QString estado = QStringLiteral("/estado.php");
+    const QString inventario = QStringLiteral("/dispositivos.php");
+    QTest::newRow("administrador vê o perfil e confere atualizações")
+        << "admin" << "Ana 1 (ADMINISTRADOR) · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa")}
+        << QStringList{mapa, estado, QStringLiteral("/app/atualizacoes.php"), inventario};
+    QTest::newRow("administrador em minúsculas é perfil comum")
+        << "minusculo" << "Ana 2 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa")}
+        << QStringList{mapa, estado, inventario};
+    QTest::newRow("somente leitura com mapa") << "leitor" << "Ana 3 · versão 1.0.12 — Orvel"
+                                              << QStringList{QStringLiteral("Mapa")}
+                                              << QStringList{mapa, estado, inventario};
+    QTest::newRow("sem ver o mapa não há aba Mapa")
+        << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel" << QStringList{} << QStringList{mapa, estado, inventario};
+}
+
+void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QStringList, primeiros);
+    auto j = abrir(usuario);
+    QVERIFY(j);
+    QTEST(j->windowTitle(), "titulo");
+    auto* abas = j->findChild<QTabWidget*>(QStringLiteral("abas"));
+    QVERIFY(abas);
+    QStringList titulos;
+    for (int i = 0; i < abas->count(); ++i)
+        titulos << abas->tabText(i);
+    QTEST(titulos, "abas");
+    QCOMPARE(j->telaMapa() != nullptr, titulos.contains(QStringLiteral("Mapa")));
+
+    QTRY_VERIFY_WITH_TIMEOUT(pedidos("/dispositivos.php") == 1, 10000);
+    // Os pedidos saem juntos e chegam ao servidor em qualquer ordem: confere-se o conjunto.
+    QStringList vistos;
+    for (const RequisicaoRegistrada& r : m_srv->requisicoes())
+        if (r.caminho != QLatin1String("/app/tema.php"))
+            vistos << r.caminho;
+    vistos = vistos.mid(0, primeiros.size());
+    vistos.sort();
+    primeiros.sort();
+    QCOMPARE(vistos, primeiros);
+    QVERIFY(m_srv->requisicoesPara(QStringLiteral("/dispositivos.php")).first().consulta.isEmpty());
+
+    // Sem aba do mapa, a cópia do mapa ainda é guardada e os contadores contam tudo.
+    if (!j->telaMapa()) {
+        Mapa m;
+        m.redes = {{7, QStringLiteral("R"), QString(), false, 0, 0, 0, 0, {}, {}}};
+        No d;
+        d.chave = QStringLiteral("1");
+        No o;
+        o.chave = QStringLiteral("o2");
+        o.objeto = true;
+        m.nos = {d, o};
+        j->aoReceberMapa(m);
+        QCOMPARE(j->mapa().nos.size(), 2);
+        j->aoReceberEstado({}, {});
+        auto* contadores = j->statusBar()->findChild<QLabel*>(QStringLiteral("suave"));
+        QVERIFY(contadores);
+        QCOMPARE(contadores->text(), QStringLiteral("1 rede(s) · 1 dispositivo(s)"));
+    }
+}
+
+void TstJanelaPrincipal::consultaAlimentaMapaContadoresESeletor()
+{
+    auto j = abrir(QStringLiteral("admin"));
+    QVERIFY(j);
+    j->definirIntervaloEstado(40);
+    esperarMapa(*j);
+    auto* seletor = j->findChild<QComboBox*>(QStringLiteral("seletorRede"));
+    QVERIFY(seletor);
+    QCOMPARE(seletor->itemText(0), QStringLiteral("Todas as redes"));
+    QTRY_VERIFY(seletor->count() >= 5);
+    const int centro = seletor->findData(1);
+    QVERIFY(centro > 0);
+    QVERIFY(seletor->itemText(centro).startsWith(QStringLiteral("Centro (")));
+    QCOMPARE(seletor->itemData(centro, Qt::ToolTipRole).toString(), QStringLiteral("Centro · Rio Claro"));
+    QCOMPARE(seletor->itemData(seletor->findData(4), Qt::ToolTipRole).toString(), QStringLiteral("Nuvem"));
+
+    auto* contadores = j->statusBar()->findChild<QLabel*>(QStringLiteral("suave"));
+    QTRY_COMPARE(contadores->text(),
+                 QStringLiteral("4 rede(s) · %1 dispositivo(s)").arg(m_modelo->dispositivos().size()));
+
+    // Um dispositivo da rede 1 cai: a próxima consulta pinta a rede de vermelho no seletor e no mapa.
+    QString chaveCaida;
+    for (auto& d : m_modelo->dispositivos()) {
+        if (d.rede == 1 && chaveCaida.isEmpty()) {
+            d.status = QStringLiteral("offline");
+            chaveCaida = QString::number(d.codigo);
+        }
+    }
+    const int antes = pedidos("/estado.php");
+    QTRY_COMPARE_WITH_TIMEOUT(corDoIcone(seletor, centro), QStringLiteral("#dc2626"), 10000);
+    QVERIFY(pedidos("/estado.php") > antes);
+    QCOMPARE(j->telaMapa()->estados().value(chaveCaida).status, QStringLiteral("offline"));
+    QTRY_VERIFY(pedidos("/estado.php") >= antes + 3);
+}
+
+void TstJanelaPrincipal::avisoDeAtualizacao_data()
+{
+    QTest::addColumn<QJsonObject>("atualizacoes");
+    QTest::addColumn<QString>("texto"); // vazio: nenhuma caixa
+
+    QTest::newRow("com mudanças, as em branco somem")
+        << QJsonObject{{QStringLiteral("versao_disponivel"), QStringLiteral("1.0.13")},
+                       {QStringLiteral("mudancas"),
+                        QJsonArray{QStringLiteral("  mapa mais rápido "), QStringLiteral("   "), QStringLiteral("b")}}}
+        << QStringLiteral("Há uma atualização disponível (versão 1.0.13).\n\nO que muda:\n• mapa mais rápido\n• b\n\n"
+                          "Veja em Administração → Atualizações.");
+    QTest::newRow("versão mais velha também é anunciada")
+        << QJsonObject{{QStringLiteral("versao_disponivel"), QStringLiteral("0.9")}}
+        << QStringLiteral("Há uma atualização disponível (versão 0.9).\n\nVeja em Administração → Atualizações.");
+    QTest::newRow("só mudanças em branco dão o texto curto")
+        << QJsonObject{{QStringLiteral("versao_disponivel"), QStringLiteral("2.0")},
+                       {QStringLiteral("mudancas"), QJsonArray{QStringLiteral(" ")}}}
+        << QStringLiteral("Há uma atualização disponível (versão 2.0).\n\nVeja em Administração → Atualizações.");
+    QTest::newRow("sem versão nada aparece") << QJsonObject{{QStringLiteral("mudancas"), QJsonArray{}}} << QString();
+    QTest::newRow("versão vazia nada aparece")
+        << QJsonObject{{QStringLiteral("versao_disponivel"), QString()}} << QString();
+}
+
+void TstJanelaPrincipal::avisoDeAtualizacao()
+{
+    QFETCH(QJsonObject, atualizacoes);
+    QFETCH(QString, texto);
+    m_srv->definirAtualizacoes(atualizacoes);
+    auto j = abrir(QStringLiteral("admin"));
+    QVERIFY(j);
+    // A consulta do inventário sai depois da de atualizações e volta depois dela.
+    QSignalSpy inventario(m_api.get(), &ClienteApi::inventarioRecebido);
+    QVERIFY(inventario.wait(10000));
+    QCOMPARE(pedidos("/app/atualizacoes.php"), 1);
+    if (texto.isEmpty()) {
+        QVERIFY(m_caixas.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_caixas.size(), 1);
+    QCOMPARE(m_caixas.first().titulo, QStringLiteral("Atualização disponível"));
+    QCOMPARE(m_caixas.first().icone, QMessageBox::Information);
+    QCOMPARE(m_caixas.first().botoes, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(m_caixas.first().texto, texto);
+}
+
+void TstJanelaPrincipal::temaDaConta_data()
+{
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QString>("daConta");
+    QTest::addColumn<QString>("esperado");
+
+    QTest::newRow("local e conta escuros") << "escuro" << "escuro" << "escuro";
+    QTest::newRow("conta claro troca o escuro local") << "escuro" << "claro" << "claro";
+    QTest::newRow("conta com nome desconhecido vira claro") << "noturno-azul" << "roxo" << "claro";
+    QTest::newRow("conta desconhecida com local claro") << "claro" << "roxo" << "claro";
+    QTest::newRow("conta sem tema mantém o local") << "escuro-oled" << "" << "escuro-oled";
+    QTest::newRow("local inválido começa claro e a conta manda") << "xyz" << "noturno-azul" << "noturno-azul";
+}
+
+void TstJanelaPrincipal::temaDaConta()
+{
+    QFETCH(QString, local);
+    QFETCH(QString, daConta);
+    QFETCH(QString, esperado);
+    QSettings().setValue(chaves::tema, local);
+    if (!daConta.isEmpty())
+        m_srv->definirTemaDaConta(QStringLiteral("leitor"), daConta);
+    // O inventário, pedido depois do tema, responde bem depois: quando chega, o tema já chegou.
+    RespostaSimulada lenta = RespostaSimulada::ok({{QStringLiteral("dispositivos"), QJsonArray()}});
+    lenta.atrasoMs = 300;
+    m_srv->roteirizar(QStringLiteral("/dispositivos.php"), lenta);
+    QSignalSpy inventario(m_api.get(), &ClienteApi::inventarioRecebido);
+    auto j = abrir(QStringLiteral("leitor"));
+    QVERIFY(j);
+    QCOMPARE(j->tema().nome, Tema::porNome(local).nome); // antes da resposta, o tema local
+    QTRY_COMPARE_WITH_TIMEOUT(inventario.size(), 1, 10000);
+    QCOMPARE(j->tema().nome, esperado);
+    if (!daConta.isEmpty())
+        QCOMPARE(QSettings().value(chaves::tema).toString(), esperado);
+    QCOMPARE(pedidos("/app/tema.php"), 1); // a escolha da conta não volta para a conta
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/app/tema.php")).first().metodo, QStringLiteral("GET"));
+    QCOMPARE(qApp->styleSheet(), montarEstiloAplicacao(Tema::porNome(esperado)));
+}
+
+void TstJanelaPrincipal::temaPeloMenuGravaNaConta()
+{
+    auto j = abrir(QStringLiteral("leitor"));
+    QVERIFY(j);
+    assentar(*j);
+    auto* botao = j->findChild<QToolButton*>(QStringLiteral("botaoTema"));
+    QVERIFY(botao && botao->menu());
+    QCOMPARE(botao->text(), QStringLiteral("Tema"));
+    QCOMPARE(botao->popupMode(), QToolButton::InstantPopup);
+    QStringList rotulos;
+    QAction* oled = nullptr;
+    for (QAction* a : botao->menu()->actions()) {
+        rotulos << a->text();
+        if (a->data().toString() == QLatin1String("escuro-oled"))
+            oled = a;
+    }
+    QCOMPARE(rotulos, (QStringList{QStringLiteral("Claro"), QStringLiteral("Escuro"), QStringLiteral("Escuro (OLED)"),
+                                   QStringLiteral("Noturno azul")}));
+    QVERIFY(oled);
+    oled->trigger();
+    QCOMPARE(j->tema().nome, QStringLiteral("escuro-oled"));
+    QCOMPARE(QSettings().value(chaves::tema).toString(), QStringLiteral("escuro-oled"));
+    for (QAction* a : botao->menu()->actions())
+        QCOMPARE(a->isChecked(), a == oled);
+    QTRY_COMPARE(m_srv->temaDaConta(QStringLiteral("leitor")), QStringLiteral("escuro-oled"));
+    const auto posts = m_srv->requisicoesPara(QStringLiteral("/app/tema.php"));
+    QCOMPARE(posts.last().metodo, QStringLiteral("POST"));
+    QCOMPARE(posts.last().json(), (QJsonObject{{QStringLiteral("tema"), QStringLiteral("escuro-oled")}}));
+    QTRY_COMPARE(j->statusBar()->currentMessage(),
+                 QStringLiteral("Tema salvo na sua conta — vale também no site e no celular."));
+
+    // Um nome que não é tema vira o claro, e é o claro que vai para a conta.
+    j->aplicarTemaPorNome(QStringLiteral("roxo"), true);
+    QCOMPARE(j->tema().nome, QStringLiteral("claro"));
+    QCOMPARE(QSettings().value(chaves::tema).toString(), QStringLiteral("claro"));
+    QTRY_COMPARE(m_srv->temaDaConta(QStringLiteral("leitor")), QStringLiteral("claro"));
+
+    // A conta recusa: a falha aparece e o tema fica aplicado e guardado aqui.
+    m_srv->roteirizar(QStringLiteral("/app/tema.php"), RespostaSimulada::erro(500, QStringLiteral("banco fora")));
+    j->aplicarTemaPorNome(QStringLiteral("escuro"), true);
+    QTRY_COMPARE(j->statusBar()->currentMessage(), QStringLiteral("salvar o tema na sua conta: banco fora"));
+    QCOMPARE(j->tema().nome, QStringLiteral("escuro"));
+    QCOMPARE(QSettings().value(chaves::tema).toString(), QStringLiteral("escuro"));
+}
+
+void TstJanelaPrincipal::sair_data()
+{
+    QTest::addColumn<bool>("confirma");
+    QTest::newRow("Não segue tudo como estava") << false;
+    QTest::newRow("Sim encerra a sessão e fecha") << true;
+}
+
+void TstJanelaPrincipal::sair()
+{
+    QFETCH(bool, confirma);
+    auto j = abrir(QStringLiteral("leitor"));
+    QVERIFY(j);
+    j->definirIntervaloEstado(40);
+    j->show();
+    auto* acao = j->findChild<QAction*>(QStringLiteral("acaoSair"));
+    QVERIFY(acao);
+    QCOMPARE(acao->text(), QStringLiteral("Sair"));
+    m_resposta = confirma ? QMessageBox::Yes : QMessageBox::No;
+    acao->trigger();
+    QCOMPARE(m_caixas.size(), 1);
+    QCOMPARE(m_caixas.first().titulo, QStringLiteral("Sair"));
+    QCOMPARE(m_caixas.first().texto, QStringLiteral("Encerrar a sessão e fechar o programa?"));
+    QCOMPARE(m_caixas.first().botoes, QMessageBox::Yes | QMessageBox::No);
+    if (!confirma) {
+        const int antes = pedidos("/estado.php");
+        QTRY_VERIFY(pedidos("/estado.php") > antes + 1);
+        QVERIFY(j->isVisible());
+        QVERIFY(m_cofre.contem(chaves::lembrarToken));
+        QCOMPARE(pedidos("/app/logout.php"), 0);
+        return;
+    }
+    QVERIFY(!m_cofre.contem(chaves::lembrarToken));
+    QVERIFY(!m_api->sessao().logado());
+    QTRY_VERIFY(!j->isVisible());
+    QCOMPARE(pedidos("/app/logout.php"), 1);
+    QVERIFY(m_srv->tokensAtivos().isEmpty());
+}
+
+void TstJanelaPrincipal::sairComServidorMudo()
+{
+    auto j = abrir(QStringLiteral("leitor"));
+    QVERIFY(j);
+    j->show();
+    m_srv->roteirizar(QStringLiteral("/app/logout.php"), RespostaSimulada::semResposta());
+    m_resposta = QMessageBox::Yes;
+    j->findChild<QAction*>(QStringLiteral("acaoSair"))->trigger();
+    QTRY_COMPARE(pedidos("/app/logout.php"), 1);
+    QVERIFY(j->isVisible()); // espera a resposta, ou o limite do pedido
+    QTRY_VERIFY_WITH_TIMEOUT(!j->isVisible(), 5000);
+}
+
+void TstJanelaPrincipal::sessaoRevogadaFechaAJanela()
+{
+    auto j = abrir(QStringLiteral("leitor"));
+    QVERIFY(j);
+    esperarMapa(*j);
+    j->show();
+    j->definirIntervaloEstado(40);
+    m_srv->revogarTodos();
+    QTRY_COMPARE_WITH_TIMEOUT(m_caixas.size(), 1, 5000);
+    QCOMPARE(m_caixas.first().titulo, QStringLiteral("Sessão"));
+    QCOMPARE(m_caixas.first().icone, QMessageBox::Warning);
+    QCOMPARE(m_caixas.first().texto, QStringLiteral("A sessão expirou ou o acesso foi revogado. O programa vai "
+                                                    "fechar; abra de novo para entrar."));
+    QVERIFY(!j->isVisible());
+    QVERIFY(!m_cofre.contem(chaves::lembrarToken));
+    // A consulta parou: em dez intervalos nenhum pedido novo sai.
+    const int depois = pedidos("/estado.php");
+    QTest::qWait(400);
+    QCOMPARE(pedidos("/estado.php"), depois);
+    QCOMPARE(m_caixas.size(), 1);
+}
+
+void TstJanelaPrincipal::gravacaoDePosicao_data()
+{
+    QTest::addColumn<int>("status"); // 0: conexão derrubada; 200: gravada
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("gravada não relê o mapa") << 200 << "mover: salvo.";
+    QTest::newRow("recusada relê o mapa") << 403 << "mover o nó: Sem permissão para esta ação.";
+    QTest::newRow("sem resposta relê o mapa") << 0 << QString();
+}
+
+void TstJanelaPrincipal::gravacaoDePosicao()
+{
+    QFETCH(int, status);
+    QFETCH(QString, mensagem);
+    auto j = abrir(QStringLiteral("operador"));
+    QVERIFY(j);
+    esperarMapa(*j);
+    QTRY_COMPARE(pedidos("/dispositivos.php"), 1);
+    if (status == 0) {
+        ClienteApi::LimitesTempo limites;
+        limites.requisicao = 800;
+        m_api->definirLimitesTempo(limites);
+        m_srv->roteirizar(QStringLiteral("/posicao_salvar.php"), RespostaSimulada::semResposta());
+    }
+    else if (status != 200)
+        m_srv->roteirizar(QStringLiteral("/posicao_salvar.php"),
+                          RespostaSimulada::erro(status, QStringLiteral("Sem permissão para esta ação.")));
+    QString mostrado;
+    connect(m_api.get(), &ClienteApi::gravou, j.get(), [&]() { mostrado = j->statusBar()->currentMessage(); });
+    connect(m_api.get(), &ClienteApi::falhou, j.get(), [&]() { mostrado = j->statusBar()->currentMessage(); });
+    const int mapas = pedidos("/mapa.php");
+    const int codigo = m_modelo->dispositivos().first().codigo;
+    Q_EMIT j->telaMapa()->noMovido(codigo, false, 321, 654);
+    QTRY_COMPARE(pedidos("/posicao_salvar.php"), 1);
+    const QJsonObject corpo = m_srv->requisicoesPara(QStringLiteral("/posicao_salvar.php")).first().json();
+    QCOMPARE(corpo, (QJsonObject{{QStringLiteral("tipo"), QStringLiteral("DISPOSITIVO")},
+                                 {QStringLiteral("codigo"), codigo},
+                                 {QStringLiteral("x"), 321},
+                                 {QStringLiteral("y"), 654}}));
+    if (status == 200) {
+        QTRY_COMPARE(mostrado, mensagem);
+        QCOMPARE(pedidos("/mapa.php"), mapas);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(pedidos("/mapa.php"), mapas + 1, 5000);
+    if (!mensagem.isEmpty())
+        QCOMPARE(mostrado, mensagem);
+}
+
+void TstJanelaPrincipal::seletorEContadores()
+{
+    auto j = abrir(QStringLiteral("admin"));
+    QVERIFY(j);
+    j->definirIntervaloEstado(600000);
+    esperarMapa(*j);
+    QSignalSpy estado(m_api.get(), &ClienteApi::estadoRecebido);
+    if (j->mapa().nos.isEmpty() || estado.isEmpty())
+        estado.wait(2000); // o primeiro estado do servidor chega antes do nosso
+
+    auto no = [](const char* chave, int rede, bool objeto = false) {
+        No n;
+        n.chave = QLatin1String(chave);
+        n.codigo = QString::fromLatin1(chave).mid(objeto ? 1 : 0).toInt();
+        n.nome = QStringLiteral("nó %1").arg(QLatin1String(chave));
+        n.rede = rede;
+        n.objeto = objeto;
+        return n;
+    };
+    Mapa m;
+    m.redes = {{10, QStringLiteral("Alfa"), QStringLiteral("Rio"), false, 0, 0, 0, 0, {}, {}},
+               {20, QStringLiteral("Beta"), QString(), false, 0, 0, 0, 0, {}, {}}};
+    m.nos = {no("1", 10), no("2", 10), no("3", 10), no("4", 10), no("o5", 10, true), no("6", 20, false),
+             no("o7", 20, true), no("8", 0)};
+    m.reindexar();
+    j->aoReceberMapa(m);
+    auto* seletor = j->findChild<QComboBox*>(QStringLiteral("seletorRede"));
+    QStringList textos;
+    for (int i = 0; i < seletor->count(); ++i)
+        textos << seletor->itemText(i);
+    QCOMPARE(textos, (QStringList{QStringLiteral("Todas as redes"), QStringLiteral("Alfa (5)"),
+                                  QStringLiteral("Beta (2)"), QStringLiteral("Sem rede (1)")}));
+    QCOMPARE(seletor->itemData(3).toInt(), -1);
+    QCOMPARE(seletor->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("Alfa · Rio"));
+    QCOMPARE(seletor->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("Beta"));
+    const QColor globo(corDoIcone(seletor, 0)); // a linha do globo "#3b82f6", suavizada
+    QVERIFY(globo.blue() > 220 && globo.red() < 80);
+    auto* contadores = j->statusBar()->findChild<QLabel*>(QStringLiteral("suave"));
+    QCOMPARE(contadores->text(), QStringLiteral("2 rede(s) · 6 dispositivo(s)"));
+
+    auto e = [](const char* status) {
+        Estado s;
+        s.status = QLatin1String(status);
+        return s;
+    };
+    j->aoReceberEstado({{QStringLiteral("1"), e("online")},
+                        {QStringLiteral("2"), e("offline")},
+                        {QStringLiteral("3"), e("sem_dado")},
+                        {QStringLiteral("o7"), e("online")},
+                        {QStringLiteral("8"), e("online")}},
+                       {});
+    QCOMPARE(corDoIcone(seletor, 1), QStringLiteral("#dc2626"));
+    QCOMPARE(corDoIcone(seletor, 2), QStringLiteral("#6b7280")); // o objeto não conta como online
+    QCOMPARE(corDoIcone(seletor, 3), QStringLiteral("#16a34a"));
+
+    seletor->setCurrentIndex(1);
+    QCOMPARE(j->telaMapa()->redeAtual(), 10);
+    QCOMPARE(contadores->text(), QStringLiteral("1 online · 1 offline · 2 sem dado"));
+    seletor->setCurrentIndex(3);
+    QCOMPARE(j->telaMapa()->redeAtual(), -1);
+    QCOMPARE(contadores->text(), QStringLiteral("1 online · 0 offline · 0 sem dado"));
+
+    // Rede aberta pelo mapa: um código que o seletor não tem não muda nada.
+    Q_EMIT j->telaMapa()->redeAberta(99);
+    QCOMPARE(seletor->currentIndex(), 3);
+    Q_EMIT j->telaMapa()->redeAberta(20);
+    QCOMPARE(seletor->currentIndex(), 2);
+    QCOMPARE(j->telaMapa()->redeAtual(), 20);
+
+    // Novo mapa: a escolha sobrevive enquanto a rede existe; sem nós sem rede, sem "Sem rede".
+    m.nos.removeLast();
+    m.reindexar();
+    j->aoReceberMapa(m);
+    QCOMPARE(seletor->count(), 3);
+    QCOMPARE(seletor->currentData().toInt(), 20);
+    QCOMPARE(j->telaMapa()->redeAtual(), 20);
+    // A rede mostrada some: volta a "Todas as redes" e o mapa mostra todas.
+    m.redes.removeLast();
+    m.nos.removeAt(5);
+    m.nos.removeAt(5);
+    m.reindexar();
+    j->aoReceberMapa(m);
+    QCOMPARE(seletor->count(), 2);
+    QCOMPARE(seletor->currentIndex(), 0);
+    QCOMPARE(j->telaMapa()->redeAtual(), -2);
+    QCOMPARE(contadores->text(), QStringLiteral("1 rede(s) · 4 dispositivo(s)"));
+}
+
+void TstJanelaPrincipal::botoesDeModoEAvisos()
+{
+    auto j = abrir(QStringLiteral("admin"));
+    QVERIFY(j);
+    assentar(*j);
+    auto* seletor = j->findChild<QComboBox*>(QStringLiteral("seletorRede"));
+    auto* ligar = j->findChild<QPushButton*>(QStringLiteral("botaoLigar"));
+    auto* objeto = j->findChild<QPushButton*>(QStringLiteral("botaoObjeto"));
+    auto* dispositivo = j->findChild<QPushButton*>(QStringLiteral("botaoDispositivo"));
+    auto* excluir = j->findChild<QPushButton*>(QStringLiteral("perigo"));
+    QVERIFY(ligar && objeto && dispositivo && excluir);
+    QCOMPARE(excluir->text(), QStringLiteral("Excluir"));
+
+    // Todas as redes: nada de inserir; ligar e excluir mexem nas redes.
+    seletor->setCurrentIndex(0);
+    QVERIFY(dispositivo->isHidden());
+    QVERIFY(!ligar->isHidden() && ligar->isEnabled());
+    QCOMPARE(ligar->toolTip(), QStringLiteral("Ligar duas redes: clique na rede A e depois na B"));
+
+    seletor->setCurrentIndex(seletor->findData(1));
+    QVERIFY(!dispositivo->isHidden() && !objeto->isHidden());
+    ligar->click();
+    QVERIFY(ligar->isChecked());
+    QCOMPARE(j->telaMapa()->modo(), TelaMapa::Ligar);
+    QCOMPARE(j->statusBar()->currentMessage(),
+             QStringLiteral("Modo Ligar: clique no primeiro item e depois no segundo (Esc cancela)."));
+    objeto->click();
+    QCOMPARE(j->telaMapa()->modo(), TelaMapa::InserirObjeto);
+    QVERIFY(objeto->isChecked());
+    QVERIFY(!ligar->isChecked());
+    QCOMPARE(j->statusBar()->currentMessage(),
+             QStringLiteral("Clique no mapa onde o OBJETO deve nascer (Esc cancela)."));
+    objeto->click();
+    QCOMPARE(j->telaMapa()->modo(), TelaMapa::Nenhum);
+    QCOMPARE(j->statusBar()->currentMessage(), QString());
+
+    // Ligar começando de um nó (o menu do nó): o aviso diz o nome dele.
+    const No* primeiro = nullptr;
+    for (const No& n : j->mapa().nos)
+        if (n.rede == 1 && !n.objeto && !primeiro)
+            primeiro = &n;
+    QVERIFY(primeiro);
+    j->telaMapa()->definirModoEdicao(TelaMapa::Ligar, primeiro->chave);
+    QVERIFY(ligar->isChecked());
+    QCOMPARE(j->statusBar()->currentMessage(),
+             QStringLiteral("Ligar “%1” a: clique no outro dispositivo ou objeto (Esc cancela).").arg(primeiro->nome));
+    excluir->click();
+    QCOMPARE(j->statusBar()->currentMessage(),
+             QStringLiteral("Modo Excluir: clique num enlace, objeto ou dispositivo para apagar (Esc cancela)."));
+    QVERIFY(!ligar->isChecked());
+
+    // Um tema novo deixa todos os botões da barra com a mesma altura.
+    j->aplicarTemaPorNome(QStringLiteral("noturno-azul"), false);
+    const auto botoes = j->findChild<QWidget*>(QStringLiteral("barraMapa"))->findChildren<QPushButton*>();
+    QVERIFY(botoes.size() >= 5);
+    for (QPushButton* b : botoes)
+        QCOMPARE(b->minimumHeight(), botoes.first()->minimumHeight());
+    QVERIFY(botoes.first()->minimumHeight() > 0);
+}
+
+void TstJanelaPrincipal::sinaisDoMapa()
+{
+    auto j = abrir(QStringLiteral("leitor"));
+    QVERIFY(j);
+    assentar(*j);
+    TelaMapa* tela = j->telaMapa();
+    QVERIFY(!tela->podeEditarMapa());
+    QVERIFY(!tela->podeEditarRedes());
+    auto* dica = j->paginaMapa()->findChild<QLabel*>(QStringLiteral("suave"));
+    QVERIFY(dica);
+    QCOMPARE(dica->textFormat(), Qt::RichText);
+    QVERIFY(dica->text().startsWith(QStringLiteral("Arraste os nós para posicionar.")));
+    QVERIFY(!dica->text().contains(QStringLiteral("<b>Ligar</b>")));
+    QVERIFY(dica->text().endsWith(QStringLiteral("O status (ping) atualiza sozinho a cada 5 s.")));
+
+    Q_EMIT tela->selecaoMudou(1);
+    QCOMPARE(j->statusBar()->currentMessage(), QStringLiteral("1 item selecionado. Shift (ou Ctrl) + clique adiciona "
+                                                              "outros; arraste para mover; Esc limpa."));
+    Q_EMIT tela->selecaoMudou(3);
+    QCOMPARE(j->statusBar()->currentMessage(),
+             QStringLiteral("3 itens selecionados — arraste qualquer um para mover o grupo. Setas ajustam fino (Shift = "
+                            "10), botão direito abre alinhar/distribuir, Delete exclui, Esc limpa."));
+    j->statusBar()->showMessage(QStringLiteral("outra parte falou"));
+    Q_EMIT tela->selecaoMudou(0);
+    QCOMPARE(j->statusBar()->currentMessage(), QString());
+
+    Q_EMIT tela->aviso(QStringLiteral("aviso do mapa"));
+    QCOMPARE(j->statusBar()->currentMessage(), QStringLiteral("aviso do mapa"));
+
+    // Sem editar redes, mover uma rede é recusado aqui mesmo.
+    Q_EMIT tela->redeMovida(1, 10, 20);
+    QCOMPARE(j->statusBar()->currentMessage(),
+             QStringLiteral("Ligar ou desligar redes é alterar a topologia — seu perfil só visualiza as redes."));
+    QCOMPARE(pedidos("/posicao_salvar.php"), 0);
+
+    // O editor de mapa tem a frase de ligar e move redes pelo servidor.
+    j.reset();
+    auto admin = abrir(QStringLiteral("admin"));
+    QVERIFY(admin);
+    QVERIFY(admin->telaMapa()->podeEditarMapa());
+    QVERIFY(admin->paginaMapa()->findChild<QLabel*>(QStringLiteral("suave"))->text().contains(
+        QStringLiteral("<b>Ligar</b>: clique no dispositivo A e depois no B; escolha a interface de A para monitorar "
+                       "o consumo. ")));
+    // O texto é lido logo depois da janela tratar o sinal: outras respostas podem trocá-lo em seguida.
+    QString mostrado;
+    connect(m_api.get(), &ClienteApi::gravou, admin.get(), [&]() { mostrado = admin->statusBar()->currentMessage(); });
+    Q_EMIT admin->telaMapa()->redeMovida(2, 30, 40);
+    QTRY_COMPARE(pedidos("/posicao_salvar.php"), 1);
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/posicao_salvar.php")).first().json().value(QLatin1String("tipo")),
+             QJsonValue(QStringLiteral("REDE")));
+    QTRY_COMPARE(mostrado, QStringLiteral("mover a rede: salvo."));
+}
+
+void TstJanelaPrincipal::telaCheia()
+{
+    auto j = abrir(QStringLiteral("admin"));
+    QVERIFY(j);
+    assentar(*j);
+    j->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(j.get()));
+    auto* abas = j->findChild<QTabWidget*>(QStringLiteral("abas"));
+    auto* barra = j->findChild<QToolBar*>(QStringLiteral("barraGlobal"));
+    auto* botao = j->findChild<QPushButton*>(QStringLiteral("botaoTelaCheia"));
+    QVERIFY(abas && barra && botao);
+
+    botao->click();
+    QVERIFY(j->telaCheia());
+    QVERIFY(j->isFullScreen());
+    QVERIFY(abas->tabBar()->isHidden());
+    QVERIFY(barra->isHidden());
+    QCOMPARE(j->statusBar()->currentMessage(),
+             QStringLiteral("Tela cheia: só o mapa. Esc ou o botão “Tela cheia” volta."));
+    j->statusBar()->showMessage(QStringLiteral("outra"));
+    j->definirTelaCheia(true); // de novo: nada muda, a mensagem não volta
+    QCOMPARE(j->statusBar()->currentMessage(), QStringLiteral("outra"));
+
+    // Esc no mapa só sai da tela cheia; o mapa não vê esse Esc.
+    j->telaMapa()->definirModoEdicao(TelaMapa::Excluir, QString());
+    QCOMPARE(j->telaMapa()->modo(), TelaMapa::Excluir);
+    QTest::keyClick(j->telaMapa(), Qt::Key_Escape);
+    QVERIFY(!j->telaCheia());
+    QVERIFY(!botao->isChecked());
+    QVERIFY(!abas->tabBar()->isHidden());
+    QVERIFY(!barra->isHidden());
+    QCOMPARE(j->telaMapa()->modo(), TelaMapa::Excluir);
+    QTRY_VERIFY(j->windowState().testFlag(Qt::WindowMaximized));
+    QVERIFY(!j->isFullScreen());
+
+    // Saída pelo sistema de janelas: o botão desmarca sem passar pela troca.
+    j->definirTelaCheia(true);
+    QVERIFY(botao->isChecked());
+    j->setWindowState(Qt::WindowNoState);
+    QVERIFY(!j->telaCheia());
+    QVERIFY(!botao->isChecked());
+    QVERIFY(!abas->tabBar()->isHidden());
+    QVERIFY(!barra->isHidden());
+}
+
+QTEST_MAIN(TstJanelaPrincipal)
+#include "tst_janela_principal.moc"
