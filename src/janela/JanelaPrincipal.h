@@ -101,6 +101,7 @@ private:
 
     // Aba do mapa e tela cheia (JanelaPrincipal_abaMapa.cpp).
     void montarAbaMapa();
+    void aoPedirConsumoHint(int enlaceCodigo);
     void aoMudarSelecao(int quantidade);
     void aoMoverRede(int codigo, int x, int y);
     void aoFalharGravacaoDePosicao();

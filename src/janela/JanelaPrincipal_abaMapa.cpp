@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "nucleo/ClienteApi.h"
+#include "nucleo/Serie.h"
 
 namespace kr {
 
@@ -53,6 +56,7 @@ void JanelaPrincipal::montarAbaMapa()
     m_telaMapa->installEventFilter(this);
     m_telaMapa->definirPodeEditarMapa(podeEditarMapa);
     m_telaMapa->definirPodeEditarRedes(sessao.pode(QStringLiteral("redes"), QStringLiteral("editar")));
+    m_telaMapa->definirContexto(QStringLiteral("%1|%2").arg(m_api->servidor()).arg(sessao.codigo));
 
     // Abrir nós e enlaces, os menus de contexto e a exclusão pelo teclado chegam
     // com as fichas e com a edição do mapa.
@@ -61,6 +65,7 @@ void JanelaPrincipal::montarAbaMapa()
     connect(m_telaMapa, &TelaMapa::aviso, this, [this](const QString& texto) { mostrarStatus(texto, 5000); });
     connect(m_telaMapa, &TelaMapa::redeAberta, this, &JanelaPrincipal::selecionarRedeNoSeletor);
     connect(m_telaMapa, &TelaMapa::selecaoMudou, this, &JanelaPrincipal::aoMudarSelecao);
+    connect(m_telaMapa, &TelaMapa::consumoHintPedido, this, &JanelaPrincipal::aoPedirConsumoHint);
 
     m_paginaMapa = new QWidget(this);
     m_paginaMapa->setObjectName(QStringLiteral("paginaMapa"));
@@ -117,6 +122,21 @@ void JanelaPrincipal::aoMudarSelecao(int quantidade)
                          "10), botão direito abre alinhar/distribuir, Delete exclui, Esc limpa.")
                           .arg(quantidade),
                       12000);
+}
+
+void JanelaPrincipal::aoPedirConsumoHint(int enlaceCodigo)
+{
+    TelaMapa* tela = m_telaMapa;
+    m_api->consultarApp(
+        QStringLiteral("/consumo_dados.php?conexao=%1&horas=8").arg(enlaceCodigo),
+        [tela, enlaceCodigo](const QJsonObject& resposta) {
+            const QJsonObject series = resposta.value(QLatin1String("series")).toObject();
+            tela->definirConsumoHint(
+                enlaceCodigo,
+                lerSerieDePontos(series.value(QLatin1String("entrada")).toArray(), QStringLiteral("ENTRADA")),
+                lerSerieDePontos(series.value(QLatin1String("saida")).toArray(), QStringLiteral("SAIDA")));
+        },
+        tr("carregar o consumo do enlace"), tela);
 }
 
 void JanelaPrincipal::definirTelaCheia(bool ligar)

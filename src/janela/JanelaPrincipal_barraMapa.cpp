@@ -110,6 +110,46 @@ QWidget* JanelaPrincipal::montarBarraMapa(QWidget* pagina)
     linhaSeletor->addWidget(m_seletorRede);
     connect(m_seletorRede, &QComboBox::currentIndexChanged, this, &JanelaPrincipal::aoMudarSeletor);
 
+    auto* botaoReajustar = criarBotao(tr("Reajustar"), QStringLiteral("botaoReajustar"), false, m_barraMapa);
+    botaoReajustar->setToolTip(tr("Enquadra tudo na tela e esquece o zoom guardado desta rede."));
+    connect(botaoReajustar, &QPushButton::clicked, m_telaMapa, &TelaMapa::reajustar);
+
+    auto* botaoMais = criarBotao(tr("+"), QStringLiteral("botaoAproximar"), false, m_barraMapa);
+    botaoMais->setToolTip(tr("Aproximar"));
+    botaoMais->setMinimumWidth(40);
+    connect(botaoMais, &QPushButton::clicked, this, [this]() { m_telaMapa->aplicarZoom(1.2); });
+    auto* botaoMenos = criarBotao(tr("−"), QStringLiteral("botaoAfastar"), false, m_barraMapa);
+    botaoMenos->setToolTip(tr("Afastar"));
+    botaoMenos->setMinimumWidth(40);
+    connect(botaoMenos, &QPushButton::clicked, this, [this]() { m_telaMapa->aplicarZoom(1 / 1.2); });
+
+    m_botaoMinimapa = criarBotao(tr("Minimapa"), QStringLiteral("botaoMinimapa"), true, m_barraMapa);
+    m_botaoMinimapa->setChecked(m_telaMapa->minimapaVisivel());
+    m_botaoMinimapa->setToolTip(
+        tr("Mostra/esconde o minimapa (a janelinha do canto).\nClique ou arraste dentro dele para mover a visão; "
+           "arraste pela barra de título para colocá-lo onde quiser (duplo-clique na barra volta ao canto)."));
+    connect(m_botaoMinimapa, &QPushButton::toggled, m_telaMapa, &TelaMapa::definirMinimapaVisivel);
+    connect(m_telaMapa, &TelaMapa::minimapaMudou, this, [this](bool visivel) {
+        if (m_botaoMinimapa->isChecked() == visivel)
+            return;
+        const bool antes = m_botaoMinimapa->blockSignals(true);
+        m_botaoMinimapa->setChecked(visivel);
+        m_botaoMinimapa->blockSignals(antes);
+    });
+
+    m_botaoMover = criarBotao(tr("✋ Mover"), QStringLiteral("botaoMover"), true, m_barraMapa);
+    m_botaoMover->setChecked(m_telaMapa->modoMover());
+    m_botaoMover->setToolTip(tr("Ligado: arrastar o fundo move o mapa.\nDesligado (padrão): arrastar o fundo "
+                                "SELECIONA vários itens.\nSempre movem o mapa: botão do meio do mouse ou ESPAÇO + "
+                                "arrastar."));
+    connect(m_botaoMover, &QPushButton::toggled, this, [this](bool ligado) {
+        m_telaMapa->definirModoMover(ligado);
+        mostrarStatus(ligado ? tr("Modo Mover: arraste o fundo para deslocar o mapa (desligue para voltar a "
+                                  "selecionar vários).")
+                             : tr("Arrastar o fundo agora SELECIONA vários itens (retângulo)."),
+                      6000);
+    });
+
     m_botaoTelaCheia = criarBotao(tr("Tela cheia"), QStringLiteral("botaoTelaCheia"), true, m_barraMapa);
     m_botaoTelaCheia->setToolTip(tr("Só o mapa no monitor inteiro (Esc ou o próprio botão volta)."));
     connect(m_botaoTelaCheia, &QPushButton::toggled, this, &JanelaPrincipal::definirTelaCheia);
@@ -155,7 +195,9 @@ QWidget* JanelaPrincipal::montarBarraMapa(QWidget* pagina)
     linhaLegenda->addWidget(criarSeloLegenda(tr("offline"), QStringLiteral("#dc2626"), legenda));
     linhaLegenda->addWidget(criarSeloLegenda(tr("sem dado"), QStringLiteral("#6b7280"), legenda));
 
-    for (QWidget* w : {grupoSeletor, static_cast<QWidget*>(m_botaoTelaCheia),
+    for (QWidget* w : {grupoSeletor, static_cast<QWidget*>(botaoMais), static_cast<QWidget*>(botaoMenos),
+                       static_cast<QWidget*>(botaoReajustar), static_cast<QWidget*>(m_botaoTelaCheia),
+                       static_cast<QWidget*>(m_botaoMinimapa), static_cast<QWidget*>(m_botaoMover),
                        static_cast<QWidget*>(m_separadorEdicao), static_cast<QWidget*>(m_botaoDispositivo),
                        static_cast<QWidget*>(m_botaoObjeto), static_cast<QWidget*>(m_botaoLigar),
                        static_cast<QWidget*>(m_botaoExcluir)})
@@ -171,6 +213,7 @@ void JanelaPrincipal::aoMudarSeletor()
 {
     const int n = m_seletorRede->currentData(Qt::UserRole).toInt();
     m_telaMapa->mostrarRede(n);
+    m_telaMapa->salvarRedeAberta(n);
     atualizarBotoesEdicao();
     atualizarContadores();
 }
@@ -200,7 +243,7 @@ void JanelaPrincipal::preencherSeletorRede(const Mapa& mapa)
     if (m_seletorPreenchido)
         return;
     m_seletorPreenchido = true;
-    const int s = -999;
+    const int s = m_telaMapa->lerRedeAberta(-999);
     int alvo = -2;
     if (s != -999 && s != 0 && m_seletorRede->findData(s, Qt::UserRole, Qt::MatchExactly) >= 0)
         alvo = s;

@@ -35,6 +35,11 @@ ClienteApi::ClienteApi(QObject* parent)
 
 ClienteApi::~ClienteApi() = default;
 
+QByteArray ClienteApi::lerCorpo(QNetworkReply* resposta)
+{
+    return resposta->isOpen() ? resposta->readAll() : QByteArray();
+}
+
 void ClienteApi::definirServidor(const QString& url)
 {
     QString limpo = url.trimmed();
@@ -93,7 +98,7 @@ void ClienteApi::tratarResposta(QNetworkReply* resposta, const Pendente& pendent
 
     RespostaBruta bruta;
     bruta.status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    bruta.corpo = resposta->readAll();
+    bruta.corpo = lerCorpo(resposta);
     bruta.tinhaToken = m_sessao.logado();
     bruta.caminho = pendente.caminho;
     bruta.servidor = m_servidor;

@@ -148,6 +148,8 @@ private:
                           const AoOkJson& aoOk, const AoOkCorpo& aoOkCorpo, const QString& oQue,
                           const QObject* contexto, const AoErro& aoErro);
 
+    // Corpo da resposta; vazio quando a transferência foi abortada (limite de tempo).
+    static QByteArray lerCorpo(QNetworkReply* resposta);
     void aplicarSessao(const QJsonObject& resposta, const QString& token);
     void tratarResposta(QNetworkReply* resposta, const Pendente& pendente);
     QNetworkRequest montarRequisicao(const QString& caminho, int limiteMs) const;

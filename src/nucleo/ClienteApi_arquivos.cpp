@@ -39,7 +39,7 @@ void ClienteApi::baixarArquivo(const QString& caminho, const AoReceberBytes& aoR
     connect(resposta, &QNetworkReply::finished, this, [this, resposta, aoReceber, oQue, guarda = Guarda(contexto)]() {
         resposta->deleteLater();
         const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray corpo = resposta->readAll();
+        const QByteArray corpo = lerCorpo(resposta);
         if (!guarda.vivo())
             return;
         if (status == 200) {
@@ -95,7 +95,7 @@ void ClienteApi::enviarArquivo(const QString& caminho, const QString& campo, con
     connect(resposta, &QNetworkReply::finished, this, [this, resposta, aoConcluir, oQue, guarda = Guarda(contexto)]() {
         resposta->deleteLater();
         const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray corpo = resposta->readAll();
+        const QByteArray corpo = lerCorpo(resposta);
         if (!guarda.vivo())
             return;
         const QJsonObject obj = objetoDoCorpo(corpo);

@@ -58,7 +58,7 @@ void ClienteApi::tratarVersao(QNetworkReply* resposta, const AoOkJson& aoOk, con
     if (!guarda.vivo())
         return;
     const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QJsonObject obj = objetoDoCorpo(resposta->readAll());
+    const QJsonObject obj = objetoDoCorpo(lerCorpo(resposta));
     if (status == 200 && obj.value(QLatin1String("ok")).toBool(false)) {
         if (aoOk)
             aoOk(obj);

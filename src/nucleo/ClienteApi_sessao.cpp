@@ -42,7 +42,7 @@ void ClienteApi::aoTerminarLogin(QNetworkReply* resposta)
 {
     resposta->deleteLater();
     const int status = statusDe(resposta);
-    const QJsonObject obj = objetoDoCorpo(resposta->readAll());
+    const QJsonObject obj = objetoDoCorpo(lerCorpo(resposta));
 
     if (status == 0) {
         Q_EMIT entrou(false, textoSemConexao(m_servidor, resposta->errorString()));
@@ -76,7 +76,7 @@ void ClienteApi::retomar(const QString& token)
     connect(resposta, &QNetworkReply::finished, this, [this, resposta, token]() {
         resposta->deleteLater();
         const int status = statusDe(resposta);
-        const QJsonObject obj = objetoDoCorpo(resposta->readAll());
+        const QJsonObject obj = objetoDoCorpo(lerCorpo(resposta));
         if (status == 0) {
             Q_EMIT retomou(false, false, textoSemConexao(m_servidor, resposta->errorString()));
         } else if (status == 401) {

@@ -121,7 +121,7 @@ void TstAtualizador::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
-    QCoreApplication::setApplicationName(QStringLiteral("Cliente"));
+    QCoreApplication::setApplicationName(QStringLiteral("Cliente-atualizador"));
     CaixaMensagem::definirRespondenteEscolha([this](const CaixaMensagem::Escolha& e) {
         m_caixas << e.nomeObjeto;
         return m_escolhas.isEmpty() ? -1 : m_escolhas.takeFirst();

@@ -85,6 +85,9 @@ private Q_SLOTS:
     void botoesDeModoEAvisos();
     void sinaisDoMapa();
     void telaCheia();
+    void controlesDaVistaDoMapa();
+    void redeAbertaVoltaNaProximaJanela();
+    void consumoDoCartaoDoEnlace();
 
 private:
     std::unique_ptr<JanelaPrincipal> abrir(const QString& usuario);
@@ -770,6 +773,70 @@ void TstJanelaPrincipal::telaCheia()
     QVERIFY(!botao->isChecked());
     QVERIFY(!abas->tabBar()->isHidden());
     QVERIFY(!barra->isHidden());
+}
+
+void TstJanelaPrincipal::controlesDaVistaDoMapa()
+{
+    auto j = abrir(QStringLiteral("admin"));
+    QVERIFY(j);
+    assentar(*j);
+    TelaMapa* tela = j->telaMapa();
+    auto botao = [&](const char* nome) { return j->findChild<QPushButton*>(QLatin1String(nome)); };
+    QVERIFY(botao("botaoAproximar") && botao("botaoAfastar") && botao("botaoReajustar"));
+    QVERIFY(botao("botaoMinimapa") && botao("botaoMover"));
+
+    const double z = tela->zoom();
+    botao("botaoAproximar")->click();
+    QVERIFY(qAbs(tela->zoom() - qMin(3.0, z * 1.2)) < 1e-9);
+    botao("botaoAfastar")->click();
+    QVERIFY(qAbs(tela->zoom() - z) < 1e-9);
+
+    QCOMPARE(botao("botaoMinimapa")->isChecked(), tela->minimapaVisivel());
+    const bool minimapa = tela->minimapaVisivel();
+    botao("botaoMinimapa")->click();
+    QCOMPARE(tela->minimapaVisivel(), !minimapa);
+
+    QCOMPARE(botao("botaoMover")->isChecked(), tela->modoMover());
+    botao("botaoMover")->click();
+    QVERIFY(tela->modoMover());
+    QVERIFY(j->statusBar()->currentMessage().startsWith(QStringLiteral("Modo Mover:")));
+    botao("botaoMover")->click();
+    QVERIFY(!tela->modoMover());
+}
+
+void TstJanelaPrincipal::redeAbertaVoltaNaProximaJanela()
+{
+    int escolhida = 0;
+    {
+        auto j = abrir(QStringLiteral("admin"));
+        QVERIFY(j);
+        assentar(*j);
+        auto* seletor = j->findChild<QComboBox*>(QStringLiteral("seletorRede"));
+        QVERIFY(seletor && seletor->count() > 2);
+        seletor->setCurrentIndex(2);
+        escolhida = seletor->currentData(Qt::UserRole).toInt();
+        QCOMPARE(j->telaMapa()->redeAtual(), escolhida);
+    }
+    auto j = abrir(QStringLiteral("admin"));
+    QVERIFY(j);
+    assentar(*j);
+    auto* seletor = j->findChild<QComboBox*>(QStringLiteral("seletorRede"));
+    QCOMPARE(seletor->currentData(Qt::UserRole).toInt(), escolhida);
+    QCOMPARE(j->telaMapa()->redeAtual(), escolhida);
+}
+
+void TstJanelaPrincipal::consumoDoCartaoDoEnlace()
+{
+    auto j = abrir(QStringLiteral("admin"));
+    QVERIFY(j);
+    assentar(*j);
+    QVERIFY(!j->mapa().enlaces.isEmpty());
+    const int codigo = j->mapa().enlaces.first().codigo;
+    Q_EMIT j->telaMapa()->consumoHintPedido(codigo);
+    QTRY_COMPARE_WITH_TIMEOUT(pedidos("/app/consumo_dados.php"), 1, 10000);
+    const RequisicaoRegistrada r = m_srv->requisicoesPara(QStringLiteral("/app/consumo_dados.php")).first();
+    QCOMPARE(r.consulta.queryItemValue(QStringLiteral("conexao")), QString::number(codigo));
+    QCOMPARE(r.consulta.queryItemValue(QStringLiteral("horas")), QStringLiteral("8"));
 }
 
 QTEST_MAIN(TstJanelaPrincipal)

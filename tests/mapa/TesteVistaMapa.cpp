@@ -70,7 +70,7 @@ void TesteVistaMapa::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
-    QCoreApplication::setApplicationName(QStringLiteral("Cliente"));
+    QCoreApplication::setApplicationName(QStringLiteral("Cliente-vista"));
 }
 
 void TesteVistaMapa::init()

@@ -68,7 +68,7 @@ void TstDialogoLogin::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
-    QCoreApplication::setApplicationName(QStringLiteral("Cliente"));
+    QCoreApplication::setApplicationName(QStringLiteral("Cliente-login"));
     kr::CofreCredenciais::definirPadrao(&m_cofre);
 }
 
