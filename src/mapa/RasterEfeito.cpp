@@ -183,7 +183,8 @@ bool RasterEfeito::terminar()
         if (c.ponto) {
             const float px = float(pts[0].x() - x0), py = float(pts[0].y() - y0);
             const float rh = c.meia[0], r = c.meia[1];
-            const float pequeno = std::min(1.0f, 2 * r); // disco menor que um pixel: área, não faixa
+            // Disco menor que um pixel: a faixa radial vira área (π r² no lugar de 4 r²).
+            const float pequeno = std::min(1.0f, 2 * r) * (1 - 0.2146f * std::max(0.0f, 1 - r));
             for (int y = cy0; y < cy1; ++y)
                 for (int x = cx0; x < cx1; ++x) {
                     const float dx = x + 0.5f - px, dy = y + 0.5f - py;
