@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "RasterEfeito.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,6 +91,96 @@ const QImage& haloDaCor(const QColor& cor)
     return *it;
 }
 
+void desenharPontoLuminosoDireto(QPainter* p, const QPointF& centro, double raio, const QColor& nucleo,
+                                 const QColor& brilho, double alfa)
+{
+    const double opacidade = p->opacity();
+    p->setOpacity(opacidade * std::min(0.55 * alfa, 1.0));
+    p->drawImage(quadradoEm(centro, 3.2 * raio), haloDaCor(brilho));
+    p->setOpacity(opacidade);
+    p->setPen(Qt::NoPen);
+    p->setBrush(comAlfa(nucleo, alfa));
+    p->drawEllipse(centro, raio, raio);
+}
+
+struct PontoDoEfeito {
+    QPointF centro;
+    double raio = 0;
+    QColor nucleo;
+    QColor brilho;
+    double alfa = 0;
+};
+
+// Um pulso da corrente do cabo já calculado: a mesma geometria vai para o
+// retalho rasterizado ou, quando ele recusa, para o pintor.
+struct PulsoDoCabo {
+    QPointF cauda, cabeca;
+    double larguraBrilho = 0, halo = 0, alfaBrilho = 0;
+    QVector<QPointF> arco;
+    QColor corArco, corNucleoArco, corForquilha;
+    double larguraArco = 0, larguraNucleoArco = 0, larguraForquilha = 0;
+    QPointF forquilhas[3][3];
+    int nForquilhas = 0;
+    PontoDoEfeito pontos[6]; // faíscas e, por último, a cabeça
+    int nPontos = 0;
+};
+
+void desenharPulsoDireto(QPainter* p, const PulsoDoCabo& u)
+{
+    desenharLinhaComBrilho(p, u.cauda, u.cabeca, QColor(194, 118, 58), u.larguraBrilho, u.halo, u.alfaBrilho);
+    if (u.arco.size() >= 2) {
+        QPainterPath caminho;
+        caminho.moveTo(u.arco.first());
+        for (int i = 1; i < u.arco.size(); ++i)
+            caminho.lineTo(u.arco.at(i));
+        p->setBrush(Qt::NoBrush);
+        QPen pen = caneta(u.corArco, u.larguraArco);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p->setPen(pen);
+        p->drawPath(caminho);
+        p->setPen(caneta(u.corNucleoArco, u.larguraNucleoArco));
+        p->drawPath(caminho);
+    }
+    p->setPen(caneta(u.corForquilha, u.larguraForquilha));
+    p->setBrush(Qt::NoBrush);
+    for (int k = 0; k < u.nForquilhas; ++k)
+        p->drawPolyline(u.forquilhas[k], 3);
+    for (int j = 0; j < u.nPontos; ++j) {
+        const PontoDoEfeito& o = u.pontos[j];
+        if (o.alfa > 0 && o.raio > 0)
+            desenharPontoLuminosoDireto(p, o.centro, o.raio, o.nucleo, o.brilho, o.alfa);
+    }
+}
+
+bool rasterizarPulso(QPainter* p, const PulsoDoCabo& u)
+{
+    RasterEfeito r;
+    if (!r.comecar(p))
+        return false;
+    const QColor cobre(194, 118, 58);
+    RasterEfeito::Camada brilho[4];
+    for (int k = 3; k >= 1; --k)
+        brilho[3 - k] = {u.larguraBrilho + u.halo * k / 3.0, comAlfa(cobre, 0.1 * u.alfaBrilho * k / 3.0)};
+    brilho[3] = {u.larguraBrilho, comAlfa(cobre, u.alfaBrilho)};
+    const QPointF linha[2] = {u.cauda, u.cabeca};
+    if (u.halo > 0)
+        r.tracar(linha, 2, brilho, 4);
+    else
+        r.tracar(linha, 2, brilho + 3, 1);
+    if (u.arco.size() >= 2) {
+        const RasterEfeito::Camada arco[2] = {{u.larguraArco, u.corArco}, {u.larguraNucleoArco, u.corNucleoArco}};
+        r.tracar(u.arco.constData(), int(u.arco.size()), arco, 2);
+    }
+    const RasterEfeito::Camada forquilha{u.larguraForquilha, u.corForquilha};
+    for (int k = 0; k < u.nForquilhas; ++k)
+        r.tracar(u.forquilhas[k], 3, &forquilha, 1);
+    for (int j = 0; j < u.nPontos; ++j) {
+        const PontoDoEfeito& o = u.pontos[j];
+        r.ponto(o.centro, o.raio, o.nucleo, o.brilho, o.alfa);
+    }
+    return r.terminar();
+}
+
 } // namespace
 
 AnimacaoEnlace animacaoDoEnlace(const PrefsMapa& prefs, const Enlace& enlace)
@@ -133,13 +225,13 @@ void desenharPontoLuminoso(QPainter* p, const QPointF& centro, double raio, cons
 {
     if (alfa <= 0 || raio <= 0)
         return;
-    const double opacidade = p->opacity();
-    p->setOpacity(opacidade * std::min(0.55 * alfa, 1.0));
-    p->drawImage(quadradoEm(centro, 3.2 * raio), haloDaCor(brilho));
-    p->setOpacity(opacidade);
-    p->setPen(Qt::NoPen);
-    p->setBrush(comAlfa(nucleo, alfa));
-    p->drawEllipse(centro, raio, raio);
+    RasterEfeito r;
+    if (r.comecar(p)) {
+        r.ponto(centro, raio, nucleo, brilho, alfa);
+        if (r.terminar())
+            return;
+    }
+    desenharPontoLuminosoDireto(p, centro, raio, nucleo, brilho, alfa);
 }
 
 void desenharPontosDaFibra(QPainter* p, const QPointF& a, const QPointF& b)
@@ -164,14 +256,26 @@ void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, con
     const int cometas = static_cast<int>(std::round(3 * d)) + 1;
     for (int i = 0; i < cometas; ++i) {
         const double h = fracao(double(i) / cometas + t / periodo);
+        PontoDoEfeito pontos[7];
+        int n = 0;
         for (int j = 0; j <= 6; ++j) {
             const double pos = h - 0.02 * j;
             if (pos < 0 || pos > 1)
                 continue;
             const double raio = j == 0 ? 3.4 * z : 2.4 * z * (7 - j) / 7.0;
             const double alfa = j == 0 ? 0.9 : 0.9 * (7 - j) / 7.0;
-            desenharPontoLuminoso(p, a + pos * (b - a), raio, Qt::white, brilho, alfa);
+            pontos[n++] = {a + pos * (b - a), raio, Qt::white, brilho, alfa};
         }
+        RasterEfeito r;
+        if (r.comecar(p)) {
+            for (int k = 0; k < n; ++k)
+                r.ponto(pontos[k].centro, pontos[k].raio, pontos[k].nucleo, pontos[k].brilho, pontos[k].alfa);
+            if (r.terminar())
+                continue;
+        }
+        for (int k = 0; k < n; ++k)
+            desenharPontoLuminosoDireto(p, pontos[k].centro, pontos[k].raio, pontos[k].nucleo, pontos[k].brilho,
+                                        pontos[k].alfa);
     }
 }
 
@@ -181,64 +285,57 @@ void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, dou
     const double total = comprimento(b - a);
     if (total < 10)
         return;
-    const QColor cobre(194, 118, 58);
     const QColor arco(125, 211, 252);
     const QColor faisca(251, 191, 36);
     const double d = fator(intensidade);
     const double s = fator(velocidade);
-    const QPointF u = (b - a) / total;
-    const QPointF n(-u.y(), u.x());
+    const QPointF eixo = (b - a) / total;
+    const QPointF n(-eixo.y(), eixo.x());
     const int pulsos = static_cast<int>(std::round(2 * d)) + 1;
     const double lp = std::min(34 * d + 26, total / 2);
     for (int i = 0; i < pulsos; ++i) {
         const double g = fracao(double(i) / pulsos + t / (2600 - 1900 * s)) * total;
         const double hc = std::max(g - lp, 0.0);
-        const QPointF ph = a + g * u;
-        const QPointF pt = a + hc * u;
+        const QPointF ph = a + g * eixo;
+        const QPointF pt = a + hc * eixo;
         const double brilho = 0.72 + 0.28 * std::abs(std::sin(1.7 * i + (0.05 * s + 0.02) * t));
 
-        desenharLinhaComBrilho(p, pt, ph, cobre, 1.15 * largura, 7 * d + 9, 0.55 * brilho);
+        PulsoDoCabo u;
+        u.cauda = pt;
+        u.cabeca = ph;
+        u.larguraBrilho = 1.15 * largura;
+        u.halo = 7 * d + 9;
+        u.alfaBrilho = 0.55 * brilho;
 
         // Arco elétrico: começa no fio, na cauda, e incha para o meio.
-        QPainterPath caminho;
-        int pontos = 0;
         for (double x = hc; x <= g; x += 3.5) {
             const double q = 0.05 * x + i;
             const double envelope = std::sin(kPi * std::clamp((x - hc) / std::max(lp, 1.0), 0.0, 1.0));
             const double desvio = std::sin((x - g) * 2 * kPi / (26 - 10 * d) + t * (0.005 + 0.014 * s))
                                   * (3.6 * d + 1.8) * envelope * (0.75 + 0.25 * ruido(q, t));
-            const QPointF pt2 = a + x * u + desvio * n;
-            if (pontos == 0)
-                caminho.moveTo(pt2);
-            else
-                caminho.lineTo(pt2);
-            ++pontos;
+            u.arco.append(a + x * eixo + desvio * n);
         }
-        if (pontos >= 2) {
-            p->setBrush(Qt::NoBrush);
-            QPen pen = caneta(comAlfa(arco, 0.6 * brilho), 1.8 * d + 3);
-            pen.setJoinStyle(Qt::RoundJoin);
-            p->setPen(pen);
-            p->drawPath(caminho);
-            p->setPen(caneta(comAlfa(Qt::white, 0.95 * brilho), 0.7 * d + 1.1));
-            p->drawPath(caminho);
-        }
+        u.corArco = comAlfa(arco, 0.6 * brilho);
+        u.larguraArco = 1.8 * d + 3;
+        u.corNucleoArco = comAlfa(Qt::white, 0.95 * brilho);
+        u.larguraNucleoArco = 0.7 * d + 1.1;
 
         // Forquilhas na cabeça do pulso.
-        p->setPen(caneta(comAlfa(arco, 0.85 * brilho), 0.5 * d + 1));
-        p->setBrush(Qt::NoBrush);
-        const int forquilhas = d > 0.55 ? 3 : 2;
-        for (int k = 0; k < forquilhas; ++k) {
+        u.corForquilha = comAlfa(arco, 0.85 * brilho);
+        u.larguraForquilha = 0.5 * d + 1;
+        u.nForquilhas = d > 0.55 ? 3 : 2;
+        for (int k = 0; k < u.nForquilhas; ++k) {
             const QPointF m(3.1 * k + i, 7.7 * k + i + 5);
             const double a1 = ruido(m.x(), t);
             const double a2 = ruido(m.y(), t);
             const double lado = k % 2 == 0 ? 1.0 : -1.0;
             const double l1 = (5 * d + 4) * (0.6 + 0.4 * std::abs(a1));
             const double l2 = (6 * d + 4) * (0.6 + 0.4 * std::abs(a2));
-            const QPointF p1 = ph + lado * l1 * n - 0.5 * l1 * u;
-            const QPointF p2 = p1 + lado * 0.5 * l2 * a2 * n - 0.7 * l2 * u;
-            const QPointF linha[3] = {ph, p1, p2};
-            p->drawPolyline(linha, 3);
+            const QPointF p1 = ph + lado * l1 * n - 0.5 * l1 * eixo;
+            const QPointF p2 = p1 + lado * 0.5 * l2 * a2 * n - 0.7 * l2 * eixo;
+            u.forquilhas[k][0] = ph;
+            u.forquilhas[k][1] = p1;
+            u.forquilhas[k][2] = p2;
         }
 
         // Faíscas.
@@ -249,11 +346,13 @@ void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, dou
             const double bb = ruido(r, t);
             const double dist = (11 * d + 7) * fase;
             const double lado = j % 2 == 0 ? 1.0 : -1.0;
-            desenharPontoLuminoso(p, ph + lado * dist * n + 0.45 * bb * dist * u, (1 - fase / 2) * (0.9 * d + 1),
-                                  faisca, faisca, 0.95 * (1 - fase) * brilho);
+            u.pontos[u.nPontos++] = {ph + lado * dist * n + 0.45 * bb * dist * eixo, (1 - fase / 2) * (0.9 * d + 1),
+                                     faisca, faisca, 0.95 * (1 - fase) * brilho};
         }
+        u.pontos[u.nPontos++] = {ph, 1.7 * d + 2, Qt::white, arco, brilho};
 
-        desenharPontoLuminoso(p, ph, 1.7 * d + 2, Qt::white, arco, brilho);
+        if (!rasterizarPulso(p, u))
+            desenharPulsoDireto(p, u);
     }
 }
 

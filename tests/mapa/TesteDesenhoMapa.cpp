@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <QtTest>
 
+#include "mapa/DesenhoEnlace.h"
+#include "mapa/RasterEfeito.h"
 #include "mapa/TelaMapa.h"
 
 using namespace kr;
@@ -87,6 +90,8 @@ private Q_SLOTS:
     void nomeEstranhoNaoViraCaminho_data();
     void nomeEstranhoNaoViraCaminho();
     void animadoIgualAoDesenhoDireto();
+    void efeitoRasterizadoIgualAoDireto_data();
+    void efeitoRasterizadoIgualAoDireto();
 };
 
 void TesteDesenhoMapa::corDeEstadoNoCentro_data()
@@ -337,6 +342,84 @@ void TesteDesenhoMapa::animadoIgualAoDesenhoDireto()
     }
     c.tela.definirEstados({}, {});
     QVERIFY(c.tela.temEnlaceAnimavelNaVista());
+}
+
+namespace {
+
+// O efeito num fundo escuro, pelo retalho rasterizado ou pelo pintor direto.
+QImage efeito(const QString& qual, double zoom, double t, double intensidade, bool rasterizado)
+{
+    RasterEfeito::definirLigado(rasterizado);
+    QImage img(320, 200, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Tema().fundoMapa);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(17.3, 11.6);
+    p.scale(zoom, zoom);
+    const QPointF a(20 / zoom, 30 / zoom), b(280 / zoom, 160 / zoom);
+    if (qual == QLatin1String("cabo"))
+        desenharCorrenteDoCabo(&p, a, b, 4.2, intensidade, 50, t);
+    else if (qual == QLatin1String("fibra"))
+        desenharCometasDaFibra(&p, a, b, QColor(56, 189, 248), intensidade, 50, t);
+    else
+        desenharPontoLuminoso(&p, (a + b) / 2, 3, Qt::white, QColor(125, 211, 252), 0.8);
+    p.end();
+    RasterEfeito::definirLigado(true);
+    return img;
+}
+
+} // namespace
+
+void TesteDesenhoMapa::efeitoRasterizadoIgualAoDireto_data()
+{
+    QTest::addColumn<QString>("qual");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("intensidade");
+    QTest::newRow("cabo em zoom 1") << QStringLiteral("cabo") << 1.0 << 400.0 << 50.0;
+    QTest::newRow("cabo em zoom 1, pulso saindo da ponta") << QStringLiteral("cabo") << 1.0 << 20.0 << 50.0;
+    QTest::newRow("cabo a toda força em zoom 2") << QStringLiteral("cabo") << 2.0 << 1234.0 << 100.0;
+    QTest::newRow("cabo fraco em zoom 0,2") << QStringLiteral("cabo") << 0.2 << 777.0 << 0.0;
+    QTest::newRow("cometas em zoom 1") << QStringLiteral("fibra") << 1.0 << 900.0 << 50.0;
+    QTest::newRow("cometas em zoom 0,25") << QStringLiteral("fibra") << 0.25 << 300.0 << 100.0;
+    QTest::newRow("ponto luminoso em zoom 3") << QStringLiteral("ponto") << 3.0 << 0.0 << 0.0;
+}
+
+void TesteDesenhoMapa::efeitoRasterizadoIgualAoDireto()
+{
+    // O retalho rasterizado troca só o caminho do desenho: contra o pintor direto
+    // a diferença fica nas bordas do antialiasing e nos pontos menores que um
+    // pixel, nunca na forma, na cor ou na luz somada.
+    QFETCH(QString, qual);
+    QFETCH(double, zoom);
+    QFETCH(double, t);
+    QFETCH(double, intensidade);
+    const QImage direto = efeito(qual, zoom, t, intensidade, false);
+    const QImage rapido = efeito(qual, zoom, t, intensidade, true);
+    const QRgb fundo = QColor(Tema().fundoMapa).rgba();
+    int tocados = 0;
+    double soma = 0;
+    int pior = 0;
+    double tintaDireta = 0, tintaRapida = 0; // luz somada acima do fundo
+    for (int y = 0; y < direto.height(); ++y)
+        for (int x = 0; x < direto.width(); ++x) {
+            const QRgb d = direto.pixel(x, y), r = rapido.pixel(x, y);
+            if (d != fundo || r != fundo)
+                ++tocados;
+            const int dif = std::max({std::abs(qRed(d) - qRed(r)), std::abs(qGreen(d) - qGreen(r)),
+                                      std::abs(qBlue(d) - qBlue(r))});
+            soma += dif;
+            pior = std::max(pior, dif);
+            tintaDireta += qRed(d) + qGreen(d) + qBlue(d) - qRed(fundo) - qGreen(fundo) - qBlue(fundo);
+            tintaRapida += qRed(r) + qGreen(r) + qBlue(r) - qRed(fundo) - qGreen(fundo) - qBlue(fundo);
+        }
+    QVERIFY2(tocados > 20, "o efeito não desenhou nada");
+    const double media = soma / tocados;
+    const double tinta = tintaRapida / tintaDireta;
+    QVERIFY2(media < 10.0, qPrintable(QStringLiteral("média %1 em %2 pixels").arg(media).arg(tocados)));
+    QVERIFY2(pior < 100, qPrintable(QStringLiteral("pior pixel %1").arg(pior)));
+    QVERIFY2(std::abs(tinta - 1) < 0.12, qPrintable(QStringLiteral("tinta %1").arg(tinta)));
 }
 
 QTEST_MAIN(TesteDesenhoMapa)

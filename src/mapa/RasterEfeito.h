@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QVector>
+
+class QPainter;
+
+namespace kr {
+
+// Rasteriza um efeito pequeno (brilho, arco, faíscas, cometa) em pixels do
+// dispositivo num retalho próprio e o cola no pintor com uma só cópia: dezenas
+// de traços largos com antialiasing saem pelo preço de uma imagem pequena.
+// A cobertura vem da distância de cada centro de pixel à forma (filtro de caixa
+// de um pixel), e a ordem de composição é a mesma do pintor, em "source over".
+// Só vale com transformação de escala uniforme e translação; fora disso, e com
+// o retalho grande demais, comecar() recusa e quem chamou usa o pintor direto.
+class RasterEfeito
+{
+public:
+    // Desligado, comecar() sempre recusa: o desenho direto, a referência dos testes.
+    static void definirLigado(bool ligado);
+    static bool ligado();
+
+    bool comecar(QPainter* p);
+    // Em unidades do mundo; cor com o seu alfa. Traço com pontas e junções redondas.
+    // Camadas de um mesmo traço, compostas em ordem (até quatro): a linha com brilho e o arco.
+    struct Camada {
+        double largura = 0;
+        QColor cor;
+    };
+    void tracar(const QPointF* pontos, int n, const Camada* camadas, int nCamadas);
+    // O ponto luminoso: halo radial de raio 3,2r (brilho a 0,55 alfa no centro) e disco de raio r.
+    void ponto(const QPointF& centro, double raio, const QColor& nucleo, const QColor& brilho, double alfa);
+    // Cola o retalho; false quando ele passou do tamanho que vale a pena (nada foi
+    // desenhado, quem chamou desenha direto).
+    bool terminar();
+
+private:
+    struct Comando {
+        bool ponto = false;
+        int inicio = 0;
+        int n = 0;
+        int camadas = 0;
+        float meia[4] = {0, 0, 0, 0}; // meia largura (ou raio) de cada camada, em pixels
+        float cor[4][4] = {};         // pré-multiplicada, 0..1
+    };
+    void cobrir(double x0, double y0, double x1, double y1);
+    QPointF paraDispositivo(const QPointF& mundo) const { return mundo * m_escala + m_desvio; }
+
+    QPainter* m_pintor = nullptr;
+    double m_escala = 1;
+    double m_dpr = 1;
+    QPointF m_desvio;
+    QVector<QPointF> m_pontos;
+    QVector<Comando> m_comandos;
+    double m_caixa[4] = {0, 0, 0, 0};
+};
+
+} // namespace kr
