@@ -20,11 +20,11 @@ struct TipoDemo {
 };
 
 constexpr TipoDemo tiposDemo[] = {
-    {"ROTEADOR", "Roteador", "roteador"},   {"SWITCH", "Switch", "switch"},
-    {"SERVIDOR", "Servidor", "servidor"},   {"OLT", "OLT", "olt"},
-    {"RADIO", "Rádio", "antena"},           {"ACCESS_POINT", "Ponto de acesso", "wifi"},
-    {"FIREWALL", "Firewall", "firewall"},   {"CAMERA", "Câmera", "camera"},
-    {"IMPRESSORA", "Impressora", "impressora"}, {"ESTACAO", "Estação", "computador"},
+    {"ROTEADOR", "Roteador", "roteador.svg"},   {"SWITCH", "Switch", "switch.svg"},
+    {"SERVIDOR", "Servidor", "servidor.svg"},   {"OLT", "OLT", "olt.svg"},
+    {"RADIO", "Rádio", "antena_setorial.svg"},          {"ACCESS_POINT", "Ponto de acesso", "access_point.svg"},
+    {"FIREWALL", "Firewall", "firewall.svg"},   {"CAMERA", "Câmera", "camera.svg"},
+    {"IMPRESSORA", "Impressora", "impressora.svg"}, {"ESTACAO", "Estação", "computador.svg"},
 };
 
 constexpr const char* tiposEnlace[] = {"CABO", "FIBRA", "WIFI", "PTP", "CABO_100M", "VPN"};
@@ -69,7 +69,8 @@ QJsonObject catalogos()
         {s("glifos_rede"), pares({{"Concentrador", "HUB"}, {"Prédio", "PREDIO"}, {"Nuvem", "NUVEM"},
                                   {"Torre", "TORRE"}})},
         {s("imagens"), imagens},
-        {s("posicoes_imagem"), pares({{"Centro", "CENTRO"}, {"Acima", "ACIMA"}, {"À esquerda", "ESQUERDA"}})},
+        {s("posicoes_imagem"), pares({{"À esquerda", "ESQ"}, {"À direita", "DIR"}, {"Acima", "CIMA"},
+                                     {"Abaixo", "BAIXO"}})},
         {s("cores_mapa"), cores},
     };
 }
@@ -129,11 +130,11 @@ void ModeloDemo::montarDemo()
             d.nome = QStringLiteral("%1 %2").arg(s(t.rotulo)).arg(codigo);
             d.endereco = QStringLiteral("10.%1.0.%2").arg(r.codigo).arg(i + 1);
             d.imagem = s(t.imagem);
-            d.imagem_pos = s("CENTRO");
+            d.imagem_pos = i % 3 == 2 ? s("CIMA") : s("ESQ");
             d.rede = r.codigo;
             d.sala = r.codigo <= 2 ? r.codigo : 0;
-            d.x = 120.0 * (i % 4) + 40;
-            d.y = 110.0 * (i / 4) + 40;
+            d.x = 240.0 * (i % 4) + 40 + 90.0 * ((i / 4) % 2);
+            d.y = 170.0 * (i / 4) + 40;
             d.temPosicao = i != quantos - 1; // um sem posição por rede
             d.monitorado = i % 5 != 4;
             d.metodo = i % 3 == 0 ? s("ROUTEROS") : s("SNMP");
@@ -224,7 +225,7 @@ void ModeloDemo::gerar(int escala)
         d.imagem_escala = 80 + c % 5 * 10;
         d.descricao = QStringLiteral("Equipamento gerado número %1").arg(c);
         d.imagem = s(t.imagem);
-        d.imagem_pos = s("CENTRO");
+        d.imagem_pos = s("ESQ");
         d.cor = s(coresMapa[c % std::size(coresMapa)]);
         d.rede = (c - 1) % nRedes + 1;
         d.sala = c % 50 == 0 ? 1 : 0;
