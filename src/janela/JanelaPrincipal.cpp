@@ -145,14 +145,10 @@ void JanelaPrincipal::aoReceberInventario(const QList<DispositivoCadastro>& list
 void JanelaPrincipal::aoFalhar(const QString& mensagem)
 {
     mostrarStatus(mensagem, 10000);
-    if (m_posicoesPendentes > 0)
-        aoFalharGravacaoDePosicao();
 }
 
 void JanelaPrincipal::aoGravar(bool ok, const QString& oQue, const QString& erro)
 {
-    if (ok && oQue == QLatin1String("mover") && m_posicoesPendentes > 0)
-        --m_posicoesPendentes;
     if (ok)
         mostrarStatus(tr("%1: salvo.").arg(oQue), 6000);
     else

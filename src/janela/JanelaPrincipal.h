@@ -138,7 +138,6 @@ private:
     bool m_telaCheia = false;
     Qt::WindowStates m_estadoAntesDaTelaCheia;
     // Gravações de posição sem resposta ainda: uma falha delas busca o mapa de novo.
-    int m_posicoesPendentes = 0;
 
     Mapa m_mapa;
     QHash<QString, Estado> m_estados;

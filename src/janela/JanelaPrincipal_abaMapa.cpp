@@ -88,22 +88,19 @@ void JanelaPrincipal::montarAbaMapa()
 
 void JanelaPrincipal::aoMoverNo(int codigo, bool ehObjeto, int x, int y)
 {
-    ++m_posicoesPendentes;
-    m_api->salvarPosicao(codigo, ehObjeto, x, y);
+    m_api->salvarPosicao(codigo, ehObjeto, x, y, this, [this](const QString&) { aoFalharGravacaoDePosicao(); });
 }
 
 void JanelaPrincipal::aoFalharGravacaoDePosicao()
 {
-    // O cliente não diz qual pedido falhou: uma falha enquanto há posição por
-    // confirmar relê o mapa, e o desenho volta ao que o servidor guardou.
-    m_posicoesPendentes = 0;
+    // A posição não ficou no servidor: relê o mapa para o desenho voltar ao que ele guardou.
     m_api->buscarMapa();
 }
 
 void JanelaPrincipal::aoMoverRede(int codigo, int x, int y)
 {
     if (m_api->sessao().pode(QStringLiteral("redes"), QStringLiteral("editar"))) {
-        m_api->salvarPosicaoRede(codigo, x, y);
+        m_api->salvarPosicaoRede(codigo, x, y, this, [this](const QString&) { aoFalharGravacaoDePosicao(); });
         return;
     }
     mostrarStatus(tr("Ligar ou desligar redes é alterar a topologia — seu perfil só visualiza as redes."), 8000);

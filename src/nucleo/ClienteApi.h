@@ -99,8 +99,10 @@ public:
     void buscarVersao(const AoOkJson& aoOk, const QObject* contexto, const AoErro& aoErro = {});
 
     // Edições do mapa, na raiz do servidor; nenhuma busca o mapa de novo.
-    void salvarPosicao(int codigo, bool objeto, int x, int y);
-    void salvarPosicaoRede(int codigo, int x, int y);
+    // O retorno de erro (opcional, preso a `contexto`) deixa quem moveu desfazer o desenho.
+    void salvarPosicao(int codigo, bool objeto, int x, int y, const QObject* contexto = nullptr,
+                       const AoErro& aoErro = {});
+    void salvarPosicaoRede(int codigo, int x, int y, const QObject* contexto = nullptr, const AoErro& aoErro = {});
     void salvarDispositivo(const QJsonObject& corpo, const RetornoApi& retorno);
     void salvarObjeto(const QJsonObject& corpo, const RetornoApi& retorno);
     void salvarEnlace(const QJsonObject& corpo, const RetornoApi& retorno);

@@ -29,7 +29,7 @@ void ClienteApi::salvarComRetorno(const QString& caminho, const QJsonObject& cor
         oQue, retorno.contexto, retorno.aoErro);
 }
 
-void ClienteApi::salvarPosicao(int codigo, bool objeto, int x, int y)
+void ClienteApi::salvarPosicao(int codigo, bool objeto, int x, int y, const QObject* contexto, const AoErro& aoErro)
 {
     const QJsonObject corpo{
         {QStringLiteral("tipo"), tipoDoNo(objeto)},
@@ -39,10 +39,11 @@ void ClienteApi::salvarPosicao(int codigo, bool objeto, int x, int y)
     };
     requisitar(
         QStringLiteral("POST"), QStringLiteral("/posicao_salvar.php"), corpo,
-        [this](const QJsonObject&) { Q_EMIT gravou(true, tr("mover"), QString()); }, tr("mover o nó"), nullptr);
+        [this](const QJsonObject&) { Q_EMIT gravou(true, tr("mover"), QString()); }, tr("mover o nó"), contexto,
+        aoErro);
 }
 
-void ClienteApi::salvarPosicaoRede(int codigo, int x, int y)
+void ClienteApi::salvarPosicaoRede(int codigo, int x, int y, const QObject* contexto, const AoErro& aoErro)
 {
     const QJsonObject corpo{
         {QStringLiteral("tipo"), QStringLiteral("REDE")},
@@ -53,7 +54,7 @@ void ClienteApi::salvarPosicaoRede(int codigo, int x, int y)
     requisitar(
         QStringLiteral("POST"), QStringLiteral("/posicao_salvar.php"), corpo,
         [this](const QJsonObject&) { Q_EMIT gravou(true, tr("mover a rede"), QString()); }, tr("mover a rede"),
-        nullptr);
+        contexto, aoErro);
 }
 
 void ClienteApi::salvarDispositivo(const QJsonObject& corpo, const RetornoApi& retorno)

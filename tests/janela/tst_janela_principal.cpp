@@ -81,6 +81,7 @@ private Q_SLOTS:
     void sessaoRevogadaFechaAJanela();
     void gravacaoDePosicao_data();
     void gravacaoDePosicao();
+    void falhaDeOutroPedidoNaoReleOMapa();
     void seletorEContadores();
     void botoesDeModoEAvisos();
     void sinaisDoMapa();
@@ -527,6 +528,27 @@ void TstJanelaPrincipal::gravacaoDePosicao()
     QTRY_COMPARE_WITH_TIMEOUT(pedidos("/mapa.php"), mapas + 1, 5000);
     if (!mensagem.isEmpty())
         QCOMPARE(mostrado, mensagem);
+}
+
+void TstJanelaPrincipal::falhaDeOutroPedidoNaoReleOMapa()
+{
+    auto j = abrir(QStringLiteral("operador"));
+    QVERIFY(j);
+    esperarMapa(*j);
+    QTRY_COMPARE(pedidos("/dispositivos.php"), 1);
+    RespostaSimulada lenta = RespostaSimulada::ok();
+    lenta.atrasoMs = 300;
+    m_srv->roteirizar(QStringLiteral("/posicao_salvar.php"), lenta);
+    const int mapas = pedidos("/mapa.php");
+    Q_EMIT j->telaMapa()->noMovido(m_modelo->dispositivos().first().codigo, false, 10, 20);
+    // Enquanto a posição não volta, outro pedido falha: o mapa não é relido por isso.
+    QSignalSpy falhou(m_api.get(), &ClienteApi::falhou);
+    m_api->consultarApp(QStringLiteral("/nao_existe.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr);
+    QVERIFY(falhou.wait());
+    QSignalSpy gravou(m_api.get(), &ClienteApi::gravou);
+    QVERIFY(gravou.wait());
+    QCOMPARE(gravou.last().at(0).toBool(), true);
+    QCOMPARE(pedidos("/mapa.php"), mapas);
 }
 
 void TstJanelaPrincipal::seletorEContadores()
