@@ -17,6 +17,8 @@ double raioNaDirecao(const No& no, const QPointF& u)
     return std::min(rx, ry);
 }
 
+} // namespace
+
 double distanciaAoSegmento(const QPointF& p, const QPointF& a, const QPointF& b)
 {
     const QPointF d = b - a;
@@ -26,8 +28,6 @@ double distanciaAoSegmento(const QPointF& p, const QPointF& a, const QPointF& b)
     const QPointF q = p - (a + t * d);
     return std::hypot(q.x(), q.y());
 }
-
-} // namespace
 
 double larguraDoNo(const No& no)
 {

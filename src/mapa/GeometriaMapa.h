@@ -38,6 +38,8 @@ GeometriaEnlace geometriaDoEnlace(const No& origem, const No& destino);
 // Nó de cima sob um ponto do mundo (a lista é desenhada do primeiro ao último).
 const No* noNoPonto(const QList<No>& nos, const QPointF& mundo, const FiltroNo& filtro);
 // Enlace mais próximo dentro de 10 px de tela, no máximo 14 unidades do mundo.
+// Distância de p ao segmento a–b (a um ponto, quando a e b coincidem).
+double distanciaAoSegmento(const QPointF& p, const QPointF& a, const QPointF& b);
 const Enlace* enlaceNoPonto(const Mapa& mapa, const QPointF& mundo, double zoom, const FiltroNo& filtro);
 
 // Põe em linhas de cinco, abaixo de tudo, os nós sem posição; prende todos ao mundo.

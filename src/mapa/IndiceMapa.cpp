@@ -1,5 +1,7 @@
 #include "IndiceMapa.h"
 
+#include "GeometriaMapa.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,16 +19,6 @@ constexpr double kFolgaEnlace = 14; // maior tolerância de enlaceNoPonto
 struct Faixa {
     int a = 0, b = -1;
 };
-
-double distanciaAoSegmento(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const QPointF d = b - a;
-    const double d2 = QPointF::dotProduct(d, d);
-    double t = d2 > 0 ? QPointF::dotProduct(p - a, d) / d2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    const QPointF q = p - (a + t * d);
-    return std::hypot(q.x(), q.y());
-}
 
 // Preenche uma grade em duas passadas: contar por célula, depois pôr.
 template<typename PorCelulas>
