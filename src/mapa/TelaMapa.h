@@ -262,6 +262,16 @@ private:
                    && escala == o.escala && separadas == o.separadas;
         }
     };
+    // Camadas do arrasto de nós: montadas sem os nós arrastados e sem os enlaces
+    // que os tocam; a cada passo só estes se desenham, entre as duas camadas.
+    struct CamadasDoArrasto {
+        bool montadas = false;
+        quint64 versao = ~quint64(0); // versão que as camadas acompanham
+        ChaveCamadas chave;           // vista da montagem
+        QRectF conteudo;              // retângulo do conteúdo na montagem
+        QVector<const No*> nos;       // nós arrastados na vista, na ordem da lista
+        QVector<int> enlaces;         // índices em m_cena.enlaces, na ordem da lista
+    };
     struct TextoCortado {
         QString texto;
         double avanco = 0;
@@ -287,7 +297,11 @@ private:
 
     // Desenho (TelaMapa_desenho.cpp, TelaMapa_enlaces.cpp, TelaMapa_nos.cpp).
     void garantirCena();
-    void pintarCamadas(const QRectF& visivel, bool separadas);
+    void pintarFundo(QPainter* p) const;
+    void pintarCamadas(const QRectF& visivel, bool separadas, const QSet<const No*>* deFora = nullptr);
+    bool arrastandoNos() const { return !m_chaveArrastada.isEmpty() && m_arrastoMoveu; }
+    void montarCamadasDoArrasto(const QRectF& visivel, bool separadas, const ChaveCamadas& chave);
+    void descartarCamadasDoArrasto();
     void desenharGrade(QPainter* p) const;
     void desenharForaDoConteudo(QPainter* p) const;
     void desenharEnlace(QPainter* p, const Enlace& enlace);
@@ -380,7 +394,9 @@ private:
     ChaveCamadas m_chaveCamadas;
     QImage m_camadaFundo;
     QImage m_camadaNos;
+    QImage m_camadaEnlaces; // só no arrasto de nós: os enlaces que não se movem
     QVector<int> m_animadosVisiveis; // índices em m_cena.enlaces
+    CamadasDoArrasto m_arrasto;
     QHash<QString, QImage> m_figuras;      // figura por nome e lado em pixels
     QHash<quint32, QFont> m_fontes;         // por tamanho e peso
     QHash<QString, TextoCortado> m_cortes;  // texto cortado por fonte e largura

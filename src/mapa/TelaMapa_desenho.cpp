@@ -25,6 +25,22 @@ void prepararPintor(QPainter& p)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
+// Alcance do desenho de um enlace entre dois nós, com a folga do rótulo quando monitorado.
+QRectF caixaDoEnlace(const No& na, const No& nb, bool monitorar)
+{
+    const QPointF a = centroDoNo(na);
+    const QPointF b = centroDoNo(nb);
+    QRectF caixa = QRectF(a, b).normalized().adjusted(-kFolgaEnlace, -kFolgaEnlace, kFolgaEnlace, kFolgaEnlace);
+    if (monitorar)
+        caixa = caixa.united(QRectF((a + b) / 2 - QPointF(100, 22), QSizeF(200, 44)));
+    return caixa;
+}
+
+bool mesmoRetangulo(const QRectF& a, const QRectF& b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
 } // namespace
 
 void TelaMapa::garantirCena()
@@ -42,11 +58,7 @@ void TelaMapa::garantirCena()
         e.b = m.noPorChave(enlace.destino);
         if (!e.a || !e.b || !noNaVista(*e.a) || !noNaVista(*e.b))
             continue;
-        const QPointF a = centroDoNo(*e.a);
-        const QPointF b = centroDoNo(*e.b);
-        e.caixa = QRectF(a, b).normalized().adjusted(-kFolgaEnlace, -kFolgaEnlace, kFolgaEnlace, kFolgaEnlace);
-        if (enlace.monitorar)
-            e.caixa = e.caixa.united(QRectF((a + b) / 2 - QPointF(100, 22), QSizeF(200, 44)));
+        e.caixa = caixaDoEnlace(*e.a, *e.b, enlace.monitorar);
         e.cor = corDoEnlace(enlace);
         e.animacao = animacaoDoEnlace(m_prefs, enlace);
         e.tipoAnimado = enlaceTemTipoAnimado(enlace.tipo);
@@ -61,8 +73,24 @@ void TelaMapa::garantirCena()
             m_cena.nos.append(&no);
 }
 
-void TelaMapa::pintarCamadas(const QRectF& visivel, bool separadas)
+void TelaMapa::pintarFundo(QPainter* p) const
 {
+    const QColor fundo = m_prefs.fundo.isEmpty() ? m_tema.fundoMapa : QColor::fromString(m_prefs.fundo);
+    p->fillRect(rect(), fundo);
+    p->translate(m_deslocamento);
+    p->scale(m_zoom, m_zoom);
+    if (m_prefs.grade)
+        desenharGrade(p);
+    desenharForaDoConteudo(p);
+}
+
+void TelaMapa::pintarCamadas(const QRectF& visivel, bool separadas, const QSet<const No*>* deFora)
+{
+    // No arrasto (com o conjunto dos nós de fora), os enlaces e os nós vão cada um para a sua camada
+    // transparente: o fundo acompanha o conteúdo, e o que ficou de fora se desenha
+    // entre as camadas.
+    const bool arrasto = deFora != nullptr;
+    const bool nosAParte = separadas || arrasto;
     const qreal dpr = devicePixelRatioF();
     const QSize px = size() * dpr;
     if (m_camadaFundo.size() != px) {
@@ -73,29 +101,40 @@ void TelaMapa::pintarCamadas(const QRectF& visivel, bool separadas)
 
     QPainter p(&m_camadaFundo);
     prepararPintor(p);
-    const QColor fundo = m_prefs.fundo.isEmpty() ? m_tema.fundoMapa : QColor::fromString(m_prefs.fundo);
-    p.fillRect(rect(), fundo);
-    p.translate(m_deslocamento);
-    p.scale(m_zoom, m_zoom);
-    if (m_prefs.grade)
-        desenharGrade(&p);
-    desenharForaDoConteudo(&p);
+    pintarFundo(&p);
+    QPainter* pe = &p;
+    QPainter pEnlaces;
+    if (arrasto) {
+        p.end();
+        if (m_camadaEnlaces.size() != px) {
+            m_camadaEnlaces = QImage(px, QImage::Format_ARGB32_Premultiplied);
+            m_camadaEnlaces.setDevicePixelRatio(dpr);
+        }
+        m_camadaEnlaces.fill(Qt::transparent);
+        pEnlaces.begin(&m_camadaEnlaces);
+        prepararPintor(pEnlaces);
+        pEnlaces.translate(m_deslocamento);
+        pEnlaces.scale(m_zoom, m_zoom);
+        pe = &pEnlaces;
+    }
     for (int i = 0; i < m_cena.enlaces.size(); ++i) {
         const EnlaceDaCena& e = m_cena.enlaces.at(i);
         if (!e.caixa.intersects(visivel))
+            continue;
+        if (arrasto && (deFora->contains(e.a) || deFora->contains(e.b)))
             continue;
         const bool anima = separadas && e.animando;
         if (anima)
             m_animadosVisiveis.append(i);
         // Quando algo anima, o rótulo do enlace animado vai para a camada dos nós,
         // por cima do que se move, como no desenho em ordem.
-        desenharEnlaceResolvido(&p, e, true, !separadas, !anima);
+        desenharEnlaceResolvido(pe, e, true, !separadas, !anima);
     }
 
-    QPainter* pn = &p;
+    QPainter* pn = pe;
     QPainter pNos;
-    if (separadas) {
-        p.end();
+    if (nosAParte) {
+        pe->end();
         if (m_camadaNos.size() != px) {
             m_camadaNos = QImage(px, QImage::Format_ARGB32_Premultiplied);
             m_camadaNos.setDevicePixelRatio(dpr);
@@ -114,12 +153,57 @@ void TelaMapa::pintarCamadas(const QRectF& visivel, bool separadas)
     }
     const QRectF alcanceNos = visivel.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo);
     for (const No* no : std::as_const(m_cena.nos))
-        if (retanguloDoNo(*no).intersects(alcanceNos))
+        if (retanguloDoNo(*no).intersects(alcanceNos) && !(arrasto && deFora->contains(no)))
             desenharNo(pn, *no);
+}
+
+void TelaMapa::montarCamadasDoArrasto(const QRectF& visivel, bool separadas, const ChaveCamadas& chave)
+{
+    m_arrasto = CamadasDoArrasto();
+    QSet<QString> chaves;
+    if (m_arrastoEmGrupo) {
+        for (auto it = m_posicoesIniciais.cbegin(); it != m_posicoesIniciais.cend(); ++it)
+            chaves.insert(it.key());
+    } else {
+        chaves.insert(m_chaveArrastada);
+    }
+    QSet<const No*> deFora;
+    for (const No* no : std::as_const(m_cena.nos)) {
+        if (chaves.contains(no->chave)) {
+            m_arrasto.nos.append(no);
+            deFora.insert(no);
+        }
+    }
+    for (int i = 0; i < m_cena.enlaces.size(); ++i) {
+        const EnlaceDaCena& e = m_cena.enlaces.at(i);
+        if (deFora.contains(e.a) || deFora.contains(e.b))
+            m_arrasto.enlaces.append(i);
+    }
+    pintarCamadas(visivel, separadas, &deFora);
+    m_arrasto.montadas = true;
+    m_arrasto.versao = m_versao;
+    m_arrasto.chave = chave;
+    m_arrasto.conteudo = retanguloDoConteudo();
+    // As camadas comuns agora guardam o quadro do arrasto.
+    m_chaveCamadas = ChaveCamadas();
+}
+
+void TelaMapa::descartarCamadasDoArrasto()
+{
+    if (!m_arrasto.montadas)
+        return;
+    m_arrasto = CamadasDoArrasto();
+    // Durante o arrasto a cena seguiu a versão sem refazer as caixas dos enlaces movidos.
+    m_cena.versao = ~quint64(0);
+    m_chaveCamadas = ChaveCamadas();
 }
 
 void TelaMapa::paintEvent(QPaintEvent*)
 {
+    const bool arrastando = arrastandoNos();
+    if (!arrastando)
+        descartarCamadasDoArrasto();
+    const bool cenaRefeita = m_cena.versao != m_versao;
     garantirCena();
     const QRectF visivel = retanguloVisivel();
     const bool separadas = m_prefs.animacao && m_cena.algumAnimando;
@@ -130,7 +214,29 @@ void TelaMapa::paintEvent(QPaintEvent*)
     chave.tamanho = size();
     chave.escala = devicePixelRatioF();
     chave.separadas = separadas;
-    if (!(chave == m_chaveCamadas)) {
+    if (arrastando) {
+        ChaveCamadas vista = chave;
+        vista.versao = 0;
+        if (m_arrasto.montadas && m_arrasto.versao == m_versao && m_cena.versao == m_versao
+            && m_arrasto.chave == vista) {
+            // O conteúdo cresce ou encolhe com os nós arrastados: só o fundo se refaz.
+            const QRectF conteudo = retanguloDoConteudo();
+            if (!mesmoRetangulo(m_arrasto.conteudo, conteudo)) {
+                QPainter pf(&m_camadaFundo);
+                prepararPintor(pf);
+                pintarFundo(&pf);
+                m_arrasto.conteudo = conteudo;
+            }
+        } else {
+            // Começo do arrasto, ou algo além das posições arrastadas mudou: a cena
+            // volta a valer para as posições de agora e as camadas saem sem os arrastados.
+            if (m_arrasto.montadas && !cenaRefeita) {
+                m_cena.versao = ~quint64(0);
+                garantirCena();
+            }
+            montarCamadasDoArrasto(visivel, separadas, vista);
+        }
+    } else if (!(chave == m_chaveCamadas)) {
         pintarCamadas(visivel, separadas);
         m_chaveCamadas = chave;
     }
@@ -138,17 +244,35 @@ void TelaMapa::paintEvent(QPaintEvent*)
     QPainter p(this);
     prepararPintor(p);
     p.drawImage(QPointF(0, 0), m_camadaFundo);
+    if (arrastando)
+        p.drawImage(QPointF(0, 0), m_camadaEnlaces);
     p.save();
     p.translate(m_deslocamento);
     p.scale(m_zoom, m_zoom);
-    if (separadas) {
+    if (separadas)
         for (int i : std::as_const(m_animadosVisiveis))
             desenharEnlaceResolvido(&p, m_cena.enlaces.at(i), false, true, false);
+    if (arrastando) {
+        // Entre as camadas: os enlaces dos nós arrastados, inteiros, por cima dos
+        // outros enlaces e por baixo de todos os nós.
+        for (int i : std::as_const(m_arrasto.enlaces)) {
+            const EnlaceDaCena& e = m_cena.enlaces.at(i);
+            if (caixaDoEnlace(*e.a, *e.b, e.enlace->monitorar).intersects(visivel))
+                desenharEnlaceResolvido(&p, e, true, true, true);
+        }
+    }
+    if (separadas || arrastando) {
         p.restore();
         p.drawImage(QPointF(0, 0), m_camadaNos);
         p.save();
         p.translate(m_deslocamento);
         p.scale(m_zoom, m_zoom);
+    }
+    if (arrastando) {
+        const QRectF alcanceNos = visivel.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo);
+        for (const No* no : std::as_const(m_arrasto.nos))
+            if (retanguloDoNo(*no).intersects(alcanceNos))
+                desenharNo(&p, *no);
     }
 
     if (!m_selecao.isEmpty()) {

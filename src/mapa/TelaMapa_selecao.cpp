@@ -311,7 +311,14 @@ void TelaMapa::moverArrasto(const QPointF& ponto)
         }
     }
     m_arrastoMoveu = true;
+    // Só as posições arrastadas mudaram: as camadas do arrasto e a cena seguem
+    // valendo (a pintura redesenha por cima os nós arrastados e os seus enlaces).
+    const bool acompanha = m_arrasto.montadas && m_arrasto.versao == m_versao && m_cena.versao == m_versao;
     mudou();
+    if (acompanha) {
+        m_arrasto.versao = m_versao;
+        m_cena.versao = m_versao;
+    }
 }
 
 void TelaMapa::mouseReleaseEvent(QMouseEvent* evento)
@@ -335,6 +342,8 @@ void TelaMapa::soltar(QMouseEvent* evento)
         m_chaveArrastada.clear();
         m_arrastoEmGrupo = false;
         m_posicoesIniciais.clear();
+        if (m_arrasto.montadas)
+            update(); // o quadro final volta a ser a pintura comum
         const No* no = mapaMostrado().noPorChave(chave);
         if (m_arrastoMoveu) {
             m_redePressionada.clear();

@@ -43,6 +43,36 @@ void arrastar(QWidget* w, const QPoint& de, const QPoint& para, Qt::KeyboardModi
     QTest::mouseRelease(w, Qt::LeftButton, mod, para);
 }
 
+// Pintura de uma tela nova com o mapa, a vista e a seleção de `t`: sem cache algum.
+QImage pinturaNova(const TelaMapa& t)
+{
+    TelaMapa nova;
+    nova.definirPrefs(t.prefs());
+    nova.resize(t.size());
+    nova.show();
+    nova.definirMapa(t.mapa());
+    nova.mostrarRede(t.redeAtual());
+    nova.centrarEm(t.paraMundo(QPointF(t.width(), t.height()) / 2), t.zoom());
+    nova.definirSelecao(t.selecao());
+    return nova.grab().toImage();
+}
+
+// Maior diferença de um canal entre duas imagens do mesmo tamanho.
+int maiorDiferenca(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int maior = 0;
+    for (int l = 0; l < x.height(); ++l) {
+        const QRgb* px = reinterpret_cast<const QRgb*>(x.constScanLine(l));
+        const QRgb* py = reinterpret_cast<const QRgb*>(y.constScanLine(l));
+        for (int c = 0; c < x.width(); ++c)
+            maior = std::max({maior, std::abs(qRed(px[c]) - qRed(py[c])), std::abs(qGreen(px[c]) - qGreen(py[c])),
+                              std::abs(qBlue(px[c]) - qBlue(py[c]))});
+    }
+    return maior;
+}
+
 QList<QList<int>> movimentos(const QSignalSpy& s)
 {
     QList<QList<int>> r;
@@ -65,6 +95,8 @@ private Q_SLOTS:
     void arrastoCurtoNaoInforma();
     void grupoParaNaBordaDoMundo();
     void arrastoSobreviveAMapaNovo();
+    void quadrosDoArrasto_data();
+    void quadrosDoArrasto();
     void botaoDireito_data();
     void botaoDireito();
     void cliqueNoFundoENoEnlace();
@@ -151,6 +183,77 @@ void TesteEntradaMapa::grupoParaNaBordaDoMundo()
     arrastar(&t, de, de + QPoint(-300, -250));
     // "1" chega a x = 0 e y = 0; "2" mantém os 300 de distância.
     QCOMPARE(movimentos(movido), (QList<QList<int>>{{1, 0, 0}, {2, 300, 0}}));
+}
+
+void TesteEntradaMapa::quadrosDoArrasto_data()
+{
+    QTest::addColumn<QStringList>("selecao");
+    QTest::addColumn<QString>("arrastado");
+    QTest::addColumn<QPoint>("passo");
+    QTest::addColumn<bool>("grade");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("semSobreposicao");
+    QTest::newRow("um nó e o seu enlace") << QStringList{} << QStringLiteral("1") << QPoint(30, 45) << true << 1.0
+                                          << true;
+    QTest::newRow("grupo") << QStringList{QStringLiteral("1"), QStringLiteral("3")} << QStringLiteral("3")
+                           << QPoint(25, -20) << false << 1.0 << false;
+    QTest::newRow("nó arrastado para baixo de outro que vem depois na lista")
+        << QStringList{} << QStringLiteral("1") << QPoint(60, 0) << true << 1.0 << false;
+    QTest::newRow("grupo sai do conteúdo e o fundo muda")
+        << QStringList{QStringLiteral("2"), QStringLiteral("3")} << QStringLiteral("2") << QPoint(60, 50) << true
+        << 0.5 << false;
+    QTest::newRow("aproximado") << QStringList{} << QStringLiteral("3") << QPoint(-10, 15) << true << 2.0 << false;
+}
+
+// Durante o arrasto as camadas saem sem os nós arrastados; o quadro depois de
+// soltar é o de uma pintura nova do mesmo mapa, e no meio (sem nada sobreposto)
+// o quadro só difere pelo arredondamento da composição das camadas.
+void TesteEntradaMapa::quadrosDoArrasto()
+{
+    QFETCH(QStringList, selecao);
+    QFETCH(QString, arrastado);
+    QFETCH(QPoint, passo);
+    QFETCH(bool, grade);
+    QFETCH(double, zoom);
+    QFETCH(bool, semSobreposicao);
+    TelaMapa t;
+    dar(t, {true, false, {}});
+    PrefsMapa prefs;
+    prefs.grade = grade;
+    t.definirPrefs(prefs);
+    Mapa m = mapaBase();
+    if (!semSobreposicao)
+        m.enlaces += {apoio::enlace(6, QStringLiteral("2"), QStringLiteral("3")),
+                      apoio::enlace(7, QStringLiteral("1"), QStringLiteral("3"), true)};
+    apoio::preparar(t, m, 1);
+    t.centrarEm(QPointF(300, 250), zoom);
+    if (!selecao.isEmpty())
+        t.definirSelecao(selecao);
+    QSignalSpy movido(&t, &TelaMapa::noMovido);
+    const QImage antes = t.grab().toImage();
+    const QPoint de = centro(t, arrastado);
+    QTest::mousePress(&t, Qt::LeftButton, {}, de);
+    QImage meio;
+    for (int i = 1; i <= 5; ++i) {
+        QTest::mouseMove(&t, de + passo * i);
+        meio = t.grab().toImage();
+    }
+    QVERIFY(meio != antes);
+    if (semSobreposicao)
+        QVERIFY2(maiorDiferenca(meio, pinturaNova(t)) <= 2, "quadro do arrasto longe da pintura comum");
+    QTest::mouseRelease(&t, Qt::LeftButton, {}, de + passo * 5);
+    QVERIFY(!movido.isEmpty());
+    const QImage depois = t.grab().toImage();
+    QCOMPARE(depois, pinturaNova(t));
+    // Um arrasto novo depois de soltar volta a montar as camadas.
+    const QPoint de2 = centro(t, arrastado);
+    QTest::mousePress(&t, Qt::LeftButton, {}, de2);
+    QTest::mouseMove(&t, de2 - passo * 2);
+    (void)t.grab();
+    QTest::mouseMove(&t, de2 - passo * 4);
+    (void)t.grab();
+    QTest::mouseRelease(&t, Qt::LeftButton, {}, de2 - passo * 4);
+    QCOMPARE(t.grab().toImage(), pinturaNova(t));
 }
 
 void TesteEntradaMapa::arrastoSobreviveAMapaNovo()
