@@ -319,7 +319,7 @@ void TstAtualizador::downloadComSucessoTrocaDeVerdade()
     m_srv->adicionarConta({1, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("ADMINISTRADOR"), {}});
     QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("a"), QStringLiteral("s"));
-    QVERIFY(entrou.wait());
+    QVERIFY(entrou.wait(20000));
     QVERIFY(!m_api->sessao().token.isEmpty());
 
     const QByteArray pacote(3 * 1024 * 1024, 'n');

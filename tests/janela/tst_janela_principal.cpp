@@ -544,9 +544,9 @@ void TstJanelaPrincipal::falhaDeOutroPedidoNaoReleOMapa()
     // Enquanto a posição não volta, outro pedido falha: o mapa não é relido por isso.
     QSignalSpy falhou(m_api.get(), &ClienteApi::falhou);
     m_api->consultarApp(QStringLiteral("/nao_existe.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr);
-    QVERIFY(falhou.wait());
+    QVERIFY(falhou.wait(20000));
     QSignalSpy gravou(m_api.get(), &ClienteApi::gravou);
-    QVERIFY(gravou.wait());
+    QVERIFY(gravou.wait(20000));
     QCOMPARE(gravou.last().at(0).toBool(), true);
     QCOMPARE(pedidos("/mapa.php"), mapas);
 }

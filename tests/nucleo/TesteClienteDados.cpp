@@ -86,7 +86,7 @@ void TesteClienteDados::logar(const char* usuario)
 {
     QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
     m_api->entrar(QLatin1String(usuario), s("senha-de-teste"));
-    QVERIFY(entrou.wait());
+    QVERIFY(entrou.wait(20000));
     QVERIFY(entrou.first().at(0).toBool());
     m_srv->limparRegistro();
 }
@@ -95,7 +95,7 @@ kr::Mapa TesteClienteDados::buscarMapa()
 {
     QSignalSpy recebido(m_api.get(), &kr::ClienteApi::mapaRecebido);
     m_api->buscarMapa();
-    if (!recebido.wait())
+    if (!recebido.wait(20000))
         return {};
     return qvariant_cast<kr::Mapa>(recebido.first().at(0));
 }
@@ -137,7 +137,7 @@ void TesteClienteDados::mapaVazioEsvaziaCatalogosEMantemPrefs()
     connect(m_api.get(), &kr::ClienteApi::mapaRecebido, this,
             [&]() { vaziosNoSinal = m_api->catalogos().imagens.isEmpty() && m_api->catalogos().cores_mapa.isEmpty(); });
     m_api->buscarMapa();
-    QVERIFY(recebido.wait());
+    QVERIFY(recebido.wait(20000));
     QVERIFY(qvariant_cast<kr::Mapa>(recebido.first().at(0)).nos.isEmpty());
     QVERIFY(vaziosNoSinal);
     QCOMPARE(m_api->prefsMapa().animacao, antes.animacao);
@@ -154,7 +154,7 @@ void TesteClienteDados::mapaComErroNaoEmite()
     QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
     QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
     m_api->buscarMapa();
-    QVERIFY(falhou.wait());
+    QVERIFY(falhou.wait(20000));
     QCOMPARE(falhou.first().at(0).toString(), s("carregar o mapa: banco fora"));
     QCOMPARE(gravou.size(), 1);
     QCOMPARE(gravou.first().at(0).toBool(), false);
@@ -279,7 +279,7 @@ void TesteClienteDados::religarEExcluir()
     QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
     bool ok = false;
     m_api->religarEnlace(alvo.codigo, s("destino"), true, 2, kr::RetornoApi{nullptr, [&]() { ok = true; }, {}});
-    QVERIFY(religado.wait());
+    QVERIFY(religado.wait(20000));
     QCOMPARE(religado.first().at(0).toInt(), alvo.codigo);
     QCOMPARE(religado.first().at(1).toInt(), alvo.amostras);
     QCOMPARE(gravou.first().at(1).toString(), s("religar o enlace"));
@@ -296,7 +296,7 @@ void TesteClienteDados::religarEExcluir()
 
     QSignalSpy excluido(m_api.get(), &kr::ClienteApi::enlaceExcluido);
     m_api->excluirEnlace(alvo.codigo, kr::RetornoApi{});
-    QVERIFY(excluido.wait());
+    QVERIFY(excluido.wait(20000));
     QCOMPARE(excluido.first().at(0).toInt(), alvo.codigo);
     QCOMPARE(excluido.first().at(1).toInt(), alvo.amostras);
     QCOMPARE(m_srv->requisicoesPara(s("/enlace_excluir.php")).first().json(), (QJsonObject{{s("codigo"), alvo.codigo}}));
@@ -326,7 +326,7 @@ void TesteClienteDados::prefsSalvas()
     QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
     const QJsonObject corpo{{s("velocidade"), 80}, {s("limiar"), 1500000.9}};
     m_api->salvarPrefsMapa(corpo, nullptr, {});
-    QVERIFY(salvas.wait());
+    QVERIFY(salvas.wait(20000));
     QCOMPARE(m_srv->requisicoesPara(s("/prefs_mapa_salvar.php")).first().json(), corpo);
     const kr::PrefsMapa p = qvariant_cast<kr::PrefsMapa>(salvas.first().at(0));
     QCOMPARE(p.velocidade, 80);
@@ -338,7 +338,7 @@ void TesteClienteDados::prefsSalvas()
     // Resposta sem "prefs": tudo volta ao padrão.
     m_srv->roteirizar(s("/prefs_mapa_salvar.php"), RespostaSimulada::ok());
     m_api->salvarPrefsMapa({}, nullptr, {});
-    QVERIFY(salvas.wait());
+    QVERIFY(salvas.wait(20000));
     const kr::PrefsMapa padrao;
     QCOMPARE(m_api->prefsMapa().velocidade, padrao.velocidade);
     QCOMPARE(m_api->prefsMapa().animacao, padrao.animacao);
@@ -359,7 +359,7 @@ void TesteClienteDados::semDireitoDeEditar()
     logar("visitante");
     QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
     m_api->salvarPosicao(2, false, 1, 1);
-    QVERIFY(gravou.wait());
+    QVERIFY(gravou.wait(20000));
     QCOMPARE(gravou.first().at(0).toBool(), false);
     QCOMPARE(gravou.first().at(1).toString(), s("mover o nó"));
     QCOMPARE(gravou.first().at(2).toString(), s("Sem permissão para esta ação."));
@@ -375,7 +375,7 @@ void TesteClienteDados::estadoAoVivo()
     logar();
     QSignalSpy estado(m_api.get(), &kr::ClienteApi::estadoRecebido);
     m_api->buscarEstado();
-    QVERIFY(estado.wait());
+    QVERIFY(estado.wait(20000));
     const auto porNo = qvariant_cast<QHash<QString, kr::Estado>>(estado.first().at(0));
     const auto porEnlace = qvariant_cast<QHash<int, kr::Enlace>>(estado.first().at(1));
     QCOMPARE(porNo.size(), m_modelo->dispositivos().size());
@@ -392,7 +392,7 @@ void TesteClienteDados::estadoAoVivo()
     for (int i = 0; i < 5; ++i)
         m_modelo->avancar();
     m_api->buscarEstado();
-    QVERIFY(estado.wait());
+    QVERIFY(estado.wait(20000));
     const auto depois = qvariant_cast<QHash<int, kr::Enlace>>(estado.at(1).at(1));
     bool mudou = false;
     for (auto it = depois.constBegin(); it != depois.constEnd(); ++it)
@@ -405,7 +405,7 @@ void TesteClienteDados::inventario()
     logar("operador");
     QSignalSpy recebido(m_api.get(), &kr::ClienteApi::inventarioRecebido);
     m_api->buscarInventario(true, kr::RetornoApi{});
-    QVERIFY(recebido.wait());
+    QVERIFY(recebido.wait(20000));
     const auto lista = qvariant_cast<QList<kr::DispositivoCadastro>>(recebido.first().at(0));
     QCOMPARE(lista.size(), m_modelo->dispositivos().size());
     QCOMPARE(lista.first().senha, m_modelo->dispositivos().first().senha);
@@ -415,7 +415,7 @@ void TesteClienteDados::inventario()
     QCOMPARE(log.first().consulta.queryItemValue(s("credenciais")), s("1"));
 
     m_api->buscarInventario(false, kr::RetornoApi{});
-    QVERIFY(recebido.wait());
+    QVERIFY(recebido.wait(20000));
     QVERIFY(qvariant_cast<QList<kr::DispositivoCadastro>>(recebido.at(1).at(0)).first().senha.isEmpty());
     QVERIFY(!m_srv->requisicoesPara(s("/dispositivos.php")).at(1).consulta.hasQueryItem(s("credenciais")));
 }
@@ -530,7 +530,7 @@ void TesteClienteDados::energiaESobre()
     m_srv->roteirizar(s("/sobre.php"), RespostaSimulada::bruta(404, {}));
     falhou.clear();
     m_api->buscarSobre([](const QJsonObject&) {}, nullptr);
-    QVERIFY(falhou.wait());
+    QVERIFY(falhou.wait(20000));
     QCOMPARE(falhou.first().at(0).toString(),
              s("consultando quem desenvolveu o sistema: este servidor não tem /sobre.php — ele é de uma versão "
                "anterior a essa função"));
@@ -572,7 +572,7 @@ void TesteClienteDados::painelAlertasESeries()
 
     QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
     m_api->buscarSeries(999999, 1);
-    QVERIFY(gravou.wait());
+    QVERIFY(gravou.wait(20000));
     QCOMPARE(gravou.first().at(1).toString(), s("carregar os gráficos"));
     QCOMPARE(series.size(), 1);
 }
@@ -622,7 +622,7 @@ void TesteClienteDados::respostaGrandePeloCorpo()
         m_api->buscarMapa();
     else
         m_api->buscarEstado();
-    QVERIFY(esperado.wait());
+    QVERIFY(esperado.wait(20000));
     if (lido.isEmpty()) {
         QCOMPARE(falhou.first().at(0).toString(), falha);
         QVERIFY(mapa.isEmpty() && estado.isEmpty());

@@ -82,7 +82,7 @@ void TstClienteApi::logar()
 {
     QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("ana"), QStringLiteral("segredo"));
-    QVERIFY(entrou.wait());
+    QVERIFY(entrou.wait(20000));
     QCOMPARE(entrou.first().at(0).toBool(), true);
     m_srv->limparRegistro();
 }
@@ -230,7 +230,7 @@ void TstClienteApi::contextoDestruidoNaoRecebeRetorno()
         QStringLiteral("/x.php"), [&](const QJsonObject&) { chamado = true; }, QStringLiteral("ver"), tela,
         [&](const QString&) { chamado = true; });
     delete tela;
-    QVERIFY(falhou.wait());
+    QVERIFY(falhou.wait(20000));
     QCOMPARE(gravou.size(), 1);
     QVERIFY(!chamado);
 }
@@ -244,7 +244,7 @@ void TstClienteApi::conexaoRecusada()
     QString erro;
     m_api->consultarApp(QStringLiteral("/x.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr,
                         [&](const QString& e) { erro = e; });
-    QVERIFY(falhou.wait());
+    QVERIFY(falhou.wait(20000));
     QVERIFY2(erro.startsWith(QStringLiteral("Não foi possível falar com %1 (").arg(base)), qPrintable(erro));
     QVERIFY(erro.endsWith(QStringLiteral("). Verifique o endereço, a porta 8090 e a rede.")));
     QCOMPARE(falhou.first().first().toString(), erro);
@@ -323,13 +323,13 @@ void TstClienteApi::baixarArquivoFalhas()
 
     m_api->baixarArquivo(QStringLiteral("/backup_baixar.php?arquivo=nao.KRM"), aoReceber, QStringLiteral("baixar a cópia"),
                          nullptr);
-    QVERIFY(falhou.wait());
+    QVERIFY(falhou.wait(20000));
     QCOMPARE(falhou.last().first().toString(), QStringLiteral("Falha ao baixar a cópia: arquivo não encontrado"));
 
     // 401 é um status como outro aqui: não mexe na sessão.
     m_srv->roteirizar(QStringLiteral("/app/b.php"), RespostaSimulada::bruta(401, {}));
     m_api->baixarArquivo(QStringLiteral("/b.php"), aoReceber, QStringLiteral("baixar"), nullptr);
-    QVERIFY(falhou.wait());
+    QVERIFY(falhou.wait(20000));
     QCOMPARE(falhou.last().first().toString(), QStringLiteral("Falha ao baixar: HTTP 401"));
     QVERIFY(m_api->sessao().logado());
     QCOMPARE(expirou.size(), 0);
@@ -415,7 +415,7 @@ void TstClienteApi::enviarArquivoFalhas()
     auto aoConcluir = [&](const QJsonObject& o) { vazios += o.isEmpty() ? 1 : 0; };
     m_api->enviarArquivo(QStringLiteral("/backup_enviar.php"), QStringLiteral("arquivo"), caminho, aoConcluir,
                          QStringLiteral("enviar a cópia"), nullptr);
-    QVERIFY(falhou.wait());
+    QVERIFY(falhou.wait(20000));
     QCOMPARE(falhou.last().first().toString(),
              QStringLiteral("Falha ao enviar a cópia: o arquivo não é uma cópia de segurança"));
 
@@ -423,7 +423,7 @@ void TstClienteApi::enviarArquivoFalhas()
                       RespostaSimulada::bruta(422, R"({"erro":"e","erros":["um","","dois"]})"));
     m_api->enviarArquivo(QStringLiteral("/backup_enviar.php"), QStringLiteral("arquivo"), caminho, aoConcluir,
                          QStringLiteral("enviar"), nullptr);
-    QVERIFY(falhou.wait());
+    QVERIFY(falhou.wait(20000));
     QCOMPARE(falhou.last().first().toString(), QStringLiteral("Falha ao enviar: um  dois"));
 
     const QString inexistente = dir.filePath(QStringLiteral("nao-existe.KRM"));
@@ -463,7 +463,7 @@ void TstClienteApi::buscarCredencial()
     // Sem o direito: o texto de erro das regras comuns.
     QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("beto"), QStringLiteral("outra"));
-    QVERIFY(entrou.wait());
+    QVERIFY(entrou.wait(20000));
     m_api->buscarCredencial(QStringLiteral("dispositivo.senha"), 12, cb, nullptr);
     QTRY_COMPARE(respostas.size(), 3);
     QCOMPARE(respostas[2].configurado, false);

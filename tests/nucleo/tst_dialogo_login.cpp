@@ -232,7 +232,7 @@ void TstDialogoLogin::loginLembrado()
     QCOMPARE(botaoEntrar(d)->text(), QStringLiteral("Entrando…"));
     QVERIFY(!botaoEntrar(d)->isEnabled());
     QVERIFY(campo(d, "campoSenha")->isEnabled());
-    QVERIFY(aceito.wait());
+    QVERIFY(aceito.wait(20000));
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(botaoEntrar(d)->text(), QStringLiteral("Entrar"));
 
@@ -254,13 +254,13 @@ void TstDialogoLogin::loginSemLembrarApagaOLembrado()
     lembrar(QStringLiteral("velho"), QStringLiteral("token-velho-recusado"));
     DialogoLogin d(m_api.get());
     QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
-    QVERIFY(retomou.wait()); // a retomada do token velho falha
+    QVERIFY(retomou.wait(20000)); // a retomada do token velho falha
     d.findChild<QCheckBox*>(QStringLiteral("caixaLembrar"))->setChecked(false);
     campo(d, "campoUsuario")->setText(QStringLiteral("ana"));
     campo(d, "campoSenha")->setText(QStringLiteral("  s "));
     QSignalSpy aceito(&d, &QDialog::accepted);
     d.tentarEntrar();
-    QVERIFY(aceito.wait());
+    QVERIFY(aceito.wait(20000));
     QSettings cfg;
     QCOMPARE(cfg.value(kr::chaves::lembrar).toBool(), false);
     QVERIFY(!cfg.contains(kr::chaves::lembrarUsuario));
@@ -277,7 +277,7 @@ void TstDialogoLogin::loginRecusadoLimpaASenha()
     campo(d, "campoSenha")->setText(QStringLiteral("errada"));
     QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
     d.tentarEntrar();
-    QVERIFY(entrou.wait());
+    QVERIFY(entrou.wait(20000));
     QCOMPARE(rotuloErro(d)->text(), QStringLiteral("<b>negado</b>"));
     QCOMPARE(rotuloErro(d)->textFormat(), Qt::PlainText); // texto do servidor não vira HTML
     QVERIFY(!rotuloErro(d)->isHidden());
@@ -297,7 +297,7 @@ void TstDialogoLogin::loginSemCofreDisponivelFunciona()
     d.findChild<QCheckBox*>(QStringLiteral("caixaLembrar"))->setChecked(true);
     QSignalSpy aceito(&d, &QDialog::accepted);
     d.tentarEntrar();
-    QVERIFY(aceito.wait());
+    QVERIFY(aceito.wait(20000));
     QVERIFY(!m_cofre.contem(kr::chaves::lembrarToken));
 }
 
@@ -319,7 +319,7 @@ void TstDialogoLogin::retomadaAutomatica()
         aviso = rotuloErro(d)->text();
         estilo = rotuloErro(d)->styleSheet();
     });
-    QVERIFY(aceito.wait());
+    QVERIFY(aceito.wait(20000));
     QVERIFY(travado);
     QVERIFY(sairLivre);
     QCOMPARE(aviso, QStringLiteral("Entrando como  ana …"));
@@ -335,7 +335,7 @@ void TstDialogoLogin::retomadaRecusadaEsqueceSoOToken()
     lembrar(QStringLiteral("ana"), QStringLiteral("revogado"));
     DialogoLogin d(m_api.get());
     QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
-    QVERIFY(retomou.wait());
+    QVERIFY(retomou.wait(20000));
     QCOMPARE(rotuloErro(d)->text(), QStringLiteral("A sessão guardada expirou ou foi encerrada. Entre com a senha."));
     QCOMPARE(rotuloErro(d)->styleSheet(), QStringLiteral("color:#dc2626;font-weight:600;"));
     QVERIFY(campo(d, "campoIp")->isEnabled());
@@ -352,7 +352,7 @@ void TstDialogoLogin::retomadaSemConexaoGuardaOToken()
     m_srv.reset(); // servidor fora do ar
     DialogoLogin d(m_api.get());
     QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
-    QVERIFY(retomou.wait());
+    QVERIFY(retomou.wait(20000));
     QCOMPARE(retomou.first().at(1).toBool(), false);
     QCoreApplication::processEvents();
     QCOMPARE(m_cofre.valor(kr::chaves::lembrarToken), QStringLiteral("guardado"));

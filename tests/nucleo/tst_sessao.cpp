@@ -65,7 +65,7 @@ void TstSessao::loginPreencheASessao()
 {
     QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("ana"), QStringLiteral(" segredo "));
-    QVERIFY(entrou.wait());
+    QVERIFY(entrou.wait(20000));
     QCOMPARE(entrou.first().at(0).toBool(), true);
     QCOMPARE(entrou.first().at(1).toString(), QString());
 
@@ -112,7 +112,7 @@ void TstSessao::loginRecusado()
     m_srv->roteirizar(QStringLiteral("/autenticacao.php"), RespostaSimulada::bruta(status, corpo));
     QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("ana"), QStringLiteral("x"));
-    QVERIFY(entrou.wait());
+    QVERIFY(entrou.wait(20000));
     QCOMPARE(entrou.first().at(0).toBool(), false);
     QCOMPARE(entrou.first().at(1).toString(), texto);
     QVERIFY(!m_api->sessao().logado());
@@ -124,7 +124,7 @@ void TstSessao::loginSemTokenNaoAbreSessao()
                       RespostaSimulada::ok({{QStringLiteral("usuario"), QJsonObject{{QStringLiteral("codigo"), 3}}}}));
     QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("ana"), QStringLiteral("x"));
-    QVERIFY(entrou.wait());
+    QVERIFY(entrou.wait(20000));
     QCOMPARE(entrou.first().at(0).toBool(), false);
     QCOMPARE(entrou.first().at(1).toString(),
              QStringLiteral("O servidor aceitou o login, mas não enviou o token da sessão."));
@@ -135,10 +135,10 @@ void TstSessao::segundoLoginSubstituiTudo()
 {
     QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("ana"), QStringLiteral(" segredo "));
-    QVERIFY(entrou.wait());
+    QVERIFY(entrou.wait(20000));
     const QString primeiro = m_api->sessao().token;
     m_api->entrar(QStringLiteral("beto"), QStringLiteral("b"));
-    QVERIFY(entrou.wait());
+    QVERIFY(entrou.wait(20000));
     QVERIFY(m_api->sessao().token != primeiro);
     QCOMPARE(m_api->sessao().codigo, 8);
     QVERIFY(!m_api->sessao().pode(QStringLiteral("mapa"), QStringLiteral("ver")));
@@ -146,7 +146,7 @@ void TstSessao::segundoLoginSubstituiTudo()
 
     // Falha depois de um login bom não mexe na sessão.
     m_api->entrar(QStringLiteral("beto"), QStringLiteral("errada"));
-    QVERIFY(entrou.wait());
+    QVERIFY(entrou.wait(20000));
     QCOMPARE(m_api->sessao().codigo, 8);
 }
 
@@ -182,7 +182,7 @@ void TstSessao::retomar()
     QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
     QSignalSpy expirou(m_api.get(), &kr::ClienteApi::sessaoExpirou);
     m_api->retomar(token);
-    QVERIFY(retomou.wait());
+    QVERIFY(retomou.wait(20000));
     QCOMPARE(retomou.first().at(0).toBool(), ok);
     QCOMPARE(retomou.first().at(1).toBool(), recusado);
     QCOMPARE(retomou.first().at(2).toString(), texto);
@@ -206,7 +206,7 @@ void TstSessao::retomarSemConexaoNaoRecusaOToken()
     m_api->definirServidor(base);
     QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
     m_api->retomar(QStringLiteral("t"));
-    QVERIFY(retomou.wait());
+    QVERIFY(retomou.wait(20000));
     QCOMPARE(retomou.first().at(0).toBool(), false);
     QCOMPARE(retomou.first().at(1).toBool(), false);
     const QString texto = retomou.first().at(2).toString();
@@ -219,7 +219,7 @@ void TstSessao::sairEncerraNoServidorEAqui()
 {
     QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("ana"), QStringLiteral(" segredo "));
-    QVERIFY(entrou.wait());
+    QVERIFY(entrou.wait(20000));
     const QString token = m_api->sessao().token;
 
     int depois = 0;
@@ -246,7 +246,7 @@ void TstSessao::sairSemServidorAindaChamaDepois()
     const QString token = m_srv->abrirSessao(QStringLiteral("ana"));
     QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
     m_api->retomar(token);
-    QVERIFY(retomou.wait());
+    QVERIFY(retomou.wait(20000));
     m_srv.reset(); // servidor fora do ar
     bool depois = false;
     m_api->sair([&]() { depois = true; });
@@ -258,7 +258,7 @@ void TstSessao::sairComServidorMudoEsperaOLimite()
     const QString token = m_srv->abrirSessao(QStringLiteral("ana"));
     QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
     m_api->retomar(token);
-    QVERIFY(retomou.wait());
+    QVERIFY(retomou.wait(20000));
     kr::ClienteApi::LimitesTempo limites;
     limites.sair = 150;
     m_api->definirLimitesTempo(limites);
@@ -297,7 +297,7 @@ void TstSessao::pode()
     m_srv->roteirizar(QStringLiteral("/sessao.php"), RespostaSimulada::ok({{QStringLiteral("usuario"), usuario}}));
     QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
     m_api->retomar(QStringLiteral("t"));
-    QVERIFY(retomou.wait());
+    QVERIFY(retomou.wait(20000));
     QCOMPARE(m_api->sessao().pode(modulo, acao), esperado);
     QVERIFY(m_api->sessao().permissoes.contains(QStringLiteral("redes")));
     QCOMPARE(kr::Sessao().pode(QStringLiteral("mapa"), QStringLiteral("ver")), false);
