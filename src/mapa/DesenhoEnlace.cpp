@@ -152,11 +152,9 @@ void desenharPulsoDireto(QPainter* p, const PulsoDoCabo& u)
     }
 }
 
-bool rasterizarPulso(QPainter* p, const PulsoDoCabo& u)
+void acrescentarPulso(RasterEfeito& r, const PulsoDoCabo& u)
 {
-    RasterEfeito r;
-    if (!r.comecar(p))
-        return false;
+    r.grupo();
     const QColor cobre(194, 118, 58);
     RasterEfeito::Camada brilho[4];
     for (int k = 3; k >= 1; --k)
@@ -178,10 +176,55 @@ bool rasterizarPulso(QPainter* p, const PulsoDoCabo& u)
         const PontoDoEfeito& o = u.pontos[j];
         r.ponto(o.centro, o.raio, o.nucleo, o.brilho, o.alfa);
     }
-    return r.terminar();
+}
+
+// Um arco de círculo como o drawArc do Qt (ângulos em dezesseis avos de grau,
+// anti-horário, y para baixo), em pontos próximos o bastante para o traço.
+int pontosDoArco(const QRectF& circulo, int inicio16, int extensao16, double escala, QPointF* saida, int maximo)
+{
+    const double raio = circulo.width() / 2;
+    const QPointF c = circulo.center();
+    const double a0 = inicio16 / 16.0 * kPi / 180.0;
+    const double ext = extensao16 / 16.0 * kPi / 180.0;
+    const int n = std::clamp(int(std::ceil(std::abs(ext) * raio * escala / 1.5)), 2, maximo - 1);
+    for (int i = 0; i <= n; ++i) {
+        const double a = a0 + ext * i / n;
+        saida[i] = c + QPointF(raio * std::cos(a), -raio * std::sin(a));
+    }
+    return n + 1;
 }
 
 } // namespace
+
+bool tracarLinhasRasterizadas(QPainter* p, const QLineF* linhas, int nLinhas, const RasterEfeito::Camada* camadas,
+                              int nCamadas, const QPointF* pontos, int nPontos)
+{
+    RasterEfeito r;
+    if (!r.comecar(p))
+        return false;
+    // Linha comprida e inclinada deixa o retalho quase vazio: o pintor faz melhor.
+    r.limitar(96 * 96);
+    for (int i = 0; i < nLinhas; ++i) {
+        const QPointF ab[2] = {linhas[i].p1(), linhas[i].p2()};
+        r.tracar(ab, 2, camadas, nCamadas);
+    }
+    for (int i = 0; i < nPontos; ++i)
+        r.ponto(pontos[i], 1.6, Qt::white, Qt::white, 0.95);
+    return r.terminar();
+}
+
+int pontosDaFibra(const QPointF& a, const QPointF& b, QPointF* saida, int maximo)
+{
+    const double l = comprimento(b - a);
+    if (l < 24)
+        return 0;
+    const int n = static_cast<int>(std::floor(l / 26));
+    if (n - 1 > maximo)
+        return -1;
+    for (int k = 1; k < n; ++k)
+        saida[k - 1] = a + (double(k) / n) * (b - a);
+    return std::max(n - 1, 0);
+}
 
 AnimacaoEnlace animacaoDoEnlace(const PrefsMapa& prefs, const Enlace& enlace)
 {
@@ -254,10 +297,12 @@ void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, con
     const double z = 0.6 * d + 0.7;
     const double periodo = 3000 - 2200 * s;
     const int cometas = static_cast<int>(std::round(3 * d)) + 1;
+    PontoDoEfeito todos[4][7];
+    int quantos[4] = {0, 0, 0, 0};
     for (int i = 0; i < cometas; ++i) {
         const double h = fracao(double(i) / cometas + t / periodo);
-        PontoDoEfeito pontos[7];
-        int n = 0;
+        PontoDoEfeito* pontos = todos[i];
+        int& n = quantos[i];
         for (int j = 0; j <= 6; ++j) {
             const double pos = h - 0.02 * j;
             if (pos < 0 || pos > 1)
@@ -266,17 +311,25 @@ void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, con
             const double alfa = j == 0 ? 0.9 : 0.9 * (7 - j) / 7.0;
             pontos[n++] = {a + pos * (b - a), raio, Qt::white, brilho, alfa};
         }
-        RasterEfeito r;
-        if (r.comecar(p)) {
-            for (int k = 0; k < n; ++k)
-                r.ponto(pontos[k].centro, pontos[k].raio, pontos[k].nucleo, pontos[k].brilho, pontos[k].alfa);
-            if (r.terminar())
-                continue;
-        }
-        for (int k = 0; k < n; ++k)
-            desenharPontoLuminosoDireto(p, pontos[k].centro, pontos[k].raio, pontos[k].nucleo, pontos[k].brilho,
-                                        pontos[k].alfa);
     }
+    // Todos os cometas da fibra num retalho (ou um por cometa, quando longe).
+    RasterEfeito r;
+    if (r.comecar(p)) {
+        for (int i = 0; i < cometas; ++i) {
+            r.grupo();
+            for (int k = 0; k < quantos[i]; ++k) {
+                const PontoDoEfeito& o = todos[i][k];
+                r.ponto(o.centro, o.raio, o.nucleo, o.brilho, o.alfa);
+            }
+        }
+        if (r.terminar())
+            return;
+    }
+    for (int i = 0; i < cometas; ++i)
+        for (int k = 0; k < quantos[i]; ++k) {
+            const PontoDoEfeito& o = todos[i][k];
+            desenharPontoLuminosoDireto(p, o.centro, o.raio, o.nucleo, o.brilho, o.alfa);
+        }
 }
 
 void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, double largura, double intensidade,
@@ -293,6 +346,7 @@ void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, dou
     const QPointF n(-eixo.y(), eixo.x());
     const int pulsos = static_cast<int>(std::round(2 * d)) + 1;
     const double lp = std::min(34 * d + 26, total / 2);
+    PulsoDoCabo todos[3];
     for (int i = 0; i < pulsos; ++i) {
         const double g = fracao(double(i) / pulsos + t / (2600 - 1900 * s)) * total;
         const double hc = std::max(g - lp, 0.0);
@@ -300,7 +354,7 @@ void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, dou
         const QPointF pt = a + hc * eixo;
         const double brilho = 0.72 + 0.28 * std::abs(std::sin(1.7 * i + (0.05 * s + 0.02) * t));
 
-        PulsoDoCabo u;
+        PulsoDoCabo& u = todos[i];
         u.cauda = pt;
         u.cabeca = ph;
         u.larguraBrilho = 1.15 * largura;
@@ -350,10 +404,17 @@ void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, dou
                                      faisca, faisca, 0.95 * (1 - fase) * brilho};
         }
         u.pontos[u.nPontos++] = {ph, 1.7 * d + 2, Qt::white, arco, brilho};
-
-        if (!rasterizarPulso(p, u))
-            desenharPulsoDireto(p, u);
     }
+    // Todos os pulsos do cabo num retalho (ou um por pulso, quando longe).
+    RasterEfeito r;
+    if (r.comecar(p)) {
+        for (int i = 0; i < pulsos; ++i)
+            acrescentarPulso(r, todos[i]);
+        if (r.terminar())
+            return;
+    }
+    for (int i = 0; i < pulsos; ++i)
+        desenharPulsoDireto(p, todos[i]);
 }
 
 void desenharAntena(QPainter* p, const QColor& cor, const QPointF& ponto, double angulo)
@@ -410,17 +471,42 @@ void desenharOndasAnimadas(QPainter* p, const GeometriaEnlace& g, const QColor& 
     const double periodo = 2600 - 1950 * s;
     const double brilho = 0.8 + 0.2 * std::abs(std::sin(0.004 * t));
     const double beta = 0.22 * d + 0.5;
-    p->setBrush(Qt::NoBrush);
+    struct Onda {
+        QRectF circulo;
+        QColor cor, nucleo;
+    } todas[4];
     for (int i = 0; i < ondas; ++i) {
         const double v = fracao(double(i) / ondas + t / periodo);
         const double b = std::sin(kPi * v);
         const QPointF apice = g.inicio + (6 + (g.comprimento - 12) * v) * g.direcao;
         const double raio = 5 * v + 3 * d + 6;
-        const QRectF circulo = quadradoEm(apice - raio * g.direcao, raio);
-        p->setPen(caneta(comAlfa(cor, (0.5 * d + 0.28) * b * brilho), 1.4 * d + 2.6));
-        p->drawArc(circulo, anguloQt(-(g.angulo + beta)), anguloQt(2 * beta));
-        p->setPen(caneta(comAlfa(Qt::white, 0.85 * b * brilho), 1));
-        p->drawArc(circulo, anguloQt(-(g.angulo + 0.6 * beta)), anguloQt(1.2 * beta));
+        todas[i] = {quadradoEm(apice - raio * g.direcao, raio), comAlfa(cor, (0.5 * d + 0.28) * b * brilho),
+                    comAlfa(Qt::white, 0.85 * b * brilho)};
+    }
+    const int a0 = anguloQt(-(g.angulo + beta)), e0 = anguloQt(2 * beta);
+    const int a1 = anguloQt(-(g.angulo + 0.6 * beta)), e1 = anguloQt(1.2 * beta);
+    const double largura = 1.4 * d + 2.6;
+    // As ondas do enlace num retalho: cada arco vira uma polilinha fina o bastante.
+    RasterEfeito r;
+    if (r.comecar(p)) {
+        const double escala = p->worldTransform().m11();
+        for (int i = 0; i < ondas; ++i) {
+            r.grupo();
+            QPointF pts[65];
+            const RasterEfeito::Camada externa{largura, todas[i].cor};
+            r.tracar(pts, pontosDoArco(todas[i].circulo, a0, e0, escala, pts, 65), &externa, 1);
+            const RasterEfeito::Camada interna{1, todas[i].nucleo};
+            r.tracar(pts, pontosDoArco(todas[i].circulo, a1, e1, escala, pts, 65), &interna, 1);
+        }
+        if (r.terminar())
+            return;
+    }
+    p->setBrush(Qt::NoBrush);
+    for (int i = 0; i < ondas; ++i) {
+        p->setPen(caneta(todas[i].cor, largura));
+        p->drawArc(todas[i].circulo, a0, e0);
+        p->setPen(caneta(todas[i].nucleo, 1));
+        p->drawArc(todas[i].circulo, a1, e1);
     }
 }
 

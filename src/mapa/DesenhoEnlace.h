@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QLineF>
 #include <QPointF>
 
 #include "GeometriaMapa.h"
+#include "RasterEfeito.h"
 #include "nucleo/Mapa.h"
 #include "nucleo/PrefsMapa.h"
 
@@ -37,5 +39,13 @@ void desenharAntenasDoEnlace(QPainter* p, const GeometriaEnlace& g, const QColor
 void desenharOndasDoRadio(QPainter* p, const GeometriaEnlace& g, const QColor& cor);
 void desenharOndasAnimadas(QPainter* p, const GeometriaEnlace& g, const QColor& cor, double intensidade,
                            double velocidade, double t);
+
+// A parte fixa de um enlace por retalho rasterizado: cada linha com as camadas
+// compostas em ordem (com pontas redondas) e, por cima, as contas da fibra.
+// false quando o retalho recusa (nada desenhado; quem chamou usa o pintor).
+bool tracarLinhasRasterizadas(QPainter* p, const QLineF* linhas, int nLinhas, const RasterEfeito::Camada* camadas,
+                              int nCamadas, const QPointF* pontos = nullptr, int nPontos = 0);
+// Centros das contas da fibra parada; -1 quando passam de `maximo`.
+int pontosDaFibra(const QPointF& a, const QPointF& b, QPointF* saida, int maximo);
 
 } // namespace kr

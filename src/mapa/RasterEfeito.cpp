@@ -47,16 +47,6 @@ inline void sobre(float* destino, const float* cor, float c)
     destino[3] = a + destino[3] * resto;
 }
 
-inline float distanciaAoSegmento(float px, float py, float ax, float ay, float bx, float by)
-{
-    const float vx = bx - ax, vy = by - ay;
-    const float l2 = vx * vx + vy * vy;
-    float t = l2 > 0 ? ((px - ax) * vx + (py - ay) * vy) / l2 : 0;
-    t = std::clamp(t, 0.0f, 1.0f);
-    const float dx = px - (ax + t * vx), dy = py - (ay + t * vy);
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 } // namespace
 
 void RasterEfeito::definirLigado(bool ligado)
@@ -83,15 +73,28 @@ bool RasterEfeito::comecar(QPainter* p)
     m_dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
     m_escala = t.m11() * m_dpr;
     m_desvio = QPointF(t.dx(), t.dy()) * m_dpr;
+    m_dispositivo[0] = p->device() ? p->device()->width() * m_dpr : 1e9;
+    m_dispositivo[1] = p->device() ? p->device()->height() * m_dpr : 1e9;
     m_pontos.clear();
     m_comandos.clear();
+    m_grupos.clear();
     m_caixa[0] = m_caixa[1] = std::numeric_limits<double>::max();
     m_caixa[2] = m_caixa[3] = std::numeric_limits<double>::lowest();
     return true;
 }
 
-void RasterEfeito::cobrir(double x0, double y0, double x1, double y1)
+void RasterEfeito::grupo()
 {
+    if (m_pintor && (m_grupos.isEmpty() || m_grupos.last() != m_comandos.size()))
+        m_grupos.append(int(m_comandos.size()));
+}
+
+void RasterEfeito::cobrir(Comando& c, double x0, double y0, double x1, double y1)
+{
+    c.caixa[0] = std::min(c.caixa[0], x0);
+    c.caixa[1] = std::min(c.caixa[1], y0);
+    c.caixa[2] = std::max(c.caixa[2], x1);
+    c.caixa[3] = std::max(c.caixa[3], y1);
     m_caixa[0] = std::min(m_caixa[0], x0);
     m_caixa[1] = std::min(m_caixa[1], y0);
     m_caixa[2] = std::max(m_caixa[2], x1);
@@ -105,7 +108,9 @@ void RasterEfeito::tracar(const QPointF* pontos, int n, const Camada* camadas, i
     Comando c;
     c.inicio = int(m_pontos.size());
     c.n = n;
-    c.camadas = std::min(nCamadas, 4);
+    c.camadas = std::min(nCamadas, 6);
+    c.caixa[0] = c.caixa[1] = std::numeric_limits<double>::max();
+    c.caixa[2] = c.caixa[3] = std::numeric_limits<double>::lowest();
     double maior = 0;
     for (int k = 0; k < c.camadas; ++k) {
         c.meia[k] = float(camadas[k].largura * m_escala / 2);
@@ -115,7 +120,7 @@ void RasterEfeito::tracar(const QPointF* pontos, int n, const Camada* camadas, i
     for (int i = 0; i < n; ++i) {
         const QPointF d = paraDispositivo(pontos[i]);
         m_pontos.append(d);
-        cobrir(d.x() - maior - 1, d.y() - maior - 1, d.x() + maior + 1, d.y() + maior + 1);
+        cobrir(c, d.x() - maior - 1, d.y() - maior - 1, d.x() + maior + 1, d.y() + maior + 1);
     }
     m_comandos.append(c);
 }
@@ -137,9 +142,31 @@ void RasterEfeito::ponto(const QPointF& centro, double raio, const QColor& nucle
     const QPointF d = paraDispositivo(centro);
     m_pontos.append(d);
     const double r = c.meia[0] + 1;
-    cobrir(d.x() - r, d.y() - r, d.x() + r, d.y() + r);
+    c.caixa[0] = c.caixa[1] = std::numeric_limits<double>::max();
+    c.caixa[2] = c.caixa[3] = std::numeric_limits<double>::lowest();
+    cobrir(c, d.x() - r, d.y() - r, d.x() + r, d.y() + r);
     m_comandos.append(c);
 }
+
+namespace {
+
+// Caixa em pixels inteiros, recortada ao alvo; vazia quando nada cai nele.
+struct Caixa {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    qint64 area() const { return x1 > x0 && y1 > y0 ? qint64(x1 - x0) * (y1 - y0) : 0; }
+};
+
+Caixa caixaInteira(const double* c, const double* alvo)
+{
+    Caixa k;
+    k.x0 = int(std::floor(std::clamp(c[0], 0.0, alvo[0])));
+    k.y0 = int(std::floor(std::clamp(c[1], 0.0, alvo[1])));
+    k.x1 = int(std::ceil(std::clamp(c[2], 0.0, alvo[0])));
+    k.y1 = int(std::ceil(std::clamp(c[3], 0.0, alvo[1])));
+    return k;
+}
+
+} // namespace
 
 bool RasterEfeito::terminar()
 {
@@ -149,59 +176,110 @@ bool RasterEfeito::terminar()
         return false;
     if (m_comandos.isEmpty())
         return true;
-    const int x0 = int(std::floor(m_caixa[0]));
-    const int y0 = int(std::floor(m_caixa[1]));
-    const int w = int(std::ceil(m_caixa[2])) - x0;
-    const int h = int(std::ceil(m_caixa[3])) - y0;
-    if (w <= 0 || h <= 0 || qint64(w) * h > kMaxPixels)
-        return false;
+    const qint64 limite = m_limite > 0 ? m_limite : kMaxPixels;
+    const Caixa uniao = caixaInteira(m_caixa, m_dispositivo);
+    if (uniao.area() == 0)
+        return true; // tudo fora do alvo
 
+    // Grupos: a caixa de cada um; juntos num retalho só quando a união não sai
+    // muito maior que a soma deles.
+    if (m_grupos.isEmpty() || m_grupos.first() != 0)
+        m_grupos.prepend(0);
+    QVector<Caixa> caixas;
+    qint64 soma = 0, maiorGrupo = 0;
+    for (int g = 0; g < m_grupos.size(); ++g) {
+        const int fim = g + 1 < m_grupos.size() ? m_grupos.at(g + 1) : int(m_comandos.size());
+        double c[4] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                       std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+        for (int i = m_grupos.at(g); i < fim; ++i) {
+            const Comando& k = m_comandos.at(i);
+            c[0] = std::min(c[0], k.caixa[0]);
+            c[1] = std::min(c[1], k.caixa[1]);
+            c[2] = std::max(c[2], k.caixa[2]);
+            c[3] = std::max(c[3], k.caixa[3]);
+        }
+        caixas.append(caixaInteira(c, m_dispositivo));
+        soma += caixas.last().area();
+        maiorGrupo = std::max(maiorGrupo, caixas.last().area());
+    }
+    if (uniao.area() <= limite && (caixas.size() == 1 || uniao.area() <= 2 * soma + 1024)) {
+        rasterizar(p, 0, int(m_comandos.size()), uniao.x0, uniao.y0, uniao.x1 - uniao.x0, uniao.y1 - uniao.y0);
+        return true;
+    }
+    if (caixas.size() == 1 || maiorGrupo > limite)
+        return false;
+    for (int g = 0; g < m_grupos.size(); ++g) {
+        const Caixa& k = caixas.at(g);
+        if (k.area() == 0)
+            continue;
+        const int fim = g + 1 < m_grupos.size() ? m_grupos.at(g + 1) : int(m_comandos.size());
+        rasterizar(p, m_grupos.at(g), fim, k.x0, k.y0, k.x1 - k.x0, k.y1 - k.y0);
+    }
+    return true;
+}
+
+void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int y0, int w, int h)
+{
     static std::vector<float> cor;
     static std::vector<float> distancia;
+    static std::vector<float> distanciaFina;
     cor.assign(size_t(w) * h * 4, 0.0f);
     distancia.resize(size_t(w) * h);
+    distanciaFina.resize(size_t(w) * h);
 
-    for (const Comando& c : std::as_const(m_comandos)) {
+    for (int indice = primeiro; indice < ultimo; ++indice) {
+        const Comando& c = m_comandos.at(indice);
         const QPointF* pts = m_pontos.constData() + c.inicio;
         float maior = 0;
         for (int k = 0; k < c.camadas; ++k)
             maior = std::max(maior, c.meia[k]);
-        double bx0 = pts[0].x(), by0 = pts[0].y(), bx1 = bx0, by1 = by0;
-        for (int i = 1; i < c.n; ++i) {
-            bx0 = std::min(bx0, pts[i].x());
-            by0 = std::min(by0, pts[i].y());
-            bx1 = std::max(bx1, pts[i].x());
-            by1 = std::max(by1, pts[i].y());
-        }
-        const int cx0 = std::max(0, int(std::floor(bx0 - maior - 1)) - x0);
-        const int cy0 = std::max(0, int(std::floor(by0 - maior - 1)) - y0);
-        const int cx1 = std::min(w, int(std::ceil(bx1 + maior + 1)) - x0);
-        const int cy1 = std::min(h, int(std::ceil(by1 + maior + 1)) - y0);
+        const int cx0 = std::max(0, int(std::floor(c.caixa[0])) - x0);
+        const int cy0 = std::max(0, int(std::floor(c.caixa[1])) - y0);
+        const int cx1 = std::min(w, int(std::ceil(c.caixa[2])) - x0);
+        const int cy1 = std::min(h, int(std::ceil(c.caixa[3])) - y0);
         if (cx0 >= cx1 || cy0 >= cy1)
             continue;
 
         if (c.ponto) {
             const float px = float(pts[0].x() - x0), py = float(pts[0].y() - y0);
             const float rh = c.meia[0], r = c.meia[1];
+            const float alcance = std::max(rh, r + 0.5f);
+            const float alcance2 = alcance * alcance;
             // Disco menor que um pixel: a faixa radial vira área (π r² no lugar de 4 r²).
             const float pequeno = std::min(1.0f, 2 * r) * (1 - 0.2146f * std::max(0.0f, 1 - r));
-            for (int y = cy0; y < cy1; ++y)
+            for (int y = cy0; y < cy1; ++y) {
+                const float dy = y + 0.5f - py;
                 for (int x = cx0; x < cx1; ++x) {
-                    const float dx = x + 0.5f - px, dy = y + 0.5f - py;
-                    const float d = std::sqrt(dx * dx + dy * dy);
+                    const float dx = x + 0.5f - px;
+                    const float d2 = dx * dx + dy * dy;
+                    if (d2 >= alcance2)
+                        continue;
+                    const float d = std::sqrt(d2);
                     float* destino = &cor[(size_t(y) * w + x) * 4];
                     if (d < rh)
                         sobre(destino, c.cor[0], 1 - d / rh);
                     sobre(destino, c.cor[1], cobertura(d, r) * pequeno);
                 }
+            }
             continue;
         }
 
         // Traço: a menor distância de cada pixel à polilinha dá a união das
-        // cápsulas, isto é, o traço com pontas e junções redondas.
-        for (int y = cy0; y < cy1; ++y)
+        // cápsulas, isto é, o traço com pontas e junções redondas. Guarda-se o
+        // quadrado e tira-se a raiz uma vez por pixel.
+        // Caneta de menos de um pixel: o pintor a traça como fio de um pixel com a luz
+        // reduzida pela largura, repartida entre dois pixels pela distância medida no
+        // eixo menor da linha. A mesma regra aqui, numa segunda distância.
+        bool algumFino = false;
+        for (int k = 0; k < c.camadas; ++k)
+            algumFino = algumFino || c.meia[k] < 0.5f;
+        for (int y = cy0; y < cy1; ++y) {
             std::fill(distancia.begin() + ptrdiff_t(y) * w + cx0, distancia.begin() + ptrdiff_t(y) * w + cx1,
                       std::numeric_limits<float>::max());
+            if (algumFino)
+                std::fill(distanciaFina.begin() + ptrdiff_t(y) * w + cx0,
+                          distanciaFina.begin() + ptrdiff_t(y) * w + cx1, std::numeric_limits<float>::max());
+        }
         const int segmentos = std::max(c.n - 1, 1);
         for (int s = 0; s < segmentos; ++s) {
             const QPointF a = pts[s];
@@ -211,21 +289,51 @@ bool RasterEfeito::terminar()
             const int sx1 = std::min(cx1, int(std::ceil(std::max(a.x(), b.x()) + maior + 1)) - x0);
             const int sy1 = std::min(cy1, int(std::ceil(std::max(a.y(), b.y()) + maior + 1)) - y0);
             const float ax = float(a.x() - x0), ay = float(a.y() - y0);
-            const float bx = float(b.x() - x0), by = float(b.y() - y0);
-            for (int y = sy0; y < sy1; ++y)
-                for (int x = sx0; x < sx1; ++x) {
-                    float& d = distancia[size_t(y) * w + x];
-                    d = std::min(d, distanciaAoSegmento(x + 0.5f, y + 0.5f, ax, ay, bx, by));
+            const float vx = float(b.x() - a.x()), vy = float(b.y() - a.y());
+            const float l2 = vx * vx + vy * vy;
+            const float inv = l2 > 0 ? 1 / l2 : 0;
+            const float alcance = std::max(maior + 0.5f, algumFino ? 1.0f : 0.0f);
+            const float alcance2 = alcance * alcance;
+            // Fator do eixo menor: a distância perpendicular dividida por ele.
+            const float menor = l2 > 0 ? std::max(std::abs(vx), std::abs(vy)) / std::sqrt(l2) : 1.0f;
+            const float inverso2 = 1 / (menor * menor);
+            // Segmento longo e inclinado: em cada linha só a faixa perto dele.
+            const float largo = l2 > 0 ? alcance * std::sqrt(l2) / std::max(std::abs(vy), 1e-6f) : 1e9f;
+            for (int y = sy0; y < sy1; ++y) {
+                const float py = y + 0.5f - ay;
+                int lx0 = sx0, lx1 = sx1;
+                if (std::abs(vy) > 1e-6f && largo < float(sx1 - sx0)) {
+                    const float xc = ax + py * vx / vy; // onde a reta cruza esta linha
+                    lx0 = std::max(sx0, int(std::floor(xc - largo - 1)));
+                    lx1 = std::min(sx1, int(std::ceil(xc + largo + 1)));
                 }
+                float* linha = &distancia[size_t(y) * w];
+                float* linhaFina = &distanciaFina[size_t(y) * w];
+                for (int x = lx0; x < lx1; ++x) {
+                    const float px = x + 0.5f - ax;
+                    const float t = std::clamp((px * vx + py * vy) * inv, 0.0f, 1.0f);
+                    const float dx = px - t * vx, dy = py - t * vy;
+                    const float d2 = dx * dx + dy * dy;
+                    if (d2 < alcance2) {
+                        linha[x] = std::min(linha[x], d2);
+                        if (algumFino)
+                            linhaFina[x] = std::min(linhaFina[x], d2 * inverso2);
+                    }
+                }
+            }
         }
+        const float alcance = std::max(maior + 0.5f, algumFino ? 1.0f : 0.0f);
+        const float alcance2 = alcance * alcance;
         for (int y = cy0; y < cy1; ++y)
             for (int x = cx0; x < cx1; ++x) {
-                const float d = distancia[size_t(y) * w + x];
-                if (d > maior + 0.5f)
+                const float d2 = distancia[size_t(y) * w + x];
+                if (d2 >= alcance2)
                     continue;
+                const float d = std::sqrt(d2);
+                const float fina = algumFino ? std::max(0.0f, 1 - std::sqrt(distanciaFina[size_t(y) * w + x])) : 0;
                 float* destino = &cor[(size_t(y) * w + x) * 4];
                 for (int k = 0; k < c.camadas; ++k)
-                    sobre(destino, c.cor[k], cobertura(d, c.meia[k]));
+                    sobre(destino, c.cor[k], c.meia[k] < 0.5f ? 2 * c.meia[k] * fina : cobertura(d, c.meia[k]));
             }
     }
 
@@ -246,7 +354,6 @@ bool RasterEfeito::terminar()
     p->setWorldTransform(QTransform());
     p->drawImage(QPointF(x0 / m_dpr, y0 / m_dpr), imagem, QRectF(0, 0, w, h));
     p->setWorldTransform(guardada);
-    return true;
 }
 
 } // namespace kr

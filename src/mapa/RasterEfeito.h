@@ -24,7 +24,8 @@ public:
 
     bool comecar(QPainter* p);
     // Em unidades do mundo; cor com o seu alfa. Traço com pontas e junções redondas.
-    // Camadas de um mesmo traço, compostas em ordem (até quatro): a linha com brilho e o arco.
+    // Camadas de um mesmo traço, compostas em ordem (até seis): a linha com brilho e o arco,
+    // a fibra com o seu núcleo.
     struct Camada {
         double largura = 0;
         QColor cor;
@@ -32,6 +33,11 @@ public:
     void tracar(const QPointF* pontos, int n, const Camada* camadas, int nCamadas);
     // O ponto luminoso: halo radial de raio 3,2r (brilho a 0,55 alfa no centro) e disco de raio r.
     void ponto(const QPointF& centro, double raio, const QColor& nucleo, const QColor& brilho, double alfa);
+    // Começa outro grupo (um pulso, um cometa, uma onda): grupos longe uns dos
+    // outros vão em retalhos separados, na mesma ordem, para não colar vazio.
+    void grupo();
+    // Retalho maior que isto (em pixels) recusa; 0 volta ao limite normal.
+    void limitar(int pixels) { m_limite = pixels; }
     // Cola o retalho; false quando ele passou do tamanho que vale a pena (nada foi
     // desenhado, quem chamou desenha direto).
     bool terminar();
@@ -42,10 +48,12 @@ private:
         int inicio = 0;
         int n = 0;
         int camadas = 0;
-        float meia[4] = {0, 0, 0, 0}; // meia largura (ou raio) de cada camada, em pixels
-        float cor[4][4] = {};         // pré-multiplicada, 0..1
+        float meia[6] = {}; // meia largura (ou raio) de cada camada, em pixels
+        float cor[6][4] = {}; // pré-multiplicada, 0..1
+        double caixa[4] = {0, 0, 0, 0};
     };
-    void cobrir(double x0, double y0, double x1, double y1);
+    void cobrir(Comando& c, double x0, double y0, double x1, double y1);
+    void rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int y0, int w, int h);
     QPointF paraDispositivo(const QPointF& mundo) const { return mundo * m_escala + m_desvio; }
 
     QPainter* m_pintor = nullptr;
@@ -54,7 +62,10 @@ private:
     QPointF m_desvio;
     QVector<QPointF> m_pontos;
     QVector<Comando> m_comandos;
+    QVector<int> m_grupos; // primeiro comando de cada grupo
+    int m_limite = 0;
     double m_caixa[4] = {0, 0, 0, 0};
+    double m_dispositivo[2] = {0, 0}; // largura e altura do alvo, em pixels
 };
 
 } // namespace kr

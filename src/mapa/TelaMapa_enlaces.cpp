@@ -113,20 +113,42 @@ void TelaMapa::desenharEnlaceResolvido(QPainter* p, const EnlaceDaCena& e, bool 
         const bool cem = tipo == QLatin1String("CABO_100M");
         const double w = cem ? (mon ? 2.6 : 2.0) : (mon ? 5.0 : 4.2);
         if (parteFixa) {
-            p->setPen(linhaRedonda(QColor(148, 163, 184, 166), w + 1.8));
-            p->drawLine(a, b);
-            p->setPen(linhaRedonda(cor, w));
-            p->drawLine(a, b);
+            const RasterEfeito::Camada camadas[2] = {{w + 1.8, QColor(148, 163, 184, 166)}, {w, cor}};
+            const QLineF linha(a, b);
+            if (!tracarLinhasRasterizadas(p, &linha, 1, camadas, 2)) {
+                p->setPen(linhaRedonda(camadas[0].cor, camadas[0].largura));
+                p->drawLine(a, b);
+                p->setPen(linhaRedonda(cor, w));
+                p->drawLine(a, b);
+            }
         }
         if (parteAnimada && anim.animar)
             desenharCorrenteDoCabo(p, a, b, w, anim.intensidade, anim.velocidade, t);
     } else if (tipo == QLatin1String("FIBRA")) {
         if (parteFixa) {
-            desenharLinhaComBrilho(p, a, b, cor, mon ? 3.5 : 3.0, 12, 1);
-            p->setPen(linhaRedonda(QColor(255, 255, 255, 235), mon ? 1.4 : 1.2));
-            p->drawLine(a, b);
-            if (!anim.animar)
-                desenharPontosDaFibra(p, a, b);
+            // A linha com brilho (três passadas largas e a linha) e o núcleo branco,
+            // com as contas da fibra parada por cima, num retalho só.
+            const double w = mon ? 3.5 : 3.0;
+            RasterEfeito::Camada camadas[5];
+            for (int k = 3; k >= 1; --k) {
+                QColor c = cor;
+                c.setAlphaF(float(0.1 * k / 3.0));
+                camadas[3 - k] = {w + 12 * k / 3.0, c};
+            }
+            QColor cheia = cor;
+            cheia.setAlphaF(1);
+            camadas[3] = {w, cheia};
+            camadas[4] = {mon ? 1.4 : 1.2, QColor(255, 255, 255, 235)};
+            QPointF contas[64];
+            const int nContas = anim.animar ? 0 : pontosDaFibra(a, b, contas, 64);
+            const QLineF linha(a, b);
+            if (nContas < 0 || !tracarLinhasRasterizadas(p, &linha, 1, camadas, 5, contas, nContas)) {
+                desenharLinhaComBrilho(p, a, b, cor, w, 12, 1);
+                p->setPen(linhaRedonda(camadas[4].cor, camadas[4].largura));
+                p->drawLine(a, b);
+                if (!anim.animar)
+                    desenharPontosDaFibra(p, a, b);
+            }
         }
         if (parteAnimada && anim.animar)
             desenharCometasDaFibra(p, a, b, cor, anim.intensidade, anim.velocidade, t);
@@ -151,12 +173,20 @@ void TelaMapa::desenharEnlaceResolvido(QPainter* p, const EnlaceDaCena& e, bool 
         } else if (tipo == QLatin1String("TRUNK")) {
             const QPointF d = b - a;
             const QPointF n = QPointF(-d.y(), d.x()) / std::max(std::hypot(d.x(), d.y()), 1.0);
-            p->setPen(linhaRedonda(cor, w));
-            p->drawLine(a + 2.4 * n, b + 2.4 * n);
-            p->drawLine(a - 2.4 * n, b - 2.4 * n);
+            const QLineF linhas[2] = {QLineF(a + 2.4 * n, b + 2.4 * n), QLineF(a - 2.4 * n, b - 2.4 * n)};
+            const RasterEfeito::Camada camada{w, cor};
+            if (!tracarLinhasRasterizadas(p, linhas, 2, &camada, 1)) {
+                p->setPen(linhaRedonda(cor, w));
+                p->drawLine(linhas[0]);
+                p->drawLine(linhas[1]);
+            }
         } else {
-            p->setPen(linhaRedonda(cor, w));
-            p->drawLine(a, b);
+            const QLineF linha(a, b);
+            const RasterEfeito::Camada camada{w, cor};
+            if (!tracarLinhasRasterizadas(p, &linha, 1, &camada, 1)) {
+                p->setPen(linhaRedonda(cor, w));
+                p->drawLine(a, b);
+            }
         }
     }
     p->restore();

@@ -92,6 +92,8 @@ private Q_SLOTS:
     void animadoIgualAoDesenhoDireto();
     void efeitoRasterizadoIgualAoDireto_data();
     void efeitoRasterizadoIgualAoDireto();
+    void parteFixaRasterizadaIgualADireta_data();
+    void parteFixaRasterizadaIgualADireta();
 };
 
 void TesteDesenhoMapa::corDeEstadoNoCentro_data()
@@ -362,7 +364,16 @@ QImage efeito(const QString& qual, double zoom, double t, double intensidade, bo
         desenharCorrenteDoCabo(&p, a, b, 4.2, intensidade, 50, t);
     else if (qual == QLatin1String("fibra"))
         desenharCometasDaFibra(&p, a, b, QColor(56, 189, 248), intensidade, 50, t);
-    else
+    else if (qual == QLatin1String("ondas")) {
+        GeometriaEnlace g;
+        g.valida = true;
+        g.inicio = a;
+        g.fim = b;
+        g.comprimento = std::hypot(b.x() - a.x(), b.y() - a.y());
+        g.direcao = (b - a) / g.comprimento;
+        g.angulo = std::atan2(g.direcao.y(), g.direcao.x());
+        desenharOndasAnimadas(&p, g, QColor(56, 189, 248), intensidade, 50, t);
+    } else
         desenharPontoLuminoso(&p, (a + b) / 2, 3, Qt::white, QColor(125, 211, 252), 0.8);
     p.end();
     RasterEfeito::definirLigado(true);
@@ -384,6 +395,11 @@ void TesteDesenhoMapa::efeitoRasterizadoIgualAoDireto_data()
     QTest::newRow("cometas em zoom 1") << QStringLiteral("fibra") << 1.0 << 900.0 << 50.0;
     QTest::newRow("cometas em zoom 0,25") << QStringLiteral("fibra") << 0.25 << 300.0 << 100.0;
     QTest::newRow("ponto luminoso em zoom 3") << QStringLiteral("ponto") << 3.0 << 0.0 << 0.0;
+    QTest::newRow("ondas do rádio em zoom 1") << QStringLiteral("ondas") << 1.0 << 500.0 << 50.0;
+    QTest::newRow("ondas do rádio a toda força em zoom 2,5") << QStringLiteral("ondas") << 2.5 << 1800.0 << 100.0;
+    QTest::newRow("ondas do rádio em zoom 0,5") << QStringLiteral("ondas") << 0.5 << 90.0 << 50.0;
+    QTest::newRow("cabo a toda força em zoom 0,5, pulsos em retalhos separados")
+        << QStringLiteral("cabo") << 0.5 << 650.0 << 100.0;
 }
 
 void TesteDesenhoMapa::efeitoRasterizadoIgualAoDireto()
@@ -420,6 +436,85 @@ void TesteDesenhoMapa::efeitoRasterizadoIgualAoDireto()
     QVERIFY2(media < 10.0, qPrintable(QStringLiteral("média %1 em %2 pixels").arg(media).arg(tocados)));
     QVERIFY2(pior < 100, qPrintable(QStringLiteral("pior pixel %1").arg(pior)));
     QVERIFY2(std::abs(tinta - 1) < 0.12, qPrintable(QStringLiteral("tinta %1").arg(tinta)));
+}
+
+void TesteDesenhoMapa::parteFixaRasterizadaIgualADireta_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("monitorar");
+    const struct {
+        const char* tipo;
+        bool monitorar;
+    } tipos[] = {{"CABO", false}, {"CABO_100M", true}, {"FIBRA", false}, {"FIBRA", true},
+                 {"TRUNK", false}, {"ETH", true}, {"ETH", false}};
+    for (const auto& t : tipos)
+        for (double zoom : {2.0, 1.0, 0.35, 0.12})
+            QTest::addRow("%s%s em zoom %g", t.tipo, t.monitorar ? " monitorado" : "", zoom)
+                << QString::fromLatin1(t.tipo) << zoom << t.monitorar;
+}
+
+void TesteDesenhoMapa::parteFixaRasterizadaIgualADireta()
+{
+    // Sem animação o quadro é só a parte fixa: a linha (com bainha, brilho, núcleo
+    // ou em par) e as contas da fibra parada, pelo retalho ou pelo pintor.
+    QFETCH(QString, tipo);
+    QFETCH(double, zoom);
+    QFETCH(bool, monitorar);
+    Mapa m;
+    m.nos = {liso(QStringLiteral("1"), 0, 0, 0), liso(QStringLiteral("2"), 0, 700, 260),
+             liso(QStringLiteral("3"), 0, 40, 420), liso(QStringLiteral("4"), 0, 460, 330)};
+    m.enlaces = {enlace(1, QStringLiteral("1"), QStringLiteral("2"), tipo),
+                 enlace(2, QStringLiteral("3"), QStringLiteral("4"), tipo),
+                 enlace(3, QStringLiteral("1"), QStringLiteral("4"), tipo)};
+    for (Enlace& e : m.enlaces)
+        e.monitorar = monitorar && e.codigo == 2;
+    Mapa semEnlaces = m;
+    semEnlaces.enlaces.clear();
+    const auto pintar = [&](const Mapa& mapa, bool rasterizado) {
+        Cena c(mapa);
+        c.tela.centrarEm(QPointF(380, 230), zoom);
+        RasterEfeito::definirLigado(rasterizado);
+        const QImage img = c.imagem();
+        RasterEfeito::definirLigado(true);
+        return img;
+    };
+    const QImage base = pintar(semEnlaces, false);
+    const QImage direto = pintar(m, false);
+    const QImage rapido = pintar(m, true);
+    QCOMPARE(rapido.size(), direto.size());
+    int tocados = 0, fortes = 0;
+    double soma = 0, tintaDireta = 0, tintaRapida = 0;
+    for (int y = 0; y < direto.height(); ++y)
+        for (int x = 0; x < direto.width(); ++x) {
+            const QRgb d = direto.pixel(x, y), r = rapido.pixel(x, y), fundo = base.pixel(x, y);
+            if (d == fundo && r == fundo)
+                continue;
+            ++tocados;
+            const int dif = std::max({std::abs(qRed(d) - qRed(r)), std::abs(qGreen(d) - qGreen(r)),
+                                      std::abs(qBlue(d) - qBlue(r))});
+            soma += dif;
+            fortes += dif > 48;
+            tintaDireta += std::abs(qRed(d) - qRed(fundo)) + std::abs(qGreen(d) - qGreen(fundo))
+                           + std::abs(qBlue(d) - qBlue(fundo));
+            tintaRapida += std::abs(qRed(r) - qRed(fundo)) + std::abs(qGreen(r) - qGreen(fundo))
+                           + std::abs(qBlue(r) - qBlue(fundo));
+        }
+    QVERIFY2(tocados > 100, "nada desenhado");
+    const double media = soma / tocados;
+    const double tinta = tintaRapida / tintaDireta;
+    const QString numeros = QStringLiteral("média %1, fortes %2 em %3 pixels, tinta %4")
+                                .arg(media)
+                                .arg(fortes)
+                                .arg(tocados)
+                                .arg(tinta);
+    // Só as bordas do antialiasing mudam: poucos pixels, e pouco. Com linhas mais
+    // finas que um pixel (zoom pequeno) o fio do pintor reparte a luz do seu jeito:
+    // cada pixel muda um pouco mais, a luz somada quase nada.
+    const bool fino = zoom < 0.3;
+    QVERIFY2(media < (fino ? 14.0 : 3.0), qPrintable(numeros));
+    QVERIFY2(fortes < tocados / 50 + 3, qPrintable(numeros));
+    QVERIFY2(std::abs(tinta - 1) < (fino ? 0.08 : 0.03), qPrintable(numeros));
 }
 
 QTEST_MAIN(TesteDesenhoMapa)
