@@ -237,14 +237,14 @@ void LeitorJson::fechar()
     m_primeiro = false;
 }
 
-bool LeitorJson::proximaChave(QByteArrayView& chave)
+bool LeitorJson::avancarElemento(char fechamento)
 {
     if (m_falhou)
         return false;
     pularBrancos();
     if (m_p == m_fim)
         return falhar();
-    if (*m_p == '}') {
+    if (*m_p == fechamento) {
         fechar();
         return false;
     }
@@ -255,6 +255,13 @@ bool LeitorJson::proximaChave(QByteArrayView& chave)
         pularBrancos();
     }
     m_primeiro = false;
+    return true;
+}
+
+bool LeitorJson::proximaChave(QByteArrayView& chave)
+{
+    if (!avancarElemento('}'))
+        return false;
     bool escapado = false;
     if (m_p == m_fim || *m_p != '"' || !lerTextoBruto(chave, escapado))
         return falhar();
@@ -272,22 +279,7 @@ bool LeitorJson::proximaChave(QByteArrayView& chave)
 
 bool LeitorJson::proximoItem()
 {
-    if (m_falhou)
-        return false;
-    pularBrancos();
-    if (m_p == m_fim)
-        return falhar();
-    if (*m_p == ']') {
-        fechar();
-        return false;
-    }
-    if (!m_primeiro) {
-        if (*m_p != ',')
-            return falhar();
-        ++m_p;
-    }
-    m_primeiro = false;
-    return true;
+    return avancarElemento(']');
 }
 
 bool LeitorJson::lerTextoBruto(QByteArrayView& bruto, bool& escapado)

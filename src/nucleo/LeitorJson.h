@@ -73,6 +73,8 @@ private:
     void pularBrancos();
     bool abrir(char abre, bool objeto);
     void fechar();
+    // Passa a vírgula entre elementos; false no fim do contêiner ou num erro.
+    bool avancarElemento(char fechamento);
     bool lerTextoBruto(QByteArrayView& bruto, bool& escapado);
     bool lerNumero(ValorJson& v);
     bool lerLiteral(const char* literal, qsizetype tamanho);
