@@ -467,11 +467,8 @@ ValorJson LeitorJson::lerValor()
 
 int LeitorJson::lerCampos(const QByteArrayView* nomes, int quantos, ValorJson* valores)
 {
-    if (espiar() != ValorJson::Tipo::Objeto) {
-        pular();
+    if (!entrarNoObjeto())
         return 0;
-    }
-    abrirObjeto();
     int membros = 0;
     int dica = 0; // as chaves costumam vir na ordem da tabela
     QByteArrayView chave;
@@ -501,6 +498,16 @@ bool LeitorJson::terminar()
         return falhar();
     pularBrancos();
     return m_p == m_fim || falhar();
+}
+
+bool LeitorJson::entrarNoObjeto()
+{
+    if (espiar() != ValorJson::Tipo::Objeto) {
+        pular();
+        return false;
+    }
+    abrirObjeto();
+    return true;
 }
 
 } // namespace kr

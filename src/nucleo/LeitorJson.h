@@ -50,6 +50,8 @@ public:
     ValorJson::Tipo espiar();
     // Consomem o "{" ou o "[" que espiar() anunciou.
     bool abrirObjeto();
+    // Abre o próximo valor quando é objeto; senão o pula e devolve false.
+    bool entrarNoObjeto();
     bool abrirLista();
     // Dentro de um objeto: a próxima chave (já traduzida para UTF-8, válida até a
     // próxima chamada) e o ":"; falso no "}" que fecha ou em falha.

@@ -85,11 +85,8 @@ void ordenarSemRepetidas(std::vector<Item>& itens)
 void lerDispositivos(LeitorJson& l, std::vector<ItemNo>& itens)
 {
     itens.clear();
-    if (l.espiar() != ValorJson::Tipo::Objeto) {
-        l.pular();
+    if (!l.entrarNoObjeto())
         return;
-    }
-    l.abrirObjeto();
     QByteArrayView chave;
     while (l.proximaChave(chave)) {
         ItemNo item;
@@ -109,11 +106,8 @@ void lerDispositivos(LeitorJson& l, std::vector<ItemNo>& itens)
 void lerEnlaces(LeitorJson& l, std::vector<ItemEnlace>& itens)
 {
     itens.clear();
-    if (l.espiar() != ValorJson::Tipo::Objeto) {
-        l.pular();
+    if (!l.entrarNoObjeto())
         return;
-    }
-    l.abrirObjeto();
     QByteArrayView chave;
     while (l.proximaChave(chave)) {
         ItemEnlace item;

@@ -185,11 +185,8 @@ struct ListasMapa {
 void lerListasMapa(LeitorJson& l, ListasMapa& m)
 {
     m = ListasMapa();
-    if (l.espiar() != ValorJson::Tipo::Objeto) {
-        l.pular();
+    if (!l.entrarNoObjeto())
         return;
-    }
-    l.abrirObjeto();
     QByteArrayView chave;
     while (l.proximaChave(chave)) {
         if (chave == "dispositivos")
@@ -288,11 +285,8 @@ bool lerMapaDoCorpo(const QByteArray& corpo, RespostaMapa& resposta)
             }
         } else if (chave == "catalogos") {
             cat = Catalogos();
-            if (l.espiar() != ValorJson::Tipo::Objeto) {
-                l.pular();
+            if (!l.entrarNoObjeto())
                 continue;
-            }
-            l.abrirObjeto();
             QByteArrayView nome;
             while (l.proximaChave(nome)) {
                 QList<ParRotuloValor>* lista = nullptr;
