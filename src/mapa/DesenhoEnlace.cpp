@@ -66,7 +66,7 @@ QRectF quadradoEm(const QPointF& c, double raio)
 // desenhado uma vez por cor e depois só escalado; o alfa vem da opacidade do pintor.
 const QImage& haloDaCor(const QColor& cor)
 {
-    static QHash<QRgb, QImage> cache;
+    thread_local QHash<QRgb, QImage> cache; // as faixas do quadro pintam ao mesmo tempo
     const QRgb chave = cor.rgba();
     auto it = cache.find(chave);
     if (it == cache.end()) {

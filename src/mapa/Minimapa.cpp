@@ -1,5 +1,6 @@
 #include "Minimapa.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -30,6 +31,7 @@ Minimapa::Minimapa(TelaMapa* mapa)
 void Minimapa::aplicarTema(const Tema& tema)
 {
     m_tema = tema;
+    m_jaPintado = false;
     update();
 }
 
@@ -76,26 +78,51 @@ void Minimapa::atualizarSeMudou()
 
 void Minimapa::paintEvent(QPaintEvent*)
 {
+    const quint64 assinatura = m_mapa->assinaturaDoConteudo();
+    const qreal dpr = devicePixelRatioF();
+    const QSize px = size() * dpr;
+    if (m_painel.size() != px || m_painel.devicePixelRatio() != dpr || !m_jaPintado
+        || assinatura != m_ultimaAssinatura || m_versaoDoPainel != m_mapa->versaoDoDesenho()) {
+        if (m_painel.size() != px)
+            m_painel = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        m_painel.setDevicePixelRatio(dpr);
+        m_painel.fill(Qt::transparent);
+        QPainter q(&m_painel);
+        desenharPainel(&q);
+        m_versaoDoPainel = m_mapa->versaoDoDesenho();
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(m_tema.superficie);
-    p.setPen(QPen(m_tema.bordaRealce.isValid() ? m_tema.bordaRealce : m_tema.borda, 1));
-    p.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), 8, 8);
+    p.drawImage(QPointF(0, 0), m_painel);
+}
+
+void Minimapa::changeEvent(QEvent* evento)
+{
+    if (evento->type() == QEvent::FontChange || evento->type() == QEvent::PaletteChange)
+        m_jaPintado = false;
+    QWidget::changeEvent(evento);
+}
+
+void Minimapa::desenharPainel(QPainter* p)
+{
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setBrush(m_tema.superficie);
+    p->setPen(QPen(m_tema.bordaRealce.isValid() ? m_tema.bordaRealce : m_tema.borda, 1));
+    p->drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), 8, 8);
 
     QFont f = font();
     f.setPointSizeF(std::max(f.pointSizeF() - 2, 7.5));
-    p.setFont(f);
-    p.setPen(m_tema.textoSuave);
+    p->setFont(f);
+    p->setPen(m_tema.textoSuave);
     const QRectF titulo(6, 4, width() - 12, 20);
-    p.drawText(titulo, Qt::AlignLeft | Qt::AlignVCenter, tr("Minimapa"));
-    p.drawText(titulo, Qt::AlignRight | Qt::AlignVCenter, QString(QChar(0x283F)));
+    p->drawText(titulo, Qt::AlignLeft | Qt::AlignVCenter, tr("Minimapa"));
+    p->drawText(titulo, Qt::AlignRight | Qt::AlignVCenter, QString(QChar(0x283F)));
 
     if (width() > 12 && height() > 32) {
-        p.save();
-        p.setClipRect(QRect(4, kAlturaTitulo, width() - 8, height() - 28));
-        p.translate(4, kAlturaTitulo);
-        m_mapa->desenharMinimapa(&p, QSize(width() - 8, height() - 28));
-        p.restore();
+        p->save();
+        p->setClipRect(QRect(4, kAlturaTitulo, width() - 8, height() - 28));
+        p->translate(4, kAlturaTitulo);
+        m_mapa->desenharMinimapa(p, QSize(width() - 8, height() - 28));
+        p->restore();
         m_ultimaAssinatura = m_mapa->assinaturaDoConteudo();
         m_jaPintado = true;
     }

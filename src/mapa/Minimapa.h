@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 
@@ -34,15 +35,21 @@ protected:
     void mouseMoveEvent(QMouseEvent* evento) override;
     void mouseReleaseEvent(QMouseEvent* evento) override;
     void mouseDoubleClickEvent(QMouseEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
 
 private:
     QPoint presoAoPai(const QPoint& pos) const;
     void centrarNoPonto(const QPointF& ponto);
+    void desenharPainel(QPainter* p);
 
     TelaMapa* m_mapa;
     Tema m_tema;
     quint64 m_ultimaAssinatura = 0;
     bool m_jaPintado = false;
+    // O painel pronto: o Qt repinta os filhos a cada quadro do mapa, e o painel só
+    // se redesenha quando a assinatura, a versão do desenho, o tema ou o tamanho mudam.
+    QImage m_painel;
+    quint64 m_versaoDoPainel = 0;
     bool m_arrastandoTitulo = false;
     QPoint m_pontoDeAgarre;
     bool m_arrastandoConteudo = false;

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+#include "PinturaEmFaixas.h"
+
 namespace kr {
 
 namespace {
@@ -75,6 +77,19 @@ bool RasterEfeito::comecar(QPainter* p)
     m_desvio = QPointF(t.dx(), t.dy()) * m_dpr;
     m_dispositivo[0] = p->device() ? p->device()->width() * m_dpr : 1e9;
     m_dispositivo[1] = p->device() ? p->device()->height() * m_dpr : 1e9;
+    // Numa faixa, o tamanho dos retalhos se mede no quadro inteiro: recusar ou
+    // juntar grupos sai igual em todas as faixas.
+    QRect quadro;
+    if (PinturaEmFaixas::quadroDaFaixa(p->device(), &quadro)) {
+        m_quadro[0] = quadro.left();
+        m_quadro[1] = quadro.top();
+        m_quadro[2] = quadro.left() + quadro.width();
+        m_quadro[3] = quadro.top() + quadro.height();
+    } else {
+        m_quadro[0] = m_quadro[1] = 0;
+        m_quadro[2] = m_dispositivo[0];
+        m_quadro[3] = m_dispositivo[1];
+    }
     m_pontos.clear();
     m_comandos.clear();
     m_grupos.clear();
@@ -159,10 +174,10 @@ struct Caixa {
 Caixa caixaInteira(const double* c, const double* alvo)
 {
     Caixa k;
-    k.x0 = int(std::floor(std::clamp(c[0], 0.0, alvo[0])));
-    k.y0 = int(std::floor(std::clamp(c[1], 0.0, alvo[1])));
-    k.x1 = int(std::ceil(std::clamp(c[2], 0.0, alvo[0])));
-    k.y1 = int(std::ceil(std::clamp(c[3], 0.0, alvo[1])));
+    k.x0 = int(std::floor(std::clamp(c[0], alvo[0], alvo[2])));
+    k.y0 = int(std::floor(std::clamp(c[1], alvo[1], alvo[3])));
+    k.x1 = int(std::ceil(std::clamp(c[2], alvo[0], alvo[2])));
+    k.y1 = int(std::ceil(std::clamp(c[3], alvo[1], alvo[3])));
     return k;
 }
 
@@ -177,9 +192,9 @@ bool RasterEfeito::terminar()
     if (m_comandos.isEmpty())
         return true;
     const qint64 limite = m_limite > 0 ? m_limite : kMaxPixels;
-    const Caixa uniao = caixaInteira(m_caixa, m_dispositivo);
+    const Caixa uniao = caixaInteira(m_caixa, m_quadro);
     if (uniao.area() == 0)
-        return true; // tudo fora do alvo
+        return true; // tudo fora do quadro
 
     // Grupos: a caixa de cada um; juntos num retalho só quando a união não sai
     // muito maior que a soma deles.
@@ -198,7 +213,7 @@ bool RasterEfeito::terminar()
             c[2] = std::max(c[2], k.caixa[2]);
             c[3] = std::max(c[3], k.caixa[3]);
         }
-        caixas.append(caixaInteira(c, m_dispositivo));
+        caixas.append(caixaInteira(c, m_quadro));
         soma += caixas.last().area();
         maiorGrupo = std::max(maiorGrupo, caixas.last().area());
     }
@@ -220,12 +235,20 @@ bool RasterEfeito::terminar()
 
 void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int y0, int w, int h)
 {
-    static std::vector<float> cor;
-    static std::vector<float> distancia;
-    static std::vector<float> distanciaFina;
-    cor.assign(size_t(w) * h * 4, 0.0f);
-    distancia.resize(size_t(w) * h);
-    distanciaFina.resize(size_t(w) * h);
+    // Por linha de execução: as faixas do quadro se rasterizam ao mesmo tempo.
+    thread_local std::vector<float> cor;
+    thread_local std::vector<float> distancia;
+    thread_local std::vector<float> distanciaFina;
+    // Só as linhas do retalho que caem no alvo (numa faixa do quadro, as dela); as
+    // contas seguem na origem do retalho, a mesma em todas as faixas.
+    const int ry0 = std::max(0, -y0);
+    const int ry1 = std::min(h, int(std::ceil(m_dispositivo[1])) - y0);
+    if (ry0 >= ry1)
+        return;
+    const int nLinhas = ry1 - ry0;
+    cor.assign(size_t(w) * nLinhas * 4, 0.0f);
+    distancia.resize(size_t(w) * nLinhas);
+    distanciaFina.resize(size_t(w) * nLinhas);
 
     for (int indice = primeiro; indice < ultimo; ++indice) {
         const Comando& c = m_comandos.at(indice);
@@ -234,9 +257,9 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
         for (int k = 0; k < c.camadas; ++k)
             maior = std::max(maior, c.meia[k]);
         const int cx0 = std::max(0, int(std::floor(c.caixa[0])) - x0);
-        const int cy0 = std::max(0, int(std::floor(c.caixa[1])) - y0);
+        const int cy0 = std::max(ry0, int(std::floor(c.caixa[1])) - y0);
         const int cx1 = std::min(w, int(std::ceil(c.caixa[2])) - x0);
-        const int cy1 = std::min(h, int(std::ceil(c.caixa[3])) - y0);
+        const int cy1 = std::min(ry1, int(std::ceil(c.caixa[3])) - y0);
         if (cx0 >= cx1 || cy0 >= cy1)
             continue;
 
@@ -255,7 +278,7 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
                     if (d2 >= alcance2)
                         continue;
                     const float d = std::sqrt(d2);
-                    float* destino = &cor[(size_t(y) * w + x) * 4];
+                    float* destino = &cor[(size_t(y - ry0) * w + x) * 4];
                     if (d < rh)
                         sobre(destino, c.cor[0], 1 - d / rh);
                     sobre(destino, c.cor[1], cobertura(d, r) * pequeno);
@@ -274,11 +297,11 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
         for (int k = 0; k < c.camadas; ++k)
             algumFino = algumFino || c.meia[k] < 0.5f;
         for (int y = cy0; y < cy1; ++y) {
-            std::fill(distancia.begin() + ptrdiff_t(y) * w + cx0, distancia.begin() + ptrdiff_t(y) * w + cx1,
+            std::fill(distancia.begin() + ptrdiff_t(y - ry0) * w + cx0, distancia.begin() + ptrdiff_t(y - ry0) * w + cx1,
                       std::numeric_limits<float>::max());
             if (algumFino)
-                std::fill(distanciaFina.begin() + ptrdiff_t(y) * w + cx0,
-                          distanciaFina.begin() + ptrdiff_t(y) * w + cx1, std::numeric_limits<float>::max());
+                std::fill(distanciaFina.begin() + ptrdiff_t(y - ry0) * w + cx0,
+                          distanciaFina.begin() + ptrdiff_t(y - ry0) * w + cx1, std::numeric_limits<float>::max());
         }
         const int segmentos = std::max(c.n - 1, 1);
         for (int s = 0; s < segmentos; ++s) {
@@ -307,8 +330,8 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
                     lx0 = std::max(sx0, int(std::floor(xc - largo - 1)));
                     lx1 = std::min(sx1, int(std::ceil(xc + largo + 1)));
                 }
-                float* linha = &distancia[size_t(y) * w];
-                float* linhaFina = &distanciaFina[size_t(y) * w];
+                float* linha = &distancia[size_t(y - ry0) * w];
+                float* linhaFina = &distanciaFina[size_t(y - ry0) * w];
                 for (int x = lx0; x < lx1; ++x) {
                     const float px = x + 0.5f - ax;
                     const float t = std::clamp((px * vx + py * vy) * inv, 0.0f, 1.0f);
@@ -326,21 +349,23 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
         const float alcance2 = alcance * alcance;
         for (int y = cy0; y < cy1; ++y)
             for (int x = cx0; x < cx1; ++x) {
-                const float d2 = distancia[size_t(y) * w + x];
+                const float d2 = distancia[size_t(y - ry0) * w + x];
                 if (d2 >= alcance2)
                     continue;
                 const float d = std::sqrt(d2);
-                const float fina = algumFino ? std::max(0.0f, 1 - std::sqrt(distanciaFina[size_t(y) * w + x])) : 0;
-                float* destino = &cor[(size_t(y) * w + x) * 4];
+                const float fina =
+                    algumFino ? std::max(0.0f, 1 - std::sqrt(distanciaFina[size_t(y - ry0) * w + x])) : 0;
+                float* destino = &cor[(size_t(y - ry0) * w + x) * 4];
                 for (int k = 0; k < c.camadas; ++k)
                     sobre(destino, c.cor[k], c.meia[k] < 0.5f ? 2 * c.meia[k] * fina : cobertura(d, c.meia[k]));
             }
     }
 
-    static QImage imagem;
-    if (imagem.width() < w || imagem.height() < h)
-        imagem = QImage(std::max(w, imagem.width()), std::max(h, imagem.height()), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
+    thread_local QImage imagem;
+    if (imagem.width() < w || imagem.height() < nLinhas)
+        imagem = QImage(std::max(w, imagem.width()), std::max(nLinhas, imagem.height()),
+                        QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < nLinhas; ++y) {
         QRgb* linha = reinterpret_cast<QRgb*>(imagem.scanLine(y));
         const float* origem = &cor[size_t(y) * w * 4];
         for (int x = 0; x < w; ++x, origem += 4) {
@@ -352,7 +377,7 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
     imagem.setDevicePixelRatio(m_dpr);
     const QTransform guardada = p->worldTransform();
     p->setWorldTransform(QTransform());
-    p->drawImage(QPointF(x0 / m_dpr, y0 / m_dpr), imagem, QRectF(0, 0, w, h));
+    p->drawImage(QPointF(x0 / m_dpr, (y0 + ry0) / m_dpr), imagem, QRectF(0, 0, w, nLinhas));
     p->setWorldTransform(guardada);
 }
 

@@ -66,6 +66,7 @@ private:
     int m_limite = 0;
     double m_caixa[4] = {0, 0, 0, 0};
     double m_dispositivo[2] = {0, 0}; // largura e altura do alvo, em pixels
+    double m_quadro[4] = {0, 0, 0, 0}; // o quadro inteiro nas coordenadas do alvo (numa faixa, maior que ele)
 };
 
 } // namespace kr

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
@@ -160,6 +161,11 @@ public:
     // O tique de 16 ms: só decide se repinta.
     void avancarAnimacao();
     void definirIntervaloAnimacao(int ms) { m_timerAnimacao.setInterval(ms); }
+    // Para quadros que se comparam: o que se move fica neste instante (em ms);
+    // negativo volta ao relógio.
+    void pararRelogioDaAnimacao(qint64 ms) { m_relogioParado = ms; }
+    // Cresce a cada mudança do que se desenha (mapa, estado, tema, preferências, posições).
+    quint64 versaoDoDesenho() const { return m_versao; }
 
     const Mapa& mapa() const { return m_mapa; }
     const Mapa& vistaDeRedes() const { return m_vistaDeRedes; }
@@ -302,6 +308,10 @@ private:
     bool arrastandoNos() const { return !m_chaveArrastada.isEmpty() && m_arrastoMoveu; }
     void montarCamadasDoArrasto(const QRectF& visivel, bool separadas, const ChaveCamadas& chave);
     void descartarCamadasDoArrasto();
+    void pintarQuadroAnimado();
+    static void garantirCamada(QImage& camada, const QSize& px, qreal dpr, QImage::Format formato);
+    QRectF faixaNoMundo(double topo, double altura) const;
+    void prepararNoMundo(QPainter& p, double topo) const;
     void desenharGrade(QPainter* p) const;
     void desenharForaDoConteudo(QPainter* p) const;
     void desenharEnlace(QPainter* p, const Enlace& enlace);
@@ -316,7 +326,7 @@ private:
     void desenharFigura(QPainter* p, const QString& nome, QSvgRenderer* icone, const QRectF& alvo);
     void desenharTexto(QPainter* p, const QRectF& r, int flags, const QString& texto, int px, int peso,
                        double largura, const QColor& cor);
-    const QFont& fonte(int px, int peso);
+    QFont fonte(int px, int peso);
     TextoCortado cortado(const QString& texto, int px, int peso, double largura);
     double escalaDeTela() const;
 
@@ -366,6 +376,8 @@ private:
     PrefsMapa m_prefs;
     QTimer m_timerAnimacao;
     QElapsedTimer m_relogioAnimacao;
+    qint64 m_relogioParado = -1;
+    double m_tempoDoQuadro = 0; // instante da animação no quadro em pintura, um só para todas as faixas
     QHash<QString, QSharedPointer<QSvgRenderer>> m_cacheIcones;
     int m_enlaceDoHint = -1;
     QHash<int, ConsumoHint> m_consumoDoHint;
@@ -388,15 +400,30 @@ private:
     mutable quint64 m_versaoIndice = ~quint64(0);
     mutable int m_redeIndice = 0;
 
+    // assinaturaDoConteudo da última vez, pelo que ela lê: o minimapa a pede a cada quadro.
+    struct AssinaturaGuardada {
+        bool valida = false;
+        quint64 versao = 0;
+        int rede = 0;
+        double zoom = 0;
+        QPointF deslocamento;
+        QSize tamanho;
+        quint64 valor = 0;
+    };
+    mutable AssinaturaGuardada m_assinatura;
+
     // Caches do desenho.
     quint64 m_versao = 0; // cresce a cada mudança do que se desenha
     Cena m_cena;
     ChaveCamadas m_chaveCamadas;
     QImage m_camadaFundo;
     QImage m_camadaNos;
+    QImage m_quadro; // com animação: o fundo, o que se move e os nós, pintados em faixas
     QImage m_camadaEnlaces; // só no arrasto de nós: os enlaces que não se movem
     QVector<int> m_animadosVisiveis; // índices em m_cena.enlaces
     CamadasDoArrasto m_arrasto;
+    // As faixas da pintura usam os caches abaixo e os ícones ao mesmo tempo.
+    QMutex m_travaDosCaches;
     QHash<QString, QImage> m_figuras;      // figura por nome e lado em pixels
     QHash<quint32, QFont> m_fontes;         // por tamanho e peso
     QHash<QString, TextoCortado> m_cortes;  // texto cortado por fonte e largura

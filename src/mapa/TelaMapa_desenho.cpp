@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Minimapa.h"
+#include "PinturaEmFaixas.h"
 
 namespace kr {
 
@@ -86,75 +88,101 @@ void TelaMapa::pintarFundo(QPainter* p) const
 
 void TelaMapa::pintarCamadas(const QRectF& visivel, bool separadas, const QSet<const No*>* deFora)
 {
-    // No arrasto (com o conjunto dos nós de fora), os enlaces e os nós vão cada um para a sua camada
-    // transparente: o fundo acompanha o conteúdo, e o que ficou de fora se desenha
-    // entre as camadas.
+    // Os nós vão sempre para a sua camada transparente, pintada em faixas ao mesmo
+    // tempo que o fundo e os enlaces (estes numa linha só: os tracejados e os traços
+    // longos do pintor dependem do recorte). No arrasto (com o conjunto dos nós de
+    // fora) os enlaces têm também a sua camada: o fundo acompanha o conteúdo, e o
+    // que ficou de fora se desenha entre as camadas. Sem animação nem arrasto, os
+    // nós se juntam ao fundo no fim.
     const bool arrasto = deFora != nullptr;
-    const bool nosAParte = separadas || arrasto;
     const qreal dpr = devicePixelRatioF();
     const QSize px = size() * dpr;
-    if (m_camadaFundo.size() != px) {
-        m_camadaFundo = QImage(px, QImage::Format_RGB32);
-        m_camadaFundo.setDevicePixelRatio(dpr);
-    }
+    garantirCamada(m_camadaFundo, px, dpr, QImage::Format_RGB32);
+    garantirCamada(m_camadaNos, px, dpr, QImage::Format_ARGB32_Premultiplied);
+    if (arrasto)
+        garantirCamada(m_camadaEnlaces, px, dpr, QImage::Format_ARGB32_Premultiplied);
+
+    const auto deixado = [&](const No* no) { return arrasto && deFora->contains(no); };
     m_animadosVisiveis.clear();
-
-    QPainter p(&m_camadaFundo);
-    prepararPintor(p);
-    pintarFundo(&p);
-    QPainter* pe = &p;
-    QPainter pEnlaces;
-    if (arrasto) {
-        p.end();
-        if (m_camadaEnlaces.size() != px) {
-            m_camadaEnlaces = QImage(px, QImage::Format_ARGB32_Premultiplied);
-            m_camadaEnlaces.setDevicePixelRatio(dpr);
+    if (separadas)
+        for (int i = 0; i < m_cena.enlaces.size(); ++i) {
+            const EnlaceDaCena& e = m_cena.enlaces.at(i);
+            if (e.animando && e.caixa.intersects(visivel) && !deixado(e.a) && !deixado(e.b))
+                m_animadosVisiveis.append(i);
         }
-        m_camadaEnlaces.fill(Qt::transparent);
-        pEnlaces.begin(&m_camadaEnlaces);
-        prepararPintor(pEnlaces);
-        pEnlaces.translate(m_deslocamento);
-        pEnlaces.scale(m_zoom, m_zoom);
-        pe = &pEnlaces;
-    }
-    for (int i = 0; i < m_cena.enlaces.size(); ++i) {
-        const EnlaceDaCena& e = m_cena.enlaces.at(i);
-        if (!e.caixa.intersects(visivel))
-            continue;
-        if (arrasto && (deFora->contains(e.a) || deFora->contains(e.b)))
-            continue;
-        const bool anima = separadas && e.animando;
-        if (anima)
-            m_animadosVisiveis.append(i);
-        // Quando algo anima, o rótulo do enlace animado vai para a camada dos nós,
-        // por cima do que se move, como no desenho em ordem.
-        desenharEnlaceResolvido(pe, e, true, !separadas, !anima);
-    }
 
-    QPainter* pn = pe;
-    QPainter pNos;
-    if (nosAParte) {
-        pe->end();
-        if (m_camadaNos.size() != px) {
-            m_camadaNos = QImage(px, QImage::Format_ARGB32_Premultiplied);
-            m_camadaNos.setDevicePixelRatio(dpr);
+    const auto fundoEEnlaces = [&]() {
+        QPainter p(&m_camadaFundo);
+        prepararPintor(p);
+        pintarFundo(&p);
+        QPainter* pe = &p;
+        QPainter pEnlaces;
+        if (arrasto) {
+            p.end();
+            m_camadaEnlaces.fill(Qt::transparent);
+            pEnlaces.begin(&m_camadaEnlaces);
+            prepararNoMundo(pEnlaces, 0);
+            pe = &pEnlaces;
         }
-        m_camadaNos.fill(Qt::transparent);
-        pNos.begin(&m_camadaNos);
-        prepararPintor(pNos);
-        pNos.translate(m_deslocamento);
-        pNos.scale(m_zoom, m_zoom);
+        for (int i = 0; i < m_cena.enlaces.size(); ++i) {
+            const EnlaceDaCena& e = m_cena.enlaces.at(i);
+            if (!e.caixa.intersects(visivel) || deixado(e.a) || deixado(e.b))
+                continue;
+            // Quando algo anima, o rótulo do enlace animado vai para a camada dos nós,
+            // por cima do que se move, como no desenho em ordem.
+            desenharEnlaceResolvido(pe, e, true, !separadas, !(separadas && e.animando));
+        }
+    };
+    const QRectF alcanceNos = visivel.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo);
+    const auto nos = [&](QImage& faixa, int y0) {
+        std::memset(faixa.bits(), 0, size_t(faixa.bytesPerLine()) * size_t(faixa.height())); // transparente
+        QPainter p(&faixa);
+        const double topo = y0 / dpr;
+        prepararNoMundo(p, topo);
+        const QRectF mundo = faixaNoMundo(topo, faixa.height() / dpr);
         for (int i : std::as_const(m_animadosVisiveis)) {
             const EnlaceDaCena& e = m_cena.enlaces.at(i);
-            if (e.enlace->monitorar)
-                desenharRotuloDoEnlace(&pNos, *e.enlace, centroDoNo(*e.a), centroDoNo(*e.b));
+            if (e.enlace->monitorar && e.caixa.intersects(mundo))
+                desenharRotuloDoEnlace(&p, *e.enlace, centroDoNo(*e.a), centroDoNo(*e.b));
         }
-        pn = &pNos;
-    }
-    const QRectF alcanceNos = visivel.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo);
-    for (const No* no : std::as_const(m_cena.nos))
-        if (retanguloDoNo(*no).intersects(alcanceNos) && !(arrasto && deFora->contains(no)))
-            desenharNo(pn, *no);
+        const QRectF alcanceFaixa = mundo.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo);
+        for (const No* no : std::as_const(m_cena.nos)) {
+            const QRectF r = retanguloDoNo(*no);
+            if (r.intersects(alcanceNos) && r.intersects(alcanceFaixa) && !deixado(no))
+                desenharNo(&p, *no);
+        }
+    };
+    PinturaEmFaixas::pintar(m_camadaNos, nos, fundoEEnlaces);
+    if (separadas || arrasto)
+        return;
+    PinturaEmFaixas::pintar(m_camadaFundo, [&](QImage& faixa, int y0) {
+        QPainter p(&faixa);
+        p.drawImage(QRectF(0, 0, faixa.width() / dpr, faixa.height() / dpr), m_camadaNos,
+                    QRectF(0, y0, m_camadaNos.width(), faixa.height()));
+    });
+}
+
+void TelaMapa::garantirCamada(QImage& camada, const QSize& px, qreal dpr, QImage::Format formato)
+{
+    if (camada.size() != px || camada.format() != formato)
+        camada = QImage(px, formato);
+    camada.setDevicePixelRatio(dpr);
+}
+
+QRectF TelaMapa::faixaNoMundo(double topo, double altura) const
+{
+    // Com a folga da borda suavizada: o que toca a faixa por um pixel entra nela.
+    const double folga = 2 / m_zoom;
+    return QRectF(QPointF(-m_deslocamento.x(), topo - m_deslocamento.y()) / m_zoom,
+                  QSizeF(width(), altura) / m_zoom)
+        .adjusted(-folga, -folga, folga, folga);
+}
+
+void TelaMapa::prepararNoMundo(QPainter& p, double topo) const
+{
+    prepararPintor(p);
+    p.translate(m_deslocamento - QPointF(0, topo));
+    p.scale(m_zoom, m_zoom);
 }
 
 void TelaMapa::montarCamadasDoArrasto(const QRectF& visivel, bool separadas, const ChaveCamadas& chave)
@@ -203,6 +231,7 @@ void TelaMapa::paintEvent(QPaintEvent*)
     const bool arrastando = arrastandoNos();
     if (!arrastando)
         descartarCamadasDoArrasto();
+    m_tempoDoQuadro = double(m_relogioParado >= 0 ? m_relogioParado : m_relogioAnimacao.elapsed());
     const bool cenaRefeita = m_cena.versao != m_versao;
     garantirCena();
     const QRectF visivel = retanguloVisivel();
@@ -243,13 +272,18 @@ void TelaMapa::paintEvent(QPaintEvent*)
 
     QPainter p(this);
     prepararPintor(p);
-    p.drawImage(QPointF(0, 0), m_camadaFundo);
-    if (arrastando)
-        p.drawImage(QPointF(0, 0), m_camadaEnlaces);
+    if (separadas && !arrastando) {
+        pintarQuadroAnimado();
+        p.drawImage(QPointF(0, 0), m_quadro);
+    } else {
+        p.drawImage(QPointF(0, 0), m_camadaFundo);
+        if (arrastando)
+            p.drawImage(QPointF(0, 0), m_camadaEnlaces);
+    }
     p.save();
     p.translate(m_deslocamento);
     p.scale(m_zoom, m_zoom);
-    if (separadas)
+    if (separadas && arrastando)
         for (int i : std::as_const(m_animadosVisiveis))
             desenharEnlaceResolvido(&p, m_cena.enlaces.at(i), false, true, false);
     if (arrastando) {
@@ -261,7 +295,7 @@ void TelaMapa::paintEvent(QPaintEvent*)
                 desenharEnlaceResolvido(&p, e, true, true, true);
         }
     }
-    if (separadas || arrastando) {
+    if (arrastando) {
         p.restore();
         p.drawImage(QPointF(0, 0), m_camadaNos);
         p.save();
@@ -299,6 +333,33 @@ void TelaMapa::paintEvent(QPaintEvent*)
     p.end();
     if (m_minimapa)
         m_minimapa->atualizarSeMudou();
+}
+
+void TelaMapa::pintarQuadroAnimado()
+{
+    const qreal dpr = m_camadaFundo.devicePixelRatio();
+    if (m_quadro.size() != m_camadaFundo.size() || m_quadro.format() != m_camadaFundo.format())
+        m_quadro = QImage(m_camadaFundo.size(), m_camadaFundo.format());
+    m_quadro.setDevicePixelRatio(dpr);
+    PinturaEmFaixas::pintar(m_quadro, [this, dpr](QImage& faixa, int y0) {
+        const int linhas = faixa.height();
+        const size_t bytes = size_t(std::min(faixa.bytesPerLine(), m_camadaFundo.bytesPerLine()));
+        for (int y = 0; y < linhas; ++y)
+            std::memcpy(faixa.scanLine(y), m_camadaFundo.constScanLine(y0 + y), bytes);
+
+        QPainter q(&faixa);
+        const double topo = y0 / dpr;
+        prepararNoMundo(q, topo);
+        const QRectF mundo = faixaNoMundo(topo, linhas / dpr);
+        for (int i : std::as_const(m_animadosVisiveis)) {
+            const EnlaceDaCena& e = m_cena.enlaces.at(i);
+            if (e.caixa.intersects(mundo))
+                desenharEnlaceResolvido(&q, e, false, true, false);
+        }
+        q.resetTransform();
+        q.drawImage(QRectF(0, 0, faixa.width() / dpr, linhas / dpr), m_camadaNos,
+                    QRectF(0, y0, m_camadaNos.width(), linhas));
+    });
 }
 
 void TelaMapa::desenharGrade(QPainter* p) const

@@ -103,7 +103,7 @@ void TelaMapa::desenharEnlaceResolvido(QPainter* p, const EnlaceDaCena& e, bool 
     const QPointF b = centroDoNo(*e.b);
     const QColor& cor = e.cor;
     const AnimacaoEnlace& anim = e.animacao;
-    const double t = double(m_relogioAnimacao.elapsed());
+    const double t = m_tempoDoQuadro;
     const bool mon = enlace.monitorar;
     const QString& tipo = enlace.tipo;
 

@@ -192,6 +192,10 @@ void TelaMapa::confirmarVistaDoMinimapa()
 
 quint64 TelaMapa::assinaturaDoConteudo() const
 {
+    AssinaturaGuardada& g = m_assinatura;
+    if (g.valida && g.versao == m_versao && g.rede == m_redeAtual && g.zoom == m_zoom
+        && g.deslocamento == m_deslocamento && g.tamanho == size())
+        return g.valor;
     quint64 h = (quint64(qint64(m_redeAtual) + 100000) ^ 1469598103934665603ULL) * 1099511628211ULL;
     h = misturar(h, comSinal(arredondar(m_zoom * 10000)));
     h = misturar(h, comSinal(arredondar(m_deslocamento.x())));
@@ -205,7 +209,8 @@ quint64 TelaMapa::assinaturaDoConteudo() const
         h = misturar(h, comSinal(arredondar(no.y)));
         h = misturar(h, quint64(corDoNo(no).rgba()));
     }
-    return misturar(h, quint64(m.enlaces.size()));
+    g = {true, m_versao, m_redeAtual, m_zoom, m_deslocamento, size(), misturar(h, quint64(m.enlaces.size()))};
+    return g.valor;
 }
 
 } // namespace kr

@@ -1,6 +1,7 @@
 #include "TelaMapa.h"
 
 #include <QFontMetricsF>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -44,6 +45,7 @@ QSvgRenderer* TelaMapa::iconeDoDispositivo(const QString& imagem)
 {
     if (imagem.isEmpty())
         return nullptr;
+    const QMutexLocker trava(&m_travaDosCaches);
     const auto it = m_cacheIcones.constFind(imagem);
     if (it != m_cacheIcones.constEnd())
         return it->data();
@@ -53,6 +55,8 @@ QSvgRenderer* TelaMapa::iconeDoDispositivo(const QString& imagem)
         r.reset(new QSvgRenderer(QStringLiteral(":/imagens/dispositivos/") + imagem));
         if (!r->isValid())
             r.reset();
+        else
+            r->moveToThread(thread()); // criado numa faixa da pintura, fica com a tela
     }
     m_cacheIcones.insert(imagem, r);
     return r.data();
@@ -68,6 +72,8 @@ void TelaMapa::desenharFigura(QPainter* p, const QString& nome, QSvgRenderer* ic
     const int px = int(std::lround(std::max(alvo.width(), alvo.height()) * escalaDeTela()));
     if (px <= 0)
         return;
+    // O mesmo QSvgRenderer serve a todas as faixas: desenhar com ele só sob a trava.
+    QMutexLocker trava(&m_travaDosCaches);
     if (px > 1024) {
         icone->render(p, alvo);
         return;
@@ -85,12 +91,15 @@ void TelaMapa::desenharFigura(QPainter* p, const QString& nome, QSvgRenderer* ic
             m_figuras.clear();
         it = m_figuras.insert(chave, img);
     }
-    p->drawImage(alvo, *it);
+    const QImage figura = *it;
+    trava.unlock();
+    p->drawImage(alvo, figura);
 }
 
-const QFont& TelaMapa::fonte(int px, int peso)
+QFont TelaMapa::fonte(int px, int peso)
 {
     const quint32 chave = quint32(px) << 16 | quint32(peso);
+    const QMutexLocker trava(&m_travaDosCaches);
     auto it = m_fontes.find(chave);
     if (it == m_fontes.end()) {
         QFont f = font();
@@ -105,13 +114,17 @@ TelaMapa::TextoCortado TelaMapa::cortado(const QString& texto, int px, int peso,
 {
     const QString chave = texto + QChar(0x1f) + QString::number(px) + QLatin1Char(':') + QString::number(peso)
                           + QLatin1Char(':') + QString::number(std::lround(largura * 8));
-    auto it = m_cortes.constFind(chave);
-    if (it != m_cortes.constEnd())
-        return *it;
+    {
+        const QMutexLocker trava(&m_travaDosCaches);
+        const auto it = m_cortes.constFind(chave);
+        if (it != m_cortes.constEnd())
+            return *it;
+    }
     const QFontMetricsF fm(fonte(px, peso));
     TextoCortado c;
     c.texto = largura < 0 ? texto : fm.elidedText(texto, Qt::ElideRight, largura);
     c.avanco = fm.horizontalAdvance(c.texto);
+    const QMutexLocker trava(&m_travaDosCaches);
     if (m_cortes.size() > 50000)
         m_cortes.clear();
     m_cortes.insert(chave, c);

@@ -70,6 +70,8 @@ private Q_SLOTS:
     void enlaceSemCartao();
     void posicaoEAltura();
     void minimapa();
+    void minimapaGuardadoSegueOMapa_data();
+    void minimapaGuardadoSegueOMapa();
     void cliquesDosModos_data();
     void cliquesDosModos();
     void religar();
@@ -262,6 +264,49 @@ void TesteCartaoMapa::minimapa()
     QCOMPARE(t.assinaturaDoConteudo(), antes);
     t.aplicarZoom(1.2);
     QVERIFY(t.assinaturaDoConteudo() != antes);
+}
+
+void TesteCartaoMapa::minimapaGuardadoSegueOMapa_data()
+{
+    QTest::addColumn<QString>("mudanca");
+    QTest::newRow("estado de um nó") << QStringLiteral("estado");
+    QTest::newRow("tema") << QStringLiteral("tema");
+    QTest::newRow("fundo das preferências") << QStringLiteral("fundo");
+    QTest::newRow("zoom da vista") << QStringLiteral("zoom");
+    QTest::newRow("posição de um nó") << QStringLiteral("posicao");
+}
+
+void TesteCartaoMapa::minimapaGuardadoSegueOMapa()
+{
+    // O painel do minimapa fica pronto entre quadros; qualquer mudança do que ele
+    // mostra tem de chegar nele, e um quadro igual o deixa igual.
+    QFETCH(QString, mudanca);
+    TelaMapa t;
+    t.resize(1000, 700);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    t.definirMapa(mapaBase());
+    t.mostrarRede(1);
+    Minimapa* mm = t.minimapa();
+    const QImage antes = mm->grab().toImage();
+    t.update();
+    QCOMPARE(mm->grab().toImage(), antes);
+    if (mudanca == QLatin1String("estado")) {
+        t.definirEstados({{QStringLiteral("1"), estado(QStringLiteral("offline"), 0, 0)}}, {});
+    } else if (mudanca == QLatin1String("tema")) {
+        t.aplicarTema(Tema::porNome(QStringLiteral("claro")));
+    } else if (mudanca == QLatin1String("fundo")) {
+        PrefsMapa p;
+        p.fundo = QStringLiteral("#ff00ff");
+        t.definirPrefs(p);
+    } else if (mudanca == QLatin1String("zoom")) {
+        t.aplicarZoom(1.2);
+    } else {
+        t.definirPodeEditarMapa(true);
+        t.definirSelecao({QStringLiteral("2")});
+        t.deslocarSelecao(300, 200);
+    }
+    QVERIFY(mm->grab().toImage() != antes);
 }
 
 void TesteCartaoMapa::cliquesDosModos_data()

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "mapa/DesenhoEnlace.h"
+#include "mapa/PinturaEmFaixas.h"
 #include "mapa/RasterEfeito.h"
 #include "mapa/TelaMapa.h"
 
@@ -94,6 +95,8 @@ private Q_SLOTS:
     void efeitoRasterizadoIgualAoDireto();
     void parteFixaRasterizadaIgualADireta_data();
     void parteFixaRasterizadaIgualADireta();
+    void quadroEmFaixasIgualAoDeUmaFaixa_data();
+    void quadroEmFaixasIgualAoDeUmaFaixa();
 };
 
 void TesteDesenhoMapa::corDeEstadoNoCentro_data()
@@ -515,6 +518,80 @@ void TesteDesenhoMapa::parteFixaRasterizadaIgualADireta()
     QVERIFY2(media < (fino ? 14.0 : 3.0), qPrintable(numeros));
     QVERIFY2(fortes < tocados / 50 + 3, qPrintable(numeros));
     QVERIFY2(std::abs(tinta - 1) < (fino ? 0.08 : 0.03), qPrintable(numeros));
+}
+
+void TesteDesenhoMapa::quadroEmFaixasIgualAoDeUmaFaixa_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<qint64>("instante");
+    QTest::addColumn<int>("faixas");
+    QTest::addColumn<bool>("animacao");
+    QTest::newRow("zoom 2, três faixas") << 2.0 << qint64(1234) << 3 << true;
+    QTest::newRow("zoom 1, sete faixas") << 1.0 << qint64(400) << 7 << true;
+    QTest::newRow("zoom 1, pulsos saindo das pontas") << 1.0 << qint64(20) << 5 << true;
+    QTest::newRow("zoom 0,5, doze faixas") << 0.5 << qint64(650) << 12 << true;
+    QTest::newRow("zoom 0,2, duas faixas") << 0.2 << qint64(2500) << 2 << true;
+    QTest::newRow("sem animação, zoom 1, cinco faixas") << 1.0 << qint64(0) << 5 << false;
+    QTest::newRow("sem animação, zoom 0,3, nove faixas") << 0.3 << qint64(0) << 9 << false;
+}
+
+void TesteDesenhoMapa::quadroEmFaixasIgualAoDeUmaFaixa()
+{
+    // O quadro animado se pinta em faixas ao mesmo tempo: enlaces de todos os tipos,
+    // cruzados, monitorados, saindo da tela e atravessando as bordas das faixas
+    // têm de sair pixel a pixel como na pintura de uma faixa só, nós por cima.
+    QFETCH(double, zoom);
+    QFETCH(qint64, instante);
+    QFETCH(int, faixas);
+    QFETCH(bool, animacao);
+    Mapa m;
+    m.nos = {liso(QStringLiteral("1"), 0, 0, 0),     liso(QStringLiteral("2"), 0, 700, 260),
+             liso(QStringLiteral("3"), 0, 40, 420),  liso(QStringLiteral("4"), 0, 460, 330),
+             liso(QStringLiteral("5"), 0, 900, 40),  liso(QStringLiteral("6"), 0, -300, 300),
+             liso(QStringLiteral("7"), 0, 380, -150)};
+    const char* tipos[] = {"CABO", "CABO_100M", "FIBRA", "PTP", "WIFI", "ETH", "TRUNK", "VPN", "FIBRA", "CABO"};
+    const int pares[][2] = {{1, 2}, {3, 4}, {1, 4}, {2, 5}, {6, 4}, {7, 3}, {5, 3}, {6, 7}, {7, 2}, {6, 5}};
+    for (int i = 0; i < 10; ++i) {
+        Enlace e = enlace(i + 1, QString::number(pares[i][0]), QString::number(pares[i][1]),
+                          QString::fromLatin1(tipos[i]));
+        e.monitorar = i % 3 == 0;
+        m.enlaces.append(e);
+    }
+    // Cartões com texto e figura, também cortados pelas bordas das faixas.
+    const char* figuras[] = {"roteador.svg", "torre.svg", "", "servidor.svg", "switch.svg", "", "olt.svg"};
+    for (int i = 0; i < m.nos.size(); ++i) {
+        m.nos[i].nome = QStringLiteral("Concentrador %1 centro").arg(i + 1);
+        m.nos[i].endereco = QStringLiteral("10.0.0.%1").arg(i + 1);
+        m.nos[i].imagem = QString::fromLatin1(figuras[i]);
+    }
+    const auto pintar = [&](int n) {
+        Cena c(m);
+        PrefsMapa p;
+        p.animacao = animacao;
+        p.grade = true;
+        p.intensidade = 100;
+        c.tela.definirPrefs(p);
+        c.tela.centrarEm(QPointF(380, 230), zoom);
+        c.tela.pararRelogioDaAnimacao(instante);
+        PinturaEmFaixas::definirFaixas(n);
+        c.imagem(); // o primeiro quadro monta as camadas; o seguinte é o do tique
+        const QImage img = c.imagem();
+        PinturaEmFaixas::definirFaixas(0);
+        return img.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage uma = pintar(1);
+    const QImage varias = pintar(faixas);
+    QCOMPARE(varias.size(), uma.size());
+    int diferentes = 0, pior = 0;
+    for (int y = 0; y < uma.height(); ++y)
+        for (int x = 0; x < uma.width(); ++x) {
+            const QRgb a = uma.pixel(x, y), b = varias.pixel(x, y);
+            const int dif = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+            diferentes += dif > 0;
+            pior = std::max(pior, dif);
+        }
+    QVERIFY2(pior == 0, qPrintable(QStringLiteral("%1 pixels diferentes, pior %2").arg(diferentes).arg(pior)));
 }
 
 QTEST_MAIN(TesteDesenhoMapa)
