@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QVarLengthArray>
 
 #include "RasterEfeito.h"
 
@@ -116,7 +117,7 @@ struct PontoDoEfeito {
 struct PulsoDoCabo {
     QPointF cauda, cabeca;
     double larguraBrilho = 0, halo = 0, alfaBrilho = 0;
-    QVector<QPointF> arco;
+    QVarLengthArray<QPointF, 32> arco;
     QColor corArco, corNucleoArco, corForquilha;
     double larguraArco = 0, larguraNucleoArco = 0, larguraForquilha = 0;
     QPointF forquilhas[3][3];

@@ -199,8 +199,8 @@ bool RasterEfeito::terminar()
     // Grupos: a caixa de cada um; juntos num retalho só quando a união não sai
     // muito maior que a soma deles.
     if (m_grupos.isEmpty() || m_grupos.first() != 0)
-        m_grupos.prepend(0);
-    QVector<Caixa> caixas;
+        m_grupos.insert(m_grupos.begin(), 0);
+    QVarLengthArray<Caixa, 8> caixas;
     qint64 soma = 0, maiorGrupo = 0;
     for (int g = 0; g < m_grupos.size(); ++g) {
         const int fim = g + 1 < m_grupos.size() ? m_grupos.at(g + 1) : int(m_comandos.size());
@@ -272,7 +272,14 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
             const float pequeno = std::min(1.0f, 2 * r) * (1 - 0.2146f * std::max(0.0f, 1 - r));
             for (int y = cy0; y < cy1; ++y) {
                 const float dy = y + 0.5f - py;
-                for (int x = cx0; x < cx1; ++x) {
+                const float resto = alcance2 - dy * dy;
+                if (resto <= 0)
+                    continue;
+                // Em cada linha só a corda do círculo de alcance (com um pixel de folga).
+                const float corda = std::sqrt(resto);
+                const int lx0 = std::max(cx0, int(std::floor(px - corda - 1)));
+                const int lx1 = std::min(cx1, int(std::ceil(px + corda + 1)));
+                for (int x = lx0; x < lx1; ++x) {
                     const float dx = x + 0.5f - px;
                     const float d2 = dx * dx + dy * dy;
                     if (d2 >= alcance2)

@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QPointF>
-#include <QVector>
+#include <QVarLengthArray>
 
 class QPainter;
 
@@ -60,9 +60,10 @@ private:
     double m_escala = 1;
     double m_dpr = 1;
     QPointF m_desvio;
-    QVector<QPointF> m_pontos;
-    QVector<Comando> m_comandos;
-    QVector<int> m_grupos; // primeiro comando de cada grupo
+    // Na pilha: um efeito por enlace a cada quadro, sem ida ao alocador.
+    QVarLengthArray<QPointF, 128> m_pontos;
+    QVarLengthArray<Comando, 24> m_comandos;
+    QVarLengthArray<int, 8> m_grupos; // primeiro comando de cada grupo
     int m_limite = 0;
     double m_caixa[4] = {0, 0, 0, 0};
     double m_dispositivo[2] = {0, 0}; // largura e altura do alvo, em pixels
