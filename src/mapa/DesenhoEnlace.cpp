@@ -34,6 +34,24 @@ double ruido(double q, double t)
     return 0.5 * std::sin(12.9898 * q + 0.017 * t) + 0.5 * std::sin(78.233 * q + 0.031 * t);
 }
 
+// sen(a0 + k·passo) para k = 0, 1, 2…, girando em vez de recalcular o seno.
+struct Fasor {
+    double seno, cosseno, senoPasso, cossenoPasso;
+    Fasor(double inicio, double passo)
+        : seno(std::sin(inicio))
+        , cosseno(std::cos(inicio))
+        , senoPasso(std::sin(passo))
+        , cossenoPasso(std::cos(passo))
+    {
+    }
+    void girar()
+    {
+        const double s = seno * cossenoPasso + cosseno * senoPasso;
+        cosseno = cosseno * cossenoPasso - seno * senoPasso;
+        seno = s;
+    }
+};
+
 double comprimento(const QPointF& v)
 {
     return std::hypot(v.x(), v.y());
@@ -362,13 +380,23 @@ void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, dou
         u.halo = 7 * d + 9;
         u.alfaBrilho = 0.55 * brilho;
 
-        // Arco elétrico: começa no fio, na cauda, e incha para o meio.
-        for (double x = hc; x <= g; x += 3.5) {
-            const double q = 0.05 * x + i;
-            const double envelope = std::sin(kPi * std::clamp((x - hc) / std::max(lp, 1.0), 0.0, 1.0));
-            const double desvio = std::sin((x - g) * 2 * kPi / (26 - 10 * d) + t * (0.005 + 0.014 * s))
-                                  * (3.6 * d + 1.8) * envelope * (0.75 + 0.25 * ruido(q, t));
+        // Arco elétrico: começa no fio, na cauda, e incha para o meio. Os quatro senos
+        // (envelope, onda e os dois do ruído, com q = 0,05 x + i) andam por passos
+        // iguais de x: cada um é um fasor girado a cada passo.
+        const double passo = 3.5;
+        const double k = 2 * kPi / (26 - 10 * d);
+        Fasor envelope(0, kPi * passo / std::max(lp, 1.0));
+        Fasor onda((hc - g) * k + t * (0.005 + 0.014 * s), passo * k);
+        Fasor ruido1(12.9898 * (0.05 * hc + i) + 0.017 * t, 12.9898 * 0.05 * passo);
+        Fasor ruido2(78.233 * (0.05 * hc + i) + 0.031 * t, 78.233 * 0.05 * passo);
+        for (double x = hc; x <= g; x += passo) {
+            const double ruidoAqui = 0.5 * ruido1.seno + 0.5 * ruido2.seno;
+            const double desvio = onda.seno * (3.6 * d + 1.8) * envelope.seno * (0.75 + 0.25 * ruidoAqui);
             u.arco.append(a + x * eixo + desvio * n);
+            envelope.girar();
+            onda.girar();
+            ruido1.girar();
+            ruido2.girar();
         }
         u.corArco = comAlfa(arco, 0.6 * brilho);
         u.larguraArco = 1.8 * d + 3;

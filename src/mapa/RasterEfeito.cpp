@@ -270,6 +270,7 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
             const float alcance2 = alcance * alcance;
             // Disco menor que um pixel: a faixa radial vira área (π r² no lugar de 4 r²).
             const float pequeno = std::min(1.0f, 2 * r) * (1 - 0.2146f * std::max(0.0f, 1 - r));
+            const float inversoRh = rh > 0 ? 1 / rh : 0;
             for (int y = cy0; y < cy1; ++y) {
                 const float dy = y + 0.5f - py;
                 const float resto = alcance2 - dy * dy;
@@ -287,8 +288,9 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
                     const float d = std::sqrt(d2);
                     float* destino = &cor[(size_t(y - ry0) * w + x) * 4];
                     if (d < rh)
-                        sobre(destino, c.cor[0], 1 - d / rh);
-                    sobre(destino, c.cor[1], cobertura(d, r) * pequeno);
+                        sobre(destino, c.cor[0], 1 - d * inversoRh);
+                    if (d < r + 0.5f) // além disso o disco não cobre nada
+                        sobre(destino, c.cor[1], cobertura(d, r) * pequeno);
                 }
             }
             continue;
