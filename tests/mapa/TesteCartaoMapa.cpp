@@ -26,6 +26,18 @@ Mapa mapaBase()
     return m;
 }
 
+// A tela 1000 × 700 exposta, com a rede 1 do mapa de base.
+bool mostrarMapaBase(TelaMapa& t)
+{
+    t.resize(1000, 700);
+    t.show();
+    if (!QTest::qWaitForWindowExposed(&t))
+        return false;
+    t.definirMapa(mapaBase());
+    t.mostrarRede(1);
+    return true;
+}
+
 Estado estado(const QString& status, double cpu, double latencia)
 {
     Estado e;
@@ -231,11 +243,7 @@ void TesteCartaoMapa::posicaoEAltura()
 void TesteCartaoMapa::minimapa()
 {
     TelaMapa t;
-    t.resize(1000, 700);
-    t.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&t));
-    t.definirMapa(mapaBase());
-    t.mostrarRede(1);
+    QVERIFY(mostrarMapaBase(t));
     Minimapa* mm = t.minimapa();
     QCOMPARE(mm->pos(), QPoint(790, 520));
     t.definirSelecao({QStringLiteral("1"), QStringLiteral("2")});
@@ -282,11 +290,7 @@ void TesteCartaoMapa::minimapaGuardadoSegueOMapa()
     // mostra tem de chegar nele, e um quadro igual o deixa igual.
     QFETCH(QString, mudanca);
     TelaMapa t;
-    t.resize(1000, 700);
-    t.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&t));
-    t.definirMapa(mapaBase());
-    t.mostrarRede(1);
+    QVERIFY(mostrarMapaBase(t));
     Minimapa* mm = t.minimapa();
     const QImage antes = mm->grab().toImage();
     t.update();
