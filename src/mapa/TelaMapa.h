@@ -328,7 +328,6 @@ private:
                        double largura, const QColor& cor);
     QFont fonte(int px, int peso);
     TextoCortado cortado(const QString& texto, int px, int peso, double largura);
-    double escalaDeTela() const;
 
     Mapa m_mapa;
     Mapa m_vistaDeRedes;

@@ -62,14 +62,11 @@ QSvgRenderer* TelaMapa::iconeDoDispositivo(const QString& imagem)
     return r.data();
 }
 
-double TelaMapa::escalaDeTela() const
-{
-    return m_zoom * devicePixelRatioF();
-}
-
 void TelaMapa::desenharFigura(QPainter* p, const QString& nome, QSvgRenderer* icone, const QRectF& alvo)
 {
-    const int px = int(std::lround(std::max(alvo.width(), alvo.height()) * escalaDeTela()));
+    // A escala do alvo (a camada ou a faixa dela), sem perguntar ao widget fora da linha principal.
+    const double dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const int px = int(std::lround(std::max(alvo.width(), alvo.height()) * m_zoom * dpr));
     if (px <= 0)
         return;
     // O mesmo QSvgRenderer serve a todas as faixas: desenhar com ele só sob a trava.
