@@ -14,6 +14,7 @@
 
 #include "mapa/DesenhoEnlace.h"
 #include "mapa/DesenhoNo.h"
+#include "mapa/PinturaEmFaixas.h"
 #include "mapa/TelaMapa.h"
 
 using namespace kr;
@@ -192,7 +193,8 @@ int main(int argc, char** argv)
         tela.definirMapa(m);
         tela.mostrarRede(1);
         tela.definirEstados(estadosDe(m), trafegoDe(m));
-        std::printf("mapa: %lld nós, %lld enlaces\n", qint64(m.nos.size()), qint64(m.enlaces.size()));
+        std::printf("mapa: %lld nós, %lld enlaces; pintura em %d faixas ao mesmo tempo\n", qint64(m.nos.size()),
+                    qint64(m.enlaces.size()), PinturaEmFaixas::faixas());
         PinturaDireta direta;
         const auto pintarDireto = [&]() {
             QPainter p(&alvo);
