@@ -232,6 +232,12 @@ bool AtualizadorApp::baixarPacote(const DownloadPlataforma& download, const QStr
     const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError codigo = resposta->error();
     const QString textoErro = resposta->errorString();
+    // Com "Connection: close", o Qt às vezes dá por terminada sem erro uma resposta que
+    // caiu antes do Content-Length; sem compressão, o que chegou tem de ser o anunciado.
+    const QVariant anunciado = resposta->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray codificacao = resposta->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool incompleto = anunciado.isValid() && (codificacao.isEmpty() || codificacao == "identity")
+                            && recebidos < anunciado.toLongLong();
     rodando = false;
     resposta->disconnect(&dialogo);
     dialogo.disconnect(resposta);
@@ -254,7 +260,7 @@ bool AtualizadorApp::baixarPacote(const DownloadPlataforma& download, const QStr
                          .arg(limite));
         return false;
     }
-    if (status != 200 || codigo != QNetworkReply::NoError || falhaGravacao) {
+    if (status != 200 || codigo != QNetworkReply::NoError || falhaGravacao || incompleto) {
         QFile::remove(destino);
         const QString detalhe = falhaGravacao ? arquivo.errorString()
                                 : status > 0  ? tr("HTTP %1").arg(status)

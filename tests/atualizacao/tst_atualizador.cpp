@@ -393,7 +393,12 @@ void TstAtualizador::recusas()
     QVERIFY2(erro.startsWith(inicio), qPrintable(erro));
     QCOMPARE(m_caixas, QStringList{QStringLiteral("Atualização não aplicada")});
     QCOMPARE(informou.last().first().toString(), erro);
-    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/pacote.php")).size(), baixou ? 1 : 0);
+    // Conexão que cai no meio: o Qt pode repetir o GET uma vez por conta própria.
+    const qsizetype pedidos = m_srv->requisicoesPara(QStringLiteral("/pacote.php")).size();
+    if (roteiro == 2)
+        QVERIFY2(pedidos == 1 || pedidos == 2, qPrintable(QString::number(pedidos)));
+    else
+        QCOMPARE(pedidos, baixou ? 1 : 0);
     QCOMPARE(lerArquivo(m_amb->m_executavel), QByteArray("programa velho"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("orvel")});
     QCOMPARE(m_amb->desanexados.size(), 0);
