@@ -2,6 +2,7 @@
 // o caminho comum (QJsonDocument + lerEstados/lerMapa): mesmo resultado sempre que
 // o leitor direto aceita, e nunca aceita o que o caminho comum não daria por sucesso.
 #include "nucleo/LeitorJson.h"
+#include "DadosDeTeste.h"
 #include "nucleo/LeituraEstado.h"
 #include "nucleo/LeituraMapa.h"
 #include "nucleo/RegrasResposta.h"
@@ -20,10 +21,7 @@ namespace {
 
 QByteArray arquivo(const QString& nome)
 {
-    QFile f(QStringLiteral(KR_DADOS_TESTE "/") + nome);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("dado de teste ausente: %s", qPrintable(nome));
-    return f.readAll();
+    return apoio::dadoDeTeste(nome);
 }
 
 // Double pelos bits: distingue -0 de 0 e não aproxima.

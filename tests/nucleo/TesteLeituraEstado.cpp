@@ -1,5 +1,6 @@
 // Leitores de "/estado.php" e "/dispositivos.php".
 #include "nucleo/LeituraEstado.h"
+#include "DadosDeTeste.h"
 #include "nucleo/RegrasResposta.h"
 
 #include <QFile>
@@ -13,10 +14,7 @@ namespace {
 
 QJsonObject carregar(const char* nome)
 {
-    QFile f(QStringLiteral(KR_DADOS_TESTE "/") + QLatin1String(nome));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("dado de teste ausente: %s", nome);
-    return objetoDoCorpo(f.readAll());
+    return objetoDoCorpo(apoio::dadoDeTeste(QLatin1String(nome)));
 }
 
 } // namespace

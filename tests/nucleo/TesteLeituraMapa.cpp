@@ -1,5 +1,6 @@
 // Leituras tolerantes e o leitor de "/mapa.php".
 #include "nucleo/LeituraJson.h"
+#include "DadosDeTeste.h"
 #include "nucleo/LeituraMapa.h"
 #include "nucleo/RegrasResposta.h"
 
@@ -16,10 +17,7 @@ namespace {
 
 QJsonObject carregar(const char* nome)
 {
-    QFile f(QStringLiteral(KR_DADOS_TESTE "/") + QLatin1String(nome));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("dado de teste ausente: %s", nome);
-    return objetoDoCorpo(f.readAll());
+    return objetoDoCorpo(apoio::dadoDeTeste(QLatin1String(nome)));
 }
 
 // Valor JSON escrito como texto: "{\"v\": ...}" sem a chave dá ausente.

@@ -1,5 +1,6 @@
 // Leitores do painel, dos alertas e das séries de histórico.
 #include "nucleo/LeituraPainel.h"
+#include "DadosDeTeste.h"
 #include "nucleo/RegrasResposta.h"
 
 #include <QFile>
@@ -12,10 +13,7 @@ namespace {
 
 QByteArray bytes(const char* nome)
 {
-    QFile f(QStringLiteral(KR_DADOS_TESTE "/") + QLatin1String(nome));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("dado de teste ausente: %s", nome);
-    return f.readAll();
+    return apoio::dadoDeTeste(QLatin1String(nome));
 }
 
 QJsonArray pontos(std::initializer_list<const char*> ts)
