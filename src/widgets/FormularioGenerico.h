@@ -77,6 +77,8 @@ private:
     void aoClicarCor(QPushButton* botao);
     void aoEscolherAmostra(QWidget* paleta, const QString& cor, const QString& chave);
     void aoAlternarRevelar(const QString& chave);
+    // A caixa do segredo e o seu botão Mostrar/Ocultar; false quando falta um deles.
+    bool segredoComBotao(const QString& chave, QLineEdit** linha, QPushButton** botao) const;
     int indiceDoCampo(const QString& chave, bool comEditor) const;
     QString textoDoRotulo(const CampoForm& campo) const;
     QString estilo() const;

@@ -34,12 +34,19 @@ void FormularioGenerico::adicionarRevelar(const QString& chave, const Acao& busc
     connect(botao, &QPushButton::clicked, this, [this, chave] { aoAlternarRevelar(chave); });
 }
 
-void FormularioGenerico::aoAlternarRevelar(const QString& chave)
+bool FormularioGenerico::segredoComBotao(const QString& chave, QLineEdit** linha, QPushButton** botao) const
 {
     const int i = indiceDoCampo(chave, false);
-    auto* linha = i < 0 ? nullptr : qobject_cast<QLineEdit*>(m_editores.at(i));
-    QPushButton* botao = m_botoesRevelar.value(chave);
-    if (!linha || !botao)
+    *linha = i < 0 ? nullptr : qobject_cast<QLineEdit*>(m_editores.at(i));
+    *botao = m_botoesRevelar.value(chave);
+    return *linha && *botao;
+}
+
+void FormularioGenerico::aoAlternarRevelar(const QString& chave)
+{
+    QLineEdit* linha = nullptr;
+    QPushButton* botao = nullptr;
+    if (!segredoComBotao(chave, &linha, &botao))
         return;
     EstadoRevelar& estado = m_estadosRevelar[chave];
     if (estado.revelado) {
@@ -59,10 +66,9 @@ void FormularioGenerico::aoAlternarRevelar(const QString& chave)
 
 void FormularioGenerico::revelarValor(const QString& chave, const QString& valor)
 {
-    const int i = indiceDoCampo(chave, false);
-    auto* linha = i < 0 ? nullptr : qobject_cast<QLineEdit*>(m_editores.at(i));
-    QPushButton* botao = m_botoesRevelar.value(chave);
-    if (!linha || !botao)
+    QLineEdit* linha = nullptr;
+    QPushButton* botao = nullptr;
+    if (!segredoComBotao(chave, &linha, &botao))
         return;
     EstadoRevelar& estado = m_estadosRevelar[chave];
     if (!estado.revelado) {
