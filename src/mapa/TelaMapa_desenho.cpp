@@ -38,6 +38,14 @@ QRectF caixaDoEnlace(const No& na, const No& nb, bool monitorar)
     return caixa;
 }
 
+// As linhas da camada que caem na faixa, por cima do que a faixa já tem.
+void comporNaFaixa(QPainter& p, const QImage& faixa, int y0, const QImage& camada)
+{
+    const qreal dpr = faixa.devicePixelRatio();
+    p.drawImage(QRectF(0, 0, faixa.width() / dpr, faixa.height() / dpr), camada,
+                QRectF(0, y0, camada.width(), faixa.height()));
+}
+
 bool mesmoRetangulo(const QRectF& a, const QRectF& b)
 {
     return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
@@ -157,8 +165,7 @@ void TelaMapa::pintarCamadas(const QRectF& visivel, bool separadas, const QSet<c
         return;
     PinturaEmFaixas::pintar(m_camadaFundo, [&](QImage& faixa, int y0) {
         QPainter p(&faixa);
-        p.drawImage(QRectF(0, 0, faixa.width() / dpr, faixa.height() / dpr), m_camadaNos,
-                    QRectF(0, y0, m_camadaNos.width(), faixa.height()));
+        comporNaFaixa(p, faixa, y0, m_camadaNos);
     });
 }
 
@@ -357,8 +364,7 @@ void TelaMapa::pintarQuadroAnimado()
                 desenharEnlaceResolvido(&q, e, false, true, false);
         }
         q.resetTransform();
-        q.drawImage(QRectF(0, 0, faixa.width() / dpr, linhas / dpr), m_camadaNos,
-                    QRectF(0, y0, m_camadaNos.width(), linhas));
+        comporNaFaixa(q, faixa, y0, m_camadaNos);
     });
 }
 
