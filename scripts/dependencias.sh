@@ -3,7 +3,7 @@
 set -euo pipefail
 
 pacotes=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
   qt6-translations-l10n qtkeychain-qt6-dev libgl-dev
   dbus dbus-bin gnome-keyring libsecret-1-0
