@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "widgets/ItemNumerico.h"
+#include "widgets/PreenchimentoEmLote.h"
 
 namespace kr {
 
@@ -45,50 +46,45 @@ void prepararTabelaPadrao(QTableWidget* tabela, int colunaElastica)
 bool escreverCelula(QTableWidget* tabela, int linha, int coluna, const QString& texto, const QColor& cor)
 {
     QTableWidgetItem* item = tabela->item(linha, coluna);
+    if (item && item->text() == texto && mesmaCor(item, cor))
+        return false;
+    PreenchimentoEmLote::antesDeMudar(tabela, coluna);
     if (!item) {
         item = new QTableWidgetItem(texto);
         pintar(item, cor);
         tabela->setItem(linha, coluna, item);
-        return true;
+    } else {
+        if (item->text() != texto)
+            item->setText(texto);
+        if (!mesmaCor(item, cor))
+            pintar(item, cor);
     }
-    bool mudou = false;
-    if (item->text() != texto) {
-        item->setText(texto);
-        mudou = true;
-    }
-    if (!mesmaCor(item, cor)) {
-        pintar(item, cor);
-        mudou = true;
-    }
-    return mudou;
+    PreenchimentoEmLote::depoisDeMudar(tabela, coluna);
+    return true;
 }
 
 bool escreverCelulaNumerica(QTableWidget* tabela, int linha, int coluna, const QString& texto, double valor,
                             const QColor& cor)
 {
     auto* item = dynamic_cast<ItemNumerico*>(tabela->item(linha, coluna));
+    const bool mesmoValor = item && (item->valor == valor || (std::isnan(item->valor) && std::isnan(valor)));
+    if (item && mesmoValor && item->text() == texto && mesmaCor(item, cor))
+        return false;
+    PreenchimentoEmLote::antesDeMudar(tabela, coluna);
     if (!item) {
         item = new ItemNumerico(texto, valor);
         pintar(item, cor);
         tabela->setItem(linha, coluna, item);
-        return true;
-    }
-    bool mudou = false;
-    // O valor mudar sem o texto mudar não pede repintura, mas a ordem muda.
-    const bool mesmoValor = item->valor == valor || (std::isnan(item->valor) && std::isnan(valor));
-    if (!mesmoValor) {
+    } else {
+        // O valor mudar sem o texto mudar não pede repintura, mas a ordem muda.
         item->valor = valor;
-        mudou = true;
+        if (item->text() != texto)
+            item->setText(texto);
+        if (!mesmaCor(item, cor))
+            pintar(item, cor);
     }
-    if (item->text() != texto) {
-        item->setText(texto);
-        mudou = true;
-    }
-    if (!mesmaCor(item, cor)) {
-        pintar(item, cor);
-        mudou = true;
-    }
-    return mudou;
+    PreenchimentoEmLote::depoisDeMudar(tabela, coluna);
+    return true;
 }
 
 void mostrarTabelaVazia(QTableWidget* tabela, const QString& texto, const QColor& cor)

@@ -166,21 +166,55 @@ void TestePecasTabela::loteDevolveModosEOrdem()
     t.sortItems(0, Qt::AscendingOrder);
     {
         PreenchimentoEmLote lote(&t);
+        QVERIFY(t.isSortingEnabled()); // nada mudou ainda: nada suspenso
+        lote.suspender();
         QVERIFY(!t.isSortingEnabled());
         QCOMPARE(t.horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
         QCOMPARE(t.horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
         t.setRowCount(3);
         const QList<double> valores{3, 1, 2};
-        for (int l = 0; l < 3; ++l)
+        for (int l = 0; l < 3; ++l) {
             escreverCelulaNumerica(&t, l, 0, QString::number(valores.at(l)), valores.at(l));
-        QCOMPARE(textosDaColuna(&t, 0), (lista({"3", "1", "2"}))); // nada reordena no meio
+            escreverCelula(&t, l, 1, QStringLiteral("curto"));
+        }
+        QCOMPARE(textosDaColuna(&t, 0), lista({"3", "1", "2"})); // nada reordena no meio
     }
     QVERIFY(t.isSortingEnabled());
-    QCOMPARE(t.horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
-    QCOMPARE(t.horizontalHeader()->sectionResizeMode(1), QHeaderView::ResizeToContents);
-    QCOMPARE(t.horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
-    QCOMPARE(textosDaColuna(&t, 0), (lista({"1", "2", "3"}))); // ordenada uma vez, no fim
+    QCOMPARE(textosDaColuna(&t, 0), lista({"1", "2", "3"})); // ordenada uma vez, no fim
     QVERIFY(t.updatesEnabled());
+    QCOMPARE(t.horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
+
+    // As colunas seguem ajustadas ao conteúdo: a que muda cresce, a outra fica.
+    const int larguraCurta = t.columnWidth(1);
+    const int larguraZero = t.columnWidth(0);
+    const QString longo = QStringLiteral("um texto bem mais comprido que o de antes");
+    {
+        PreenchimentoEmLote lote(&t);
+        escreverCelula(&t, 1, 1, longo);
+        QVERIFY(t.isSortingEnabled()); // outra coluna que não a da ordem: não reordena
+    }
+    QVERIFY(t.columnWidth(1) >= t.fontMetrics().horizontalAdvance(longo));
+    QVERIFY(t.columnWidth(1) > larguraCurta);
+    QCOMPARE(t.columnWidth(0), larguraZero);
+    // Fora de um lote a coluna também se ajusta à célula escrita.
+    escreverCelula(&t, 0, 1, longo + longo);
+    QVERIFY(t.columnWidth(1) >= t.fontMetrics().horizontalAdvance(longo + longo));
+
+    // Uma atualização em que nada muda não suspende nada; a primeira mudança suspende.
+    {
+        PreenchimentoEmLote lote(&t);
+        for (int l = 0; l < 3; ++l)
+            escreverCelulaNumerica(&t, l, 0, t.item(l, 0)->text(), t.item(l, 0)->text().toDouble());
+        QVERIFY(!lote.suspenso());
+        {
+            PreenchimentoEmLote dentro(&t); // aninhado: quem suspende é o de fora
+            escreverCelulaNumerica(&t, 0, 0, QStringLiteral("9"), 9);
+        }
+        QVERIFY(lote.suspenso());
+        QVERIFY(!t.isSortingEnabled()); // a coluna da ordem mudou
+    }
+    QVERIFY(t.isSortingEnabled());
+    QCOMPARE(textosDaColuna(&t, 0), lista({"2", "3", "9"}));
 }
 
 void TestePecasTabela::tabelaVaziaEAltura()
