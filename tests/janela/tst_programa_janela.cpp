@@ -5,10 +5,8 @@
 #include "nucleo/ChavesConfiguracao.h"
 #include "nucleo/CofreChaveiro.h"
 
-#include "ContasDemo.h"
-#include "ModeloDemo.h"
-#include "RotasDados.h"
 #include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -40,12 +38,9 @@ void TstProgramaJanela::initTestCase()
 
 void TstProgramaJanela::retomaEConsultaACada5s()
 {
-    ServidorSimulado srv;
-    adicionarContasDemo(srv, QStringLiteral("senha-de-teste"));
-    ModeloDemo modelo;
-    modelo.definirIntervalo(0);
-    registrarRotasDados(srv, modelo);
-    QVERIFY(srv.escutar() != 0);
+    SessaoSimulada sessao;
+    ServidorSimulado& srv = sessao.servidor();
+    QVERIFY(!srv.url().isEmpty());
 
     // Quando cada "/estado.php" chegou, pelo relógio deste processo.
     QElapsedTimer relogio;
