@@ -15,7 +15,7 @@
 
 using namespace kr;
 
-class TstProgramaJanela : public QObject
+class TesteProgramaJanela : public QObject
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ private Q_SLOTS:
     void retomaEConsultaACada5s();
 };
 
-void TstProgramaJanela::initTestCase()
+void TesteProgramaJanela::initTestCase()
 {
     // As mesmas identidades do programa: ele lê estas configurações e este cofre.
     QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
@@ -36,7 +36,7 @@ void TstProgramaJanela::initTestCase()
     }
 }
 
-void TstProgramaJanela::retomaEConsultaACada5s()
+void TesteProgramaJanela::retomaEConsultaACada5s()
 {
     SessaoSimulada sessao;
     ServidorSimulado& srv = sessao.servidor();
@@ -101,5 +101,5 @@ void TstProgramaJanela::retomaEConsultaACada5s()
     }
 }
 
-QTEST_GUILESS_MAIN(TstProgramaJanela)
-#include "tst_programa_janela.moc"
+QTEST_GUILESS_MAIN(TesteProgramaJanela)
+#include "TesteProgramaJanela.moc"

@@ -59,7 +59,7 @@ QString corDoIcone(const QComboBox* combo, int i)
 
 } // namespace
 
-class TstJanelaPrincipal : public QObject
+class TesteJanelaPrincipal : public QObject
 {
     Q_OBJECT
 
@@ -108,7 +108,7 @@ private:
     QMessageBox::StandardButton m_resposta = QMessageBox::Ok;
 };
 
-void TstJanelaPrincipal::initTestCase()
+void TesteJanelaPrincipal::initTestCase()
 {
     usarConfiguracoesTemporarias(QStringLiteral("janela"));
     CofreCredenciais::definirPadrao(&m_cofre);
@@ -118,7 +118,7 @@ void TstJanelaPrincipal::initTestCase()
     });
 }
 
-void TstJanelaPrincipal::init()
+void TesteJanelaPrincipal::init()
 {
     limparConfiguracoes();
     m_caixas.clear();
@@ -141,7 +141,7 @@ void TstJanelaPrincipal::init()
     m_api->definirLimitesTempo(limites);
 }
 
-void TstJanelaPrincipal::cleanup()
+void TesteJanelaPrincipal::cleanup()
 {
     m_inventarios.reset();
     m_sessao.reset();
@@ -151,7 +151,7 @@ void TstJanelaPrincipal::cleanup()
     qApp->setStyleSheet(QString());
 }
 
-std::unique_ptr<JanelaPrincipal> TstJanelaPrincipal::abrir(const QString& usuario)
+std::unique_ptr<JanelaPrincipal> TesteJanelaPrincipal::abrir(const QString& usuario)
 {
     QSignalSpy entrou(m_api, &ClienteApi::entrou);
     m_api->entrar(usuario, senha);
@@ -162,19 +162,19 @@ std::unique_ptr<JanelaPrincipal> TstJanelaPrincipal::abrir(const QString& usuari
     return std::make_unique<JanelaPrincipal>(m_api);
 }
 
-void TstJanelaPrincipal::esperarMapa(JanelaPrincipal& j)
+void TesteJanelaPrincipal::esperarMapa(JanelaPrincipal& j)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!j.mapa().nos.isEmpty(), 10000);
 }
 
-void TstJanelaPrincipal::assentar(JanelaPrincipal& j)
+void TesteJanelaPrincipal::assentar(JanelaPrincipal& j)
 {
     esperarMapa(j);
     QTRY_VERIFY_WITH_TIMEOUT(!m_inventarios->isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(pedidos("/app/tema.php") >= 1, 10000);
 }
 
-void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
+void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
 {
     QTest::addColumn<QString>("usuario");
     QTest::addColumn<QString>("titulo");
@@ -197,7 +197,7 @@ void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
         << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel" << QStringList{} << QStringList{mapa, estado, inventario};
 }
 
-void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos()
+void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos()
 {
     QFETCH(QString, usuario);
     QFETCH(QStringList, primeiros);
@@ -243,7 +243,7 @@ void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos()
     }
 }
 
-void TstJanelaPrincipal::consultaAlimentaMapaContadoresESeletor()
+void TesteJanelaPrincipal::consultaAlimentaMapaContadoresESeletor()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
@@ -278,7 +278,7 @@ void TstJanelaPrincipal::consultaAlimentaMapaContadoresESeletor()
     QTRY_VERIFY(pedidos("/estado.php") >= antes + 3);
 }
 
-void TstJanelaPrincipal::avisoDeAtualizacao_data()
+void TesteJanelaPrincipal::avisoDeAtualizacao_data()
 {
     QTest::addColumn<QJsonObject>("atualizacoes");
     QTest::addColumn<QString>("texto"); // vazio: nenhuma caixa
@@ -301,7 +301,7 @@ void TstJanelaPrincipal::avisoDeAtualizacao_data()
         << QJsonObject{{QStringLiteral("versao_disponivel"), QString()}} << QString();
 }
 
-void TstJanelaPrincipal::avisoDeAtualizacao()
+void TesteJanelaPrincipal::avisoDeAtualizacao()
 {
     QFETCH(QJsonObject, atualizacoes);
     QFETCH(QString, texto);
@@ -323,7 +323,7 @@ void TstJanelaPrincipal::avisoDeAtualizacao()
     QCOMPARE(m_caixas.first().texto, texto);
 }
 
-void TstJanelaPrincipal::temaDaConta_data()
+void TesteJanelaPrincipal::temaDaConta_data()
 {
     QTest::addColumn<QString>("local");
     QTest::addColumn<QString>("daConta");
@@ -337,7 +337,7 @@ void TstJanelaPrincipal::temaDaConta_data()
     QTest::newRow("local inválido começa claro e a conta manda") << "xyz" << "noturno-azul" << "noturno-azul";
 }
 
-void TstJanelaPrincipal::temaDaConta()
+void TesteJanelaPrincipal::temaDaConta()
 {
     QFETCH(QString, local);
     QFETCH(QString, daConta);
@@ -362,7 +362,7 @@ void TstJanelaPrincipal::temaDaConta()
     QCOMPARE(qApp->styleSheet(), montarEstiloAplicacao(Tema::porNome(esperado)));
 }
 
-void TstJanelaPrincipal::temaPeloMenuGravaNaConta()
+void TesteJanelaPrincipal::temaPeloMenuGravaNaConta()
 {
     auto j = abrir(QStringLiteral("leitor"));
     QVERIFY(j);
@@ -407,14 +407,14 @@ void TstJanelaPrincipal::temaPeloMenuGravaNaConta()
     QCOMPARE(QSettings().value(chaves::tema).toString(), QStringLiteral("escuro"));
 }
 
-void TstJanelaPrincipal::sair_data()
+void TesteJanelaPrincipal::sair_data()
 {
     QTest::addColumn<bool>("confirma");
     QTest::newRow("Não segue tudo como estava") << false;
     QTest::newRow("Sim encerra a sessão e fecha") << true;
 }
 
-void TstJanelaPrincipal::sair()
+void TesteJanelaPrincipal::sair()
 {
     QFETCH(bool, confirma);
     auto j = abrir(QStringLiteral("leitor"));
@@ -445,7 +445,7 @@ void TstJanelaPrincipal::sair()
     QVERIFY(m_srv->tokensAtivos().isEmpty());
 }
 
-void TstJanelaPrincipal::sairComServidorMudo()
+void TesteJanelaPrincipal::sairComServidorMudo()
 {
     auto j = abrir(QStringLiteral("leitor"));
     QVERIFY(j);
@@ -458,7 +458,7 @@ void TstJanelaPrincipal::sairComServidorMudo()
     QTRY_VERIFY_WITH_TIMEOUT(!j->isVisible(), 5000);
 }
 
-void TstJanelaPrincipal::sessaoRevogadaFechaAJanela()
+void TesteJanelaPrincipal::sessaoRevogadaFechaAJanela()
 {
     auto j = abrir(QStringLiteral("leitor"));
     QVERIFY(j);
@@ -478,7 +478,7 @@ void TstJanelaPrincipal::sessaoRevogadaFechaAJanela()
     QCOMPARE(m_caixas.size(), 1);
 }
 
-void TstJanelaPrincipal::gravacaoDePosicao_data()
+void TesteJanelaPrincipal::gravacaoDePosicao_data()
 {
     QTest::addColumn<int>("status"); // 0: conexão derrubada; 200: gravada
     QTest::addColumn<QString>("mensagem");
@@ -487,7 +487,7 @@ void TstJanelaPrincipal::gravacaoDePosicao_data()
     QTest::newRow("sem resposta relê o mapa") << 0 << QString();
 }
 
-void TstJanelaPrincipal::gravacaoDePosicao()
+void TesteJanelaPrincipal::gravacaoDePosicao()
 {
     QFETCH(int, status);
     QFETCH(QString, mensagem);
@@ -526,7 +526,7 @@ void TstJanelaPrincipal::gravacaoDePosicao()
         QCOMPARE(mostrado, mensagem);
 }
 
-void TstJanelaPrincipal::falhaDeOutroPedidoNaoReleOMapa()
+void TesteJanelaPrincipal::falhaDeOutroPedidoNaoReleOMapa()
 {
     auto j = abrir(QStringLiteral("operador"));
     QVERIFY(j);
@@ -547,7 +547,7 @@ void TstJanelaPrincipal::falhaDeOutroPedidoNaoReleOMapa()
     QCOMPARE(pedidos("/mapa.php"), mapas);
 }
 
-void TstJanelaPrincipal::seletorEContadores()
+void TesteJanelaPrincipal::seletorEContadores()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
@@ -635,7 +635,7 @@ void TstJanelaPrincipal::seletorEContadores()
     QCOMPARE(contadores->text(), QStringLiteral("1 rede(s) · 4 dispositivo(s)"));
 }
 
-void TstJanelaPrincipal::botoesDeModoEAvisos()
+void TesteJanelaPrincipal::botoesDeModoEAvisos()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
@@ -695,7 +695,7 @@ void TstJanelaPrincipal::botoesDeModoEAvisos()
     QVERIFY(botoes.first()->minimumHeight() > 0);
 }
 
-void TstJanelaPrincipal::sinaisDoMapa()
+void TesteJanelaPrincipal::sinaisDoMapa()
 {
     auto j = abrir(QStringLiteral("leitor"));
     QVERIFY(j);
@@ -748,7 +748,7 @@ void TstJanelaPrincipal::sinaisDoMapa()
     QTRY_COMPARE(mostrado, QStringLiteral("mover a rede: salvo."));
 }
 
-void TstJanelaPrincipal::telaCheia()
+void TesteJanelaPrincipal::telaCheia()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
@@ -793,7 +793,7 @@ void TstJanelaPrincipal::telaCheia()
     QVERIFY(!barra->isHidden());
 }
 
-void TstJanelaPrincipal::controlesDaVistaDoMapa()
+void TesteJanelaPrincipal::controlesDaVistaDoMapa()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
@@ -822,7 +822,7 @@ void TstJanelaPrincipal::controlesDaVistaDoMapa()
     QVERIFY(!tela->modoMover());
 }
 
-void TstJanelaPrincipal::redeAbertaVoltaNaProximaJanela()
+void TesteJanelaPrincipal::redeAbertaVoltaNaProximaJanela()
 {
     int escolhida = 0;
     {
@@ -843,7 +843,7 @@ void TstJanelaPrincipal::redeAbertaVoltaNaProximaJanela()
     QCOMPARE(j->telaMapa()->redeAtual(), escolhida);
 }
 
-void TstJanelaPrincipal::consumoDoCartaoDoEnlace()
+void TesteJanelaPrincipal::consumoDoCartaoDoEnlace()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
@@ -857,5 +857,5 @@ void TstJanelaPrincipal::consumoDoCartaoDoEnlace()
     QCOMPARE(r.consulta.queryItemValue(QStringLiteral("horas")), QStringLiteral("8"));
 }
 
-QTEST_MAIN(TstJanelaPrincipal)
-#include "tst_janela_principal.moc"
+QTEST_MAIN(TesteJanelaPrincipal)
+#include "TesteJanelaPrincipal.moc"
