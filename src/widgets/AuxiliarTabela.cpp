@@ -29,6 +29,26 @@ void pintar(QTableWidgetItem* item, const QColor& cor)
         item->setData(Qt::ForegroundRole, QVariant());
 }
 
+void atualizar(QTableWidgetItem* item, const QString& texto, const QColor& cor)
+{
+    if (item->text() != texto)
+        item->setText(texto);
+    if (!mesmaCor(item, cor))
+        pintar(item, cor);
+}
+
+// A linha de tabela vazia ocupa todas as colunas: a primeira escrita depois dela desfaz o vão.
+const char* const propriedadeVazia = "kr_tabelaVazia";
+
+void antesDeEscrever(QTableWidget* tabela, int coluna)
+{
+    if (tabela->property(propriedadeVazia).toBool()) {
+        tabela->setProperty(propriedadeVazia, false);
+        tabela->clearSpans();
+    }
+    PreenchimentoEmLote::antesDeMudar(tabela, coluna);
+}
+
 } // namespace
 
 void prepararTabelaPadrao(QTableWidget* tabela, int colunaElastica)
@@ -48,16 +68,13 @@ bool escreverCelula(QTableWidget* tabela, int linha, int coluna, const QString& 
     QTableWidgetItem* item = tabela->item(linha, coluna);
     if (item && item->text() == texto && mesmaCor(item, cor))
         return false;
-    PreenchimentoEmLote::antesDeMudar(tabela, coluna);
+    antesDeEscrever(tabela, coluna);
     if (!item) {
         item = new QTableWidgetItem(texto);
         pintar(item, cor);
         tabela->setItem(linha, coluna, item);
     } else {
-        if (item->text() != texto)
-            item->setText(texto);
-        if (!mesmaCor(item, cor))
-            pintar(item, cor);
+        atualizar(item, texto, cor);
     }
     PreenchimentoEmLote::depoisDeMudar(tabela, coluna);
     return true;
@@ -70,7 +87,7 @@ bool escreverCelulaNumerica(QTableWidget* tabela, int linha, int coluna, const Q
     const bool mesmoValor = item && (item->valor == valor || (std::isnan(item->valor) && std::isnan(valor)));
     if (item && mesmoValor && item->text() == texto && mesmaCor(item, cor))
         return false;
-    PreenchimentoEmLote::antesDeMudar(tabela, coluna);
+    antesDeEscrever(tabela, coluna);
     if (!item) {
         item = new ItemNumerico(texto, valor);
         pintar(item, cor);
@@ -78,10 +95,7 @@ bool escreverCelulaNumerica(QTableWidget* tabela, int linha, int coluna, const Q
     } else {
         // O valor mudar sem o texto mudar não pede repintura, mas a ordem muda.
         item->valor = valor;
-        if (item->text() != texto)
-            item->setText(texto);
-        if (!mesmaCor(item, cor))
-            pintar(item, cor);
+        atualizar(item, texto, cor);
     }
     PreenchimentoEmLote::depoisDeMudar(tabela, coluna);
     return true;
@@ -95,8 +109,10 @@ void mostrarTabelaVazia(QTableWidget* tabela, const QString& texto, const QColor
     item->setFlags(Qt::NoItemFlags);
     item->setForeground(QBrush(cor));
     tabela->setItem(0, 0, item);
-    if (tabela->columnCount() > 1)
+    if (tabela->columnCount() > 1) {
         tabela->setSpan(0, 0, 1, tabela->columnCount());
+        tabela->setProperty(propriedadeVazia, true);
+    }
 }
 
 void ajustarAlturaTabela(QTableWidget* tabela, int minimo)

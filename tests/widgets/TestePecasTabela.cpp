@@ -226,6 +226,11 @@ void TestePecasTabela::tabelaVaziaEAltura()
     QCOMPARE(t.item(0, 0)->flags(), Qt::NoItemFlags);
     QCOMPARE(t.columnSpan(0, 0), 3);
     QCOMPARE(corDaCelula(&t, 0, 0), QColor(Qt::gray));
+    // Encher de novo desfaz o vão da linha vazia.
+    t.setRowCount(2);
+    escreverCelula(&t, 0, 0, QStringLiteral("a"));
+    escreverCelula(&t, 0, 1, QStringLiteral("b"));
+    QCOMPARE(t.columnSpan(0, 0), 1);
 
     QTableWidget sem(0, 2);
     ajustarAlturaTabela(&sem);
