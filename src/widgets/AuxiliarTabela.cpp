@@ -40,13 +40,17 @@ void atualizar(QTableWidgetItem* item, const QString& texto, const QColor& cor)
 // A linha de tabela vazia ocupa todas as colunas: a primeira escrita depois dela desfaz o vão.
 const char* const propriedadeVazia = "kr_tabelaVazia";
 
-void antesDeEscrever(QTableWidget* tabela, int coluna)
+// O item da célula; o da linha de tabela vazia (sem flags) conta como ausente e sai.
+QTableWidgetItem* itemDaCelula(QTableWidget* tabela, int linha, int coluna)
 {
-    if (tabela->property(propriedadeVazia).toBool()) {
+    QTableWidgetItem* item = tabela->item(linha, coluna);
+    if (item && item->flags() == Qt::NoItemFlags && tabela->property(propriedadeVazia).toBool()) {
         tabela->setProperty(propriedadeVazia, false);
         tabela->clearSpans();
+        delete tabela->takeItem(linha, coluna);
+        return nullptr;
     }
-    PreenchimentoEmLote::antesDeMudar(tabela, coluna);
+    return item;
 }
 
 } // namespace
@@ -65,10 +69,10 @@ void prepararTabelaPadrao(QTableWidget* tabela, int colunaElastica)
 
 bool escreverCelula(QTableWidget* tabela, int linha, int coluna, const QString& texto, const QColor& cor)
 {
-    QTableWidgetItem* item = tabela->item(linha, coluna);
+    QTableWidgetItem* item = itemDaCelula(tabela, linha, coluna);
     if (item && item->text() == texto && mesmaCor(item, cor))
         return false;
-    antesDeEscrever(tabela, coluna);
+    PreenchimentoEmLote::antesDeMudar(tabela, coluna);
     if (!item) {
         item = new QTableWidgetItem(texto);
         pintar(item, cor);
@@ -83,11 +87,11 @@ bool escreverCelula(QTableWidget* tabela, int linha, int coluna, const QString& 
 bool escreverCelulaNumerica(QTableWidget* tabela, int linha, int coluna, const QString& texto, double valor,
                             const QColor& cor)
 {
-    auto* item = dynamic_cast<ItemNumerico*>(tabela->item(linha, coluna));
+    auto* item = dynamic_cast<ItemNumerico*>(itemDaCelula(tabela, linha, coluna));
     const bool mesmoValor = item && (item->valor == valor || (std::isnan(item->valor) && std::isnan(valor)));
     if (item && mesmoValor && item->text() == texto && mesmaCor(item, cor))
         return false;
-    antesDeEscrever(tabela, coluna);
+    PreenchimentoEmLote::antesDeMudar(tabela, coluna);
     if (!item) {
         item = new ItemNumerico(texto, valor);
         pintar(item, cor);

@@ -231,6 +231,7 @@ void TestePecasTabela::tabelaVaziaEAltura()
     escreverCelula(&t, 0, 0, QStringLiteral("a"));
     escreverCelula(&t, 0, 1, QStringLiteral("b"));
     QCOMPARE(t.columnSpan(0, 0), 1);
+    QVERIFY(t.item(0, 0)->flags().testFlag(Qt::ItemIsSelectable));
 
     QTableWidget sem(0, 2);
     ajustarAlturaTabela(&sem);
