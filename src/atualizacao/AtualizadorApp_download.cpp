@@ -203,9 +203,8 @@ bool AtualizadorApp::baixarPacote(const DownloadPlataforma& download, const QStr
             return;
         dialogo.setValue(int(qMin<qint64>(100, recebido * 100 / total)));
         dialogo.setLabelText(tr("Baixando a versão %1… %2 de %3 MB")
-                                 .arg(versao)
-                                 .arg(double(recebido) / 1048576.0, 0, 'f', 1)
-                                 .arg(double(total) / 1048576.0, 0, 'f', 1));
+                                 .arg(versao, QString::number(double(recebido) / 1048576.0, 'f', 1),
+                                      QString::number(double(total) / 1048576.0, 'f', 1)));
     });
     rodando = true;
     auto cancelar = [&]() {

@@ -270,7 +270,7 @@ void JanelaPrincipal::colorirSeletorRede()
         const ResumoRede rr = resumo.value(r);
         const Rede* rede = redes.value(r, nullptr);
         const QString nome = d < 1 ? tr("Sem rede") : (rede ? rede->nome : QString());
-        const QString texto = tr("%1 (%2)").arg(nome).arg(rr.quantidade);
+        const QString texto = tr("%1 (%2)").arg(nome, QString::number(rr.quantidade));
         if (m_seletorRede->itemText(i) != texto)
             m_seletorRede->setItemText(i, texto);
         const QString status = rr.status();
