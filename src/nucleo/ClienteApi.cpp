@@ -17,9 +17,11 @@ constexpr char propriedadeTetoExcedido[] = "kr_tetoExcedido";
 
 // Transferência cortada no meio (limite de tempo, conexão caída, corpo que o Qt não
 // conseguiu descomprimir): vale como nenhuma resposta, mesmo quando o status já
-// tinha chegado.
-bool transferenciaCortada(QNetworkReply::NetworkError erro)
+// tinha chegado. Um 2xx com erro é sempre um corpo que não chegou inteiro.
+bool transferenciaCortada(QNetworkReply::NetworkError erro, int status)
 {
+    if (status >= 200 && status < 300 && erro != QNetworkReply::NoError)
+        return true;
     switch (erro) {
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
@@ -113,8 +115,9 @@ RespostaBruta ClienteApi::colherResposta(QNetworkReply* resposta, const QString&
     if (bruta.excedeuLimite > 0)
         return bruta;
     bruta.erroRede = resposta->errorString();
-    if (!transferenciaCortada(resposta->error())) {
-        bruta.status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!transferenciaCortada(resposta->error(), status)) {
+        bruta.status = status;
         bruta.cabecalhos = resposta->rawHeaderPairs();
         if (resposta->isOpen())
             bruta.corpo = resposta->readAll();
