@@ -175,10 +175,13 @@ QWidget* JanelaPrincipal::montarBarraMapa(QWidget* pagina)
     };
     for (const auto& [botao, modo] : modos) {
         connect(botao, &QPushButton::toggled, this, [this, modo = modo](bool marcado) {
-            if (marcado)
+            if (marcado) {
                 m_telaMapa->definirModoEdicao(modo, QString());
-            else if (m_telaMapa->modo() == modo)
+                // O foco vai para o mapa: Esc cancela o modo já, como o aviso promete.
+                m_telaMapa->setFocus(Qt::OtherFocusReason);
+            } else if (m_telaMapa->modo() == modo) {
                 m_telaMapa->definirModoEdicao(TelaMapa::Nenhum, QString());
+            }
         });
     }
     connect(m_telaMapa, &TelaMapa::modoEdicaoMudou, this, &JanelaPrincipal::aoMudarModoEdicao);
