@@ -29,6 +29,14 @@ struct ValorJson {
     QJsonValue comoJson() const;
 };
 
+// U+FEFF em UTF-8.
+inline constexpr QByteArrayView marcaDeOrdem("\xEF\xBB\xBF");
+
+// UTF-8 para QString como o QJsonDocument lê um texto: sem escapes, o U+FEFF do
+// começo cai (é o que QString::fromUtf8 faz); com escapes (`traduzido`), cada
+// caractere fica, o U+FEFF do começo também.
+QString textoDeUtf8(QByteArrayView utf8, bool traduzido);
+
 // Leitor de JSON em fluxo sobre os bytes de uma resposta, sem montar árvore.
 // É estrito: tudo o que a gramática do JSON não permite (e também BOM, controle
 // dentro de texto, escape desconhecido, substituto solitário, UTF-8 inválido,

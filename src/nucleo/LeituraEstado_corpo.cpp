@@ -29,7 +29,7 @@ struct ChaveBruta {
     bool ascii = true;
 
     QByteArrayView bytes() const { return traduzida.isNull() ? noCorpo : QByteArrayView(traduzida); }
-    QString texto() const { return QString::fromUtf8(bytes()); }
+    QString texto() const { return textoDeUtf8(bytes(), !traduzida.isNull()); }
     // Na ordem do QJsonObject (UTF-16); em ASCII é a ordem dos bytes.
     bool operator<(const ChaveBruta& o) const { return ascii && o.ascii ? bytes() < o.bytes() : texto() < o.texto(); }
     bool operator==(const ChaveBruta& o) const { return bytes() == o.bytes(); }
@@ -44,7 +44,7 @@ struct ItemEnlace {
 };
 
 // Código de enlace como QString::toInt(&ok, 10), com atalho para o decimal comum.
-int codigoDaChave(QByteArrayView chave)
+int codigoDaChave(QByteArrayView chave, bool traduzida)
 {
     const qsizetype n = chave.size();
     const bool negativo = n > 0 && chave[0] == '-';
@@ -58,7 +58,7 @@ int codigoDaChave(QByteArrayView chave)
             return negativo ? -r : r;
     }
     bool ok = false;
-    const int codigo = QString::fromUtf8(chave).toInt(&ok, 10);
+    const int codigo = textoDeUtf8(chave, traduzida).toInt(&ok, 10);
     return ok ? codigo : 0;
 }
 
@@ -90,7 +90,7 @@ void lerDispositivos(LeitorJson& l, std::vector<ItemNo>& itens)
     QByteArrayView chave;
     while (l.proximaChave(chave)) {
         ItemNo item;
-        item.chave = QString::fromUtf8(chave);
+        item.chave = textoDeUtf8(chave, l.chaveTraduzida());
         ValorJson v[TotalEstado];
         l.lerCampos(camposEstado, TotalEstado, v);
         Estado& e = item.estado;
@@ -117,7 +117,7 @@ void lerEnlaces(LeitorJson& l, std::vector<ItemEnlace>& itens)
             item.chave.noCorpo = chave;
         for (const char c : chave)
             item.chave.ascii = item.chave.ascii && static_cast<unsigned char>(c) < 0x80;
-        item.codigo = codigoDaChave(chave);
+        item.codigo = codigoDaChave(chave, l.chaveTraduzida());
         ValorJson v[TotalEnlace];
         l.lerCampos(camposEnlace, TotalEnlace, v);
         item.entrada_bps = lerMedida(v[Entrada]);
