@@ -7,6 +7,8 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace kr {
 
@@ -28,6 +30,29 @@ struct ValorJson {
     // O mesmo valor como o QJsonDocument o daria (listas e objetos vazios).
     QJsonValue comoJson() const;
 };
+
+// Listas de campos de LeitorJson::lerCampos: a posição de cada campo sai do
+// próprio nome, em tempo de compilação, e um nome fora da lista não compila.
+// Assim a lista é uma só, e acrescentar um campo é uma edição.
+template <std::size_t N>
+constexpr int posicaoDoCampo(const QByteArrayView (&campos)[N], std::string_view nome)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (std::string_view(campos[i].data(), std::size_t(campos[i].size())) == nome)
+            return int(i);
+    throw "campo fora da lista";
+}
+
+// Campos na ordem dos bytes, a do QJsonObject, em que o servidor os escreve.
+template <std::size_t N>
+constexpr bool camposEmOrdem(const QByteArrayView (&campos)[N])
+{
+    for (std::size_t i = 1; i < N; ++i)
+        if (!(std::string_view(campos[i - 1].data(), std::size_t(campos[i - 1].size()))
+              < std::string_view(campos[i].data(), std::size_t(campos[i].size()))))
+            return false;
+    return true;
+}
 
 // U+FEFF em UTF-8.
 inline constexpr QByteArrayView marcaDeOrdem("\xEF\xBB\xBF");

@@ -12,10 +12,20 @@ namespace kr {
 namespace {
 
 // Campos na ordem em que o servidor os escreve (a do QJsonObject).
-const QByteArrayView camposEstado[] = {"cpu", "idade_seg", "latencia", "memoria", "status"};
-enum { Cpu, IdadeEstado, Latencia, Memoria, Status, TotalEstado };
-const QByteArrayView camposEnlace[] = {"entrada_bps", "idade_seg", "saida_bps"};
-enum { Entrada, IdadeEnlace, Saida, TotalEnlace };
+constexpr QByteArrayView camposEstado[] = {"cpu", "idade_seg", "latencia", "memoria", "status"};
+static_assert(camposEmOrdem(camposEstado));
+constexpr int Cpu = posicaoDoCampo(camposEstado, "cpu");
+constexpr int IdadeEstado = posicaoDoCampo(camposEstado, "idade_seg");
+constexpr int Latencia = posicaoDoCampo(camposEstado, "latencia");
+constexpr int Memoria = posicaoDoCampo(camposEstado, "memoria");
+constexpr int Status = posicaoDoCampo(camposEstado, "status");
+constexpr int TotalEstado = int(std::size(camposEstado));
+constexpr QByteArrayView camposEnlace[] = {"entrada_bps", "idade_seg", "saida_bps"};
+static_assert(camposEmOrdem(camposEnlace));
+constexpr int Entrada = posicaoDoCampo(camposEnlace, "entrada_bps");
+constexpr int IdadeEnlace = posicaoDoCampo(camposEnlace, "idade_seg");
+constexpr int Saida = posicaoDoCampo(camposEnlace, "saida_bps");
+constexpr int TotalEnlace = int(std::size(camposEnlace));
 
 struct ItemNo {
     QString chave;
