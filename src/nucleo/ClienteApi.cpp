@@ -62,6 +62,14 @@ void ClienteApi::definirServidor(const QString& url)
     m_servidor = limpo;
 }
 
+int ClienteApi::pedidosEmAndamento() const
+{
+    int n = 0;
+    for (const QNetworkReply* resposta : m_rede.findChildren<QNetworkReply*>())
+        n += resposta->isRunning() ? 1 : 0;
+    return n;
+}
+
 QNetworkRequest ClienteApi::montarRequisicao(const Envio& envio) const
 {
     QNetworkRequest req(QUrl(m_servidor + envio.caminho, QUrl::TolerantMode));

@@ -62,6 +62,8 @@ public:
     void definirServidor(const QString& url);
     const QString& servidor() const { return m_servidor; }
     const Sessao& sessao() const { return m_sessao; }
+    // Pedidos que ainda esperam resposta (os testes esperam por zero em vez de dormir).
+    int pedidosEmAndamento() const;
 
     void definirLimitesTempo(const LimitesTempo& limites) { m_limites = limites; }
     const LimitesTempo& limitesTempo() const { return m_limites; }

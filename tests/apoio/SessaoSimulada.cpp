@@ -33,6 +33,11 @@ SessaoSimulada::~SessaoSimulada()
     m_modelo.reset();
 }
 
+void SessaoSimulada::derrubarServidor()
+{
+    m_servidor.reset();
+}
+
 QStringList SessaoSimulada::tudo()
 {
     return {QStringLiteral("ver"), QStringLiteral("editar"), QStringLiteral("criar"), QStringLiteral("excluir")};

@@ -46,6 +46,9 @@ public:
     // Espera até haver `n` requisições no caminho (até 20 s).
     bool esperarPedidos(const QString& caminho, int n = 1) const;
 
+    // Tira o servidor do ar (o cliente fica); `servidor()` não vale mais.
+    void derrubarServidor();
+
     // Todos os direitos de um módulo.
     static QStringList tudo();
 

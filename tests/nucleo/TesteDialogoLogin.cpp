@@ -7,6 +7,7 @@
 #include "nucleo/EnderecoServidor.h"
 
 #include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -23,7 +24,7 @@
 
 using kr::DialogoLogin;
 
-class TstDialogoLogin : public QObject
+class TesteDialogoLogin : public QObject
 {
     Q_OBJECT
 
@@ -61,12 +62,13 @@ private:
     QPushButton* botaoEntrar(DialogoLogin& d) { return d.findChild<QPushButton*>(QStringLiteral("primario")); }
     void lembrar(const QString& usuario, const QString& token);
 
-    std::unique_ptr<kr::ServidorSimulado> m_srv;
-    std::unique_ptr<kr::ClienteApi> m_api;
+    std::unique_ptr<kr::SessaoSimulada> m_sessao;
+    kr::ServidorSimulado* m_srv = nullptr;
+    kr::ClienteApi* m_api = nullptr;
     kr::CofreMemoria m_cofre;
 };
 
-void TstDialogoLogin::initTestCase()
+void TesteDialogoLogin::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
@@ -74,25 +76,28 @@ void TstDialogoLogin::initTestCase()
     kr::CofreCredenciais::definirPadrao(&m_cofre);
 }
 
-void TstDialogoLogin::init()
+void TesteDialogoLogin::init()
 {
     QSettings().clear();
     m_cofre.remover(kr::chaves::lembrarToken);
     m_cofre.definirDisponivel(true);
-    m_srv = std::make_unique<kr::ServidorSimulado>();
-    QVERIFY(m_srv->escutar() != 0);
+    m_sessao = std::make_unique<kr::SessaoSimulada>();
+    m_srv = &m_sessao->servidor();
+    m_api = &m_sessao->api();
+    QVERIFY(!m_srv->url().isEmpty());
     m_srv->adicionarConta({4, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("  s "),
                            QStringLiteral("ADMINISTRADOR"), {}});
-    m_api = std::make_unique<kr::ClienteApi>();
+    m_api->definirServidor(QString());
 }
 
-void TstDialogoLogin::cleanup()
+void TesteDialogoLogin::cleanup()
 {
-    m_api.reset();
-    m_srv.reset();
+    m_sessao.reset();
+    m_srv = nullptr;
+    m_api = nullptr;
 }
 
-void TstDialogoLogin::lembrar(const QString& usuario, const QString& token)
+void TesteDialogoLogin::lembrar(const QString& usuario, const QString& token)
 {
     QSettings cfg;
     cfg.setValue(kr::chaves::servidor, m_srv->url());
@@ -101,7 +106,7 @@ void TstDialogoLogin::lembrar(const QString& usuario, const QString& token)
     m_cofre.gravar(kr::chaves::lembrarToken, token);
 }
 
-void TstDialogoLogin::lerEMontarEndereco_data()
+void TesteDialogoLogin::lerEMontarEndereco_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("esquema");
@@ -127,7 +132,7 @@ void TstDialogoLogin::lerEMontarEndereco_data()
                                                 << QStringLiteral("http://[fe80::1]:8090");
 }
 
-void TstDialogoLogin::lerEMontarEndereco()
+void TesteDialogoLogin::lerEMontarEndereco()
 {
     QFETCH(QString, texto);
     QFETCH(QString, esquema);
@@ -141,9 +146,9 @@ void TstDialogoLogin::lerEMontarEndereco()
     QCOMPARE(kr::montarUrlServidor(e), url);
 }
 
-void TstDialogoLogin::semNadaSalvo()
+void TesteDialogoLogin::semNadaSalvo()
 {
-    DialogoLogin d(m_api.get());
+    DialogoLogin d(m_api);
     QCOMPARE(campo(d, "campoIp")->text(), QString());
     QCOMPARE(d.findChild<QSpinBox*>(QStringLiteral("campoPorta"))->value(), 8090);
     QCOMPARE(d.focusWidget(), campo(d, "campoIp"));
@@ -154,17 +159,17 @@ void TstDialogoLogin::semNadaSalvo()
     QCOMPARE(m_srv->requisicoes().size(), 0);
 }
 
-void TstDialogoLogin::enderecoSalvoComHttps()
+void TesteDialogoLogin::enderecoSalvoComHttps()
 {
     QSettings().setValue(kr::chaves::servidor, QStringLiteral("https://10.0.0.5:8443"));
-    DialogoLogin d(m_api.get());
+    DialogoLogin d(m_api);
     QCOMPARE(campo(d, "campoIp")->text(), QStringLiteral("10.0.0.5"));
     QCOMPARE(d.findChild<QSpinBox*>(QStringLiteral("campoPorta"))->value(), 8443);
     QCOMPARE(d.urlServidor(), QStringLiteral("https://10.0.0.5:8443"));
     QCOMPARE(d.focusWidget(), campo(d, "campoUsuario"));
 }
 
-void TstDialogoLogin::colarNoCampoIp_data()
+void TesteDialogoLogin::colarNoCampoIp_data()
 {
     QTest::addColumn<QStringList>("colagens");
     QTest::addColumn<QString>("url");
@@ -181,11 +186,11 @@ void TstDialogoLogin::colarNoCampoIp_data()
     QTest::newRow("IPv6 nu") << QStringList{QStringLiteral("fe80::1")} << QStringLiteral("http://[fe80::1]:8090");
 }
 
-void TstDialogoLogin::colarNoCampoIp()
+void TesteDialogoLogin::colarNoCampoIp()
 {
     QFETCH(QStringList, colagens);
     QFETCH(QString, url);
-    DialogoLogin d(m_api.get());
+    DialogoLogin d(m_api);
     for (const QString& t : colagens) {
         campo(d, "campoIp")->setText(t);
         d.desmontarCampoIp();
@@ -193,7 +198,7 @@ void TstDialogoLogin::colarNoCampoIp()
     QCOMPARE(d.urlServidor(), url);
 }
 
-void TstDialogoLogin::validacao_data()
+void TesteDialogoLogin::validacao_data()
 {
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QString>("usuario");
@@ -204,13 +209,13 @@ void TstDialogoLogin::validacao_data()
     QTest::newRow("sem senha") << QStringLiteral("h") << "ana" << "" << QStringLiteral("Informe usuário e senha.");
 }
 
-void TstDialogoLogin::validacao()
+void TesteDialogoLogin::validacao()
 {
     QFETCH(QString, ip);
     QFETCH(QString, usuario);
     QFETCH(QString, senha);
     QFETCH(QString, erro);
-    DialogoLogin d(m_api.get());
+    DialogoLogin d(m_api);
     campo(d, "campoIp")->setText(ip);
     campo(d, "campoUsuario")->setText(usuario);
     campo(d, "campoSenha")->setText(senha);
@@ -221,9 +226,9 @@ void TstDialogoLogin::validacao()
     QCOMPARE(m_srv->requisicoes().size(), 0);
 }
 
-void TstDialogoLogin::loginLembrado()
+void TesteDialogoLogin::loginLembrado()
 {
-    DialogoLogin d(m_api.get());
+    DialogoLogin d(m_api);
     const QUrl url(m_srv->url());
     campo(d, "campoIp")->setText(QStringLiteral("127.0.0.1:%1").arg(url.port()));
     campo(d, "campoUsuario")->setText(QStringLiteral("  ana "));
@@ -255,11 +260,11 @@ void TstDialogoLogin::loginLembrado()
     }
 }
 
-void TstDialogoLogin::loginSemLembrarApagaOLembrado()
+void TesteDialogoLogin::loginSemLembrarApagaOLembrado()
 {
     lembrar(QStringLiteral("velho"), QStringLiteral("token-velho-recusado"));
-    DialogoLogin d(m_api.get());
-    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
+    DialogoLogin d(m_api);
+    QSignalSpy retomou(m_api, &kr::ClienteApi::retomou);
     QVERIFY(retomou.wait(20000)); // a retomada do token velho falha
     d.findChild<QCheckBox*>(QStringLiteral("caixaLembrar"))->setChecked(false);
     campo(d, "campoUsuario")->setText(QStringLiteral("ana"));
@@ -273,15 +278,15 @@ void TstDialogoLogin::loginSemLembrarApagaOLembrado()
     QTRY_VERIFY(!m_cofre.contem(kr::chaves::lembrarToken));
 }
 
-void TstDialogoLogin::loginRecusadoLimpaASenha()
+void TesteDialogoLogin::loginRecusadoLimpaASenha()
 {
     m_srv->roteirizar(QStringLiteral("/autenticacao.php"),
                       kr::RespostaSimulada::bruta(401, R"({"ok":false,"mensagem":"<b>negado</b>"})"));
     QSettings().setValue(kr::chaves::servidor, m_srv->url());
-    DialogoLogin d(m_api.get());
+    DialogoLogin d(m_api);
     campo(d, "campoUsuario")->setText(QStringLiteral("ana"));
     campo(d, "campoSenha")->setText(QStringLiteral("errada"));
-    QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
+    QSignalSpy entrou(m_api, &kr::ClienteApi::entrou);
     d.tentarEntrar();
     QVERIFY(entrou.wait(20000));
     QCOMPARE(rotuloErro(d)->text(), QStringLiteral("<b>negado</b>"));
@@ -293,11 +298,11 @@ void TstDialogoLogin::loginRecusadoLimpaASenha()
     QCOMPARE(d.result(), 0);
 }
 
-void TstDialogoLogin::loginSemCofreDisponivelFunciona()
+void TesteDialogoLogin::loginSemCofreDisponivelFunciona()
 {
     m_cofre.definirDisponivel(false);
     QSettings().setValue(kr::chaves::servidor, m_srv->url());
-    DialogoLogin d(m_api.get());
+    DialogoLogin d(m_api);
     campo(d, "campoUsuario")->setText(QStringLiteral("ana"));
     campo(d, "campoSenha")->setText(QStringLiteral("  s "));
     d.findChild<QCheckBox*>(QStringLiteral("caixaLembrar"))->setChecked(true);
@@ -307,18 +312,18 @@ void TstDialogoLogin::loginSemCofreDisponivelFunciona()
     QVERIFY(!m_cofre.contem(kr::chaves::lembrarToken));
 }
 
-void TstDialogoLogin::retomadaAutomatica()
+void TesteDialogoLogin::retomadaAutomatica()
 {
     const QString token = m_srv->abrirSessao(QStringLiteral("ana"));
     lembrar(QStringLiteral(" ana "), token);
-    DialogoLogin d(m_api.get());
+    DialogoLogin d(m_api);
     QCOMPARE(campo(d, "campoUsuario")->text(), QStringLiteral(" ana "));
     QCOMPARE(d.focusWidget(), campo(d, "campoSenha"));
     QSignalSpy aceito(&d, &QDialog::accepted);
     // Fotografa o diálogo quando o pedido de retomada chega ao servidor.
     bool travado = false, sairLivre = false;
     QString aviso, estilo = QStringLiteral("<não chegou>");
-    connect(m_srv.get(), &kr::ServidorSimulado::requisicaoRecebida, this, [&](const kr::RequisicaoRegistrada&) {
+    connect(m_srv, &kr::ServidorSimulado::requisicaoRecebida, this, [&](const kr::RequisicaoRegistrada&) {
         travado = !campo(d, "campoIp")->isEnabled() && !campo(d, "campoSenha")->isEnabled() &&
                   !botaoEntrar(d)->isEnabled();
         sairLivre = d.findChild<QPushButton*>(QStringLiteral("botaoSair"))->isEnabled();
@@ -336,11 +341,11 @@ void TstDialogoLogin::retomadaAutomatica()
     QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/autenticacao.php")).size(), 0);
 }
 
-void TstDialogoLogin::retomadaRecusadaEsqueceSoOToken()
+void TesteDialogoLogin::retomadaRecusadaEsqueceSoOToken()
 {
     lembrar(QStringLiteral("ana"), QStringLiteral("revogado"));
-    DialogoLogin d(m_api.get());
-    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
+    DialogoLogin d(m_api);
+    QSignalSpy retomou(m_api, &kr::ClienteApi::retomou);
     QVERIFY(retomou.wait(20000));
     QCOMPARE(rotuloErro(d)->text(), QStringLiteral("A sessão guardada expirou ou foi encerrada. Entre com a senha."));
     QCOMPARE(rotuloErro(d)->styleSheet(), QStringLiteral("color:#dc2626;font-weight:600;"));
@@ -352,7 +357,7 @@ void TstDialogoLogin::retomadaRecusadaEsqueceSoOToken()
     QCOMPARE(d.result(), 0);
 }
 
-void TstDialogoLogin::tokenGuardadoAdulteradoEEsquecido_data()
+void TesteDialogoLogin::tokenGuardadoAdulteradoEEsquecido_data()
 {
     QTest::addColumn<QString>("token");
     QTest::newRow("CR LF acrescenta cabeçalho") << QStringLiteral("abc\r\nX-Injetado: sim");
@@ -361,12 +366,12 @@ void TstDialogoLogin::tokenGuardadoAdulteradoEEsquecido_data()
     QTest::newRow("igual no meio") << QStringLiteral("ab=cd");
 }
 
-void TstDialogoLogin::tokenGuardadoAdulteradoEEsquecido()
+void TesteDialogoLogin::tokenGuardadoAdulteradoEEsquecido()
 {
     QFETCH(QString, token);
     lembrar(QStringLiteral("ana"), token);
-    DialogoLogin d(m_api.get());
-    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
+    DialogoLogin d(m_api);
+    QSignalSpy retomou(m_api, &kr::ClienteApi::retomou);
     QVERIFY(retomou.wait(20000));
     QCOMPARE(retomou.first().at(0).toBool(), false);
     QCOMPARE(retomou.first().at(1).toBool(), true);
@@ -376,31 +381,32 @@ void TstDialogoLogin::tokenGuardadoAdulteradoEEsquecido()
     QVERIFY(!m_api->sessao().logado());
 }
 
-void TstDialogoLogin::retomadaSemConexaoGuardaOToken()
+void TesteDialogoLogin::retomadaSemConexaoGuardaOToken()
 {
     lembrar(QStringLiteral("ana"), QStringLiteral("guardado"));
-    m_srv.reset(); // servidor fora do ar
-    DialogoLogin d(m_api.get());
-    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
+    m_sessao->derrubarServidor(); // servidor fora do ar
+    m_srv = nullptr;
+    DialogoLogin d(m_api);
+    QSignalSpy retomou(m_api, &kr::ClienteApi::retomou);
     QVERIFY(retomou.wait(20000));
     QCOMPARE(retomou.first().at(1).toBool(), false);
     QCoreApplication::processEvents();
     QCOMPARE(m_cofre.valor(kr::chaves::lembrarToken), QStringLiteral("guardado"));
 }
 
-void TstDialogoLogin::semTokenNaoRetoma()
+void TesteDialogoLogin::semTokenNaoRetoma()
 {
     lembrar(QStringLiteral("ana"), QString());
-    DialogoLogin d(m_api.get());
+    DialogoLogin d(m_api);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QVERIFY(campo(d, "campoIp")->isEnabled());
     QCOMPARE(m_srv->requisicoes().size(), 0);
 }
 
-void TstDialogoLogin::mostrarSenha()
+void TesteDialogoLogin::mostrarSenha()
 {
-    DialogoLogin d(m_api.get());
+    DialogoLogin d(m_api);
     auto* acao = d.findChild<QAction*>(QStringLiteral("acaoMostrarSenha"));
     QVERIFY(acao);
     QCOMPARE(acao->toolTip(), QStringLiteral("Mostrar a senha"));
@@ -411,7 +417,7 @@ void TstDialogoLogin::mostrarSenha()
     QCOMPARE(campo(d, "campoSenha")->echoMode(), QLineEdit::Password);
 }
 
-void TstDialogoLogin::capsLock_data()
+void TesteDialogoLogin::capsLock_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("shift");
@@ -426,12 +432,12 @@ void TstDialogoLogin::capsLock_data()
     QTest::newRow("símbolo não muda") << QStringLiteral("#") << true << -1;
 }
 
-void TstDialogoLogin::capsLock()
+void TesteDialogoLogin::capsLock()
 {
     QFETCH(QString, texto);
     QFETCH(bool, shift);
     QFETCH(int, visivel);
-    DialogoLogin d(m_api.get());
+    DialogoLogin d(m_api);
     auto* aviso = d.findChild<QLabel*>(QStringLiteral("avisoCaps"));
     QLineEdit* senha = campo(d, "campoSenha");
     for (bool antes : {false, true}) {
@@ -445,7 +451,7 @@ void TstDialogoLogin::capsLock()
     QVERIFY(aviso->isHidden());
 }
 
-void TstDialogoLogin::aneisDaMarca()
+void TesteDialogoLogin::aneisDaMarca()
 {
     const auto zero = kr::aneisDaMarca(0.0);
     QCOMPARE(zero.size(), 2);
@@ -457,5 +463,5 @@ void TstDialogoLogin::aneisDaMarca()
     QVERIFY(qAbs(depois[1].raio - 40.0 * (1.2 + 1.2 * 0.2)) < 1e-9);
 }
 
-QTEST_MAIN(TstDialogoLogin)
-#include "tst_dialogo_login.moc"
+QTEST_MAIN(TesteDialogoLogin)
+#include "TesteDialogoLogin.moc"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TstRegrasVersao : public QObject
+class TesteRegrasVersao : public QObject
 {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ private Q_SLOTS:
 
 using Partes = QList<int>;
 
-void TstRegrasVersao::partes_data()
+void TesteRegrasVersao::partes_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("valida");
@@ -54,7 +54,7 @@ void TstRegrasVersao::partes_data()
     QTest::newRow("dígitos não ASCII") << QString::fromUtf8("١.٠.١٢") << false << nada;
 }
 
-void TstRegrasVersao::partes()
+void TesteRegrasVersao::partes()
 {
     QFETCH(QString, texto);
     QFETCH(bool, valida);
@@ -63,7 +63,7 @@ void TstRegrasVersao::partes()
     QCOMPARE(kr::partesDaVersao(texto), partes);
 }
 
-void TstRegrasVersao::comparar_data()
+void TesteRegrasVersao::comparar_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
@@ -81,7 +81,7 @@ void TstRegrasVersao::comparar_data()
     QTest::newRow("0.0.0 mais velha que data") << "0.0.0" << "2025.1.1" << -1;
 }
 
-void TstRegrasVersao::comparar()
+void TesteRegrasVersao::comparar()
 {
     QFETCH(QString, a);
     QFETCH(QString, b);
@@ -90,7 +90,7 @@ void TstRegrasVersao::comparar()
     QCOMPARE(kr::compararVersoes(b, a), -resultado);
 }
 
-void TstRegrasVersao::plataforma_data()
+void TesteRegrasVersao::plataforma_data()
 {
     QTest::addColumn<QString>("sistema");
     QTest::addColumn<QString>("arquitetura");
@@ -105,7 +105,7 @@ void TstRegrasVersao::plataforma_data()
     QTest::newRow("maiúsculas não contam") << "Windows" << "arm64" << "linux-arm64";
 }
 
-void TstRegrasVersao::plataforma()
+void TesteRegrasVersao::plataforma()
 {
     QFETCH(QString, sistema);
     QFETCH(QString, arquitetura);
@@ -113,7 +113,7 @@ void TstRegrasVersao::plataforma()
     QCOMPARE(kr::chaveDaPlataforma(sistema, arquitetura), chave);
 }
 
-void TstRegrasVersao::lerInfo()
+void TesteRegrasVersao::lerInfo()
 {
     const QByteArray json = R"({
         "ok": true,
@@ -144,7 +144,7 @@ void TstRegrasVersao::lerInfo()
     QVERIFY(vazio.appsVersao.isEmpty() && vazio.downloads.isEmpty());
 }
 
-void TstRegrasVersao::roteiroWindows()
+void TesteRegrasVersao::roteiroWindows()
 {
     QString erro;
     const QString t = kr::montarRoteiroWindows(4321, QStringLiteral("C:/Program Files/Orvel/orvel.exe.novo.exe"),
@@ -166,7 +166,7 @@ void TstRegrasVersao::roteiroWindows()
     QVERIFY(erro.isEmpty());
 }
 
-void TstRegrasVersao::roteiroWindowsEscapaPorcento()
+void TesteRegrasVersao::roteiroWindowsEscapaPorcento()
 {
     // Um nome com %PATH% não pode virar o conteúdo da variável.
     const QString t = kr::montarRoteiroWindows(7, QStringLiteral("D:/a%PATH%b/o.exe.novo.exe"),
@@ -176,14 +176,14 @@ void TstRegrasVersao::roteiroWindowsEscapaPorcento()
     QVERIFY(t.contains(QStringLiteral("set PID=7\r\n")));
 }
 
-void TstRegrasVersao::roteiroWindowsRecusaCaminhoPerigoso_data()
+void TesteRegrasVersao::roteiroWindowsRecusaCaminhoPerigoso_data()
 {
     QTest::addColumn<QString>("caminho");
     QTest::newRow("aspas") << QStringLiteral("C:/x\" & calc & \"/o.exe");
     QTest::newRow("quebra de linha") << QStringLiteral("C:/x\r\ndel C:/y/o.exe");
 }
 
-void TstRegrasVersao::roteiroWindowsRecusaCaminhoPerigoso()
+void TesteRegrasVersao::roteiroWindowsRecusaCaminhoPerigoso()
 {
     QFETCH(QString, caminho);
     QString erro;
@@ -191,7 +191,7 @@ void TstRegrasVersao::roteiroWindowsRecusaCaminhoPerigoso()
     QVERIFY2(erro.contains(QStringLiteral("aspas ou quebra de linha")), qPrintable(erro));
 }
 
-void TstRegrasVersao::pacoteDoAplicativo()
+void TesteRegrasVersao::pacoteDoAplicativo()
 {
     QTemporaryDir dir;
     const QString app = dir.filePath(QStringLiteral("Orvel.APP"));
@@ -207,5 +207,5 @@ void TstRegrasVersao::pacoteDoAplicativo()
     QCOMPARE(kr::pacoteDoAplicativo(QStringLiteral("/orvel")), QString());
 }
 
-QTEST_GUILESS_MAIN(TstRegrasVersao)
-#include "tst_regras_versao.moc"
+QTEST_GUILESS_MAIN(TesteRegrasVersao)
+#include "TesteRegrasVersao.moc"

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TstPrograma : public QObject
+class TestePrograma : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private:
     QProcessEnvironment ambiente(const QTemporaryDir& dir) const;
 };
 
-QProcessEnvironment TstPrograma::ambiente(const QTemporaryDir& dir) const
+QProcessEnvironment TestePrograma::ambiente(const QTemporaryDir& dir) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -27,7 +27,7 @@ QProcessEnvironment TstPrograma::ambiente(const QTemporaryDir& dir) const
     return env;
 }
 
-void TstPrograma::versao_data()
+void TestePrograma::versao_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("sozinha") << QStringList{QStringLiteral("--versao")};
@@ -36,7 +36,7 @@ void TstPrograma::versao_data()
     QTest::newRow("no meio") << QStringList{QStringLiteral("x"), QStringLiteral("--versao"), QStringLiteral("y")};
 }
 
-void TstPrograma::versao()
+void TestePrograma::versao()
 {
     QFETCH(QStringList, args);
     QTemporaryDir dir;
@@ -52,14 +52,14 @@ void TstPrograma::versao()
     QVERIFY(!QDir(dir.filePath(QStringLiteral("config"))).exists());
 }
 
-void TstPrograma::opcaoParecidaNaoConta_data()
+void TestePrograma::opcaoParecidaNaoConta_data()
 {
     QTest::addColumn<QString>("arg");
     QTest::newRow("maiúsculas") << QStringLiteral("--VERSAO");
     QTest::newRow("um traço") << QStringLiteral("-versao");
 }
 
-void TstPrograma::opcaoParecidaNaoConta()
+void TestePrograma::opcaoParecidaNaoConta()
 {
     QFETCH(QString, arg);
     QTemporaryDir dir;
@@ -76,5 +76,5 @@ void TstPrograma::opcaoParecidaNaoConta()
     p.waitForFinished();
 }
 
-QTEST_GUILESS_MAIN(TstPrograma)
-#include "tst_programa.moc"
+QTEST_GUILESS_MAIN(TestePrograma)
+#include "TestePrograma.moc"

@@ -73,7 +73,7 @@ QByteArray cabecalhoJson(const QByteArray& extra)
 
 } // namespace
 
-class TstServidorHostil : public QObject
+class TesteServidorHostil : public QObject
 {
     Q_OBJECT
 
@@ -84,7 +84,7 @@ private Q_SLOTS:
     void porcentagemNoEnderecoNaoViraArgumento();
 };
 
-void TstServidorHostil::respostaRuim_data()
+void TesteServidorHostil::respostaRuim_data()
 {
     QTest::addColumn<QByteArray>("cabecalho");
     QTest::addColumn<bool>("semFim");
@@ -103,7 +103,7 @@ void TstServidorHostil::respostaRuim_data()
         << QStringLiteral("Não foi possível falar com ");
 }
 
-void TstServidorHostil::respostaRuim()
+void TesteServidorHostil::respostaRuim()
 {
     QFETCH(QByteArray, cabecalho);
     QFETCH(bool, semFim);
@@ -113,7 +113,9 @@ void TstServidorHostil::respostaRuim()
     kr::ClienteApi api;
     api.definirServidor(srv.url());
     kr::ClienteApi::LimitesTempo tempo;
-    tempo.requisicao = 300;
+    // Um corpo sem fim tem de parar pelo teto, nunca pelo limite de tempo (numa
+    // máquina carregada, 300 ms sem dados acontecem); o gotejo que para só acaba pelo limite.
+    tempo.requisicao = semFim ? 20000 : 300;
     api.definirLimitesTempo(tempo);
     kr::ClienteApi::LimitesTamanho tetos;
     tetos.resposta = 1024 * 1024;
@@ -128,7 +130,7 @@ void TstServidorHostil::respostaRuim()
     QCOMPARE(estado.size(), 0);
 }
 
-void TstServidorHostil::loginComTokenQueMudaOsCabecalhos()
+void TesteServidorHostil::loginComTokenQueMudaOsCabecalhos()
 {
     ServidorCru srv(cabecalhoJson("Content-Length: 76\r\n")
                         + R"({"ok":true,"token":"abc\r\n\r\nGET /estado.php HTTP/1.1\r\nX-Injetado: sim"})",
@@ -143,7 +145,7 @@ void TstServidorHostil::loginComTokenQueMudaOsCabecalhos()
     QVERIFY(!api.sessao().logado());
 }
 
-void TstServidorHostil::porcentagemNoEnderecoNaoViraArgumento()
+void TesteServidorHostil::porcentagemNoEnderecoNaoViraArgumento()
 {
     // "%3" digitado no host não vira a porta: o endereço montado é o digitado.
     QCOMPARE(kr::montarUrlServidor({QStringLiteral("http"), QStringLiteral("fe80::%3"), 8090}),
@@ -152,5 +154,5 @@ void TstServidorHostil::porcentagemNoEnderecoNaoViraArgumento()
              QStringLiteral("https://%2%1:443"));
 }
 
-QTEST_GUILESS_MAIN(TstServidorHostil)
-#include "tst_servidor_hostil.moc"
+QTEST_GUILESS_MAIN(TesteServidorHostil)
+#include "TesteServidorHostil.moc"

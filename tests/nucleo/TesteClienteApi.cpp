@@ -3,6 +3,7 @@
 #include "nucleo/ClienteApi.h"
 
 #include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -14,7 +15,7 @@
 
 using kr::RespostaSimulada;
 
-class TstClienteApi : public QObject
+class TesteClienteApi : public QObject
 {
     Q_OBJECT
 
@@ -43,11 +44,12 @@ private:
     void logar();
     static quint16 portaFechada();
 
-    std::unique_ptr<kr::ServidorSimulado> m_srv;
-    std::unique_ptr<kr::ClienteApi> m_api;
+    std::unique_ptr<kr::SessaoSimulada> m_sessao;
+    kr::ServidorSimulado* m_srv = nullptr;
+    kr::ClienteApi* m_api = nullptr;
 };
 
-quint16 TstClienteApi::portaFechada()
+quint16 TesteClienteApi::portaFechada()
 {
     QTcpServer s;
     s.listen(QHostAddress::LocalHost, 0);
@@ -56,10 +58,12 @@ quint16 TstClienteApi::portaFechada()
     return p;
 }
 
-void TstClienteApi::init()
+void TesteClienteApi::init()
 {
-    m_srv = std::make_unique<kr::ServidorSimulado>();
-    QVERIFY(m_srv->escutar() != 0);
+    m_sessao = std::make_unique<kr::SessaoSimulada>();
+    m_srv = &m_sessao->servidor();
+    m_api = &m_sessao->api();
+    QVERIFY(!m_srv->url().isEmpty());
     kr::ContaSimulada ana{7, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo"),
                           QStringLiteral("ADMINISTRADOR"), {}};
     ana.permissoes.insert(QStringLiteral("configuracoes"), {QStringLiteral("ver"), QStringLiteral("editar")});
@@ -68,26 +72,25 @@ void TstClienteApi::init()
     kr::ContaSimulada beto{8, QStringLiteral("Beto"), QStringLiteral("beto"), QStringLiteral("outra"),
                            QStringLiteral("VISITANTE"), {}};
     m_srv->adicionarConta(beto);
-    m_api = std::make_unique<kr::ClienteApi>();
-    m_api->definirServidor(m_srv->url());
 }
 
-void TstClienteApi::cleanup()
+void TesteClienteApi::cleanup()
 {
-    m_api.reset();
-    m_srv.reset();
+    m_sessao.reset();
+    m_srv = nullptr;
+    m_api = nullptr;
 }
 
-void TstClienteApi::logar()
+void TesteClienteApi::logar()
 {
-    QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
+    QSignalSpy entrou(m_api, &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("ana"), QStringLiteral("segredo"));
     QVERIFY(entrou.wait(20000));
     QCOMPARE(entrou.first().at(0).toBool(), true);
     m_srv->limparRegistro();
 }
 
-void TstClienteApi::definirServidorLimpaOEndereco()
+void TesteClienteApi::definirServidorLimpaOEndereco()
 {
     kr::ClienteApi api;
     api.definirServidor(QStringLiteral("  http://10.0.0.5:8090// \t"));
@@ -96,7 +99,7 @@ void TstClienteApi::definirServidorLimpaOEndereco()
     QCOMPARE(api.servidor(), QString());
 }
 
-void TstClienteApi::semServidorFalhaSemRede()
+void TesteClienteApi::semServidorFalhaSemRede()
 {
     kr::ClienteApi api;
     QSignalSpy falhou(&api, &kr::ClienteApi::falhou);
@@ -114,7 +117,7 @@ void TstClienteApi::semServidorFalhaSemRede()
     QVERIFY(!ok);
 }
 
-void TstClienteApi::metodoEHeaders()
+void TesteClienteApi::metodoEHeaders()
 {
     logar();
     const QString token = m_api->sessao().token;
@@ -149,7 +152,7 @@ void TstClienteApi::metodoEHeaders()
     QCOMPARE(y.first().corpo, QByteArray("{\"nome\":\"\xc3\xa7\"}"));
 }
 
-void TstClienteApi::semTokenNaoHaAutorizacao()
+void TesteClienteApi::semTokenNaoHaAutorizacao()
 {
     m_srv->roteirizar(QStringLiteral("/app/x.php"), RespostaSimulada::ok());
     bool ok = false;
@@ -159,7 +162,7 @@ void TstClienteApi::semTokenNaoHaAutorizacao()
     QVERIFY(!m_srv->requisicoes().last().temCabecalho("Authorization"));
 }
 
-void TstClienteApi::falhaComRespostaHttp_data()
+void TesteClienteApi::falhaComRespostaHttp_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("corpo");
@@ -173,14 +176,14 @@ void TstClienteApi::falhaComRespostaHttp_data()
         << QStringLiteral("este servidor não tem /app/x.php — ele é de uma versão anterior a essa função");
 }
 
-void TstClienteApi::falhaComRespostaHttp()
+void TesteClienteApi::falhaComRespostaHttp()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, corpo);
     QFETCH(QString, texto);
     m_srv->roteirizar(QStringLiteral("/app/x.php"), RespostaSimulada::bruta(status, corpo));
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     QString erro = QStringLiteral("<nada>");
     bool ok = false;
     m_api->consultarApp(
@@ -196,11 +199,11 @@ void TstClienteApi::falhaComRespostaHttp()
     QCOMPARE(falhou.first().first().toString(), QStringLiteral("carregar x: ") + texto);
 }
 
-void TstClienteApi::naoAutorizadoLimpaASessaoUmaVez()
+void TesteClienteApi::naoAutorizadoLimpaASessaoUmaVez()
 {
     logar();
-    QSignalSpy expirou(m_api.get(), &kr::ClienteApi::sessaoExpirou);
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
+    QSignalSpy expirou(m_api, &kr::ClienteApi::sessaoExpirou);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     m_srv->revogarTodos();
     int erros = 0;
     for (int i = 0; i < 2; ++i)
@@ -208,7 +211,7 @@ void TstClienteApi::naoAutorizadoLimpaASessaoUmaVez()
                             nullptr, [&](const QString&) { ++erros; });
     QTRY_COMPARE(m_srv->requisicoes().size(), 2);
     QTRY_COMPARE(expirou.size(), 1);
-    QTest::qWait(50); // a segunda resposta também chega
+    QTRY_COMPARE(m_api->pedidosEmAndamento(), 0); // a segunda resposta também chega
     QCOMPARE(expirou.size(), 1);
     QVERIFY(!m_api->sessao().logado());
     QCOMPARE(m_api->sessao().codigo, 0);
@@ -217,15 +220,15 @@ void TstClienteApi::naoAutorizadoLimpaASessaoUmaVez()
     QCOMPARE(falhou.size(), 0);
 }
 
-void TstClienteApi::contextoDestruidoNaoRecebeRetorno()
+void TesteClienteApi::contextoDestruidoNaoRecebeRetorno()
 {
     RespostaSimulada atrasada = RespostaSimulada::bruta(500, R"({"erro":"e"})");
     atrasada.atrasoMs = 30;
     m_srv->roteirizar(QStringLiteral("/app/x.php"), atrasada);
     auto* tela = new QObject;
     bool chamado = false;
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     m_api->consultarApp(
         QStringLiteral("/x.php"), [&](const QJsonObject&) { chamado = true; }, QStringLiteral("ver"), tela,
         [&](const QString&) { chamado = true; });
@@ -235,12 +238,12 @@ void TstClienteApi::contextoDestruidoNaoRecebeRetorno()
     QVERIFY(!chamado);
 }
 
-void TstClienteApi::conexaoRecusada()
+void TesteClienteApi::conexaoRecusada()
 {
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(portaFechada());
     m_api->definirServidor(base);
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     QString erro;
     m_api->consultarApp(QStringLiteral("/x.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr,
                         [&](const QString& e) { erro = e; });
@@ -251,7 +254,7 @@ void TstClienteApi::conexaoRecusada()
     QCOMPARE(gravou.size(), 0);
 }
 
-void TstClienteApi::limiteDeTempoDaRequisicao()
+void TesteClienteApi::limiteDeTempoDaRequisicao()
 {
     kr::ClienteApi::LimitesTempo limites;
     limites.requisicao = 200;
@@ -264,7 +267,7 @@ void TstClienteApi::limiteDeTempoDaRequisicao()
     QVERIFY2(erro.startsWith(QStringLiteral("Não foi possível falar com ")), qPrintable(erro));
 }
 
-void TstClienteApi::redirecionamentoParaOutraOrigemNaoLevaOToken()
+void TesteClienteApi::redirecionamentoParaOutraOrigemNaoLevaOToken()
 {
     logar();
     kr::ServidorSimulado outro;
@@ -279,7 +282,7 @@ void TstClienteApi::redirecionamentoParaOutraOrigemNaoLevaOToken()
     QCOMPARE(outro.requisicoes().size(), 0);
 }
 
-void TstClienteApi::baixarArquivo()
+void TesteClienteApi::baixarArquivo()
 {
     logar();
     const QByteArray bytes = QByteArray("KRMBKP") + QByteArray(100000, '\x01');
@@ -301,7 +304,7 @@ void TstClienteApi::baixarArquivo()
 
     // 200 vazio chega como bytes vazios, sem falha.
     m_srv->roteirizar(QStringLiteral("/app/vazio.php"), RespostaSimulada::bruta(200, {}));
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     chegou = false;
     m_api->baixarArquivo(QStringLiteral("/vazio.php"), [&](const QByteArray& b) {
         recebido = b;
@@ -312,12 +315,12 @@ void TstClienteApi::baixarArquivo()
     QCOMPARE(falhou.size(), 0);
 }
 
-void TstClienteApi::baixarArquivoFalhas()
+void TesteClienteApi::baixarArquivoFalhas()
 {
     logar();
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
-    QSignalSpy expirou(m_api.get(), &kr::ClienteApi::sessaoExpirou);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
+    QSignalSpy expirou(m_api, &kr::ClienteApi::sessaoExpirou);
     int vazios = 0;
     auto aoReceber = [&](const QByteArray& b) { vazios += b.isEmpty() ? 1 : 0; };
 
@@ -342,7 +345,7 @@ void TstClienteApi::baixarArquivoFalhas()
     m_api->baixarArquivo(QStringLiteral("/b.php"), aoReceber, QStringLiteral("baixar"), tela);
     delete tela;
     QTRY_COMPARE(m_srv->requisicoesPara(QStringLiteral("/app/b.php")).size(), 2);
-    QTest::qWait(50);
+    QTRY_COMPARE(m_api->pedidosEmAndamento(), 0);
     QCOMPARE(falhou.size(), 2);
     QCOMPARE(vazios, 2);
 
@@ -353,7 +356,7 @@ void TstClienteApi::baixarArquivoFalhas()
     QCOMPARE(vazios, 3);
 }
 
-void TstClienteApi::enviarArquivo()
+void TesteClienteApi::enviarArquivo()
 {
     logar();
     QTemporaryDir dir;
@@ -385,7 +388,7 @@ void TstClienteApi::enviarArquivo()
     QVERIFY(req.cabecalho("Content-Type").startsWith("multipart/form-data"));
 
     // 200 com ok falso vai ao chamador como veio, sem sinal.
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     m_srv->roteirizar(QStringLiteral("/app/backup_enviar.php"),
                       RespostaSimulada::json(200, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("cheio")}}));
     chegou = false;
@@ -400,7 +403,7 @@ void TstClienteApi::enviarArquivo()
     QCOMPARE(falhou.size(), 0);
 }
 
-void TstClienteApi::enviarArquivoFalhas()
+void TesteClienteApi::enviarArquivoFalhas()
 {
     logar();
     QTemporaryDir dir;
@@ -410,7 +413,7 @@ void TstClienteApi::enviarArquivoFalhas()
     f.write("nao e copia");
     f.close();
 
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     int vazios = 0;
     auto aoConcluir = [&](const QJsonObject& o) { vazios += o.isEmpty() ? 1 : 0; };
     m_api->enviarArquivo(QStringLiteral("/backup_enviar.php"), QStringLiteral("arquivo"), caminho, aoConcluir,
@@ -433,7 +436,7 @@ void TstClienteApi::enviarArquivoFalhas()
     QCOMPARE(vazios, 3);
 }
 
-void TstClienteApi::buscarCredencial()
+void TesteClienteApi::buscarCredencial()
 {
     logar();
     m_srv->definirCredencial(QStringLiteral("dispositivo.senha"), 12, QStringLiteral("s3nh@"));
@@ -461,7 +464,7 @@ void TstClienteApi::buscarCredencial()
     QCOMPARE(respostas[1].configurado, false);
 
     // Sem o direito: o texto de erro das regras comuns.
-    QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
+    QSignalSpy entrou(m_api, &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("beto"), QStringLiteral("outra"));
     QVERIFY(entrou.wait(20000));
     m_api->buscarCredencial(QStringLiteral("dispositivo.senha"), 12, cb, nullptr);
@@ -471,5 +474,5 @@ void TstClienteApi::buscarCredencial()
     QCOMPARE(respostas[2].erro, QStringLiteral("Sem permissão para ver esta credencial."));
 }
 
-QTEST_GUILESS_MAIN(TstClienteApi)
-#include "tst_cliente_api.moc"
+QTEST_GUILESS_MAIN(TesteClienteApi)
+#include "TesteClienteApi.moc"

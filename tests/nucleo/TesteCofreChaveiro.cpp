@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-class TstCofreChaveiro : public QObject
+class TesteCofreChaveiro : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private:
     bool concluir(const std::function<void(const kr::CofreCredenciais::AoConcluir&)>& acao);
 };
 
-void TstCofreChaveiro::initTestCase()
+void TesteCofreChaveiro::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
     QCoreApplication::setApplicationName(QStringLiteral("Cliente-teste"));
@@ -28,7 +28,7 @@ void TstCofreChaveiro::initTestCase()
     }
 }
 
-QString TstCofreChaveiro::ler(kr::CofreChaveiro& cofre)
+QString TesteCofreChaveiro::ler(kr::CofreChaveiro& cofre)
 {
     QString valor = QStringLiteral("<sem resposta>");
     bool chegou = false;
@@ -40,7 +40,7 @@ QString TstCofreChaveiro::ler(kr::CofreChaveiro& cofre)
     return valor;
 }
 
-bool TstCofreChaveiro::concluir(const std::function<void(const kr::CofreCredenciais::AoConcluir&)>& acao)
+bool TesteCofreChaveiro::concluir(const std::function<void(const kr::CofreCredenciais::AoConcluir&)>& acao)
 {
     bool chegou = false;
     bool ok = false;
@@ -52,7 +52,7 @@ bool TstCofreChaveiro::concluir(const std::function<void(const kr::CofreCredenci
     return ok;
 }
 
-void TstCofreChaveiro::gravarLerRemover()
+void TesteCofreChaveiro::gravarLerRemover()
 {
     kr::CofreChaveiro cofre;
     QVERIFY(concluir([&](const auto& cb) { cofre.remover(kr::chaves::lembrarToken, cb); })); // ausente não é erro
@@ -68,5 +68,5 @@ void TstCofreChaveiro::gravarLerRemover()
     QCOMPARE(ler(cofre), QString());
 }
 
-QTEST_GUILESS_MAIN(TstCofreChaveiro)
-#include "tst_cofre_chaveiro.moc"
+QTEST_GUILESS_MAIN(TesteCofreChaveiro)
+#include "TesteCofreChaveiro.moc"

@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QTest>
 
-class TstInicializacao : public QObject
+class TesteInicializacao : public QObject
 {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ private Q_SLOTS:
     void semCatalogoAvisaEFalha();
 };
 
-void TstInicializacao::identidade()
+void TesteInicializacao::identidade()
 {
     kr::definirIdentidade();
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("KR_Riruradorovir"));
@@ -30,14 +30,14 @@ void TstInicializacao::identidade()
     }
 }
 
-void TstInicializacao::traducaoEmbutida()
+void TesteInicializacao::traducaoEmbutida()
 {
     QVERIFY(QFile::exists(QStringLiteral(":/i18n/qtbase_pt_BR.qm")));
     QVERIFY(kr::carregarTraducaoQt());
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
 }
 
-void TstInicializacao::semCatalogoAvisaEFalha()
+void TesteInicializacao::semCatalogoAvisaEFalha()
 {
     Q_CLEANUP_RESOURCE(orvel);
     QVERIFY(!QFile::exists(QStringLiteral(":/i18n/qtbase_pt_BR.qm")));
@@ -45,5 +45,5 @@ void TstInicializacao::semCatalogoAvisaEFalha()
     Q_INIT_RESOURCE(orvel);
 }
 
-QTEST_MAIN(TstInicializacao)
-#include "tst_inicializacao.moc"
+QTEST_MAIN(TesteInicializacao)
+#include "TesteInicializacao.moc"

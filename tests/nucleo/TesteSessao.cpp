@@ -2,6 +2,7 @@
 #include "nucleo/ClienteApi.h"
 
 #include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -12,7 +13,7 @@
 
 using kr::RespostaSimulada;
 
-class TstSessao : public QObject
+class TesteSessao : public QObject
 {
     Q_OBJECT
 
@@ -35,14 +36,17 @@ private Q_SLOTS:
     void pode();
 
 private:
-    std::unique_ptr<kr::ServidorSimulado> m_srv;
-    std::unique_ptr<kr::ClienteApi> m_api;
+    std::unique_ptr<kr::SessaoSimulada> m_sessao;
+    kr::ServidorSimulado* m_srv = nullptr;
+    kr::ClienteApi* m_api = nullptr;
 };
 
-void TstSessao::init()
+void TesteSessao::init()
 {
-    m_srv = std::make_unique<kr::ServidorSimulado>();
-    QVERIFY(m_srv->escutar() != 0);
+    m_sessao = std::make_unique<kr::SessaoSimulada>();
+    m_srv = &m_sessao->servidor();
+    m_api = &m_sessao->api();
+    QVERIFY(!m_srv->url().isEmpty());
     kr::ContaSimulada ana{7, QStringLiteral("Ana Lima"), QStringLiteral("ana"), QStringLiteral(" segredo "),
                           QStringLiteral("ADMINISTRADOR"), {}};
     ana.permissoes.insert(QStringLiteral("mapa"), {QStringLiteral("ver"), QStringLiteral("editar")});
@@ -51,19 +55,18 @@ void TstSessao::init()
                            QStringLiteral("VISITANTE"), {}};
     beto.permissoes.insert(QStringLiteral("servidor"), {QStringLiteral("ver")});
     m_srv->adicionarConta(beto);
-    m_api = std::make_unique<kr::ClienteApi>();
-    m_api->definirServidor(m_srv->url());
 }
 
-void TstSessao::cleanup()
+void TesteSessao::cleanup()
 {
-    m_api.reset();
-    m_srv.reset();
+    m_sessao.reset();
+    m_srv = nullptr;
+    m_api = nullptr;
 }
 
-void TstSessao::loginPreencheASessao()
+void TesteSessao::loginPreencheASessao()
 {
-    QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
+    QSignalSpy entrou(m_api, &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("ana"), QStringLiteral(" segredo "));
     QVERIFY(entrou.wait(20000));
     QCOMPARE(entrou.first().at(0).toBool(), true);
@@ -88,7 +91,7 @@ void TstSessao::loginPreencheASessao()
     QVERIFY(!corpo.value(QLatin1String("cliente")).toString().isEmpty());
 }
 
-void TstSessao::loginRecusado_data()
+void TesteSessao::loginRecusado_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("corpo");
@@ -104,13 +107,13 @@ void TstSessao::loginRecusado_data()
     QTest::newRow("500 sem JSON") << 500 << QByteArray("oops") << QStringLiteral("Usuário ou senha inválidos.");
 }
 
-void TstSessao::loginRecusado()
+void TesteSessao::loginRecusado()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, corpo);
     QFETCH(QString, texto);
     m_srv->roteirizar(QStringLiteral("/autenticacao.php"), RespostaSimulada::bruta(status, corpo));
-    QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
+    QSignalSpy entrou(m_api, &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("ana"), QStringLiteral("x"));
     QVERIFY(entrou.wait(20000));
     QCOMPARE(entrou.first().at(0).toBool(), false);
@@ -118,11 +121,11 @@ void TstSessao::loginRecusado()
     QVERIFY(!m_api->sessao().logado());
 }
 
-void TstSessao::loginSemTokenNaoAbreSessao()
+void TesteSessao::loginSemTokenNaoAbreSessao()
 {
     m_srv->roteirizar(QStringLiteral("/autenticacao.php"),
                       RespostaSimulada::ok({{QStringLiteral("usuario"), QJsonObject{{QStringLiteral("codigo"), 3}}}}));
-    QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
+    QSignalSpy entrou(m_api, &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("ana"), QStringLiteral("x"));
     QVERIFY(entrou.wait(20000));
     QCOMPARE(entrou.first().at(0).toBool(), false);
@@ -131,9 +134,9 @@ void TstSessao::loginSemTokenNaoAbreSessao()
     QCOMPARE(m_api->sessao().codigo, 0);
 }
 
-void TstSessao::segundoLoginSubstituiTudo()
+void TesteSessao::segundoLoginSubstituiTudo()
 {
-    QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
+    QSignalSpy entrou(m_api, &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("ana"), QStringLiteral(" segredo "));
     QVERIFY(entrou.wait(20000));
     const QString primeiro = m_api->sessao().token;
@@ -150,7 +153,7 @@ void TstSessao::segundoLoginSubstituiTudo()
     QCOMPARE(m_api->sessao().codigo, 8);
 }
 
-void TstSessao::retomar_data()
+void TesteSessao::retomar_data()
 {
     QTest::addColumn<bool>("tokenValido");
     QTest::addColumn<QByteArray>("roteiro"); // vazio: o servidor decide
@@ -167,7 +170,7 @@ void TstSessao::retomar_data()
                          << QStringLiteral("O servidor respondeu HTTP 500 ao retomar a sessão.");
 }
 
-void TstSessao::retomar()
+void TesteSessao::retomar()
 {
     QFETCH(bool, tokenValido);
     QFETCH(QByteArray, roteiro);
@@ -179,8 +182,8 @@ void TstSessao::retomar()
     const QString token = tokenValido ? m_srv->abrirSessao(QStringLiteral("ana")) : QStringLiteral("velho");
     if (statusRoteiro)
         m_srv->roteirizar(QStringLiteral("/sessao.php"), RespostaSimulada::bruta(statusRoteiro, roteiro));
-    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
-    QSignalSpy expirou(m_api.get(), &kr::ClienteApi::sessaoExpirou);
+    QSignalSpy retomou(m_api, &kr::ClienteApi::retomou);
+    QSignalSpy expirou(m_api, &kr::ClienteApi::sessaoExpirou);
     m_api->retomar(token);
     QVERIFY(retomou.wait(20000));
     QCOMPARE(retomou.first().at(0).toBool(), ok);
@@ -197,14 +200,14 @@ void TstSessao::retomar()
     QVERIFY(!req.temCabecalho("Content-Type"));
 }
 
-void TstSessao::retomarSemConexaoNaoRecusaOToken()
+void TesteSessao::retomarSemConexaoNaoRecusaOToken()
 {
     QTcpServer s;
     s.listen(QHostAddress::LocalHost, 0);
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(s.serverPort());
     s.close();
     m_api->definirServidor(base);
-    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
+    QSignalSpy retomou(m_api, &kr::ClienteApi::retomou);
     m_api->retomar(QStringLiteral("t"));
     QVERIFY(retomou.wait(20000));
     QCOMPARE(retomou.first().at(0).toBool(), false);
@@ -215,9 +218,9 @@ void TstSessao::retomarSemConexaoNaoRecusaOToken()
              qPrintable(texto));
 }
 
-void TstSessao::sairEncerraNoServidorEAqui()
+void TesteSessao::sairEncerraNoServidorEAqui()
 {
-    QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
+    QSignalSpy entrou(m_api, &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("ana"), QStringLiteral(" segredo "));
     QVERIFY(entrou.wait(20000));
     const QString token = m_api->sessao().token;
@@ -241,22 +244,23 @@ void TstSessao::sairEncerraNoServidorEAqui()
     m_api->sair({});
 }
 
-void TstSessao::sairSemServidorAindaChamaDepois()
+void TesteSessao::sairSemServidorAindaChamaDepois()
 {
     const QString token = m_srv->abrirSessao(QStringLiteral("ana"));
-    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
+    QSignalSpy retomou(m_api, &kr::ClienteApi::retomou);
     m_api->retomar(token);
     QVERIFY(retomou.wait(20000));
-    m_srv.reset(); // servidor fora do ar
+    m_sessao->derrubarServidor(); // servidor fora do ar
+    m_srv = nullptr;
     bool depois = false;
     m_api->sair([&]() { depois = true; });
     QTRY_VERIFY(depois);
 }
 
-void TstSessao::sairComServidorMudoEsperaOLimite()
+void TesteSessao::sairComServidorMudoEsperaOLimite()
 {
     const QString token = m_srv->abrirSessao(QStringLiteral("ana"));
-    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
+    QSignalSpy retomou(m_api, &kr::ClienteApi::retomou);
     m_api->retomar(token);
     QVERIFY(retomou.wait(20000));
     kr::ClienteApi::LimitesTempo limites;
@@ -268,7 +272,7 @@ void TstSessao::sairComServidorMudoEsperaOLimite()
     QTRY_VERIFY_WITH_TIMEOUT(depois, 10000);
 }
 
-void TstSessao::pode_data()
+void TesteSessao::pode_data()
 {
     QTest::addColumn<QString>("modulo");
     QTest::addColumn<QString>("acao");
@@ -282,7 +286,7 @@ void TstSessao::pode_data()
     QTest::newRow("item não texto vira vazio") << QStringLiteral("hierarquia") << QString() << true;
 }
 
-void TstSessao::pode()
+void TesteSessao::pode()
 {
     QFETCH(QString, modulo);
     QFETCH(QString, acao);
@@ -295,7 +299,7 @@ void TstSessao::pode()
                      {QStringLiteral("hierarquia"), QJsonArray{5}}}},
     };
     m_srv->roteirizar(QStringLiteral("/sessao.php"), RespostaSimulada::ok({{QStringLiteral("usuario"), usuario}}));
-    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
+    QSignalSpy retomou(m_api, &kr::ClienteApi::retomou);
     m_api->retomar(QStringLiteral("t"));
     QVERIFY(retomou.wait(20000));
     QCOMPARE(m_api->sessao().pode(modulo, acao), esperado);
@@ -303,5 +307,5 @@ void TstSessao::pode()
     QCOMPARE(kr::Sessao().pode(QStringLiteral("mapa"), QStringLiteral("ver")), false);
 }
 
-QTEST_GUILESS_MAIN(TstSessao)
-#include "tst_sessao.moc"
+QTEST_GUILESS_MAIN(TesteSessao)
+#include "TesteSessao.moc"

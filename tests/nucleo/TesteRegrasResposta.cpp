@@ -9,7 +9,7 @@ using Tipo = DesfechoResposta::Tipo;
 
 Q_DECLARE_METATYPE(DesfechoResposta::Tipo)
 
-class TstRegrasResposta : public QObject
+class TesteRegrasResposta : public QObject
 {
     Q_OBJECT
 
@@ -57,7 +57,7 @@ void colunasProprias()
 
 } // namespace
 
-void TstRegrasResposta::julgar_data()
+void TesteRegrasResposta::julgar_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("corpo");
@@ -128,7 +128,7 @@ void TstRegrasResposta::julgar_data()
         << 400 << QByteArray(R"({"ok":true})") << true << app << Tipo::Falha << QStringLiteral("HTTP 400");
 }
 
-void TstRegrasResposta::julgar()
+void TesteRegrasResposta::julgar()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, corpo);
@@ -149,7 +149,7 @@ void TstRegrasResposta::julgar()
     QCOMPARE(d.texto, texto);
 }
 
-void TstRegrasResposta::sucessoEntregaOObjeto()
+void TesteRegrasResposta::sucessoEntregaOObjeto()
 {
     kr::RespostaBruta r;
     r.status = 200;
@@ -158,7 +158,7 @@ void TstRegrasResposta::sucessoEntregaOObjeto()
     QCOMPARE(d.objeto.value(QLatin1String("lista")).toArray().size(), 3);
 }
 
-void TstRegrasResposta::corpoAcimaDoTeto()
+void TesteRegrasResposta::corpoAcimaDoTeto()
 {
     // O teto vale antes de tudo: mesmo um 200 com "ok" ou um 401 com token viram falha com o texto dele.
     for (const int status : {200, 401, 0}) {
@@ -184,7 +184,7 @@ void TstRegrasResposta::corpoAcimaDoTeto()
     QVERIFY(!kr::julgarUpload(r, QStringLiteral("enviar")).ok);
 }
 
-void TstRegrasResposta::login_data()
+void TesteRegrasResposta::login_data()
 {
     colunasProprias();
     QTest::newRow("200 com ok e token entra") << 200 << QByteArray(R"({"ok":true,"token":"abc.DEF-1_2~3+4/5=="})")
@@ -211,7 +211,7 @@ void TstRegrasResposta::login_data()
     QTest::newRow("sem resposta") << 0 << QByteArray() << false << semConexao;
 }
 
-void TstRegrasResposta::login()
+void TesteRegrasResposta::login()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, corpo);
@@ -223,7 +223,7 @@ void TstRegrasResposta::login()
     QCOMPARE(d.token.isEmpty(), !ok);
 }
 
-void TstRegrasResposta::retomada_data()
+void TesteRegrasResposta::retomada_data()
 {
     colunasProprias();
     QTest::addColumn<bool>("recusado");
@@ -238,7 +238,7 @@ void TstRegrasResposta::retomada_data()
     QTest::newRow("sem resposta guarda o token") << 0 << QByteArray() << false << semConexao << false;
 }
 
-void TstRegrasResposta::retomada()
+void TesteRegrasResposta::retomada()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, corpo);
@@ -251,7 +251,7 @@ void TstRegrasResposta::retomada()
     QCOMPARE(d.tokenRecusado, recusado);
 }
 
-void TstRegrasResposta::versao_data()
+void TesteRegrasResposta::versao_data()
 {
     colunasProprias();
     QTest::newRow("200 com ok") << 200 << QByteArray(R"({"ok":true,"apps":{}})") << true << QString();
@@ -266,7 +266,7 @@ void TstRegrasResposta::versao_data()
     QTest::newRow("sem resposta") << 0 << QByteArray() << false << semConexao;
 }
 
-void TstRegrasResposta::versao()
+void TesteRegrasResposta::versao()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, corpo);
@@ -277,7 +277,7 @@ void TstRegrasResposta::versao()
     QCOMPARE(d.texto, texto);
 }
 
-void TstRegrasResposta::download_data()
+void TesteRegrasResposta::download_data()
 {
     colunasProprias();
     QTest::newRow("200 vazio é sucesso") << 200 << QByteArray() << true << QString();
@@ -289,7 +289,7 @@ void TstRegrasResposta::download_data()
     QTest::newRow("sem resposta") << 0 << QByteArray() << false << semConexao;
 }
 
-void TstRegrasResposta::download()
+void TesteRegrasResposta::download()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, corpo);
@@ -300,7 +300,7 @@ void TstRegrasResposta::download()
     QCOMPARE(d.texto, texto);
 }
 
-void TstRegrasResposta::upload_data()
+void TesteRegrasResposta::upload_data()
 {
     colunasProprias();
     QTest::newRow("200 com ok falso entrega o objeto") << 200 << QByteArray(R"({"ok":false,"erro":"x"})") << true
@@ -313,7 +313,7 @@ void TstRegrasResposta::upload_data()
     QTest::newRow("sem resposta") << 0 << QByteArray() << false << semConexao;
 }
 
-void TstRegrasResposta::upload()
+void TesteRegrasResposta::upload()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, corpo);
@@ -326,7 +326,7 @@ void TstRegrasResposta::upload()
         QCOMPARE(d.objeto.value(QLatin1String("erro")).toString(), QStringLiteral("x"));
 }
 
-void TstRegrasResposta::tokenValido_data()
+void TesteRegrasResposta::tokenValido_data()
 {
     QTest::addColumn<QString>("token");
     QTest::addColumn<bool>("valido");
@@ -342,12 +342,12 @@ void TstRegrasResposta::tokenValido_data()
     QTest::newRow("dois-pontos") << QStringLiteral("a:b") << false;
 }
 
-void TstRegrasResposta::tokenValido()
+void TesteRegrasResposta::tokenValido()
 {
     QFETCH(QString, token);
     QFETCH(bool, valido);
     QCOMPARE(kr::tokenValido(token), valido);
 }
 
-QTEST_GUILESS_MAIN(TstRegrasResposta)
-#include "tst_regras_resposta.moc"
+QTEST_GUILESS_MAIN(TesteRegrasResposta)
+#include "TesteRegrasResposta.moc"

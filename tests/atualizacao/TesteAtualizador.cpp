@@ -7,6 +7,7 @@
 #include "widgets/CaixaMensagem.h"
 
 #include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -73,7 +74,7 @@ QByteArray lerArquivo(const QString& caminho)
 
 } // namespace
 
-class TstAtualizador : public QObject
+class TesteAtualizador : public QObject
 {
     Q_OBJECT
 
@@ -110,8 +111,9 @@ private:
     kr::InfoVersao info();
     void responderCaixas(const QList<int>& escolhas);
 
-    std::unique_ptr<kr::ServidorSimulado> m_srv;
-    std::unique_ptr<kr::ClienteApi> m_api;
+    std::unique_ptr<kr::SessaoSimulada> m_sessao;
+    kr::ServidorSimulado* m_srv = nullptr;
+    kr::ClienteApi* m_api = nullptr;
     std::unique_ptr<kr::AtualizadorApp> m_atu;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<AmbienteTeste> m_amb;
@@ -119,7 +121,7 @@ private:
     QList<int> m_escolhas;
 };
 
-void TstAtualizador::initTestCase()
+void TesteAtualizador::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
@@ -134,7 +136,7 @@ void TstAtualizador::initTestCase()
     });
 }
 
-void TstAtualizador::init()
+void TesteAtualizador::init()
 {
     QSettings().clear();
     m_caixas.clear();
@@ -146,22 +148,23 @@ void TstAtualizador::init()
     QVERIFY(exe.open(QIODevice::WriteOnly));
     exe.write("programa velho");
     exe.close();
-    m_srv = std::make_unique<kr::ServidorSimulado>();
-    QVERIFY(m_srv->escutar() != 0);
-    m_api = std::make_unique<kr::ClienteApi>();
-    m_api->definirServidor(m_srv->url());
-    m_atu = std::make_unique<kr::AtualizadorApp>(m_api.get());
+    m_sessao = std::make_unique<kr::SessaoSimulada>();
+    m_srv = &m_sessao->servidor();
+    m_api = &m_sessao->api();
+    QVERIFY(!m_srv->url().isEmpty());
+    m_atu = std::make_unique<kr::AtualizadorApp>(m_api);
     m_atu->definirAmbiente(m_amb.get());
 }
 
-void TstAtualizador::cleanup()
+void TesteAtualizador::cleanup()
 {
     m_atu.reset();
-    m_api.reset();
-    m_srv.reset();
+    m_sessao.reset();
+    m_srv = nullptr;
+    m_api = nullptr;
 }
 
-void TstAtualizador::anunciar(const QString& minima, const QString& versao, const QByteArray& pacote,
+void TesteAtualizador::anunciar(const QString& minima, const QString& versao, const QByteArray& pacote,
                               const QString& sha256, qint64 tamanho)
 {
     m_srv->pacotes().insert(QStringLiteral("orvel"), pacote);
@@ -177,14 +180,14 @@ void TstAtualizador::anunciar(const QString& minima, const QString& versao, cons
     });
 }
 
-kr::InfoVersao TstAtualizador::info()
+kr::InfoVersao TesteAtualizador::info()
 {
     const kr::InfoVersao i = m_atu->consultar(10000);
     [&] { QVERIFY(i.ok); }();
     return i;
 }
 
-void TstAtualizador::consultar()
+void TesteAtualizador::consultar()
 {
     anunciar(QStringLiteral("1.0.0"), QStringLiteral("1.0.13"), "novo");
     m_api->entrar(QStringLiteral("ninguem"), QStringLiteral("x")); // sem token de qualquer jeito
@@ -197,7 +200,7 @@ void TstAtualizador::consultar()
     QVERIFY(!req.temCabecalho("Content-Type"));
 }
 
-void TstAtualizador::consultarSemServidorVoltaNaHora()
+void TesteAtualizador::consultarSemServidorVoltaNaHora()
 {
     kr::ClienteApi semEndereco;
     kr::AtualizadorApp a(&semEndereco);
@@ -206,7 +209,7 @@ void TstAtualizador::consultarSemServidorVoltaNaHora()
     QVERIFY(!semApi.consultar(600000).ok);
 }
 
-void TstAtualizador::consultarEsgotaOLimite()
+void TesteAtualizador::consultarEsgotaOLimite()
 {
     RespostaSimulada atrasada = RespostaSimulada::ok({{QStringLiteral("apps"),
                                                        QJsonObject{{QStringLiteral("versao"), QStringLiteral("9.9.9")}}}});
@@ -214,11 +217,11 @@ void TstAtualizador::consultarEsgotaOLimite()
     m_srv->roteirizar(QStringLiteral("/versao.php"), atrasada);
     QVERIFY(!m_atu->consultar(30).ok);
     // A resposta tardia chega depois e não mexe em nada.
-    QTest::qWait(400);
+    QTRY_COMPARE_WITH_TIMEOUT(m_api->pedidosEmAndamento(), 0, 20000);
     QVERIFY(m_atu->versaoTentada().isEmpty());
 }
 
-void TstAtualizador::entrada_data()
+void TesteAtualizador::entrada_data()
 {
     QTest::addColumn<QString>("minima");
     QTest::addColumn<QString>("versao");
@@ -246,7 +249,7 @@ void TstAtualizador::entrada_data()
                                             << false << "";
 }
 
-void TstAtualizador::entrada()
+void TesteAtualizador::entrada()
 {
     QFETCH(QString, minima);
     QFETCH(QString, versao);
@@ -275,7 +278,7 @@ void TstAtualizador::entrada()
     }
 }
 
-void TstAtualizador::lacoAvisadoUmaVez()
+void TesteAtualizador::lacoAvisadoUmaVez()
 {
     QSettings().setValue(kr::chaves::versaoTentada, QStringLiteral("1.0.13"));
     anunciar(QStringLiteral("1.0.0"), QStringLiteral("1.0.13"), "mentira");
@@ -301,7 +304,7 @@ void TstAtualizador::lacoAvisadoUmaVez()
     QVERIFY(!QSettings().contains(kr::chaves::lacoAvisado));
 }
 
-void TstAtualizador::obrigatoriaComFalhaVoltaACaixa()
+void TesteAtualizador::obrigatoriaComFalhaVoltaACaixa()
 {
     // Mesmo com a guarda de laço, a mínima continua mandando.
     QSettings().setValue(kr::chaves::versaoTentada, QStringLiteral("1.0.13"));
@@ -315,11 +318,11 @@ void TstAtualizador::obrigatoriaComFalhaVoltaACaixa()
     QCOMPARE(m_amb->encerramentos, 0);
 }
 
-void TstAtualizador::downloadComSucessoTrocaDeVerdade()
+void TesteAtualizador::downloadComSucessoTrocaDeVerdade()
 {
     QVERIFY(m_api->sessao().token.isEmpty());
     m_srv->adicionarConta({1, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("ADMINISTRADOR"), {}});
-    QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
+    QSignalSpy entrou(m_api, &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("a"), QStringLiteral("s"));
     QVERIFY(entrou.wait(20000));
     QVERIFY(!m_api->sessao().token.isEmpty());
@@ -343,7 +346,7 @@ void TstAtualizador::downloadComSucessoTrocaDeVerdade()
     QVERIFY(!req.temCabecalho("Authorization"));
 }
 
-void TstAtualizador::recusas_data()
+void TesteAtualizador::recusas_data()
 {
     QTest::addColumn<QString>("plataforma");
     QTest::addColumn<QString>("sha256");  // nulo: o certo
@@ -371,7 +374,7 @@ void TstAtualizador::recusas_data()
                                               << false;
 }
 
-void TstAtualizador::recusas()
+void TesteAtualizador::recusas()
 {
     QFETCH(QString, plataforma);
     QFETCH(QString, sha256);
@@ -412,7 +415,7 @@ void TstAtualizador::recusas()
         QVERIFY2(erro.endsWith(QStringLiteral("(HTTP 200).")), qPrintable(erro));
 }
 
-void TstAtualizador::downloadSemTamanhoEMaiusculas()
+void TesteAtualizador::downloadSemTamanhoEMaiusculas()
 {
     const QByteArray pacote(150000, 'q');
     anunciar(QStringLiteral("1.0.0"), QStringLiteral("1.0.13"), pacote, sha(pacote).toUpper());
@@ -424,14 +427,14 @@ void TstAtualizador::downloadSemTamanhoEMaiusculas()
     QCOMPARE(lerArquivo(m_amb->m_executavel), pacote);
 }
 
-void TstAtualizador::tamanhoDiferenteDoAnunciadoEAceito_data()
+void TesteAtualizador::tamanhoDiferenteDoAnunciadoEAceito_data()
 {
     QTest::addColumn<qint64>("tamanho");
     QTest::newRow("anunciado menor") << qint64(1000);
     QTest::newRow("anunciado maior") << qint64(900000);
 }
 
-void TstAtualizador::tamanhoDiferenteDoAnunciadoEAceito()
+void TesteAtualizador::tamanhoDiferenteDoAnunciadoEAceito()
 {
     // O tamanho nunca é comparado: o SHA-256 que confere basta.
     QFETCH(qint64, tamanho);
@@ -442,7 +445,7 @@ void TstAtualizador::tamanhoDiferenteDoAnunciadoEAceito()
     QCOMPARE(lerArquivo(m_amb->m_executavel), pacote);
 }
 
-void TstAtualizador::cancelarDownload()
+void TesteAtualizador::cancelarDownload()
 {
     const QByteArray pacote(400000, 'c');
     anunciar(QStringLiteral("1.0.0"), QStringLiteral("1.0.13"), pacote);
@@ -477,7 +480,7 @@ void TstAtualizador::cancelarDownload()
     QCOMPARE(lerArquivo(m_amb->m_executavel), QByteArray("programa velho"));
 }
 
-void TstAtualizador::linkNoDestinoNaoEhSeguido()
+void TesteAtualizador::linkNoDestinoNaoEhSeguido()
 {
     const QString alvo = m_dir->filePath(QStringLiteral("alvo"));
     QFile a(alvo);
@@ -492,7 +495,7 @@ void TstAtualizador::linkNoDestinoNaoEhSeguido()
     QCOMPARE(lerArquivo(m_amb->m_executavel), QByteArray("pacote novo"));
 }
 
-void TstAtualizador::pastaSemEscritaSalvaEmOutroLugar()
+void TesteAtualizador::pastaSemEscritaSalvaEmOutroLugar()
 {
     // A marca de escrita não pode ser criada: a pasta conta como sem permissão.
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral(".kr_riruradorovir_escrita_4242")));
@@ -524,7 +527,7 @@ void TstAtualizador::pastaSemEscritaSalvaEmOutroLugar()
     QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/pacote.php")).size(), 1);
 }
 
-void TstAtualizador::falhaAoReiniciarNaoRegistraTentativa()
+void TesteAtualizador::falhaAoReiniciarNaoRegistraTentativa()
 {
     m_amb->m_iniciaOk = false;
     anunciar(QStringLiteral("1.0.0"), QStringLiteral("1.0.13"), "novo");
@@ -536,7 +539,7 @@ void TstAtualizador::falhaAoReiniciarNaoRegistraTentativa()
     QCOMPARE(m_amb->encerramentos, 0);
 }
 
-void TstAtualizador::trocaRenomeandoFalha()
+void TesteAtualizador::trocaRenomeandoFalha()
 {
     // Sem o arquivo novo, nem as permissões dá para marcar.
     QString erro;
@@ -560,7 +563,7 @@ void TstAtualizador::trocaRenomeandoFalha()
     QCOMPARE(m_amb->encerramentos, 0);
 }
 
-void TstAtualizador::trocaWindows()
+void TesteAtualizador::trocaWindows()
 {
     m_amb->m_plataforma = QStringLiteral("windows-x86_64");
     m_atu->definirAmbiente(m_amb.get());
@@ -583,7 +586,7 @@ void TstAtualizador::trocaWindows()
     QCOMPARE(m_amb->encerramentos, 1);
 }
 
-void TstAtualizador::trocaMacosComAplicativo()
+void TesteAtualizador::trocaMacosComAplicativo()
 {
     const QString app = m_dir->filePath(QStringLiteral("Orvel.app"));
     QVERIFY(QDir().mkpath(app + QLatin1String("/Contents/MacOS")));
@@ -616,7 +619,7 @@ void TstAtualizador::trocaMacosComAplicativo()
     QCOMPARE(m_amb->desanexados.first().argumentos, (QStringList{QStringLiteral("-n"), app}));
 }
 
-void TstAtualizador::trocaMacosDittoFalha()
+void TesteAtualizador::trocaMacosDittoFalha()
 {
     m_amb->aoExecutar = [](const QString&, const QStringList&) { return 1; };
     QString erro;
@@ -626,5 +629,5 @@ void TstAtualizador::trocaMacosDittoFalha()
     QCOMPARE(m_amb->desanexados.size(), 0);
 }
 
-QTEST_MAIN(TstAtualizador)
-#include "tst_atualizador.moc"
+QTEST_MAIN(TesteAtualizador)
+#include "TesteAtualizador.moc"
