@@ -67,11 +67,6 @@ QString emConsulta(const QString& valor)
     return QString::fromLatin1(QUrl::toPercentEncoding(valor));
 }
 
-int lerInteiro(const QJsonValue& valor)
-{
-    return valor.toInt(0);
-}
-
 QString textoDaCelula(const QJsonValue& valor)
 {
     QString t;

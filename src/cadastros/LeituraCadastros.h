@@ -10,6 +10,7 @@
 
 #include "NivelHierarquia.h"
 #include "nucleo/Catalogos.h"
+#include "nucleo/LeituraJson.h"
 #include "nucleo/Mapa.h"
 
 namespace kr {
@@ -24,9 +25,6 @@ QString filhoDoNivel(const QString& tipo);
 
 // Um valor de consulta codificado para a URL.
 QString emConsulta(const QString& valor);
-
-// Inteiro de um valor JSON (0 quando falta ou não é número inteiro).
-int lerInteiro(const QJsonValue& valor);
 
 // Texto de uma célula simples: número inteiro em decimal (com fração: 0),
 // texto como está, qualquer outra coisa vazia; vazio vira "—".
