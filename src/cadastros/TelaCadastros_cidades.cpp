@@ -109,7 +109,8 @@ void TelaCadastros::preencherCidades(const QJsonObject& resposta)
 
     QTableWidget* tabela = m_tabelaCidades;
     {
-        const PreenchimentoEmLote lote(tabela);
+        PreenchimentoEmLote lote(tabela);
+        lote.suspender(); // a tabela inteira é refeita com itens novos
         tabela->setRowCount(0);
         tabela->setRowCount(int(m_cidades.size()));
         for (int l = 0; l < m_cidades.size(); ++l) {

@@ -94,7 +94,8 @@ void TelaCadastros::preencherRedes(const QJsonObject& resposta)
     int semCidade = 0;
     QTableWidget* tabela = m_tabelaRedes;
     {
-        const PreenchimentoEmLote lote(tabela);
+        PreenchimentoEmLote lote(tabela);
+        lote.suspender(); // a tabela inteira é refeita com itens novos
         tabela->setRowCount(0);
         tabela->setRowCount(int(m_redes.size()));
         for (int l = 0; l < m_redes.size(); ++l) {
