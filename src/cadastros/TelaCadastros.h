@@ -76,6 +76,12 @@ public:
     static void aplicarFiltro(BarraFiltro* linha);
     static void garantirOpcao(CampoForm& campo, const QString& valor, const QString& rotulo);
 
+    // O que cada resposta de lista faz na sua página (os carregadores chamam
+    // estes; os benchmarks medem por aqui, sem rede).
+    void preencherHierarquia(const QJsonObject& resposta);
+    void preencherCidades(const QJsonObject& resposta);
+    void preencherRedes(const QJsonObject& resposta);
+
     // Hierarquia.
     void carregarCamposHierarquia();
     void carregarHierarquia(const std::function<void()>& continuacao = {}, bool continuarNaFalha = false);
@@ -122,9 +128,6 @@ private:
     QWidget* montarPaginaHierarquia();
     QWidget* montarPaginaCidades();
     QWidget* montarPaginaRedes();
-    void preencherHierarquia(const QJsonObject& resposta);
-    void preencherCidades(const QJsonObject& resposta);
-    void preencherRedes(const QJsonObject& resposta);
     // O item atual da árvore, só quando está selecionado.
     QTreeWidgetItem* itemSelecionado() const;
     OpcoesFormulario opcoesDaRede() const;
