@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +25,7 @@ void PlantaSala::definirDispositivos(const QList<DispositivoSala>& dispositivos,
     m_arrastando = -1;
     m_moveu = false;
     planta::posicionarSemPosicao(m_dispositivos);
+    m_escalaDasCaixas = -1;
     update();
 }
 
@@ -105,29 +105,50 @@ void PlantaSala::paintEvent(QPaintEvent*)
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(o.x(), o.y(), planta::largura * s, planta::altura * s));
 
+    prepararCaixas(s);
+    const QRectF visivel = rect();
+    for (int i = 0; i < m_dispositivos.size(); ++i) {
+        const QRectF caixa = planta::caixaNaTela(tamanho, m_dispositivos.at(i));
+        if (caixa.intersects(visivel))
+            p.drawPixmap(caixa.topLeft(), m_caixas.at(i));
+    }
+}
+
+void PlantaSala::prepararCaixas(double s)
+{
+    const qreal razao = devicePixelRatioF();
+    if (s == m_escalaDasCaixas && m_caixas.size() == m_dispositivos.size()
+        && (m_caixas.isEmpty() || m_caixas.first().devicePixelRatio() == razao))
+        return;
+    m_escalaDasCaixas = s;
     QFont negrito = font();
     negrito.setWeight(QFont::Bold);
     negrito.setPointSizeF(std::max(10.5 * s, 6.0));
     QFont normal = font();
     normal.setWeight(QFont::Normal);
     normal.setPointSizeF(std::max(9 * s, 5.5));
-    const QPen caneta(QColor(QStringLiteral("#ffffff")));
-    const QRectF visivel = rect();
+    const QRectF caixa(0, 0, planta::larguraCaixa * s, planta::alturaCaixa * s);
+    const QRectF linha1(10 * s, 6 * s, caixa.width() - 14 * s, 18 * s);
+    const QRectF linha2(10 * s, 24 * s, caixa.width() - 14 * s, 18 * s);
+    const QSize pixels(int(std::ceil(caixa.width() * razao)), int(std::ceil(caixa.height() * razao)));
+    m_caixas.clear();
+    m_caixas.reserve(m_dispositivos.size());
     for (const DispositivoSala& d : std::as_const(m_dispositivos)) {
-        const QRectF caixa = planta::caixaNaTela(tamanho, d);
-        if (!caixa.intersects(visivel))
-            continue;
+        QPixmap imagem(pixels);
+        imagem.setDevicePixelRatio(razao);
+        imagem.fill(Qt::transparent);
+        QPainter p(&imagem);
+        p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(Qt::NoPen);
         p.setBrush(planta::corDoTipo(d.tipo));
         p.drawRoundedRect(caixa, 8 * s, 8 * s, Qt::AbsoluteSize);
-        p.setPen(caneta);
-        const QRectF linha1(caixa.left() + 10 * s, caixa.top() + 6 * s, caixa.width() - 14 * s, 18 * s);
-        const QRectF linha2(caixa.left() + 10 * s, caixa.top() + 24 * s, caixa.width() - 14 * s, 18 * s);
+        p.setPen(QColor(QStringLiteral("#ffffff")));
         p.setFont(negrito);
         p.drawText(linha1, Qt::AlignLeft | Qt::AlignVCenter, planta::cortar(d.nome, 16));
         p.setFont(normal);
         p.drawText(linha2, Qt::AlignLeft | Qt::AlignVCenter,
                    planta::cortar(d.tipo_rotulo.isEmpty() ? d.tipo : d.tipo_rotulo, 18));
+        m_caixas.append(imagem);
     }
 }
 

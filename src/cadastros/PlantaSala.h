@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QPixmap>
 #include <QWidget>
 
 #include "DispositivoSala.h"
@@ -37,12 +38,18 @@ protected:
     void resizeEvent(QResizeEvent* evento) override;
 
 private:
+    // Cada caixa (fundo e as duas linhas) desenhada uma vez para a escala
+    // atual: a pintura só as copia (o arrasto repinta a cada movimento).
+    void prepararCaixas(double escala);
+
     Tema m_tema;
     QList<DispositivoSala> m_dispositivos;
     bool m_podeMover = false;
     int m_arrastando = -1;
     QPointF m_deslocamento;
     bool m_moveu = false;
+    QList<QPixmap> m_caixas;
+    double m_escalaDasCaixas = -1;
 };
 
 } // namespace kr

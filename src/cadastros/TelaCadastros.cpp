@@ -47,6 +47,9 @@ QTableWidget* TelaCadastros::novaTabela(QWidget* pagina, const QStringList& titu
         if (c < tabela->columnCount())
             cabecalho->setSectionResizeMode(c, QHeaderView::Stretch);
     cabecalho->setStretchLastSection(false);
+    // Medir a largura pelo conteúdo em milhares de linhas custa dezenas de ms por
+    // recarga: as linhas à vista e mais algumas centenas bastam.
+    cabecalho->setResizeContentsPrecision(precisaoDoAjuste);
     return tabela;
 }
 

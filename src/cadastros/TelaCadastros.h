@@ -122,6 +122,8 @@ Q_SIGNALS:
     void abrirPlantaPedida(int salaCodigo, const QString& nome);
 
 private:
+    // Linhas medidas para o ajuste das colunas ao conteúdo.
+    static constexpr int precisaoDoAjuste = 200;
     QWidget* novaPagina();
     static QTableWidget* novaTabela(QWidget* pagina, const QStringList& titulos, const QList<int>& elasticas);
 

@@ -70,6 +70,8 @@ QWidget* TelaCadastros::montarPaginaHierarquia()
     m_arvoreHierarquia->setAlternatingRowColors(false);
     m_arvoreHierarquia->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_arvoreHierarquia->header()->setStretchLastSection(false);
+    m_arvoreHierarquia->header()->setResizeContentsPrecision(precisaoDoAjuste);
+    m_arvoreHierarquia->setUniformRowHeights(true);
     connect(m_arvoreHierarquia, &QTreeWidget::itemSelectionChanged, this,
             &TelaCadastros::aoMudarSelecaoHierarquia);
     coluna->addWidget(m_arvoreHierarquia, 1);
