@@ -31,6 +31,21 @@ CampoForm lerCampoDoNivel(const QJsonObject& o)
     return c;
 }
 
+// Uma escolha por registro: o rótulo com o nome (e a sigla, quando o modelo a
+// pede), o valor com o código em decimal.
+QList<ParRotuloValor> opcoesDaLista(const QJsonArray& lista, const QString& modeloComSigla)
+{
+    QList<ParRotuloValor> opcoes;
+    opcoes.reserve(lista.size());
+    for (const QJsonValue& v : lista) {
+        const QJsonObject o = v.toObject();
+        const QString rotulo = modeloComSigla.isEmpty() ? texto(o, "nome")
+                                                         : modeloComSigla.arg(texto(o, "nome"), texto(o, "sigla"));
+        opcoes.append({rotulo, QString::number(lerInteiro(o.value(QLatin1String("codigo"))))});
+    }
+    return opcoes;
+}
+
 } // namespace
 
 QHash<QString, NivelHierarquia> lerNiveis(const QJsonObject& resposta)
@@ -92,37 +107,17 @@ QStringList paletaDoMapa(const Catalogos& catalogos)
 
 QList<ParRotuloValor> opcoesDeEstados(const QJsonArray& estados)
 {
-    QList<ParRotuloValor> opcoes;
-    opcoes.reserve(estados.size());
-    for (const QJsonValue& v : estados) {
-        const QJsonObject o = v.toObject();
-        opcoes.append({QStringLiteral("%1 (%2)").arg(texto(o, "nome"), texto(o, "sigla")),
-                       QString::number(lerInteiro(o.value(QLatin1String("codigo"))))});
-    }
-    return opcoes;
+    return opcoesDaLista(estados, QStringLiteral("%1 (%2)"));
 }
 
 QList<ParRotuloValor> opcoesDeCidades(const QJsonArray& cidades)
 {
-    QList<ParRotuloValor> opcoes;
-    opcoes.reserve(cidades.size());
-    for (const QJsonValue& v : cidades) {
-        const QJsonObject o = v.toObject();
-        opcoes.append({QStringLiteral("%1 / %2").arg(texto(o, "nome"), texto(o, "sigla")),
-                       QString::number(lerInteiro(o.value(QLatin1String("codigo"))))});
-    }
-    return opcoes;
+    return opcoesDaLista(cidades, QStringLiteral("%1 / %2"));
 }
 
 QList<ParRotuloValor> opcoesDeRedes(const QJsonArray& redes)
 {
-    QList<ParRotuloValor> opcoes;
-    opcoes.reserve(redes.size());
-    for (const QJsonValue& v : redes) {
-        const QJsonObject o = v.toObject();
-        opcoes.append({texto(o, "nome"), QString::number(lerInteiro(o.value(QLatin1String("codigo"))))});
-    }
-    return opcoes;
+    return opcoesDaLista(redes, QString());
 }
 
 QString descricaoNaTabela(const QString& descricao)

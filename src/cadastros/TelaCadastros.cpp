@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -51,6 +52,31 @@ QTableWidget* TelaCadastros::novaTabela(QWidget* pagina, const QStringList& titu
     // recarga: as linhas à vista e mais algumas centenas bastam.
     cabecalho->setResizeContentsPrecision(precisaoDoAjuste);
     return tabela;
+}
+
+QPushButton* TelaCadastros::novoBotao(QWidget* pagina, QLayout* linha, const QString& rotulo, const char* nome)
+{
+    auto* b = new QPushButton(rotulo, pagina);
+    b->setObjectName(QLatin1String(nome));
+    linha->addWidget(b);
+    return b;
+}
+
+void TelaCadastros::carregarLista(const QString& caminho, const QString& oQue,
+                                  void (TelaCadastros::*preencher)(const QJsonObject&),
+                                  const std::function<void()>& continuacao, bool continuarNaFalha)
+{
+    ClienteApi::AoErro aoErro;
+    if (continuarNaFalha && continuacao)
+        aoErro = [continuacao](const QString&) { continuacao(); };
+    m_api->consultarApp(
+        caminho,
+        [this, preencher, continuacao](const QJsonObject& resposta) {
+            (this->*preencher)(resposta);
+            if (continuacao)
+                continuacao();
+        },
+        oQue, this, aoErro);
 }
 
 void TelaCadastros::aoTornarAtual(QWidget* pagina)

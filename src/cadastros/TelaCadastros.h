@@ -15,6 +15,7 @@
 #include "widgets/Tema.h"
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTableWidget;
 class QTreeWidget;
@@ -126,6 +127,11 @@ private:
     static constexpr int precisaoDoAjuste = 200;
     QWidget* novaPagina();
     static QTableWidget* novaTabela(QWidget* pagina, const QStringList& titulos, const QList<int>& elasticas);
+    static QPushButton* novoBotao(QWidget* pagina, QLayout* linha, const QString& rotulo, const char* nome);
+    // GET de uma lista: a resposta vai para `preencher`, depois a continuação; numa
+    // falha, a continuação roda só com `continuarNaFalha`.
+    void carregarLista(const QString& caminho, const QString& oQue, void (TelaCadastros::*preencher)(const QJsonObject&),
+                       const std::function<void()>& continuacao, bool continuarNaFalha);
 
     QWidget* montarPaginaHierarquia();
     QWidget* montarPaginaCidades();

@@ -69,12 +69,7 @@ QWidget* TelaCadastros::montarPaginaCidades()
     coluna->addWidget(m_tabelaCidades, 1);
 
     auto* botoes = new QHBoxLayout;
-    auto botao = [&](const QString& rotulo, const char* nome) {
-        auto* b = new QPushButton(rotulo, pagina);
-        b->setObjectName(QLatin1String(nome));
-        botoes->addWidget(b);
-        return b;
-    };
+    auto botao = [&](const QString& rotulo, const char* nome) { return novoBotao(pagina, botoes, rotulo, nome); };
     m_botaoNovaCidade = botao(tr("Nova cidade…"), "botaoNovaCidade");
     m_botaoEditarCidade = botao(tr("Editar…"), "botaoEditarCidade");
     m_botaoExcluirCidade = botao(tr("Excluir"), "botaoExcluirCidade");
@@ -91,14 +86,8 @@ QWidget* TelaCadastros::montarPaginaCidades()
 
 void TelaCadastros::carregarCidades(const std::function<void()>& continuacao)
 {
-    m_api->consultarApp(
-        QStringLiteral("/cidades.php"),
-        [this, continuacao](const QJsonObject& resposta) {
-            preencherCidades(resposta);
-            if (continuacao)
-                continuacao();
-        },
-        tr("carregar as cidades"), this);
+    carregarLista(QStringLiteral("/cidades.php"), tr("carregar as cidades"), &TelaCadastros::preencherCidades,
+                  continuacao, false);
 }
 
 void TelaCadastros::preencherCidades(const QJsonObject& resposta)

@@ -82,10 +82,8 @@ QWidget* TelaCadastros::montarPaginaHierarquia()
 
     auto* botoes = new QHBoxLayout;
     auto botao = [&](const QString& rotulo, const char* nome, void (TelaCadastros::*acao)()) {
-        auto* b = new QPushButton(rotulo, pagina);
-        b->setObjectName(QLatin1String(nome));
+        QPushButton* b = novoBotao(pagina, botoes, rotulo, nome);
         connect(b, &QPushButton::clicked, this, acao);
-        botoes->addWidget(b);
         return b;
     };
     m_botaoNovoNivel = botao(tr("Novo…"), "botaoNovoNivel", &TelaCadastros::novoNivel);
@@ -113,17 +111,8 @@ void TelaCadastros::carregarCamposHierarquia()
 
 void TelaCadastros::carregarHierarquia(const std::function<void()>& continuacao, bool continuarNaFalha)
 {
-    ClienteApi::AoErro aoErro;
-    if (continuarNaFalha && continuacao)
-        aoErro = [continuacao](const QString&) { continuacao(); };
-    m_api->consultarApp(
-        QStringLiteral("/hierarquia.php"),
-        [this, continuacao](const QJsonObject& resposta) {
-            preencherHierarquia(resposta);
-            if (continuacao)
-                continuacao();
-        },
-        tr("carregar a hierarquia"), this, aoErro);
+    carregarLista(QStringLiteral("/hierarquia.php"), tr("carregar a hierarquia"), &TelaCadastros::preencherHierarquia,
+                  continuacao, continuarNaFalha);
 }
 
 void TelaCadastros::preencherHierarquia(const QJsonObject& resposta)

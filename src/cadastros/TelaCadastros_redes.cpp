@@ -42,12 +42,7 @@ QWidget* TelaCadastros::montarPaginaRedes()
     coluna->addWidget(m_tabelaRedes, 1);
 
     auto* botoes = new QHBoxLayout;
-    auto botao = [&](const QString& rotulo, const char* nome) {
-        auto* b = new QPushButton(rotulo, pagina);
-        b->setObjectName(QLatin1String(nome));
-        botoes->addWidget(b);
-        return b;
-    };
+    auto botao = [&](const QString& rotulo, const char* nome) { return novoBotao(pagina, botoes, rotulo, nome); };
     m_botaoNovaRede = botao(tr("Nova rede…"), "botaoNovaRede");
     m_botaoEditarRede = botao(tr("Editar…"), "botaoEditarRede");
     m_botaoExcluirRede = botao(tr("Excluir"), "botaoExcluirRede");
@@ -74,17 +69,8 @@ QWidget* TelaCadastros::montarPaginaRedes()
 
 void TelaCadastros::carregarRedes(const std::function<void()>& continuacao, bool continuarNaFalha)
 {
-    ClienteApi::AoErro aoErro;
-    if (continuarNaFalha && continuacao)
-        aoErro = [continuacao](const QString&) { continuacao(); };
-    m_api->consultarApp(
-        QStringLiteral("/redes.php"),
-        [this, continuacao](const QJsonObject& resposta) {
-            preencherRedes(resposta);
-            if (continuacao)
-                continuacao();
-        },
-        tr("carregar as redes"), this, aoErro);
+    carregarLista(QStringLiteral("/redes.php"), tr("carregar as redes"), &TelaCadastros::preencherRedes, continuacao,
+                  continuarNaFalha);
 }
 
 void TelaCadastros::preencherRedes(const QJsonObject& resposta)

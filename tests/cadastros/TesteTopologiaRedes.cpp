@@ -23,8 +23,12 @@ namespace {
 Mapa mapaCom(int redes)
 {
     Mapa m;
-    for (int i = 1; i <= redes; ++i)
-        m.redes.append(Rede{i, QStringLiteral("Rede %1").arg(i)});
+    for (int i = 1; i <= redes; ++i) {
+        Rede r;
+        r.codigo = i;
+        r.nome = QStringLiteral("Rede %1").arg(i);
+        m.redes.append(r);
+    }
     return m;
 }
 
