@@ -81,6 +81,7 @@ private Q_SLOTS:
     void celulasEAlertas();
     void semEstadoESemCidade();
     void redeEditadaEExcluida();
+    void novaRedeChegaAoMapa();
 
 private:
     void entrarEMontar(const QString& usuario = QStringLiteral("admin"));
@@ -683,6 +684,52 @@ void TesteTelaCadastros::redeEditadaEExcluida()
     botao("botaoVerNoMapa")->click();
     QCOMPARE(verNoMapa.size(), 0);
     QCOMPARE(m_avisos->last().first().toString(), QStringLiteral("Escolha uma rede na lista."));
+}
+
+void TesteTelaCadastros::novaRedeChegaAoMapa()
+{
+    entrarEMontar();
+    // O servidor recusa uma rede sem cidade mesmo que o formulário deixe passar:
+    // o erro fica no formulário, que continua aberto para a correção.
+    m_sessao->servidor().roteirizar(
+        QStringLiteral("/app/rede_salvar.php"),
+        RespostaSimulada::json(422, {{QStringLiteral("ok"), false},
+                                     {QStringLiteral("erros"), QJsonArray{QStringLiteral("Escolha a cidade.")}}}));
+    QString erroMostrado;
+    QString cidade;
+    m_modais->responderDialogo([&](QDialog* d) {
+        auto* f = qobject_cast<FormularioGenerico*>(d);
+        auto* combo = qobject_cast<QComboBox*>(f->editorDoCampo(QStringLiteral("cidade")));
+        QCOMPARE(combo->currentText(), QStringLiteral("(escolha a cidade)"));
+        cidade = combo->itemData(1).toString();
+        preencher(f, QStringLiteral("nome_rede"), QStringLiteral("Rede nova"));
+        preencher(f, QStringLiteral("cidade"), cidade);
+        preencher(f, QStringLiteral("cidr"), QStringLiteral("10.9.0.0/16"));
+        f->aoConfirmar();
+        QTRY_VERIFY_WITH_TIMEOUT(!mensagem(f).isEmpty(), 20000);
+        erroMostrado = mensagem(f);
+        f->aoConfirmar();
+    });
+    m_tela->novaRede();
+    QTRY_COMPARE_WITH_TIMEOUT(m_mudou->size(), 1, 20000);
+    QCOMPARE(erroMostrado, QStringLiteral("Escolha a cidade."));
+    const auto pedidos = m_sessao->pedidos(QStringLiteral("/app/rede_salvar.php"));
+    QCOMPARE(pedidos.size(), 2);
+    const QJsonObject corpo = pedidos.last().json();
+    QCOMPARE(corpo.value(QLatin1String("nome_rede")).toString(), QStringLiteral("Rede nova"));
+    QCOMPARE(corpo.value(QLatin1String("cidade")).toString(), cidade);
+    QCOMPARE(corpo.value(QLatin1String("vlan")).toString(), QString());
+    QVERIFY(corpo.value(QLatin1String("cor_canvas")).toString().startsWith(QLatin1Char('#')));
+    QCOMPARE(corpo.value(QLatin1String("cor_auto")).toBool(true), false);
+    QVERIFY(!corpo.contains(QLatin1String("codigo")));
+
+    QSignalSpy mapa(&m_sessao->api(), &ClienteApi::mapaRecebido);
+    m_sessao->api().buscarMapa();
+    QVERIFY(mapa.wait(20000));
+    const Mapa m = qvariant_cast<Mapa>(mapa.first().first());
+    const bool achou = std::any_of(m.redes.cbegin(), m.redes.cend(),
+                                   [](const Rede& r) { return r.nome == QLatin1String("Rede nova") && !r.cidade.isEmpty(); });
+    QVERIFY(achou);
 }
 
 QTEST_MAIN(TesteTelaCadastros)
