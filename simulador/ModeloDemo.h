@@ -123,6 +123,10 @@ public:
     QList<Enlace>& enlaces() { return m_enlaces; }
     QList<Objeto>& objetos() { return m_objetos; }
     const QList<Rede>& redes() const { return m_redes; }
+    // Cadastros: redes, conexões entre redes e salas mudam pelas rotas das telas.
+    QList<Rede>& redes() { return m_redes; }
+    QList<RedeConexao>& redeConexoes() { return m_redeConexoes; }
+    QList<Sala>& salas() { return m_salas; }
 
 private:
     void montarDemo();

@@ -1,5 +1,6 @@
 #include "RotasTelas.h"
 
+#include "RotasCadastros.h"
 #include "RotasDados.h"
 
 namespace kr {
@@ -7,6 +8,7 @@ namespace kr {
 void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
 {
     registrarRotasDados(servidor, modelo);
+    registrarRotasCadastros(servidor, modelo);
 }
 
 } // namespace kr

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include "cadastros/TelaCadastros.h"
 #include "nucleo/ChavesConfiguracao.h"
 #include "nucleo/ClienteApi.h"
 #include "nucleo/DialogoLogin.h"
@@ -75,6 +76,7 @@ void JanelaPrincipal::montarAbas()
     // entram aqui, na ordem das abas, quando existirem.
     if (m_api->sessao().pode(QStringLiteral("mapa"), QStringLiteral("ver")))
         montarAbaMapa();
+    montarAbasCadastros();
 
     connect(m_abas, &QTabWidget::currentChanged, this, &JanelaPrincipal::atualizarAbaAtual);
     QWidget* atual = m_abas->currentWidget();
@@ -118,6 +120,8 @@ void JanelaPrincipal::mostrarStatus(const QString& texto, int ms)
 void JanelaPrincipal::aoReceberMapa(const Mapa& mapa)
 {
     m_mapa = mapa; // cópia rasa: as listas são compartilhadas até alguém escrever
+    if (m_telaCadastros)
+        m_telaCadastros->definirMapa(mapa);
     if (!m_telaMapa)
         return;
     m_telaMapa->definirPermissoes(mapa.criar, mapa.excluir, mapa.proprios, mapa.criar_objeto,

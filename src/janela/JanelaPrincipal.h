@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "cadastros/JanelaSala.h"
+#include "janela/JanelasPorCodigo.h"
 #include "janela/TelaHospedada.h"
 #include "mapa/TelaMapa.h"
 #include "nucleo/DispositivoCadastro.h"
@@ -27,13 +29,14 @@ class QToolButton;
 namespace kr {
 
 class ClienteApi;
+class TelaCadastros;
 
 // A janela que fica de pé depois do login: abas por direito, barra global,
 // barra de estado, o estado ao vivo a cada 5 s e a distribuição de tudo o que o
 // cliente do servidor recebe. Dividida por assunto: JanelaPrincipal.cpp (moldura
 // e sinais do cliente), _barraGlobal.cpp (barra global, contadores e tema),
-// _barraMapa.cpp (barra do mapa e seletor de rede) e _abaMapa.cpp (aba do mapa
-// e tela cheia).
+// _barraMapa.cpp (barra do mapa e seletor de rede), _abaMapa.cpp (aba do mapa
+// e tela cheia) e _cadastros.cpp (abas dos cadastros e janelas das salas).
 class JanelaPrincipal : public QMainWindow
 {
     Q_OBJECT
@@ -53,6 +56,10 @@ public:
     const Tema& tema() const { return m_tema; }
     const Mapa& mapa() const { return m_mapa; }
     TelaMapa* telaMapa() const { return m_telaMapa; }
+    TelaCadastros* telaCadastros() const { return m_telaCadastros; }
+    QTabWidget* abas() const { return m_abas; }
+    // A janela aberta da sala, ou nula.
+    JanelaSala* janelaSala(int codigo) const { return m_janelasSala.aberta(codigo); }
     QWidget* paginaMapa() const { return m_paginaMapa; }
     bool telaCheia() const { return m_telaCheia; }
 
@@ -77,6 +84,8 @@ public Q_SLOTS:
     void conferirAvisoAtualizacao();
     void aoFalhar(const QString& mensagem);
     void aoMoverNo(int codigo, bool ehObjeto, int x, int y);
+    // A janela da sala, uma por sala: pedir de novo traz a aberta à frente.
+    void abrirSala(int codigo, const QString& nome);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -114,6 +123,10 @@ private:
     static QIcon iconeTodasAsRedes();
     static QLabel* criarSeloLegenda(const QString& texto, const QString& cor, QWidget* pai);
 
+    // Abas dos cadastros e janelas das salas (JanelaPrincipal_cadastros.cpp).
+    void montarAbasCadastros();
+    void aoPedirVerNoMapa(int redeCodigo);
+
     // Aba do mapa e tela cheia (JanelaPrincipal_abaMapa.cpp).
     void montarAbaMapa();
     void aoPedirConsumoHint(int enlaceCodigo);
@@ -128,6 +141,8 @@ private:
 
     TelaMapa* m_telaMapa = nullptr;
     QWidget* m_paginaMapa = nullptr;
+    TelaCadastros* m_telaCadastros = nullptr;
+    JanelasPorCodigo<JanelaSala> m_janelasSala;
     QLabel* m_dicaMapa = nullptr;
 
     QToolBar* m_barraGlobal = nullptr;

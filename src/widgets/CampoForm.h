@@ -2,11 +2,12 @@
 
 #include <QJsonValue>
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+
+#include "nucleo/Mapa.h"
 
 namespace kr {
 
@@ -25,7 +26,7 @@ enum class TipoCampo : std::int32_t {
 // Descrição de um campo de FormularioGenerico. As telas chamam uma fábrica e
 // depois ajustam os campos restantes diretamente.
 struct CampoForm {
-    using Opcoes = QList<QPair<QString, QString>>; // (rótulo, valor)
+    using Opcoes = QList<ParRotuloValor>; // o rótulo aparece; o valor é guardado e enviado
 
     QString chave;
     QString rotulo;

@@ -233,7 +233,7 @@ QWidget* FormularioGenerico::criarEditor(const CampoForm& campo)
         else if (!campo.obrigatorio)
             combo->addItem(tr("— nenhum —"), QString());
         for (const auto& opcao : campo.opcoes)
-            combo->addItem(opcao.first, opcao.second);
+            combo->addItem(opcao.rotulo, opcao.valor);
         const int i = combo->findData(campo.padrao.toVariant(), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (i >= 0)
             combo->setCurrentIndex(i);
@@ -301,8 +301,8 @@ QWidget* FormularioGenerico::criarPaleta(const CampoForm& campo)
     // Cores que não se leem como cor não viram amostra (iriam para a folha de estilo).
     QStringList cores;
     for (const auto& opcao : campo.opcoes) {
-        if (QColor::isValidColorName(opcao.second))
-            cores.append(opcao.second);
+        if (QColor::isValidColorName(opcao.valor))
+            cores.append(opcao.valor);
     }
     const QString padrao = comoTexto(campo.padrao);
     QString escolhida;

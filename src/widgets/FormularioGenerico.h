@@ -40,6 +40,7 @@ public:
 
     void mostrarErro(const QString& mensagem);
     void definirSomenteLeitura(bool somenteLeitura);
+    bool somenteLeitura() const { return m_somenteLeitura; }
     void definirTextosConfirmar(const QString& texto, const QString& textoOcupado);
     void definirSubtitulo(const QString& texto);
     void definirRodape(const QString& texto);

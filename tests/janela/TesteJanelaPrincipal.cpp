@@ -185,7 +185,8 @@ void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
     const QString estado = QStringLiteral("/estado.php");
     const QString inventario = QStringLiteral("/dispositivos.php");
     QTest::newRow("administrador vê o perfil e confere atualizações")
-        << "admin" << "Ana 1 (ADMINISTRADOR) · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa")}
+        << "admin" << "Ana 1 (ADMINISTRADOR) · versão 1.0.12 — Orvel"
+        << QStringList{QStringLiteral("Mapa"), QStringLiteral("Redes")}
         << QStringList{mapa, estado, QStringLiteral("/app/atualizacoes.php"), inventario};
     QTest::newRow("administrador em minúsculas é perfil comum")
         << "minusculo" << "Ana 2 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa")}
@@ -194,7 +195,9 @@ void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
                                               << QStringList{QStringLiteral("Mapa")}
                                               << QStringList{mapa, estado, inventario};
     QTest::newRow("sem ver o mapa não há aba Mapa")
-        << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel" << QStringList{} << QStringList{mapa, estado, inventario};
+        << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel"
+        << QStringList{QStringLiteral("Hierarquia"), QStringLiteral("Cidades")}
+        << QStringList{mapa, estado, inventario};
 }
 
 void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos()
@@ -215,8 +218,9 @@ void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos()
     QTRY_VERIFY_WITH_TIMEOUT(pedidos("/dispositivos.php") == 1, 10000);
     // Os pedidos saem juntos e chegam ao servidor em qualquer ordem: confere-se o conjunto.
     QStringList vistos;
+    // A primeira aba de cadastros carrega a sua página: esses pedidos ficam de fora.
     for (const RequisicaoRegistrada& r : m_srv->requisicoes())
-        if (r.caminho != QLatin1String("/app/tema.php"))
+        if (!r.caminho.startsWith(QLatin1String("/app/")) || r.caminho == QLatin1String("/app/atualizacoes.php"))
             vistos << r.caminho;
     vistos = vistos.mid(0, primeiros.size());
     vistos.sort();
