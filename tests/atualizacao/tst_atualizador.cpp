@@ -500,8 +500,8 @@ void TstAtualizador::pastaSemEscritaSalvaEmOutroLugar()
     anunciar(QStringLiteral("1.0.0"), QStringLiteral("1.0.13"), pacote);
     QTemporaryDir outro;
     QString proposto;
-    CaixaMensagem::definirRespondenteArquivo([&](const QString&, const QString& p) {
-        proposto = p;
+    CaixaMensagem::definirRespondenteArquivo([&](const CaixaMensagem::PedidoArquivo& p) {
+        proposto = p.proposto;
         return outro.filePath(QStringLiteral("Orvel-salvo"));
     });
     m_escolhas = {0};
