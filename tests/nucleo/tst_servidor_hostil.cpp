@@ -89,6 +89,8 @@ void TstServidorHostil::respostaRuim_data()
     QTest::addColumn<QByteArray>("cabecalho");
     QTest::addColumn<bool>("semFim");
     QTest::addColumn<QString>("comeco");
+    // Os corpos sem fim param no teto, com o limite de tempo normal; os que param
+    // no meio esperam o limite de tempo, encurtado.
 
     const QString teto = QStringLiteral("atualizar o estado: a resposta do servidor passou de 1 MiB e foi interrompida");
     QTest::newRow("corpo sem fim em pedaços") << cabecalhoJson("Transfer-Encoding: chunked\r\n") << true << teto;
@@ -113,7 +115,7 @@ void TstServidorHostil::respostaRuim()
     kr::ClienteApi api;
     api.definirServidor(srv.url());
     kr::ClienteApi::LimitesTempo tempo;
-    tempo.requisicao = 300;
+    tempo.requisicao = semFim ? 20000 : 300;
     api.definirLimitesTempo(tempo);
     kr::ClienteApi::LimitesTamanho tetos;
     tetos.resposta = 1024 * 1024;
