@@ -5,33 +5,24 @@
 
 namespace kr {
 
-namespace {
-
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
-} // namespace
-
 void registrarRotasAtualizacao(ServidorSimulado& srv)
 {
     ServidorSimulado* servidor = &srv;
     const QString versao = QLatin1String(versaoPrograma);
     srv.definirVersoes({
-        {s("ok"), true},
-        {s("servidor"), QJsonObject{{s("versao"), s("2026.12.1")}}},
-        {s("apps"), QJsonObject{{s("versao"), versao}, {s("minima"), versao}}},
-        {s("downloads"), QJsonObject()},
+        {QStringLiteral("ok"), true},
+        {QStringLiteral("servidor"), QJsonObject{{QStringLiteral("versao"), QStringLiteral("2026.12.1")}}},
+        {QStringLiteral("apps"), QJsonObject{{QStringLiteral("versao"), versao}, {QStringLiteral("minima"), versao}}},
+        {QStringLiteral("downloads"), QJsonObject()},
     });
 
     // Pública: o cliente consulta sem o token.
-    srv.registrar({s("GET"), s("/versao.php"), false, {}, {}, [servidor](const ServidorSimulado::Contexto&) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/versao.php"), false, {}, {}, [servidor](const ServidorSimulado::Contexto&) {
         return RespostaSimulada::json(200, servidor->m_versoes);
     }});
 
-    srv.registrar({s("GET"), s("/pacote.php"), false, {}, {}, [servidor](const ServidorSimulado::Contexto& c) {
-        const QString nome = c.requisicao.consulta.queryItemValue(s("nome"), QUrl::FullyDecoded);
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/pacote.php"), false, {}, {}, [servidor](const ServidorSimulado::Contexto& c) {
+        const QString nome = c.requisicao.consulta.queryItemValue(QStringLiteral("nome"), QUrl::FullyDecoded);
         const auto it = servidor->m_pacotes.constFind(nome);
         if (it == servidor->m_pacotes.constEnd())
             return RespostaSimulada::bruta(404, "pacote desconhecido", "text/plain");

@@ -10,11 +10,6 @@ namespace kr {
 
 namespace {
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 using Contexto = ServidorSimulado::Contexto;
 
 RespostaSimulada responder(const ModeloDemo::Resultado& r)
@@ -33,28 +28,28 @@ int numeroDaConsulta(const Contexto& c, const char* chave, bool* ok)
 
 QString nomeServidorDemo()
 {
-    return s("orvel-demo");
+    return QStringLiteral("orvel-demo");
 }
 
 void registrarRotasDados(ServidorSimulado& srv, ModeloDemo& modelo)
 {
     ModeloDemo* m = &modelo;
-    const QString mapa = s("mapa");
-    const QString editar = s("editar");
-    const QString ver = s("ver");
+    const QString mapa = QStringLiteral("mapa");
+    const QString editar = QStringLiteral("editar");
+    const QString ver = QStringLiteral("ver");
 
-    srv.registrar({s("GET"), s("/mapa.php"), true, mapa, ver,
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/mapa.php"), true, mapa, ver,
                    [m](const Contexto& c) { return RespostaSimulada::ok(m->mapaJson(*c.conta)); }});
-    srv.registrar({s("GET"), s("/estado.php"), true, mapa, ver,
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/estado.php"), true, mapa, ver,
                    [m](const Contexto&) { return RespostaSimulada::ok(m->estadoJson()); }});
-    srv.registrar({s("GET"), s("/dispositivos.php"), true, s("dispositivos"), ver, [m](const Contexto& c) {
-                       const bool credenciais = c.requisicao.consulta.queryItemValue(s("credenciais")) == QLatin1String("1");
-                       if (credenciais && !c.conta->pode(s("dispositivos"), s("editar")))
-                           return RespostaSimulada::erro(403, s("Sem permissão para ver as credenciais."));
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/dispositivos.php"), true, QStringLiteral("dispositivos"), ver, [m](const Contexto& c) {
+                       const bool credenciais = c.requisicao.consulta.queryItemValue(QStringLiteral("credenciais")) == QLatin1String("1");
+                       if (credenciais && !c.conta->pode(QStringLiteral("dispositivos"), QStringLiteral("editar")))
+                           return RespostaSimulada::erro(403, QStringLiteral("Sem permissão para ver as credenciais."));
                        return RespostaSimulada::ok(m->inventarioJson(credenciais));
                    }});
 
-    srv.registrar({s("POST"), s("/posicao_salvar.php"), true, mapa, editar, [m](const Contexto& c) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/posicao_salvar.php"), true, mapa, editar, [m](const Contexto& c) {
                        const QJsonObject corpo = c.requisicao.json();
                        return responder(m->salvarPosicao(corpo.value(QLatin1String("tipo")).toString(),
                                                          corpo.value(QLatin1String("codigo")).toInt(),
@@ -62,88 +57,88 @@ void registrarRotasDados(ServidorSimulado& srv, ModeloDemo& modelo)
                                                          corpo.value(QLatin1String("y")).toInt()));
                    }});
     // Os direitos de criar e de editar são conferidos pelo modelo, conforme venha "codigo".
-    srv.registrar({s("POST"), s("/dispositivo_salvar.php"), true, {}, {}, [m](const Contexto& c) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/dispositivo_salvar.php"), true, {}, {}, [m](const Contexto& c) {
                        return responder(m->salvarDispositivo(c.requisicao.json(), *c.conta));
                    }});
-    srv.registrar({s("POST"), s("/objeto_salvar.php"), true, mapa, editar, [m](const Contexto& c) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/objeto_salvar.php"), true, mapa, editar, [m](const Contexto& c) {
                        return responder(m->salvarObjeto(c.requisicao.json(), *c.conta));
                    }});
-    srv.registrar({s("POST"), s("/enlace_salvar.php"), true, mapa, editar,
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/enlace_salvar.php"), true, mapa, editar,
                    [m](const Contexto& c) { return responder(m->salvarEnlace(c.requisicao.json())); }});
-    srv.registrar({s("POST"), s("/dispositivo_aparencia_salvar.php"), true, mapa, editar, [m](const Contexto& c) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/dispositivo_aparencia_salvar.php"), true, mapa, editar, [m](const Contexto& c) {
                        return responder(m->salvarAparenciaDispositivo(c.requisicao.json()));
                    }});
-    srv.registrar({s("POST"), s("/enlace_aparencia_salvar.php"), true, mapa, editar,
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/enlace_aparencia_salvar.php"), true, mapa, editar,
                    [m](const Contexto& c) { return responder(m->salvarAparenciaEnlace(c.requisicao.json())); }});
-    srv.registrar({s("POST"), s("/enlace_religar.php"), true, mapa, editar,
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/enlace_religar.php"), true, mapa, editar,
                    [m](const Contexto& c) { return responder(m->religarEnlace(c.requisicao.json())); }});
-    srv.registrar({s("POST"), s("/enlace_excluir.php"), true, mapa, editar,
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/enlace_excluir.php"), true, mapa, editar,
                    [m](const Contexto& c) { return responder(m->excluirEnlace(c.requisicao.json())); }});
-    srv.registrar({s("POST"), s("/prefs_mapa_salvar.php"), true, mapa, editar,
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/prefs_mapa_salvar.php"), true, mapa, editar,
                    [m](const Contexto& c) { return responder(m->salvarPrefs(c.requisicao.json())); }});
 
-    srv.registrar({s("POST"), s("/servidor_energia.php"), true, s("servidor"), editar, [](const Contexto& c) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/servidor_energia.php"), true, QStringLiteral("servidor"), editar, [](const Contexto& c) {
                        const QJsonObject corpo = c.requisicao.json();
                        const QString acao = corpo.value(QLatin1String("acao")).toString();
                        if (acao != QLatin1String("REINICIAR") && acao != QLatin1String("DESLIGAR"))
-                           return RespostaSimulada::erro(400, s("Ação desconhecida."));
+                           return RespostaSimulada::erro(400, QStringLiteral("Ação desconhecida."));
                        if (corpo.value(QLatin1String("confirmacao")).toString() != nomeServidorDemo())
                            return RespostaSimulada::erro(
-                               400, s("Confirmação não confere: digite %1.").arg(nomeServidorDemo()));
+                               400, QStringLiteral("Confirmação não confere: digite %1.").arg(nomeServidorDemo()));
                        return RespostaSimulada::ok(
-                           {{s("mensagem"), acao == QLatin1String("REINICIAR")
-                                                ? s("Reinício pedido; o servidor volta em alguns minutos.")
-                                                : s("Desligamento pedido.")}});
+                           {{QStringLiteral("mensagem"), acao == QLatin1String("REINICIAR")
+                                                ? QStringLiteral("Reinício pedido; o servidor volta em alguns minutos.")
+                                                : QStringLiteral("Desligamento pedido.")}});
                    }});
-    srv.registrar({s("GET"), s("/sobre.php"), true, {}, {}, [](const Contexto&) {
-                       return RespostaSimulada::ok({{s("sobre"), QJsonObject{
-                                                                     {s("produto"), s("Orvel")},
-                                                                     {s("versao"), s("1.0.12")},
-                                                                     {s("desenvolvedor"), s("Equipe de demonstração")},
-                                                                     {s("empresa"), s("Provedor Demo")},
-                                                                     {s("email"), s("contato@exemplo.invalid")},
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/sobre.php"), true, {}, {}, [](const Contexto&) {
+                       return RespostaSimulada::ok({{QStringLiteral("sobre"), QJsonObject{
+                                                                     {QStringLiteral("produto"), QStringLiteral("Orvel")},
+                                                                     {QStringLiteral("versao"), QStringLiteral("1.0.12")},
+                                                                     {QStringLiteral("desenvolvedor"), QStringLiteral("Equipe de demonstração")},
+                                                                     {QStringLiteral("empresa"), QStringLiteral("Provedor Demo")},
+                                                                     {QStringLiteral("email"), QStringLiteral("contato@exemplo.invalid")},
                                                                  }}});
                    }});
 
-    const QString dispositivos = s("dispositivos");
-    srv.registrar({s("GET"), s("/app/dashboard.php"), true, dispositivos, ver,
+    const QString dispositivos = QStringLiteral("dispositivos");
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/dashboard.php"), true, dispositivos, ver,
                    [m](const Contexto&) { return RespostaSimulada::ok(m->painelJson()); }});
-    srv.registrar({s("GET"), s("/app/alertas.php"), true, dispositivos, ver,
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/alertas.php"), true, dispositivos, ver,
                    [m](const Contexto&) { return RespostaSimulada::ok(m->alertasJson()); }});
-    srv.registrar({s("GET"), s("/app/metricas_series.php"), true, dispositivos, ver, [m](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/metricas_series.php"), true, dispositivos, ver, [m](const Contexto& c) {
                        bool okD = false, okH = false;
                        const int d = numeroDaConsulta(c, "dispositivo", &okD);
                        const int h = numeroDaConsulta(c, "horas", &okH);
                        QJsonObject r;
                        if (!okD || !okH || !m->seriesJson(d, h, &r))
-                           return RespostaSimulada::erro(404, s("Dispositivo não encontrado."));
+                           return RespostaSimulada::erro(404, QStringLiteral("Dispositivo não encontrado."));
                        return RespostaSimulada::ok(r);
                    }});
-    srv.registrar({s("GET"), s("/app/consumo_dados.php"), true, mapa, ver, [m](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/consumo_dados.php"), true, mapa, ver, [m](const Contexto& c) {
                        bool ok = false;
                        const int conexao = numeroDaConsulta(c, "conexao", &ok);
                        if (!ok)
-                           return RespostaSimulada::erro(400, s("Informe a conexão."));
+                           return RespostaSimulada::erro(400, QStringLiteral("Informe a conexão."));
                        QDateTime de, ate;
-                       const QString textoDe = c.requisicao.consulta.queryItemValue(s("de"));
+                       const QString textoDe = c.requisicao.consulta.queryItemValue(QStringLiteral("de"));
                        if (!textoDe.isEmpty()) {
                            const QDate d0 = QDate::fromString(textoDe, Qt::ISODate);
-                           const QDate d1 = QDate::fromString(c.requisicao.consulta.queryItemValue(s("ate")), Qt::ISODate);
+                           const QDate d1 = QDate::fromString(c.requisicao.consulta.queryItemValue(QStringLiteral("ate")), Qt::ISODate);
                            if (!d0.isValid() || !d1.isValid() || d1 < d0 || d0.daysTo(d1) > 366)
-                               return RespostaSimulada::erro(400, s("Período inválido."));
+                               return RespostaSimulada::erro(400, QStringLiteral("Período inválido."));
                            de = d0.startOfDay();
                            ate = d1.endOfDay();
                        } else {
                            bool okH = false;
                            const int horas = numeroDaConsulta(c, "horas", &okH);
                            if (!okH || horas < 1 || horas > 24 * 366)
-                               return RespostaSimulada::erro(400, s("Período inválido."));
+                               return RespostaSimulada::erro(400, QStringLiteral("Período inválido."));
                            ate = QDateTime::currentDateTime();
                            de = ate.addSecs(-3600LL * horas);
                        }
                        QJsonObject r;
                        if (!m->consumoJson(conexao, de, ate, &r))
-                           return RespostaSimulada::erro(404, s("Enlace não encontrado."));
+                           return RespostaSimulada::erro(404, QStringLiteral("Enlace não encontrado."));
                        return RespostaSimulada::ok(r);
                    }});
 }

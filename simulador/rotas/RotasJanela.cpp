@@ -3,34 +3,25 @@
 
 namespace kr {
 
-namespace {
-
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
-} // namespace
-
 void registrarRotasJanela(ServidorSimulado& srv)
 {
     ServidorSimulado* servidor = &srv;
 
-    srv.registrar({s("GET"), s("/app/tema.php"), true, {}, {}, [servidor](const ServidorSimulado::Contexto& c) {
-        return RespostaSimulada::ok({{s("tema"), servidor->temaDaConta(c.conta->usuario)}});
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/tema.php"), true, {}, {}, [servidor](const ServidorSimulado::Contexto& c) {
+        return RespostaSimulada::ok({{QStringLiteral("tema"), servidor->temaDaConta(c.conta->usuario)}});
     }});
 
-    srv.registrar({s("POST"), s("/app/tema.php"), true, {}, {}, [servidor](const ServidorSimulado::Contexto& c) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/tema.php"), true, {}, {}, [servidor](const ServidorSimulado::Contexto& c) {
         const QString tema = c.requisicao.json().value(QLatin1String("tema")).toString();
         if (tema.isEmpty())
-            return RespostaSimulada::erro(400, s("Informe o tema."));
+            return RespostaSimulada::erro(400, QStringLiteral("Informe o tema."));
         servidor->definirTemaDaConta(c.conta->usuario, tema);
-        return RespostaSimulada::ok({{s("tema"), tema}});
+        return RespostaSimulada::ok({{QStringLiteral("tema"), tema}});
     }});
 
-    srv.registrar({s("GET"), s("/app/atualizacoes.php"), true, s("configuracoes"), s("ver"),
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/atualizacoes.php"), true, QStringLiteral("configuracoes"), QStringLiteral("ver"),
                    [servidor](const ServidorSimulado::Contexto&) {
-                       return RespostaSimulada::ok({{s("atualizacoes"), servidor->m_atualizacoes}});
+                       return RespostaSimulada::ok({{QStringLiteral("atualizacoes"), servidor->m_atualizacoes}});
                    }});
 }
 

@@ -1,17 +1,11 @@
 #include "TrocaExecutavel.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace kr {
 
 namespace {
-
-QString tr(const char* texto)
-{
-    return QCoreApplication::translate("kr::AtualizadorApp", texto);
-}
 
 // Caminho para dentro de aspas no cmd: barras invertidas e "%" dobrado, para
 // que o interpretador não expanda variáveis no nome.
@@ -57,7 +51,7 @@ QString montarRoteiroWindows(qint64 pid, const QString& novo, const QString& exe
     for (const QString& c : {novo, executavel}) {
         if (caminhoInseguro(c)) {
             if (erro)
-                *erro = tr("O caminho %1 tem aspas ou quebra de linha; o roteiro de atualização não pode usá-lo.")
+                *erro = QStringLiteral("O caminho %1 tem aspas ou quebra de linha; o roteiro de atualização não pode usá-lo.")
                             .arg(c);
             return QString();
         }

@@ -2,7 +2,6 @@
 // pedidos da tela do mapa que viram chamadas ao servidor; a tela cheia.
 #include "JanelaPrincipal.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,8 +23,7 @@ namespace {
 
 QString textoDaDica(bool podeEditarMapa)
 {
-    auto tr = [](const char* t) { return QCoreApplication::translate("kr::JanelaPrincipal", t); };
-    QString texto = tr(
+    QString texto = QStringLiteral(
         "Arraste os nós para posicionar. <b>Arraste o fundo para SELECIONAR vários</b> (retângulo) e depois arraste "
         "qualquer selecionado para mover o grupo; <b>Shift+clique</b> inclui/exclui um item, <b>Ctrl+A</b> seleciona "
         "tudo, <b>setas</b> ajustam fino, <b>Delete</b> (no Mac, a tecla delete) exclui os selecionados e <b>Esc</b> "
@@ -34,9 +32,9 @@ QString textoDaDica(bool podeEditarMapa)
         "botão <b>✋ Mover</b>. Role o mouse para dar zoom. <b>Duplo-clique</b> num dispositivo abre os detalhes; "
         "<b>botão direito</b> abre o menu (informações, pingar, reiniciar, excluir…). ");
     if (podeEditarMapa)
-        texto += tr("<b>Ligar</b>: clique no dispositivo A e depois no B; escolha a interface de A para monitorar o "
+        texto += QStringLiteral("<b>Ligar</b>: clique no dispositivo A e depois no B; escolha a interface de A para monitorar o "
                     "consumo. ");
-    texto += tr("Em <b>⚙ Configurações → Gráficos e animações</b> você liga as animações (a <b>fibra</b> mostra a luz "
+    texto += QStringLiteral("Em <b>⚙ Configurações → Gráficos e animações</b> você liga as animações (a <b>fibra</b> mostra a luz "
                 "correndo e o <b>cabo</b> a corrente elétrica), ajusta a intensidade, o fundo e a grade. Passe o "
                 "mouse num <b>enlace</b> monitorado para ver o gráfico de consumo; clique para abrir o histórico e as "
                 "propriedades. <b>Botão direito no fundo</b> do mapa: dispositivos, objetos e propriedades do mapa. O "

@@ -31,7 +31,7 @@ QString dataDoExecutavel()
 {
     const QDateTime quando = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
     if (!quando.isValid())
-        return QCoreApplication::translate("kr::JanelaPrincipal", "desconhecida");
+        return QStringLiteral("desconhecida");
     return quando.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 

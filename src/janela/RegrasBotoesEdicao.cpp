@@ -1,17 +1,8 @@
 #include "RegrasBotoesEdicao.h"
 
-#include <QCoreApplication>
+#include <QString>
 
 namespace kr {
-
-namespace {
-
-QString tr(const char* texto)
-{
-    return QCoreApplication::translate("kr::JanelaPrincipal", texto);
-}
-
-} // namespace
 
 BotoesEdicao calcularBotoesEdicao(const DireitosEdicao& d)
 {
@@ -33,20 +24,20 @@ BotoesEdicao calcularBotoesEdicao(const DireitosEdicao& d)
     b.excluir.visivel = (E && X) || (!E && !T && (Ex || CO));
     b.excluir.habilitado = T ? R : (X || (!E && (Ex || CO)));
 
-    b.ligar.dica = T ? tr("Ligar duas redes: clique na rede A e depois na B")
-                     : tr("Ligar dois dispositivos e (opcional) monitorar uma interface: clique aqui, depois no "
+    b.ligar.dica = T ? QStringLiteral("Ligar duas redes: clique na rede A e depois na B")
+                     : QStringLiteral("Ligar dois dispositivos e (opcional) monitorar uma interface: clique aqui, depois no "
                           "primeiro e no segundo (Esc cancela).");
-    b.excluir.dica = T ? tr("Modo excluir: clique aqui e depois na conexão entre redes que deseja apagar (Esc "
+    b.excluir.dica = T ? QStringLiteral("Modo excluir: clique aqui e depois na conexão entre redes que deseja apagar (Esc "
                             "cancela).")
-                       : tr("Modo excluir: clique aqui e depois no enlace, objeto ou dispositivo que deseja apagar "
+                       : QStringLiteral("Modo excluir: clique aqui e depois no enlace, objeto ou dispositivo que deseja apagar "
                             "(Esc cancela). Delete apaga os itens selecionados.");
     if (T && !R) {
         const QString topologia =
-            tr("Ligar ou desligar redes é alterar a topologia — seu perfil só visualiza as redes.");
+            QStringLiteral("Ligar ou desligar redes é alterar a topologia — seu perfil só visualiza as redes.");
         b.ligar.dica = topologia;
         b.excluir.dica = topologia;
     } else if (!T && !E && d.excluir) {
-        b.excluir.dica = tr("Modo excluir: clique aqui e depois no dispositivo que deseja apagar (os cadastrados por "
+        b.excluir.dica = QStringLiteral("Modo excluir: clique aqui e depois no dispositivo que deseja apagar (os cadastrados por "
                             "administrador não podem ser excluídos; Esc cancela).");
     }
     return b;

@@ -20,10 +20,15 @@ QString textoHttp(int status)
     return QStringLiteral("HTTP %1").arg(status);
 }
 
-// "%1: %2" com a ação e o texto do teto, para as requisições de regras próprias.
-QString grandeDemaisAo(const QString& acao, qint64 limite)
+// Login, retomada e versões: o corpo passou do teto ("%1: %2" com a ação) ou não
+// houve resposta. Vazio quando a resposta chegou inteira.
+QString falhaDeTransporte(const RespostaBruta& r, const QString& acao)
 {
-    return QStringLiteral("%1: %2").arg(acao, textoGrandeDemais(limite));
+    if (r.excedeuLimite > 0)
+        return QStringLiteral("%1: %2").arg(acao, textoGrandeDemais(r.excedeuLimite));
+    if (r.status == 0)
+        return textoSemConexao(r.servidor, r.erroRede);
+    return QString();
 }
 
 } // namespace
@@ -133,14 +138,9 @@ DesfechoResposta julgarResposta(const RespostaBruta& r)
 DesfechoSessao julgarLogin(const RespostaBruta& r)
 {
     DesfechoSessao d;
-    if (r.excedeuLimite > 0) {
-        d.texto = grandeDemaisAo(QStringLiteral("entrar"), r.excedeuLimite);
+    d.texto = falhaDeTransporte(r, QStringLiteral("entrar"));
+    if (!d.texto.isEmpty())
         return d;
-    }
-    if (r.status == 0) {
-        d.texto = textoSemConexao(r.servidor, r.erroRede);
-        return d;
-    }
     const QJsonObject obj = objetoDoCorpo(r.corpo);
     if (r.status == 200 && okVerdadeiro(obj)) {
         const QString token = obj.value(QLatin1String("token")).toString();
@@ -166,14 +166,9 @@ DesfechoSessao julgarLogin(const RespostaBruta& r)
 DesfechoSessao julgarRetomada(const RespostaBruta& r)
 {
     DesfechoSessao d;
-    if (r.excedeuLimite > 0) {
-        d.texto = grandeDemaisAo(QStringLiteral("retomar a sessão"), r.excedeuLimite);
+    d.texto = falhaDeTransporte(r, QStringLiteral("retomar a sessão"));
+    if (!d.texto.isEmpty())
         return d;
-    }
-    if (r.status == 0) {
-        d.texto = textoSemConexao(r.servidor, r.erroRede);
-        return d;
-    }
     if (r.status == 401) {
         d.tokenRecusado = true;
         d.texto = QStringLiteral("A sessão guardada expirou ou foi encerrada. Entre com a senha.");
@@ -192,16 +187,13 @@ DesfechoSessao julgarRetomada(const RespostaBruta& r)
 DesfechoPedido julgarVersao(const RespostaBruta& r)
 {
     DesfechoPedido d;
-    if (r.excedeuLimite > 0) {
-        d.texto = grandeDemaisAo(QStringLiteral("consultar as versões"), r.excedeuLimite);
+    d.texto = falhaDeTransporte(r, QStringLiteral("consultar as versões"));
+    if (!d.texto.isEmpty())
         return d;
-    }
     const QJsonObject obj = objetoDoCorpo(r.corpo);
     if (r.status == 200 && okVerdadeiro(obj)) {
         d.ok = true;
         d.objeto = obj;
-    } else if (r.status == 0) {
-        d.texto = textoSemConexao(r.servidor, r.erroRede);
     } else if (r.status == 400 || r.status == 404) {
         d.texto = QStringLiteral("Este servidor não informa versões (não tem /versao.php).");
     } else {

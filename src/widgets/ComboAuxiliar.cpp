@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -19,6 +20,24 @@ const char* const propModeloOuvido = "kr_popup_modelo_ouvido";
 const char* const propPendente = "kr_ajuste_popup_pendente";
 
 void ajustarPopupDeCombo(QWidget* popup, QComboBox* combo, int passo);
+
+// Largura da entrada mais larga da lista, todas as linhas contadas: o
+// sizeHintForColumn da vista só mede as linhas que ela já dispôs, e uma entrada
+// mais longa mais abaixo sairia cortada no meio. Texto, ícone e a folga do
+// item (margens e espaço entre ícone e texto).
+int larguraDaEntradaMaisLarga(QAbstractItemView* vista, QComboBox* combo)
+{
+    constexpr int folgaDoItem = 48;
+    const QFontMetrics medida(vista->font());
+    int texto = 0;
+    bool temIcone = false;
+    for (int i = 0; i < combo->count(); ++i) {
+        texto = std::max(texto, medida.horizontalAdvance(combo->itemText(i)));
+        temIcone = temIcone || !combo->itemIcon(i).isNull();
+    }
+    const int icone = temIcone ? combo->iconSize().width() : 0;
+    return std::max(vista->sizeHintForColumn(0), texto + icone + folgaDoItem);
+}
 
 void agendarAjuste(QWidget* popup, QComboBox* combo, int passo)
 {
@@ -47,7 +66,7 @@ void ajustarPopupDeCombo(QWidget* popup, QComboBox* combo, int passo)
     m.disponivel = tela->availableGeometry();
     m.margemV = std::max(0, popup->height() - vista->viewport()->height());
     m.margemH = std::max(0, popup->width() - vista->viewport()->width());
-    m.larguraColuna = vista->sizeHintForColumn(0);
+    m.larguraColuna = larguraDaEntradaMaisLarga(vista, combo);
     m.atual = popup->geometry();
     m.topoCombo = combo->mapToGlobal(QPoint(0, 0));
 

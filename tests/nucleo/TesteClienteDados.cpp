@@ -18,10 +18,6 @@ using kr::RespostaSimulada;
 
 namespace {
 
-QString s(const char* t)
-{
-    return QString::fromUtf8(t);
-}
 
 } // namespace
 
@@ -104,7 +100,7 @@ void TesteClienteDados::mapaTrazCatalogosEPrefs()
     QCOMPARE(mapa.redes.size(), m_modelo->redes().size());
     QVERIFY(!mapa.salas.isEmpty());
     QVERIFY(mapa.criar && mapa.excluir && mapa.criar_objeto);
-    const kr::No* no = mapa.noPorChave(s("o2"));
+    const kr::No* no = mapa.noPorChave(QStringLiteral("o2"));
     QVERIFY(no && no->objeto);
     QCOMPARE(no->codigo, 2);
 
@@ -112,9 +108,9 @@ void TesteClienteDados::mapaTrazCatalogosEPrefs()
     QVERIFY(!m_api->catalogos().cores_mapa.isEmpty());
     QVERIFY(m_api->prefsMapa().animacao); // a demonstração liga a animação; o padrão não
 
-    const QList<kr::RequisicaoRegistrada> log = m_srv->requisicoesPara(s("/mapa.php"));
+    const QList<kr::RequisicaoRegistrada> log = m_srv->requisicoesPara(QStringLiteral("/mapa.php"));
     QCOMPARE(log.size(), 1);
-    QCOMPARE(log.first().metodo, s("GET"));
+    QCOMPARE(log.first().metodo, QStringLiteral("GET"));
     QCOMPARE(log.first().token, m_api->sessao().token);
 }
 
@@ -125,7 +121,7 @@ void TesteClienteDados::mapaVazioEsvaziaCatalogosEMantemPrefs()
     const kr::PrefsMapa antes = m_api->prefsMapa();
     QVERIFY(!m_api->catalogos().imagens.isEmpty());
 
-    m_srv->roteirizar(s("/mapa.php"), RespostaSimulada::ok({{s("prefs"), QJsonObject()}}));
+    m_srv->roteirizar(QStringLiteral("/mapa.php"), RespostaSimulada::ok({{QStringLiteral("prefs"), QJsonObject()}}));
     QSignalSpy recebido(m_api, &kr::ClienteApi::mapaRecebido);
     // O ouvinte já lê os catálogos novos quando o sinal chega.
     bool vaziosNoSinal = false;
@@ -144,16 +140,16 @@ void TesteClienteDados::mapaComErroNaoEmite()
     logar();
     buscarMapa();
     const int tipos = m_api->catalogos().tipos_enlace.size();
-    m_srv->roteirizar(s("/mapa.php"), RespostaSimulada::json(500, {{s("ok"), false}, {s("erro"), s("banco fora")}}));
+    m_srv->roteirizar(QStringLiteral("/mapa.php"), RespostaSimulada::json(500, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("banco fora")}}));
     QSignalSpy recebido(m_api, &kr::ClienteApi::mapaRecebido);
     QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     m_api->buscarMapa();
     QVERIFY(falhou.wait(20000));
-    QCOMPARE(falhou.first().at(0).toString(), s("carregar o mapa: banco fora"));
+    QCOMPARE(falhou.first().at(0).toString(), QStringLiteral("carregar o mapa: banco fora"));
     QCOMPARE(gravou.size(), 1);
     QCOMPARE(gravou.first().at(0).toBool(), false);
-    QCOMPARE(gravou.first().at(1).toString(), s("carregar o mapa"));
+    QCOMPARE(gravou.first().at(1).toString(), QStringLiteral("carregar o mapa"));
     QCOMPARE(recebido.size(), 0);
     QCOMPARE(m_api->catalogos().tipos_enlace.size(), tipos);
 }
@@ -168,24 +164,24 @@ void TesteClienteDados::edicaoApareceNoProximoMapa()
     QTRY_COMPARE(gravou.size(), 3);
     for (const QList<QVariant>& g : qAsConst(gravou))
         QVERIFY(g.at(0).toBool());
-    QCOMPARE(gravou.at(0).at(1).toString(), s("mover"));
-    QCOMPARE(gravou.at(2).at(1).toString(), s("mover a rede"));
+    QCOMPARE(gravou.at(0).at(1).toString(), QStringLiteral("mover"));
+    QCOMPARE(gravou.at(2).at(1).toString(), QStringLiteral("mover a rede"));
     QVERIFY(gravou.at(0).at(2).toString().isEmpty());
 
-    const QList<kr::RequisicaoRegistrada> log = m_srv->requisicoesPara(s("/posicao_salvar.php"));
+    const QList<kr::RequisicaoRegistrada> log = m_srv->requisicoesPara(QStringLiteral("/posicao_salvar.php"));
     QCOMPARE(log.size(), 3);
-    QCOMPARE(log.at(0).metodo, s("POST"));
-    QCOMPARE(log.at(0).json(), (QJsonObject{{s("tipo"), s("DISPOSITIVO")}, {s("codigo"), 2}, {s("x"), 300}, {s("y"), 140}}));
-    QCOMPARE(log.at(1).json().value(QLatin1String("tipo")).toString(), s("OBJETO"));
-    QCOMPARE(log.at(2).json(), (QJsonObject{{s("tipo"), s("REDE")}, {s("codigo"), 3}, {s("x"), 900}, {s("y"), 10}}));
-    QVERIFY(m_srv->requisicoesPara(s("/mapa.php")).isEmpty()); // a gravação não busca o mapa
+    QCOMPARE(log.at(0).metodo, QStringLiteral("POST"));
+    QCOMPARE(log.at(0).json(), (QJsonObject{{QStringLiteral("tipo"), QStringLiteral("DISPOSITIVO")}, {QStringLiteral("codigo"), 2}, {QStringLiteral("x"), 300}, {QStringLiteral("y"), 140}}));
+    QCOMPARE(log.at(1).json().value(QLatin1String("tipo")).toString(), QStringLiteral("OBJETO"));
+    QCOMPARE(log.at(2).json(), (QJsonObject{{QStringLiteral("tipo"), QStringLiteral("REDE")}, {QStringLiteral("codigo"), 3}, {QStringLiteral("x"), 900}, {QStringLiteral("y"), 10}}));
+    QVERIFY(m_srv->requisicoesPara(QStringLiteral("/mapa.php")).isEmpty()); // a gravação não busca o mapa
 
     const kr::Mapa mapa = buscarMapa();
-    const kr::No* d = mapa.noPorChave(s("2"));
+    const kr::No* d = mapa.noPorChave(QStringLiteral("2"));
     QVERIFY(d);
     QCOMPARE(d->x, 300.0);
     QCOMPARE(d->y, 140.0);
-    QCOMPARE(mapa.noPorChave(s("o1"))->y, 35.0);
+    QCOMPARE(mapa.noPorChave(QStringLiteral("o1"))->y, 35.0);
     for (const kr::Rede& r : mapa.redes)
         if (r.codigo == 3)
             QCOMPARE(r.x, 900.0);
@@ -200,12 +196,12 @@ void TesteClienteDados::gravacoes_data()
     QTest::addColumn<QString>("caminho");
     QTest::addColumn<QString>("oQueOk");
     QTest::addColumn<QString>("oQueErro");
-    const QJsonObject disp{{s("codigo"), 2}, {s("nome"), s("Novo nome")}};
-    const QJsonObject obj{{s("codigo"), 1}, {s("nome"), s("Área")}};
-    const QJsonObject enl{{s("origem"), 1}, {s("origem_tipo"), s("DISPOSITIVO")}, {s("destino"), 2},
-                          {s("destino_tipo"), s("OBJETO")}, {s("tipo"), s("WIFI")}};
-    const QJsonObject apDisp{{s("codigo"), 2}, {s("cor"), s("#dc2626")}, {s("larg"), s("90")}};
-    const QJsonObject apEnl{{s("codigo"), 1}, {s("tipo"), s("FIBRA")}, {s("cor"), s("")}};
+    const QJsonObject disp{{QStringLiteral("codigo"), 2}, {QStringLiteral("nome"), QStringLiteral("Novo nome")}};
+    const QJsonObject obj{{QStringLiteral("codigo"), 1}, {QStringLiteral("nome"), QStringLiteral("Área")}};
+    const QJsonObject enl{{QStringLiteral("origem"), 1}, {QStringLiteral("origem_tipo"), QStringLiteral("DISPOSITIVO")}, {QStringLiteral("destino"), 2},
+                          {QStringLiteral("destino_tipo"), QStringLiteral("OBJETO")}, {QStringLiteral("tipo"), QStringLiteral("WIFI")}};
+    const QJsonObject apDisp{{QStringLiteral("codigo"), 2}, {QStringLiteral("cor"), QStringLiteral("#dc2626")}, {QStringLiteral("larg"), QStringLiteral("90")}};
+    const QJsonObject apEnl{{QStringLiteral("codigo"), 1}, {QStringLiteral("tipo"), QStringLiteral("FIBRA")}, {QStringLiteral("cor"), QStringLiteral("")}};
     QTest::newRow("dispositivo") << Gravacao([disp](kr::ClienteApi& a, const kr::RetornoApi& r) {
         a.salvarDispositivo(disp, r);
     }) << "/dispositivo_salvar.php" << "dispositivo" << "salvar o dispositivo";
@@ -233,30 +229,30 @@ void TesteClienteDados::gravacoes()
     QObject contexto;
     QStringList ordem;
     QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
-    connect(m_api, &kr::ClienteApi::gravou, &contexto, [&]() { ordem << s("gravou"); });
-    gravar(*m_api, kr::RetornoApi{&contexto, [&]() { ordem << s("aoOk"); }, {}});
+    connect(m_api, &kr::ClienteApi::gravou, &contexto, [&]() { ordem << QStringLiteral("gravou"); });
+    gravar(*m_api, kr::RetornoApi{&contexto, [&]() { ordem << QStringLiteral("aoOk"); }, {}});
     QTRY_COMPARE(ordem.size(), 2);
-    QCOMPARE(ordem, QStringList({s("gravou"), s("aoOk")}));
+    QCOMPARE(ordem, QStringList({QStringLiteral("gravou"), QStringLiteral("aoOk")}));
     QCOMPARE(gravou.first().at(0).toBool(), true);
     QCOMPARE(gravou.first().at(1).toString(), oQueOk);
     const QList<kr::RequisicaoRegistrada> log = m_srv->requisicoesPara(caminho);
     QCOMPARE(log.size(), 1);
-    QCOMPARE(log.first().metodo, s("POST"));
+    QCOMPARE(log.first().metodo, QStringLiteral("POST"));
     QVERIFY(!log.first().json().isEmpty());
 
     // Falha: o texto vai a gravou(false), a falhou e ao aoErro; aoOk não roda.
-    m_srv->roteirizar(caminho, RespostaSimulada::json(400, {{s("ok"), false}, {s("erro"), s("valor inválido")}}));
+    m_srv->roteirizar(caminho, RespostaSimulada::json(400, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("valor inválido")}}));
     gravou.clear();
     QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     QString erro;
     bool chamouOk = false;
     gravar(*m_api, kr::RetornoApi{&contexto, [&]() { chamouOk = true; }, [&](const QString& t) { erro = t; }});
-    QTRY_COMPARE(erro, s("valor inválido"));
+    QTRY_COMPARE(erro, QStringLiteral("valor inválido"));
     QVERIFY(!chamouOk);
     QCOMPARE(gravou.size(), 1);
     QCOMPARE(gravou.first().at(0).toBool(), false);
     QCOMPARE(gravou.first().at(1).toString(), oQueErro);
-    QCOMPARE(falhou.first().at(0).toString(), oQueErro + s(": valor inválido"));
+    QCOMPARE(falhou.first().at(0).toString(), oQueErro + QStringLiteral(": valor inválido"));
 
     // Retorno vazio: os sinais chegam mesmo assim.
     gravou.clear();
@@ -273,20 +269,20 @@ void TesteClienteDados::religarEExcluir()
     QSignalSpy religado(m_api, &kr::ClienteApi::enlaceReligado);
     QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     bool ok = false;
-    m_api->religarEnlace(alvo.codigo, s("destino"), true, 2, kr::RetornoApi{nullptr, [&]() { ok = true; }, {}});
+    m_api->religarEnlace(alvo.codigo, QStringLiteral("destino"), true, 2, kr::RetornoApi{nullptr, [&]() { ok = true; }, {}});
     QVERIFY(religado.wait(20000));
     QCOMPARE(religado.first().at(0).toInt(), alvo.codigo);
     QCOMPARE(religado.first().at(1).toInt(), alvo.amostras);
-    QCOMPARE(gravou.first().at(1).toString(), s("religar o enlace"));
+    QCOMPARE(gravou.first().at(1).toString(), QStringLiteral("religar o enlace"));
     QVERIFY(ok);
-    QCOMPARE(m_srv->requisicoesPara(s("/enlace_religar.php")).first().json(),
-             (QJsonObject{{s("codigo"), alvo.codigo}, {s("qual"), s("destino")}, {s("novo_tipo"), s("OBJETO")},
-                          {s("novo"), 2}}));
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/enlace_religar.php")).first().json(),
+             (QJsonObject{{QStringLiteral("codigo"), alvo.codigo}, {QStringLiteral("qual"), QStringLiteral("destino")}, {QStringLiteral("novo_tipo"), QStringLiteral("OBJETO")},
+                          {QStringLiteral("novo"), 2}}));
     kr::Mapa mapa = buscarMapa();
     bool achou = false;
     for (const kr::Enlace& e : mapa.enlaces)
         if (e.codigo == alvo.codigo)
-            achou = e.destino == s("o2");
+            achou = e.destino == QStringLiteral("o2");
     QVERIFY(achou);
 
     QSignalSpy excluido(m_api, &kr::ClienteApi::enlaceExcluido);
@@ -294,7 +290,7 @@ void TesteClienteDados::religarEExcluir()
     QVERIFY(excluido.wait(20000));
     QCOMPARE(excluido.first().at(0).toInt(), alvo.codigo);
     QCOMPARE(excluido.first().at(1).toInt(), alvo.amostras);
-    QCOMPARE(m_srv->requisicoesPara(s("/enlace_excluir.php")).first().json(), (QJsonObject{{s("codigo"), alvo.codigo}}));
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/enlace_excluir.php")).first().json(), (QJsonObject{{QStringLiteral("codigo"), alvo.codigo}}));
     mapa = buscarMapa();
     for (const kr::Enlace& e : mapa.enlaces)
         QVERIFY(e.codigo != alvo.codigo);
@@ -303,11 +299,11 @@ void TesteClienteDados::religarEExcluir()
 void TesteClienteDados::religarEExcluirSemContagem()
 {
     logar();
-    m_srv->roteirizar(s("/enlace_religar.php"), RespostaSimulada::ok({{s("enlace"), QJsonObject{{s("codigo"), 9}}}}));
-    m_srv->roteirizar(s("/enlace_excluir.php"), RespostaSimulada::ok({{s("amostras_apagadas"), 2.5}}));
+    m_srv->roteirizar(QStringLiteral("/enlace_religar.php"), RespostaSimulada::ok({{QStringLiteral("enlace"), QJsonObject{{QStringLiteral("codigo"), 9}}}}));
+    m_srv->roteirizar(QStringLiteral("/enlace_excluir.php"), RespostaSimulada::ok({{QStringLiteral("amostras_apagadas"), 2.5}}));
     QSignalSpy religado(m_api, &kr::ClienteApi::enlaceReligado);
     QSignalSpy excluido(m_api, &kr::ClienteApi::enlaceExcluido);
-    m_api->religarEnlace(41, s("origem"), false, 3, kr::RetornoApi{});
+    m_api->religarEnlace(41, QStringLiteral("origem"), false, 3, kr::RetornoApi{});
     m_api->excluirEnlace(42, kr::RetornoApi{});
     QTRY_COMPARE(religado.size() + excluido.size(), 2);
     QCOMPARE(religado.first(), (QList<QVariant>{41, 0}));
@@ -319,19 +315,19 @@ void TesteClienteDados::prefsSalvas()
     logar();
     QSignalSpy salvas(m_api, &kr::ClienteApi::prefsMapaSalvas);
     QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
-    const QJsonObject corpo{{s("velocidade"), 80}, {s("limiar"), 1500000.9}};
+    const QJsonObject corpo{{QStringLiteral("velocidade"), 80}, {QStringLiteral("limiar"), 1500000.9}};
     m_api->salvarPrefsMapa(corpo, nullptr, {});
     QVERIFY(salvas.wait(20000));
-    QCOMPARE(m_srv->requisicoesPara(s("/prefs_mapa_salvar.php")).first().json(), corpo);
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/prefs_mapa_salvar.php")).first().json(), corpo);
     const kr::PrefsMapa p = qvariant_cast<kr::PrefsMapa>(salvas.first().at(0));
     QCOMPARE(p.velocidade, 80);
     QCOMPARE(p.limiar, qint64(1500000));
     QCOMPARE(m_api->prefsMapa().velocidade, 80);
-    QCOMPARE(gravou.last().at(1).toString(), s("salvar a aparência do mapa"));
+    QCOMPARE(gravou.last().at(1).toString(), QStringLiteral("salvar a aparência do mapa"));
     QVERIFY(gravou.last().at(0).toBool());
 
     // Resposta sem "prefs": tudo volta ao padrão.
-    m_srv->roteirizar(s("/prefs_mapa_salvar.php"), RespostaSimulada::ok());
+    m_srv->roteirizar(QStringLiteral("/prefs_mapa_salvar.php"), RespostaSimulada::ok());
     m_api->salvarPrefsMapa({}, nullptr, {});
     QVERIFY(salvas.wait(20000));
     const kr::PrefsMapa padrao;
@@ -340,11 +336,11 @@ void TesteClienteDados::prefsSalvas()
     QCOMPARE(m_api->prefsMapa().banda_cheia, padrao.banda_cheia);
 
     // Falha: preferências intactas, erro ao chamador.
-    m_srv->roteirizar(s("/prefs_mapa_salvar.php"), RespostaSimulada::erro(500, s("disco cheio")));
+    m_srv->roteirizar(QStringLiteral("/prefs_mapa_salvar.php"), RespostaSimulada::erro(500, QStringLiteral("disco cheio")));
     QString erro;
     QObject contexto;
-    m_api->salvarPrefsMapa({{s("velocidade"), 5}}, &contexto, [&](const QString& t) { erro = t; });
-    QTRY_COMPARE(erro, s("disco cheio"));
+    m_api->salvarPrefsMapa({{QStringLiteral("velocidade"), 5}}, &contexto, [&](const QString& t) { erro = t; });
+    QTRY_COMPARE(erro, QStringLiteral("disco cheio"));
     QCOMPARE(m_api->prefsMapa().velocidade, padrao.velocidade);
     QCOMPARE(salvas.size(), 2);
 }
@@ -356,8 +352,8 @@ void TesteClienteDados::semDireitoDeEditar()
     m_api->salvarPosicao(2, false, 1, 1);
     QVERIFY(gravou.wait(20000));
     QCOMPARE(gravou.first().at(0).toBool(), false);
-    QCOMPARE(gravou.first().at(1).toString(), s("mover o nó"));
-    QCOMPARE(gravou.first().at(2).toString(), s("Sem permissão para esta ação."));
+    QCOMPARE(gravou.first().at(1).toString(), QStringLiteral("mover o nó"));
+    QCOMPARE(gravou.first().at(2).toString(), QStringLiteral("Sem permissão para esta ação."));
     QVERIFY(m_modelo->dispositivos().at(1).x != 1.0);
     // O visitante vê o mapa, mas sem direitos de criar nem de excluir.
     const kr::Mapa mapa = buscarMapa();
@@ -379,9 +375,9 @@ void TesteClienteDados::estadoAoVivo()
         monitorados += e.monitorar;
     QCOMPARE(porEnlace.size(), monitorados);
     const kr::ModeloDemo::Dispositivo& semDado = m_modelo->dispositivos().at(4); // i % 5 == 4: não monitorado
-    QCOMPARE(porNo.value(QString::number(semDado.codigo)).status, s("sem_dado"));
+    QCOMPARE(porNo.value(QString::number(semDado.codigo)).status, QStringLiteral("sem_dado"));
     QCOMPARE(porNo.value(QString::number(semDado.codigo)).cpu, -1.0);
-    QCOMPARE(m_srv->requisicoesPara(s("/estado.php")).first().metodo, s("GET"));
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/estado.php")).first().metodo, QStringLiteral("GET"));
 
     // O estado anda: depois de alguns passos as idades e o tráfego mudaram.
     for (int i = 0; i < 5; ++i)
@@ -406,13 +402,13 @@ void TesteClienteDados::inventario()
     QCOMPARE(lista.first().senha, m_modelo->dispositivos().first().senha);
     QCOMPARE(lista.first().rede, m_modelo->dispositivos().first().rede);
     QVERIFY(!lista.first().rede_nome.isEmpty());
-    const QList<kr::RequisicaoRegistrada> log = m_srv->requisicoesPara(s("/dispositivos.php"));
-    QCOMPARE(log.first().consulta.queryItemValue(s("credenciais")), s("1"));
+    const QList<kr::RequisicaoRegistrada> log = m_srv->requisicoesPara(QStringLiteral("/dispositivos.php"));
+    QCOMPARE(log.first().consulta.queryItemValue(QStringLiteral("credenciais")), QStringLiteral("1"));
 
     m_api->buscarInventario(false, kr::RetornoApi{});
     QVERIFY(recebido.wait(20000));
     QVERIFY(qvariant_cast<QList<kr::DispositivoCadastro>>(recebido.at(1).at(0)).first().senha.isEmpty());
-    QVERIFY(!m_srv->requisicoesPara(s("/dispositivos.php")).at(1).consulta.hasQueryItem(s("credenciais")));
+    QVERIFY(!m_srv->requisicoesPara(QStringLiteral("/dispositivos.php")).at(1).consulta.hasQueryItem(QStringLiteral("credenciais")));
 }
 
 void TesteClienteDados::inventarioComContextoDestruido()
@@ -422,14 +418,14 @@ void TesteClienteDados::inventarioComContextoDestruido()
     QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     bool chamou = false;
     auto tela = std::make_unique<QObject>();
-    m_srv->roteirizar(s("/dispositivos.php"), RespostaSimulada::erro(500, s("falhou")));
+    m_srv->roteirizar(QStringLiteral("/dispositivos.php"), RespostaSimulada::erro(500, QStringLiteral("falhou")));
     m_api->buscarInventario(false, kr::RetornoApi{tela.get(), [&]() { chamou = true; }, [&](const QString&) { chamou = true; }});
     m_api->buscarInventario(false, kr::RetornoApi{tela.get(), [&]() { chamou = true; }, {}});
     tela.reset();
     QTRY_COMPARE(gravou.size(), 1); // erro relatado pelos sinais
     QTRY_COMPARE(recebido.size(), 1); // sucesso emitido mesmo sem a tela
     QVERIFY(!chamou);
-    QCOMPARE(gravou.first().at(1).toString(), s("carregar o inventário"));
+    QCOMPARE(gravou.first().at(1).toString(), QStringLiteral("carregar o inventário"));
 }
 
 void TesteClienteDados::versao_data()
@@ -455,7 +451,7 @@ void TesteClienteDados::versao()
     QFETCH(QString, erro);
     logar();
     if (!corpo.isEmpty() || status != 200)
-        m_srv->roteirizar(s("/versao.php"), RespostaSimulada::bruta(status, corpo));
+        m_srv->roteirizar(QStringLiteral("/versao.php"), RespostaSimulada::bruta(status, corpo));
     QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     QSignalSpy expirou(m_api, &kr::ClienteApi::sessaoExpirou);
@@ -467,10 +463,10 @@ void TesteClienteDados::versao()
     QTRY_VERIFY(terminou);
     QCOMPARE(erroRecebido, erro);
     if (erro.isEmpty())
-        QCOMPARE(recebido.value(QLatin1String("apps")).toObject().value(QLatin1String("versao")).toString(), s("1.0.12"));
+        QCOMPARE(recebido.value(QLatin1String("apps")).toObject().value(QLatin1String("versao")).toString(), QStringLiteral("1.0.12"));
     QVERIFY(gravou.isEmpty() && falhou.isEmpty() && expirou.isEmpty());
     QVERIFY(m_api->sessao().logado());
-    const kr::RequisicaoRegistrada req = m_srv->requisicoesPara(s("/versao.php")).first();
+    const kr::RequisicaoRegistrada req = m_srv->requisicoesPara(QStringLiteral("/versao.php")).first();
     QVERIFY(!req.temCabecalho("Authorization")); // o token nunca vai nesta consulta
     QVERIFY(!req.temCabecalho("Content-Type"));
 }
@@ -480,13 +476,13 @@ void TesteClienteDados::versaoSemServidorOuSemContexto()
     kr::ClienteApi semEndereco;
     QString erro;
     semEndereco.buscarVersao([](const QJsonObject&) {}, nullptr, [&](const QString& t) { erro = t; });
-    QCOMPARE(erro, s("Endereço do servidor não configurado.")); // antes de voltar
+    QCOMPARE(erro, QStringLiteral("Endereço do servidor não configurado.")); // antes de voltar
 
     auto tela = std::make_unique<QObject>();
     bool chamou = false;
     m_api->buscarVersao([&](const QJsonObject&) { chamou = true; }, tela.get(), [&](const QString&) { chamou = true; });
     tela.reset();
-    QTRY_COMPARE(m_srv->requisicoesPara(s("/versao.php")).size(), 1);
+    QTRY_COMPARE(m_srv->requisicoesPara(QStringLiteral("/versao.php")).size(), 1);
     // Uma segunda consulta, com retorno, prova que a primeira já foi tratada.
     bool segunda = false;
     m_api->buscarVersao([&](const QJsonObject&) { segunda = true; }, nullptr);
@@ -498,43 +494,43 @@ void TesteClienteDados::energiaESobre()
 {
     logar();
     QString mensagem;
-    m_api->pedirEnergiaServidor(s("REINICIAR"), kr::nomeServidorDemo(), [&](const QString& m) { mensagem = m; }, nullptr);
+    m_api->pedirEnergiaServidor(QStringLiteral("REINICIAR"), kr::nomeServidorDemo(), [&](const QString& m) { mensagem = m; }, nullptr);
     QTRY_VERIFY(!mensagem.isEmpty());
-    QCOMPARE(m_srv->requisicoesPara(s("/servidor_energia.php")).first().json(),
-             (QJsonObject{{s("acao"), s("REINICIAR")}, {s("confirmacao"), kr::nomeServidorDemo()}}));
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/servidor_energia.php")).first().json(),
+             (QJsonObject{{QStringLiteral("acao"), QStringLiteral("REINICIAR")}, {QStringLiteral("confirmacao"), kr::nomeServidorDemo()}}));
 
     // Confirmação vazia ainda vai como texto vazio; a recusa é do servidor.
     QString erro;
     QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
-    m_api->pedirEnergiaServidor(s("DESLIGAR"), QString(), [](const QString&) {}, nullptr,
+    m_api->pedirEnergiaServidor(QStringLiteral("DESLIGAR"), QString(), [](const QString&) {}, nullptr,
                                 [&](const QString& t) { erro = t; });
     QTRY_VERIFY(!erro.isEmpty());
-    QCOMPARE(m_srv->requisicoesPara(s("/servidor_energia.php")).at(1).json().value(QLatin1String("confirmacao")),
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/servidor_energia.php")).at(1).json().value(QLatin1String("confirmacao")),
              QJsonValue(QString()));
-    QVERIFY(falhou.first().at(0).toString().startsWith(s("pedir o reinício ou o desligamento do servidor: ")));
+    QVERIFY(falhou.first().at(0).toString().startsWith(QStringLiteral("pedir o reinício ou o desligamento do servidor: ")));
 
-    m_srv->roteirizar(s("/servidor_energia.php"), RespostaSimulada::ok());
+    m_srv->roteirizar(QStringLiteral("/servidor_energia.php"), RespostaSimulada::ok());
     bool semMensagem = false;
-    m_api->pedirEnergiaServidor(s("REINICIAR"), s("x"), [&](const QString& m) { semMensagem = m.isEmpty(); }, nullptr);
+    m_api->pedirEnergiaServidor(QStringLiteral("REINICIAR"), QStringLiteral("x"), [&](const QString& m) { semMensagem = m.isEmpty(); }, nullptr);
     QTRY_VERIFY(semMensagem);
 
     QJsonObject sobre;
     m_api->buscarSobre([&](const QJsonObject& o) { sobre = o; }, nullptr);
     QTRY_VERIFY(!sobre.isEmpty());
-    QCOMPARE(sobre.value(QLatin1String("sobre")).toObject().value(QLatin1String("produto")).toString(), s("Orvel"));
-    m_srv->roteirizar(s("/sobre.php"), RespostaSimulada::bruta(404, {}));
+    QCOMPARE(sobre.value(QLatin1String("sobre")).toObject().value(QLatin1String("produto")).toString(), QStringLiteral("Orvel"));
+    m_srv->roteirizar(QStringLiteral("/sobre.php"), RespostaSimulada::bruta(404, {}));
     falhou.clear();
     m_api->buscarSobre([](const QJsonObject&) {}, nullptr);
     QVERIFY(falhou.wait(20000));
     QCOMPARE(falhou.first().at(0).toString(),
-             s("consultando quem desenvolveu o sistema: este servidor não tem /sobre.php — ele é de uma versão "
+             QStringLiteral("consultando quem desenvolveu o sistema: este servidor não tem /sobre.php — ele é de uma versão "
                "anterior a essa função"));
 }
 
 void TesteClienteDados::painelAlertasESeries()
 {
     logar();
-    m_modelo->dispositivos()[0].status = s("offline");
+    m_modelo->dispositivos()[0].status = QStringLiteral("offline");
     QSignalSpy painel(m_api, &kr::ClienteApi::painelRecebido);
     QSignalSpy alertas(m_api, &kr::ClienteApi::alertasRecebidos);
     QSignalSpy series(m_api, &kr::ClienteApi::seriesRecebidas);
@@ -548,9 +544,9 @@ void TesteClienteDados::painelAlertasESeries()
     QCOMPARE(itens.first().codigo, 1);
     const auto lista = qvariant_cast<QList<kr::Alerta>>(alertas.first().at(0));
     QVERIFY(!lista.isEmpty());
-    QCOMPARE(lista.first().severidade, s("critico"));
-    QVERIFY(lista.first().local.contains(s(" · ")));
-    QVERIFY(lista.first().idade.startsWith(s("há ")));
+    QCOMPARE(lista.first().severidade, QStringLiteral("critico"));
+    QVERIFY(lista.first().local.contains(QStringLiteral(" · ")));
+    QVERIFY(lista.first().idade.startsWith(QStringLiteral("há ")));
 
     const kr::SeriesDispositivo sd = qvariant_cast<kr::SeriesDispositivo>(series.first().at(0));
     QCOMPARE(sd.dispositivo, 3);
@@ -558,17 +554,17 @@ void TesteClienteDados::painelAlertasESeries()
     QCOMPARE(sd.nome, m_modelo->dispositivos().at(2).nome);
     QVERIFY(!sd.cpu.valores.isEmpty());
     QCOMPARE(sd.cpu.valores.size(), sd.cpu.tempos.size());
-    QCOMPARE(sd.trafego_saida.nome, s("TRAFEGO_SAIDA"));
+    QCOMPARE(sd.trafego_saida.nome, QStringLiteral("TRAFEGO_SAIDA"));
     QCOMPARE(sd.memoria.brutos, 6 * 60);
-    const kr::RequisicaoRegistrada req = m_srv->requisicoesPara(s("/app/metricas_series.php")).first();
-    QCOMPARE(req.consulta.queryItemValue(s("dispositivo")), s("3"));
-    QCOMPARE(req.consulta.queryItemValue(s("horas")), s("6"));
-    QCOMPARE(m_srv->requisicoesPara(s("/app/dashboard.php")).size(), 1);
+    const kr::RequisicaoRegistrada req = m_srv->requisicoesPara(QStringLiteral("/app/metricas_series.php")).first();
+    QCOMPARE(req.consulta.queryItemValue(QStringLiteral("dispositivo")), QStringLiteral("3"));
+    QCOMPARE(req.consulta.queryItemValue(QStringLiteral("horas")), QStringLiteral("6"));
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/app/dashboard.php")).size(), 1);
 
     QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     m_api->buscarSeries(999999, 1);
     QVERIFY(gravou.wait(20000));
-    QCOMPARE(gravou.first().at(1).toString(), s("carregar os gráficos"));
+    QCOMPARE(gravou.first().at(1).toString(), QStringLiteral("carregar os gráficos"));
     QCOMPARE(series.size(), 1);
 }
 
@@ -583,20 +579,20 @@ void TesteClienteDados::respostaGrandePeloCorpo_data()
     const QByteArray bom = R"({"ok":true,"dispositivos":{"1":{"status":"X"}},"mapa":{"dispositivos":[{"codigo":1,"nome":"X"}]}})";
     const QByteArray comTab = "{\"ok\":true,\"dispositivos\":{\"1\":{\"status\":\"a\tb\"}},"
                               "\"mapa\":{\"dispositivos\":[{\"codigo\":1,\"nome\":\"a\tb\"}]}}";
-    for (const QString& rota : {s("/estado.php"), s("/mapa.php")}) {
-        const QString oQue = rota == s("/mapa.php") ? s("carregar o mapa") : s("atualizar o estado");
+    for (const QString& rota : {QStringLiteral("/estado.php"), QStringLiteral("/mapa.php")}) {
+        const QString oQue = rota == QStringLiteral("/mapa.php") ? QStringLiteral("carregar o mapa") : QStringLiteral("atualizar o estado");
         const auto linha = [&](const char* caso) { return (rota + QLatin1Char(' ') + QLatin1String(caso)).toUtf8(); };
-        QTest::newRow(linha("200 lido direto").constData()) << rota << 200 << bom << s("X") << QString();
-        QTest::newRow(linha("203 lido direto").constData()) << rota << 203 << bom << s("X") << QString();
+        QTest::newRow(linha("200 lido direto").constData()) << rota << 200 << bom << QStringLiteral("X") << QString();
+        QTest::newRow(linha("203 lido direto").constData()) << rota << 203 << bom << QStringLiteral("X") << QString();
         QTest::newRow(linha("200 que o leitor direto recusa vai pelo caminho comum").constData())
-            << rota << 200 << comTab << s("a\tb") << QString();
+            << rota << 200 << comTab << QStringLiteral("a\tb") << QString();
         QTest::newRow(linha("200 com ok falso").constData()) << rota << 200 << QByteArray(R"({"ok":false,"mensagem":"banco fora"})")
-                                                 << QString() << oQue + s(": banco fora");
+                                                 << QString() << oQue + QStringLiteral(": banco fora");
         QTest::newRow(linha("200 com ok repetido, o último falso").constData())
-            << rota << 200 << QByteArray(R"({"ok":true,"ok":false})") << QString() << oQue + s(": resposta sem ok");
-        QTest::newRow(linha("200 cortado").constData()) << rota << 200 << bom.left(40) << QString() << oQue + s(": resposta sem ok");
+            << rota << 200 << QByteArray(R"({"ok":true,"ok":false})") << QString() << oQue + QStringLiteral(": resposta sem ok");
+        QTest::newRow(linha("200 cortado").constData()) << rota << 200 << bom.left(40) << QString() << oQue + QStringLiteral(": resposta sem ok");
         QTest::newRow(linha("500 com ok true").constData()) << rota << 500 << QByteArray(R"({"ok":true,"erro":"caiu"})")
-                                                << QString() << oQue + s(": caiu");
+                                                << QString() << oQue + QStringLiteral(": caiu");
     }
 }
 
@@ -612,8 +608,8 @@ void TesteClienteDados::respostaGrandePeloCorpo()
     QSignalSpy mapa(m_api, &kr::ClienteApi::mapaRecebido);
     QSignalSpy estado(m_api, &kr::ClienteApi::estadoRecebido);
     QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
-    QSignalSpy& esperado = lido.isEmpty() ? falhou : rota == s("/mapa.php") ? mapa : estado;
-    if (rota == s("/mapa.php"))
+    QSignalSpy& esperado = lido.isEmpty() ? falhou : rota == QStringLiteral("/mapa.php") ? mapa : estado;
+    if (rota == QStringLiteral("/mapa.php"))
         m_api->buscarMapa();
     else
         m_api->buscarEstado();
@@ -621,12 +617,12 @@ void TesteClienteDados::respostaGrandePeloCorpo()
     if (lido.isEmpty()) {
         QCOMPARE(falhou.first().at(0).toString(), falha);
         QVERIFY(mapa.isEmpty() && estado.isEmpty());
-    } else if (rota == s("/mapa.php")) {
+    } else if (rota == QStringLiteral("/mapa.php")) {
         QCOMPARE(qvariant_cast<kr::Mapa>(mapa.first().at(0)).nos.value(0).nome, lido);
         QVERIFY(falhou.isEmpty());
     } else {
         const auto porNo = qvariant_cast<QHash<QString, kr::Estado>>(estado.first().at(0));
-        QCOMPARE(porNo.value(s("1")).status, lido);
+        QCOMPARE(porNo.value(QStringLiteral("1")).status, lido);
         QVERIFY(falhou.isEmpty());
     }
 }

@@ -89,6 +89,8 @@ void TesteServidorHostil::respostaRuim_data()
     QTest::addColumn<QByteArray>("cabecalho");
     QTest::addColumn<bool>("semFim");
     QTest::addColumn<QString>("comeco");
+    // Os corpos sem fim param no teto, com o limite de tempo normal; os que param
+    // no meio esperam o limite de tempo, encurtado.
 
     const QString teto = QStringLiteral("atualizar o estado: a resposta do servidor passou de 1 MiB e foi interrompida");
     QTest::newRow("corpo sem fim em pedaços") << cabecalhoJson("Transfer-Encoding: chunked\r\n") << true << teto;

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void geometriaDaLista();
     void ajustadorInstaladoUmaVezSo();
     void listaAbertaCresceQuandoChegamItens();
+    void listaCabeAEntradaMaisLongaLaEmbaixo();
 };
 
 void TesteAuxiliares::formatarBps_data()
@@ -164,6 +165,35 @@ void TesteAuxiliares::listaAbertaCresceQuandoChegamItens()
     QTRY_VERIFY(lista->height() >= std::min(15 * alturaLinha, static_cast<int>(area.height() * 0.62)));
     QVERIFY(area.contains(lista->geometry()));
     QVERIFY(!lista->property("kr_ajuste_popup_pendente").toBool());
+    combo->hidePopup();
+}
+
+void TesteAuxiliares::listaCabeAEntradaMaisLongaLaEmbaixo()
+{
+    // A entrada mais longa fica abaixo das primeiras: a lista tem de caber nela
+    // inteira, sem cortar o nome no meio.
+    QWidget janela;
+    janela.resize(900, 700);
+    janela.setStyleSheet(kr::montarEstiloAplicacao(kr::Tema::porNome(QStringLiteral("claro"))));
+    auto* combo = new QComboBox(&janela);
+    combo->setFixedWidth(150);
+    QPixmap bolinha(12, 12);
+    bolinha.fill(Qt::red);
+    QString longa;
+    for (int i = 0; i < 60; ++i) {
+        longa = QStringLiteral("Rede número %1 da cidade grande do interior (%2)").arg(i).arg(i * 7);
+        combo->addItem(QIcon(bolinha), longa);
+    }
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    combo->showPopup();
+    QWidget* lista = combo->view()->window();
+    QTRY_VERIFY(lista->isVisible());
+    // Na folha da casa o texto começa 40 px depois da borda da vista (recuo do item,
+    // ícone e espaço) e tem 8 px de recuo à direita; com menos, o Qt o corta no meio.
+    const int precisa = combo->view()->fontMetrics().horizontalAdvance(longa) + 48;
+    QTRY_VERIFY2(combo->view()->viewport()->width() > precisa,
+                 qPrintable(QStringLiteral("%1 <= %2").arg(combo->view()->viewport()->width()).arg(precisa)));
     combo->hidePopup();
 }
 
