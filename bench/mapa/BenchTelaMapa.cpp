@@ -194,7 +194,7 @@ int main(int argc, char** argv)
         tela.mostrarRede(1);
         tela.definirEstados(estadosDe(m), trafegoDe(m));
         std::printf("mapa: %lld nós, %lld enlaces; pintura em %d faixas ao mesmo tempo\n", qint64(m.nos.size()),
-                    qint64(m.enlaces.size()), PinturaEmFaixas::faixas());
+                    qint64(m.enlaces.size()), PinturaEmFaixas::faixas(tela.pintor().conjunto()));
         PinturaDireta direta;
         const auto pintarDireto = [&]() {
             QPainter p(&alvo);
