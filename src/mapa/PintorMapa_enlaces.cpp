@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "DesenhoEnlace.h"
 
@@ -92,9 +93,59 @@ bool recortar(const QPointF& a, const QPointF& b, const QRectF& area, Trecho* t)
     return true;
 }
 
+// O Qt contorna e rasteriza um traço inteiro em cada faixa, mesmo o que cai fora
+// do recorte dela. Um traço que atravessa muitas linhas da tela vai em pedaços
+// de kLinhasDoPedaco linhas do dispositivo, cada um recortado ao seu trecho e
+// pintado só nas suas linhas: cada pixel vem do mesmo pedaço, com o mesmo
+// contorno, qualquer que seja a faixa que o pinta.
+constexpr int kLinhasDoPedaco = 64;
+
+void emPedacos(QPainter* p, const InstantaneoMapa& q, const Trecho& t, double folga,
+               const std::function<void(const Trecho&)>& tracar)
+{
+    const double ya = t.a.y() * q.zoom + q.deslocamento.y();
+    const double yb = t.b.y() * q.zoom + q.deslocamento.y();
+    const double margem = folga * q.zoom;
+    const double dpr = q.dpr;
+    const int primeiro = int(std::floor((std::min(ya, yb) - margem) * dpr / kLinhasDoPedaco));
+    const int ultimo = int(std::floor((std::max(ya, yb) + margem) * dpr / kLinhasDoPedaco));
+    if (ultimo - primeiro < 2) {
+        tracar(t);
+        return;
+    }
+    // Só os pedaços das linhas desta faixa (com um de sobra: o recorte decide o resto).
+    int de = primeiro, ate = ultimo;
+    if (p->hasClipping()) {
+        const QRectF r = p->clipBoundingRect();
+        const double topo = (r.top() * q.zoom + q.deslocamento.y()) * dpr;
+        const double base = (r.bottom() * q.zoom + q.deslocamento.y()) * dpr;
+        de = std::max(de, int(std::floor(topo / kLinhasDoPedaco)) - 1);
+        ate = std::min(ate, int(std::floor(base / kLinhasDoPedaco)) + 1);
+    }
+    const QTransform mundo = p->worldTransform();
+    const double largura = q.tamanho.width();
+    for (int k = de; k <= ate; ++k) {
+        const double y0 = double(k) * kLinhasDoPedaco / dpr;
+        const double y1 = double(k + 1) * kLinhasDoPedaco / dpr;
+        const QRectF area(QPointF(-q.deslocamento.x() / q.zoom - folga, (y0 - q.deslocamento.y()) / q.zoom - folga),
+                          QPointF((largura - q.deslocamento.x()) / q.zoom + folga,
+                                  (y1 - q.deslocamento.y()) / q.zoom + folga));
+        Trecho pedaco;
+        if (!recortar(t.a, t.b, area, &pedaco))
+            continue;
+        pedaco.inicio += t.inicio;
+        p->save();
+        p->resetTransform();
+        p->setClipRect(QRectF(-1, y0, largura + 2, y1 - y0), Qt::IntersectClip);
+        p->setWorldTransform(mundo);
+        tracar(pedaco);
+        p->restore();
+    }
+}
+
 // O tracejado de um trecho em segmentos, contado desde o começo do enlace: o
 // padrão (em larguras do traço) não depende do recorte nem da faixa que pinta.
-void tracejar(QPainter* p, const QColor& cor, double largura, const QVector<qreal>& padrao, const Trecho& t)
+void tracejarTrecho(QPainter* p, const QColor& cor, double largura, const QVector<qreal>& padrao, const Trecho& t)
 {
     const QPointF d = t.b - t.a;
     const double l = std::hypot(d.x(), d.y());
@@ -119,6 +170,12 @@ void tracejar(QPainter* p, const QColor& cor, double largura, const QVector<qrea
     }
     p->setPen(linhaRedonda(cor, largura));
     p->drawLines(tracos);
+}
+
+void tracejar(QPainter* p, const InstantaneoMapa& q, double folga, const QColor& cor, double largura,
+              const QVector<qreal>& padrao, const Trecho& t)
+{
+    emPedacos(p, q, t, folga, [&](const Trecho& pedaco) { tracejarTrecho(p, cor, largura, padrao, pedaco); });
 }
 
 } // namespace
@@ -146,12 +203,13 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
         if (parteFixa && visivel) {
             const RasterEfeito::Camada camadas[2] = {{w + 1.8, QColor(148, 163, 184, 166)}, {w, cor}};
             const QLineF linha(trecho.a, trecho.b);
-            if (!tracarLinhasRasterizadas(p, &linha, 1, camadas, 2)) {
-                p->setPen(linhaRedonda(camadas[0].cor, camadas[0].largura));
-                p->drawLine(linha);
-                p->setPen(linhaRedonda(cor, w));
-                p->drawLine(linha);
-            }
+            if (!tracarLinhasRasterizadas(p, &linha, 1, camadas, 2))
+                emPedacos(p, q, trecho, folga, [&](const Trecho& pedaco) {
+                    p->setPen(linhaRedonda(camadas[0].cor, camadas[0].largura));
+                    p->drawLine(pedaco.a, pedaco.b);
+                    p->setPen(linhaRedonda(cor, w));
+                    p->drawLine(pedaco.a, pedaco.b);
+                });
         }
         if (parteAnimada && anim.animar)
             desenharCorrenteDoCabo(p, a, b, w, anim.intensidade, anim.velocidade, t);
@@ -184,12 +242,12 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
             const QLineF linha(trecho.a, trecho.b);
             if (contas.size() > 64
                 || !tracarLinhasRasterizadas(p, &linha, 1, camadas, 5, contas.constData(), int(contas.size()))) {
-                for (int k = 0; k < 4; ++k) {
-                    p->setPen(linhaRedonda(camadas[k].cor, camadas[k].largura));
-                    p->drawLine(linha);
-                }
-                p->setPen(linhaRedonda(camadas[4].cor, camadas[4].largura));
-                p->drawLine(linha);
+                emPedacos(p, q, trecho, folga, [&](const Trecho& pedaco) {
+                    for (const RasterEfeito::Camada& c : camadas) {
+                        p->setPen(linhaRedonda(c.cor, c.largura));
+                        p->drawLine(pedaco.a, pedaco.b);
+                    }
+                });
                 for (const QPointF& c : std::as_const(contas))
                     desenharPontoLuminoso(p, c, 1.6, Qt::white, Qt::white, 0.95);
             }
@@ -200,7 +258,7 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
         const GeometriaEnlace& g = e.geometria;
         if (parteFixa) {
             if (visivel)
-                tracejar(p, cor, mon ? 3.0 : 2.0, *padraoDoTipo(tipo), trecho);
+                tracejar(p, q, folga, cor, mon ? 3.0 : 2.0, *padraoDoTipo(tipo), trecho);
             if (g.valida) {
                 desenharAntenasDoEnlace(p, g, cor);
                 if (!anim.animar)
@@ -212,7 +270,7 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
     } else if (parteFixa && visivel) {
         const double w = mon ? 3.5 : 2.5;
         if (const QVector<qreal>* padrao = padraoDoTipo(tipo)) {
-            tracejar(p, cor, w, *padrao, trecho);
+            tracejar(p, q, folga, cor, w, *padrao, trecho);
         } else if (tipo == QLatin1String("TRUNK")) {
             const QPointF d = b - a;
             const QPointF n = QPointF(-d.y(), d.x()) / std::max(std::hypot(d.x(), d.y()), 1.0);
@@ -222,21 +280,17 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
             const QLineF linhas[2] = {QLineF(t1.a, t1.b), QLineF(t2.a, t2.b)};
             const RasterEfeito::Camada camada{w, cor};
             if (!(v1 && v2 && tracarLinhasRasterizadas(p, linhas, 2, &camada, 1))) {
-                if (v1) {
-                    p->setPen(linhaRedonda(cor, w));
-                    p->drawLine(linhas[0]);
-                }
-                if (v2) {
-                    p->setPen(linhaRedonda(cor, w));
-                    p->drawLine(linhas[1]);
-                }
+                p->setPen(linhaRedonda(cor, w));
+                for (const Trecho* t : {v1 ? &t1 : nullptr, v2 ? &t2 : nullptr})
+                    if (t)
+                        emPedacos(p, q, *t, folga, [&](const Trecho& pedaco) { p->drawLine(pedaco.a, pedaco.b); });
             }
         } else {
             const QLineF linha(trecho.a, trecho.b);
             const RasterEfeito::Camada camada{w, cor};
             if (!tracarLinhasRasterizadas(p, &linha, 1, &camada, 1)) {
                 p->setPen(linhaRedonda(cor, w));
-                p->drawLine(linha);
+                emPedacos(p, q, trecho, folga, [&](const Trecho& pedaco) { p->drawLine(pedaco.a, pedaco.b); });
             }
         }
     }

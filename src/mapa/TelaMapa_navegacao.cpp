@@ -152,25 +152,41 @@ AjusteMinimapa TelaMapa::desenharMinimapa(QPainter* p, const QSize& area) const
         q.setPen(QPen(QColor(0x94, 0xa3, 0xb8, 115), 1));
         q.drawRect(retangulo(retanguloDoConteudo()));
 
+        // A cena da vista, quando em dia, já tem as pontas resolvidas e as cores (no
+        // arrasto ela guarda as posições de antes dos nós arrastados).
+        const bool cenaEmDia =
+            m_cena && !m_arrasto.montadas && m_versaoCena == m_versao && m_geometriaCena == m_versaoGeometria;
         const Mapa& m = mapaMostrado();
         QVector<QLineF> linhas;
-        linhas.reserve(m.enlaces.size());
-        for (const Enlace& e : m.enlaces) {
-            const No* na = m.noPorChave(e.origem);
-            const No* nb = m.noPorChave(e.destino);
-            if (na && nb && noNaVista(*na) && noNaVista(*nb))
-                linhas.append(QLineF(ponto(centroDoNo(*na)), ponto(centroDoNo(*nb))));
+        if (cenaEmDia) {
+            linhas.reserve(m_cena->enlaces.size());
+            for (const EnlaceDaCena& e : std::as_const(m_cena->enlaces))
+                linhas.append(QLineF(ponto(e.pa), ponto(e.pb)));
+        } else {
+            linhas.reserve(m.enlaces.size());
+            for (const Enlace& e : m.enlaces) {
+                const No* na = m.noPorChave(e.origem);
+                const No* nb = m.noPorChave(e.destino);
+                if (na && nb && noNaVista(*na) && noNaVista(*nb))
+                    linhas.append(QLineF(ponto(centroDoNo(*na)), ponto(centroDoNo(*nb))));
+            }
         }
         q.setPen(QPen(QColor(0x94, 0xa3, 0xb8, 128), 1));
         q.drawLines(linhas);
 
         q.setPen(Qt::NoPen);
-        for (const No& no : m.nos) {
-            if (!noNaVista(no))
-                continue;
-            q.setBrush(corDoNo(no));
+        const auto marca = [&](const No& no, const QColor& cor) {
+            q.setBrush(cor);
             q.drawRect(QRectF(ponto(QPointF(no.x, no.y)), QSizeF(std::max(larguraDoNo(no) * a.escala, 2.0),
                                                                  std::max(alturaDoNo(no) * a.escala, 2.0))));
+        };
+        if (cenaEmDia) {
+            for (const NoDaCena& n : std::as_const(m_cena->nos))
+                marca(n.no, n.cor);
+        } else {
+            for (const No& no : m.nos)
+                if (noNaVista(no))
+                    marca(no, corDoNo(no));
         }
         q.end();
         g.versao = m_versao;
