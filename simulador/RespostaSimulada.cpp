@@ -44,4 +44,9 @@ RespostaSimulada RespostaSimulada::erro(int status, const QString& mensagem)
     return json(status, {{QStringLiteral("ok"), false}, {QStringLiteral("mensagem"), mensagem}});
 }
 
+RespostaSimulada RespostaSimulada::semDireito()
+{
+    return json(403, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("Sem permissão para esta ação.")}});
+}
+
 } // namespace kr

@@ -33,6 +33,8 @@ struct RespostaSimulada {
     static RespostaSimulada semResposta();
     static RespostaSimulada fecharConexao();
     static RespostaSimulada erro(int status, const QString& mensagem);
+    // 403 {"ok": false, "erro": "Sem permissão para esta ação."}
+    static RespostaSimulada semDireito();
 };
 
 } // namespace kr

@@ -195,7 +195,7 @@ RespostaSimulada ServidorSimulado::atender(const RequisicaoRegistrada& req)
             return RespostaSimulada::json(401, {{QStringLiteral("ok"), false},
                                                 {QStringLiteral("erro"), QStringLiteral("sessão inválida")}});
         if (!rota.modulo.isEmpty() && !conta->pode(rota.modulo, rota.acao))
-            return RespostaSimulada::erro(403, QStringLiteral("Sem permissão para esta ação."));
+            return RespostaSimulada::semDireito();
         return rota.manipulador(Contexto{req, conta});
     }
     // Como um servidor de versão anterior: caminho desconhecido, 404 sem corpo.
@@ -265,6 +265,14 @@ void ServidorSimulado::enviar(QTcpSocket* socket, const RespostaSimulada& r)
         }
     });
     timer->start();
+}
+
+std::optional<RespostaSimulada> recusarSemDireito(const ServidorSimulado::Contexto& contexto,
+                                                  const QString& modulo, const QString& acao)
+{
+    if (contexto.conta && contexto.conta->pode(modulo, acao))
+        return std::nullopt;
+    return RespostaSimulada::semDireito();
 }
 
 } // namespace kr

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -106,6 +107,12 @@ private:
     friend void registrarRotasAtualizacao(ServidorSimulado& servidor);
     friend void registrarRotasJanela(ServidorSimulado& servidor);
 };
+
+// Recusa de quem não tem o direito: 403 {"ok": false, "erro"}; nada quando a
+// conta tem o direito. As rotas das telas conferem por aqui os direitos que
+// dependem do que o pedido traz.
+std::optional<RespostaSimulada> recusarSemDireito(const ServidorSimulado::Contexto& contexto,
+                                                  const QString& modulo, const QString& acao);
 
 // Login, sessão, logout, credenciais e arquivos.
 void registrarRotasBase(ServidorSimulado& servidor);

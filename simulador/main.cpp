@@ -2,6 +2,7 @@
 #include "ContasDemo.h"
 #include "ModeloDemo.h"
 #include "RotasDados.h"
+#include "RotasTelas.h"
 #include "ServidorSimulado.h"
 
 #include <QCommandLineParser>
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
     kr::adicionarContasDemo(servidor, senha);
     kr::ModeloDemo modelo(qMax(0, opcoes.value(QStringLiteral("escala")).toInt()));
     modelo.definirIntervalo(opcoes.value(QStringLiteral("relogio")).toInt());
-    kr::registrarRotasDados(servidor, modelo);
+    kr::registrarRotasDasTelas(servidor, modelo);
     const quint16 porta = servidor.escutar(quint16(opcoes.value(QStringLiteral("porta")).toUInt()));
     if (porta == 0) {
         std::fprintf(stderr, "não foi possível escutar em 127.0.0.1:%s\n",

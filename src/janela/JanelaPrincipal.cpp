@@ -2,6 +2,8 @@
 // consulta periódica do estado, aviso de atualização e fim de sessão.
 #include "JanelaPrincipal.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -130,11 +132,29 @@ void JanelaPrincipal::aoReceberMapa(const Mapa& mapa)
 
 void JanelaPrincipal::aoReceberEstado(const QHash<QString, Estado>& porNo, const QHash<int, Enlace>& porEnlace)
 {
-    if (m_telaMapa)
-        m_telaMapa->definirEstados(porNo, porEnlace);
+    distribuirEstado(porNo, porEnlace);
+}
+
+void JanelaPrincipal::distribuirEstado(const QHash<QString, Estado>& porNo, const QHash<int, Enlace>& porEnlace)
+{
+    // Mapa e fichas antes dos contadores e do seletor; os cadastros por último.
     m_estados = porNo;
+    auto entregar = [&](bool antesDosContadores) {
+        for (const TelaHospedada& tela : std::as_const(m_telas))
+            if (tela.aoReceberEstado && (tela.etapa < TelaHospedada::Etapa::Cadastros) == antesDosContadores)
+                tela.aoReceberEstado(porNo, porEnlace);
+    };
+    entregar(true);
     atualizarContadores();
     colorirSeletorRede();
+    entregar(false);
+}
+
+void JanelaPrincipal::registrarTela(const TelaHospedada& tela)
+{
+    auto depois = std::upper_bound(m_telas.begin(), m_telas.end(), tela.etapa,
+                                   [](TelaHospedada::Etapa e, const TelaHospedada& t) { return e < t.etapa; });
+    m_telas.insert(depois, tela);
 }
 
 void JanelaPrincipal::aoReceberInventario(const QList<DispositivoCadastro>& lista)

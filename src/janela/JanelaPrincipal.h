@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "janela/TelaHospedada.h"
 #include "mapa/TelaMapa.h"
 #include "nucleo/DispositivoCadastro.h"
 #include "nucleo/Estado.h"
@@ -47,6 +48,7 @@ public:
 
     // Só para testes: encurta a consulta periódica sem mudar a regra.
     void definirIntervaloEstado(int ms);
+    bool consultandoEstado() const { return m_temporizadorEstado.isActive(); }
 
     const Tema& tema() const { return m_tema; }
     const Mapa& mapa() const { return m_mapa; }
@@ -56,6 +58,17 @@ public:
 
     void aplicarTemaPorNome(const QString& nome, bool salvarNaConta);
     void definirTelaCheia(bool ligar);
+
+    // Contrato das telas: cada tela (ou tipo de janela por código) se registra
+    // uma vez; tema, aba atual e estado ao vivo passam pela lista, na ordem das
+    // etapas (duas da mesma etapa ficam na ordem de registro).
+    void registrarTela(const TelaHospedada& tela);
+    // O `aviso(QString)` de uma tela na barra de estado, por `ms` milissegundos.
+    template <class T>
+    void ligarAviso(T* tela, int ms = 6000)
+    {
+        connect(tela, &T::aviso, this, [this, ms](const QString& texto) { mostrarStatus(texto, ms); });
+    }
 
 public Q_SLOTS:
     void aoReceberMapa(const kr::Mapa& mapa);
@@ -78,6 +91,8 @@ private:
     void aoGravar(bool ok, const QString& oQue, const QString& erro);
     void aoExpirarSessao();
     void mostrarStatus(const QString& texto, int ms);
+    // Entrega o estado ao vivo a cada tela registrada, aos contadores e ao seletor.
+    void distribuirEstado(const QHash<QString, Estado>& porNo, const QHash<int, Enlace>& porEnlace);
 
     // Barra global, contadores e tema (JanelaPrincipal_barraGlobal.cpp).
     void montarBarraGlobal();
@@ -141,6 +156,7 @@ private:
 
     Mapa m_mapa;
     QHash<QString, Estado> m_estados;
+    QList<TelaHospedada> m_telas; // em ordem de etapa
 };
 
 } // namespace kr

@@ -56,13 +56,13 @@ void JanelaPrincipal::montarAbaMapa()
     m_telaMapa->installEventFilter(this);
     m_telaMapa->definirPodeEditarMapa(podeEditarMapa);
     m_telaMapa->definirPodeEditarRedes(sessao.pode(QStringLiteral("redes"), QStringLiteral("editar")));
-    m_telaMapa->definirContexto(QStringLiteral("%1|%2").arg(m_api->servidor()).arg(sessao.codigo));
+    m_telaMapa->definirContexto(QStringLiteral("%1|%2").arg(m_api->servidor(), QString::number(sessao.codigo)));
 
     // Abrir nós e enlaces, os menus de contexto e a exclusão pelo teclado chegam
     // com as fichas e com a edição do mapa.
     connect(m_telaMapa, &TelaMapa::noMovido, this, &JanelaPrincipal::aoMoverNo);
     connect(m_telaMapa, &TelaMapa::redeMovida, this, &JanelaPrincipal::aoMoverRede);
-    connect(m_telaMapa, &TelaMapa::aviso, this, [this](const QString& texto) { mostrarStatus(texto, 5000); });
+    ligarAviso(m_telaMapa, 5000);
     connect(m_telaMapa, &TelaMapa::redeAberta, this, &JanelaPrincipal::selecionarRedeNoSeletor);
     connect(m_telaMapa, &TelaMapa::selecaoMudou, this, &JanelaPrincipal::aoMudarSelecao);
     connect(m_telaMapa, &TelaMapa::consumoHintPedido, this, &JanelaPrincipal::aoPedirConsumoHint);
@@ -84,6 +84,21 @@ void JanelaPrincipal::montarAbaMapa()
     coluna->addWidget(m_dicaMapa, 0);
 
     m_abas->addTab(m_paginaMapa, tr("Mapa"));
+
+    TelaHospedada tela;
+    tela.etapa = TelaHospedada::Etapa::Mapa;
+    tela.aplicarTema = [this](const Tema& tema) { m_telaMapa->aplicarTema(tema); };
+    // A vista guardada volta só na primeira visita da aba.
+    tela.aoTornarAtual = [this](QWidget* pagina) {
+        if (pagina == m_paginaMapa && !m_vistaRestaurada) {
+            m_vistaRestaurada = true;
+            m_telaMapa->restaurarVista();
+        }
+    };
+    tela.aoReceberEstado = [this](const QHash<QString, Estado>& porNo, const QHash<int, Enlace>& porEnlace) {
+        m_telaMapa->definirEstados(porNo, porEnlace);
+    };
+    registrarTela(tela);
 }
 
 void JanelaPrincipal::aoMoverNo(int codigo, bool ehObjeto, int x, int y)

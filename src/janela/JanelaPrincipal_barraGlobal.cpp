@@ -96,8 +96,9 @@ void JanelaPrincipal::aplicarTema()
 {
     m_tema.aplicarEsquemaDeCores();
     qApp->setStyleSheet(montarEstiloAplicacao(m_tema));
-    if (m_telaMapa)
-        m_telaMapa->aplicarTema(m_tema);
+    for (const TelaHospedada& tela : std::as_const(m_telas))
+        if (tela.aplicarTema)
+            tela.aplicarTema(m_tema);
     igualarBotoesDaBarraMapa();
 }
 
@@ -144,7 +145,7 @@ void JanelaPrincipal::atualizarContadores()
 {
     if (!m_rotuloContadores)
         return;
-    if (m_telaMapa && m_telaMapa->redeAtual() != -2) {
+    if (m_telaMapa && m_telaMapa->redeAtual() != codigoTodasAsRedes) {
         const ContagemEstados c = contarEstadosNaRede(m_mapa, m_estados, m_telaMapa->redeAtual());
         m_rotuloContadores->setText(tr("%1 online · %2 offline · %3 sem dado").arg(c.online).arg(c.offline).arg(c.semDado));
         return;
@@ -158,11 +159,9 @@ void JanelaPrincipal::atualizarAbaAtual()
     QWidget* atual = m_abas ? m_abas->currentWidget() : nullptr;
     if (!atual)
         return;
-    // As páginas de cadastros, administração e painel se atualizam aqui quando existirem.
-    if (atual == m_paginaMapa && m_telaMapa && !m_vistaRestaurada) {
-        m_vistaRestaurada = true;
-        m_telaMapa->restaurarVista();
-    }
+    for (const TelaHospedada& tela : std::as_const(m_telas))
+        if (tela.aoTornarAtual)
+            tela.aoTornarAtual(atual);
 }
 
 void JanelaPrincipal::sair()

@@ -92,7 +92,7 @@ void TelaMapa::desenharEnlace(QPainter* p, const Enlace& enlace)
     const No* b = m.noPorChave(enlace.destino);
     if (!a || !b)
         return;
-    if (m_redeAtual != -2 && (!noNaVista(*a) || !noNaVista(*b)))
+    if (m_redeAtual != codigoTodasAsRedes && (!noNaVista(*a) || !noNaVista(*b)))
         return;
     m_pintor.desenharEnlace(p, instantaneo(), enlaceDaCena(enlace, -1, *a, *b), true, true, true);
 }

@@ -1,6 +1,11 @@
 #include "CaixaMensagem.h"
 
+#include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace kr {
@@ -25,7 +30,87 @@ CaixaMensagem::RespondenteArquivo& respondenteArquivo()
     return r;
 }
 
+CaixaMensagem::RespondenteTexto& respondenteTexto()
+{
+    static CaixaMensagem::RespondenteTexto r;
+    return r;
+}
+
+CaixaMensagem::RespondenteDialogo& respondenteDialogo()
+{
+    static CaixaMensagem::RespondenteDialogo r;
+    return r;
+}
+
 } // namespace
+
+void CaixaMensagem::definirRespondenteTexto(const RespondenteTexto& r)
+{
+    respondenteTexto() = r;
+}
+
+void CaixaMensagem::definirRespondenteDialogo(const RespondenteDialogo& r)
+{
+    respondenteDialogo() = r;
+}
+
+bool CaixaMensagem::confirmarDestrutiva(QWidget* pai, const Destrutiva& pedido)
+{
+    Escolha e;
+    e.icone = QMessageBox::Warning;
+    e.nomeObjeto = pedido.nomeObjeto;
+    e.titulo = pedido.titulo;
+    e.texto = pedido.texto;
+    e.informativo = pedido.informativo;
+    e.botoes = {{QStringLiteral("Cancelar"), QMessageBox::RejectRole},
+                {pedido.rotuloConfirmar, QMessageBox::DestructiveRole}};
+    e.padrao = 0;
+    e.escape = 0;
+    return escolher(pai, e) == 1;
+}
+
+std::optional<QString> CaixaMensagem::pedirTexto(QWidget* pai, const PedidoTexto& pedido)
+{
+    if (respondenteTexto())
+        return respondenteTexto()(pedido);
+    QInputDialog dialogo(pai);
+    dialogo.setObjectName(pedido.nomeObjeto);
+    dialogo.setWindowTitle(pedido.titulo);
+    dialogo.setLabelText(pedido.rotulo);
+    dialogo.setTextValue(pedido.textoInicial);
+    dialogo.setTextEchoMode(pedido.senha ? QLineEdit::Password : QLineEdit::Normal);
+    if (dialogo.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialogo.textValue();
+}
+
+QString CaixaMensagem::arquivoParaAbrir(QWidget* pai, const QString& titulo, const QString& pasta,
+                                        const QString& filtros)
+{
+    if (respondenteArquivo())
+        return respondenteArquivo()({true, titulo, pasta, filtros});
+    return QFileDialog::getOpenFileName(pai, titulo, pasta, filtros);
+}
+
+int CaixaMensagem::executar(QDialog* dialogo)
+{
+    if (!respondenteDialogo())
+        return dialogo->exec();
+    QPointer<QDialog> vivo(dialogo);
+    QEventLoop laco;
+    bool terminou = false;
+    int resultado = QDialog::Rejected;
+    QObject::connect(dialogo, &QDialog::finished, &laco, [&](int r) {
+        terminou = true;
+        resultado = r;
+        laco.quit();
+    });
+    dialogo->show();
+    respondenteDialogo()(dialogo);
+    if (!terminou && vivo)
+        laco.exec();
+    return resultado;
+}
 
 void CaixaMensagem::definirRespondente(const Respondente& r)
 {
@@ -62,11 +147,12 @@ int CaixaMensagem::escolher(QWidget* pai, const Escolha& e)
     return int(botoes.indexOf(qobject_cast<QPushButton*>(caixa.clickedButton())));
 }
 
-QString CaixaMensagem::arquivoParaSalvar(QWidget* pai, const QString& titulo, const QString& proposto)
+QString CaixaMensagem::arquivoParaSalvar(QWidget* pai, const QString& titulo, const QString& proposto,
+                                         const QString& filtros)
 {
     if (respondenteArquivo())
-        return respondenteArquivo()(titulo, proposto);
-    return QFileDialog::getSaveFileName(pai, titulo, proposto);
+        return respondenteArquivo()({false, titulo, proposto, filtros});
+    return QFileDialog::getSaveFileName(pai, titulo, proposto, filtros);
 }
 
 QMessageBox::StandardButton CaixaMensagem::perguntar(QWidget* pai, const Pedido& pedido,

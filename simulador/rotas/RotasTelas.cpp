@@ -1,0 +1,12 @@
+#include "RotasTelas.h"
+
+#include "RotasDados.h"
+
+namespace kr {
+
+void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
+{
+    registrarRotasDados(servidor, modelo);
+}
+
+} // namespace kr

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace kr {
+
+// Botão chato que copia `valor` para a área de transferência ao clicar e
+// confirma com "copiado!" por 900 ms; mostra `texto`.
+QPushButton* criarBotaoCopiar(const QString& texto, const QString& valor, QWidget* pai);
+
+} // namespace kr
