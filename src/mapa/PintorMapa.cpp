@@ -147,18 +147,19 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
         p.setClipRect(recorte);
         prepararPintor(p);
         pintarFundo(&p, q);
+        // As linhas desta faixa numa camada transparente, com o seu pintor no mundo.
+        const auto transparente = [&](QImage& camada, QPainter& pintor, uchar* bits, const QImage& modelo) {
+            camada = PinturaEmFaixas::mesmaMemoria(bits, modelo);
+            PinturaEmFaixas::limpar(camada, linhas);
+            pintor.begin(&camada);
+            pintor.setClipRect(recorte);
+            prepararNoMundo(pintor, q, 0);
+            return &pintor;
+        };
 
         QImage imagemEnlaces;
         QPainter pe;
-        QPainter* enlaces = &p;
-        if (arrasto) {
-            imagemEnlaces = PinturaEmFaixas::mesmaMemoria(bitsEnlaces, modeloEnlaces);
-            PinturaEmFaixas::limpar(imagemEnlaces, linhas);
-            pe.begin(&imagemEnlaces);
-            pe.setClipRect(recorte);
-            prepararNoMundo(pe, q, 0);
-            enlaces = &pe;
-        }
+        QPainter* enlaces = arrasto ? transparente(imagemEnlaces, pe, bitsEnlaces, modeloEnlaces) : &p;
         for (const EnlaceDaCena& e : cena.enlaces) {
             if (!e.caixa.intersects(mundo) || deixado(e.a) || deixado(e.b))
                 continue;
@@ -171,15 +172,7 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
 
         QImage imagemNos;
         QPainter pn;
-        QPainter* nos = &p;
-        if (nosAParte) {
-            imagemNos = PinturaEmFaixas::mesmaMemoria(bitsNos, modeloNos);
-            PinturaEmFaixas::limpar(imagemNos, linhas);
-            pn.begin(&imagemNos);
-            pn.setClipRect(recorte);
-            prepararNoMundo(pn, q, 0);
-            nos = &pn;
-        }
+        QPainter* nos = nosAParte ? transparente(imagemNos, pn, bitsNos, modeloNos) : &p;
         for (int i : animados) {
             const EnlaceDaCena& e = cena.enlaces.at(i);
             if (e.monitorar && e.caixa.intersects(mundo))
