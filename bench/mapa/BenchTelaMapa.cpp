@@ -233,7 +233,7 @@ void interacao(const QString& nome, int n, TelaMapa& tela, QImage& alvo, const s
     PinturaEmFaixas::definirFaixas(1);
     inicio();
     quadro(tela, alvo);
-    const Quadros direto = medirQuadros(std::max(n / 4, 3), tela, alvo, passo);
+    const Quadros direto = medirQuadros(std::max(n / 4, 2), tela, alvo, passo);
     PinturaEmFaixas::definirFaixas(0);
     relatarQuadros(nome, nosso, direto, orcamento);
 }
@@ -268,7 +268,7 @@ double cpuParada(TelaMapa& tela, int ms)
 void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const QHash<QString, Estado>& estados,
               const QHash<int, Enlace>& trafego, const QPointF& centro)
 {
-    const int n = curto ? 12 : 90;
+    const int n = curto ? 6 : 90;
     const QString prefixo = QString::fromUtf8(cena) + QStringLiteral(": ");
     const auto estadoVariado = [&](int i) {
         QHash<QString, Estado> e = estados;
