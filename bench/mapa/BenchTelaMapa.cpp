@@ -1,21 +1,34 @@
 // Pintura do mapa em 1920 × 1080 (offscreen, animação ligada, tipos de enlace
 // misturados): a nossa ao lado de uma pintura direta da mesma cena, sem guardar
-// nem recortar nada; o tique da animação; e definirEstados em escala de provedor.
+// nem recortar nada; o tique da animação; definirEstados em escala de provedor;
+// e o mapa enquanto o usuário o conduz (panorâmica, roda, consulta do estado,
+// ponteiro, conjunto global do Qt ocupado, processador parado), com cada quadro
+// refeito, na cena de 5.000 nós e na rede de 20.000 dispositivos do simulador.
 #include "Medida.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontMetricsF>
+#include <QJsonDocument>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 #include "mapa/DesenhoEnlace.h"
 #include "mapa/DesenhoNo.h"
 #include "mapa/PinturaEmFaixas.h"
 #include "mapa/TelaMapa.h"
+#include "ContaSimulada.h"
+#include "ModeloDemo.h"
+#include "nucleo/LeituraEstado.h"
+#include "nucleo/LeituraMapa.h"
 
 using namespace kr;
 
@@ -174,6 +187,132 @@ double quadro(TelaMapa& tela, QImage& alvo)
     return t.nsecsElapsed() / 1e6;
 }
 
+
+// p50 e p90 de uma série de quadros, em ms.
+struct Quadros {
+    double p50 = 0;
+    double p90 = 0;
+};
+
+Quadros percentis(QList<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    if (ms.isEmpty())
+        return {};
+    return {ms.at(ms.size() / 2), ms.at(std::min<qsizetype>(ms.size() - 1, ms.size() * 9 / 10))};
+}
+
+// Cada passo muda o que se vê (vista, zoom ou estado) e pinta: quadros refeitos.
+Quadros medirQuadros(int n, TelaMapa& tela, QImage& alvo, const std::function<void(int)>& passo)
+{
+    QList<double> ms;
+    for (int i = 0; i < n; ++i) {
+        passo(i);
+        ms.append(quadro(tela, alvo));
+    }
+    return percentis(ms);
+}
+
+void relatarQuadros(const QString& nome, const Quadros& nosso, const Quadros& direto, double orcamento)
+{
+    const QByteArray n = nome.toUtf8();
+    relatar(n.constData(), nosso.p90, orcamento, "ms");
+    std::printf("    p50 %.2f ms, p90 %.2f ms (refeito a cada quadro) | direta numa linha só: p50 %.2f, p90 %.2f ms\n",
+                nosso.p50, nosso.p90, direto.p50, direto.p90);
+    std::fflush(stdout);
+}
+
+// Uma interação medida pela nossa pintura e pela direta (a mesma pintura numa
+// linha só, sem camadas guardadas de um quadro para o outro).
+void interacao(const QString& nome, int n, TelaMapa& tela, QImage& alvo, const std::function<void()>& inicio,
+               const std::function<void(int)>& passo, double orcamento)
+{
+    inicio();
+    quadro(tela, alvo);
+    const Quadros nosso = medirQuadros(n, tela, alvo, passo);
+    PinturaEmFaixas::definirFaixas(1);
+    inicio();
+    quadro(tela, alvo);
+    const Quadros direto = medirQuadros(std::max(n / 4, 2), tela, alvo, passo);
+    PinturaEmFaixas::definirFaixas(0);
+    relatarQuadros(nome, nosso, direto, orcamento);
+}
+
+void definirMinimapa(TelaMapa& tela)
+{
+    tela.definirMinimapaVisivel(true);
+}
+
+double cpuDoProcessoMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Processador gasto pela tela mostrada e parada, com o laço de eventos rodando.
+double cpuParada(TelaMapa& tela, int ms)
+{
+    QCoreApplication::processEvents();
+    const double antes = cpuDoProcessoMs();
+    QElapsedTimer relogio;
+    relogio.start();
+    QEventLoop laco;
+    QTimer::singleShot(ms, &laco, &QEventLoop::quit);
+    laco.exec();
+    Q_UNUSED(tela);
+    return 100 * (cpuDoProcessoMs() - antes) / double(relogio.elapsed());
+}
+
+// A tela conduzida como um usuário conduz: panorâmica, roda, consulta, ponteiro.
+void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const QHash<QString, Estado>& estados,
+              const QHash<int, Enlace>& trafego, const QPointF& centro)
+{
+    const int n = curto ? 6 : 90;
+    const QString prefixo = QString::fromUtf8(cena) + QStringLiteral(": ");
+    const auto estadoVariado = [&](int i) {
+        QHash<QString, Estado> e = estados;
+        int k = 0;
+        for (auto it = e.begin(); it != e.end(); ++it, ++k)
+            if ((k + i) % 7 == 0)
+                it->status = it->status == QLatin1String("online") ? QStringLiteral("offline") : QStringLiteral("online");
+        return e;
+    };
+    const QHash<QString, Estado> outro = estadoVariado(1);
+    for (const int passo : {4, 40}) {
+        interacao(prefixo + QStringLiteral("panorâmica zoom 1, %1 px/quadro").arg(passo), n, tela, alvo,
+                  [&]() { tela.centrarEm(centro, 1.0); },
+                  [&](int i) { tela.centrarEm(centro + QPointF(passo * (i + 1), passo * (i + 1) / 3.0), 1.0); }, 16);
+    }
+    tela.ajustarTudo();
+    const double ajuste = tela.zoom();
+    const QPointF meio = tela.paraMundo(QPointF(tela.width(), tela.height()) / 2);
+    interacao(prefixo + QStringLiteral("panorâmica ajustada, 4 px/quadro"), n, tela, alvo,
+              [&]() { tela.centrarEm(meio, ajuste); },
+              [&](int i) { tela.centrarEm(meio + QPointF(4 * (i + 1), 0) / ajuste, ajuste); }, 16);
+    interacao(prefixo + QStringLiteral("roda: zoom 1 ↔ 0,2"), n, tela, alvo, [&]() { tela.centrarEm(centro, 1.0); },
+              [&](int i) { tela.aplicarZoom((i / 15) % 2 == 0 ? 0.9 : 1 / 0.9); }, 16);
+    for (const double z : {1.0, ajuste}) {
+        interacao(prefixo + (z == 1.0 ? QStringLiteral("quadro depois da consulta, zoom 1")
+                                      : QStringLiteral("quadro depois da consulta, ajustado")),
+                  curto ? 4 : 60, tela, alvo, [&]() { tela.centrarEm(z == 1.0 ? centro : meio, z); },
+                  [&](int i) { tela.definirEstados(i % 2 ? estados : outro, trafego); }, 16);
+    }
+    // O primeiro movimento do ponteiro depois de uma consulta: o índice continua valendo.
+    tela.noSobCursor(tela.paraMundo(QPointF(400, 300))); // o índice da cena carregada
+    QList<double> ponteiro;
+    for (int i = 0; i < (curto ? 3 : 20); ++i) {
+        tela.definirEstados(i % 2 ? estados : outro, trafego);
+        QElapsedTimer t;
+        t.start();
+        const QPointF mundo = tela.paraMundo(QPointF(400 + i, 300));
+        tela.noSobCursor(mundo);
+        tela.enlaceSobCursor(mundo);
+        ponteiro.append(t.nsecsElapsed() / 1e6);
+    }
+    relatar(qPrintable(prefixo + QStringLiteral("ponteiro depois da consulta")), percentis(ponteiro).p90, 1, "ms");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -194,7 +333,7 @@ int main(int argc, char** argv)
         tela.mostrarRede(1);
         tela.definirEstados(estadosDe(m), trafegoDe(m));
         std::printf("mapa: %lld nós, %lld enlaces; pintura em %d faixas ao mesmo tempo\n", qint64(m.nos.size()),
-                    qint64(m.enlaces.size()), PinturaEmFaixas::faixas());
+                    qint64(m.enlaces.size()), PinturaEmFaixas::faixas(tela.pintor().conjunto()));
         PinturaDireta direta;
         const auto pintarDireto = [&]() {
             QPainter p(&alvo);
@@ -214,6 +353,116 @@ int main(int argc, char** argv)
         const double dirAjustado = medianaMs(curto ? 1 : 3, pintarDireto);
         relatarQuadro("ajustado inteiro: primeiro quadro", primeiro, dirAjustado, 250);
         relatarQuadro("ajustado inteiro: quadros seguintes", seguintes, dirAjustado, 16);
+
+        // O primeiro quadro ajustado depois de uma mudança do desenho, contra o mesmo numa linha só.
+        const QHash<QString, Estado> estados = estadosDe(m);
+        const QHash<int, Enlace> trafego = trafegoDe(m);
+        const auto primeiroAjustado = [&](int faixas) {
+            PinturaEmFaixas::definirFaixas(faixas);
+            QList<double> ms;
+            for (int i = 0; i < (curto ? 2 : 10); ++i) {
+                tela.definirPrefs(prefs); // tudo refeito: cena, camadas, índice
+                ms.append(quadro(tela, alvo));
+            }
+            PinturaEmFaixas::definirFaixas(0);
+            return percentis(ms).p50;
+        };
+        const double primeiroNosso = primeiroAjustado(0);
+        const double primeiroDireto = primeiroAjustado(1);
+        relatar("ajustado: primeiro quadro (refeito)", primeiroNosso, primeiroDireto / 2, "ms");
+        std::printf("    direta numa linha só %.2f ms: %.1f× mais rápido (orçamento: 2×)\n", primeiroDireto,
+                    primeiroDireto / std::max(primeiroNosso, 1e-6));
+
+        definirMinimapa(tela);
+        conduzir("5.000 nós", tela, alvo, curto, estados, trafego, QPointF(5000, 2800));
+
+        // Com o conjunto global do Qt ocupado por tarefas longas, o quadro não espera por elas.
+        {
+            const int ocupadas = std::max(QThreadPool::globalInstance()->maxThreadCount(), 1);
+            for (int i = 0; i < ocupadas; ++i)
+                QThreadPool::globalInstance()->start([curto]() { QThread::msleep(curto ? 300 : 1000); });
+            tela.centrarEm(QPointF(5000, 2800), 1.0);
+            const Quadros ocupado = medirQuadros(curto ? 4 : 20, tela, alvo, [&](int i) {
+                tela.centrarEm(QPointF(5000 + 4 * (i + 1), 2800), 1.0);
+            });
+            QThreadPool::globalInstance()->waitForDone();
+            relatar("conjunto global do Qt ocupado: quadro", ocupado.p90, 16, "ms");
+            std::printf("    %d tarefas de %d ms no conjunto global; p50 %.2f ms (refeito a cada quadro)\n", ocupadas,
+                        curto ? 300 : 1000, ocupado.p50);
+        }
+
+        // Processador com a tela parada: com animação (só o tique repinta) e sem.
+        tela.resize(1920, 1080);
+        tela.show();
+        tela.centrarEm(QPointF(5000, 2800), 1.0);
+        const int janela = curto ? 1500 : 30000;
+        const double comAnimacao = cpuParada(tela, janela);
+        PrefsMapa parado = prefs;
+        parado.animacao = false;
+        tela.definirPrefs(parado);
+        const double semAnimacao = cpuParada(tela, janela);
+        tela.hide();
+        relatar("parada, animação ligada: % de um núcleo", comAnimacao, 15, "%");
+        relatar("parada, animação desligada: % de um núcleo", semAnimacao, 2, "%");
+        std::printf("    medido em %d ms de laço de eventos\n", janela);
+    }
+
+    // A rede de 20.000 dispositivos do simulador, como o cliente a recebe.
+    {
+        ModeloDemo modelo(20000);
+        ContaSimulada conta;
+        conta.permissao = QStringLiteral("ADMINISTRADOR");
+        const QByteArray corpoMapa = QJsonDocument(modelo.mapaJson(conta)).toJson(QJsonDocument::Compact);
+        const QByteArray corpoEstado = QJsonDocument(modelo.estadoJson()).toJson(QJsonDocument::Compact);
+        RespostaMapa resposta;
+        if (!lerMapaDoCorpo(corpoMapa, resposta))
+            resposta = lerMapa(QJsonDocument::fromJson(corpoMapa).object());
+        TabelasEstado tabelas;
+        if (!lerEstadosDoCorpo(corpoEstado, tabelas))
+            tabelas = lerEstados(QJsonDocument::fromJson(corpoEstado).object());
+        TelaMapa tela;
+        tela.resize(1920, 1080);
+        tela.definirPrefs(prefs);
+        tela.definirMapa(resposta.mapa);
+        definirMinimapa(tela);
+        std::printf("simulador: %lld dispositivos, %lld enlaces, %lld redes\n", qint64(resposta.mapa.nos.size()),
+                    qint64(resposta.mapa.enlaces.size()), qint64(resposta.mapa.redes.size()));
+        for (const bool geral : {true, false}) {
+            tela.mostrarRede(geral ? 0 : resposta.mapa.redes.value(0).codigo);
+            tela.definirEstados(tabelas.porNo, tabelas.porEnlace);
+            tela.ajustarTudo();
+            const QPointF centro = tela.paraMundo(QPointF(960, 540));
+            // A consulta inteira na linha da GUI: ler o corpo, definirEstados e a pintura que ela causa.
+            QList<double> consulta, leitura, estados, pintura;
+            for (int i = 0; i < (curto ? 3 : 20); ++i) {
+                QElapsedTimer t;
+                t.start();
+                TabelasEstado lidas;
+                if (!lerEstadosDoCorpo(corpoEstado, lidas))
+                    lidas = lerEstados(QJsonDocument::fromJson(corpoEstado).object());
+                const double lido = t.nsecsElapsed() / 1e6;
+                tela.definirEstados(lidas.porNo, lidas.porEnlace);
+                const double definido = t.nsecsElapsed() / 1e6;
+                tela.render(&alvo);
+                consulta.append(t.nsecsElapsed() / 1e6);
+                leitura.append(lido);
+                estados.append(definido - lido);
+                pintura.append(consulta.last() - definido);
+            }
+            relatar(geral ? "simulador, visão geral: consulta inteira" : "simulador, uma rede: consulta inteira",
+                    percentis(consulta).p90, geral ? 50 : 16, "ms");
+            std::printf("    p50: leitura do corpo %.2f ms, definirEstados %.2f ms, quadro %.2f ms\n",
+                        percentis(leitura).p50, percentis(estados).p50, percentis(pintura).p50);
+            conduzir(geral ? "simulador, visão geral" : "simulador, uma rede", tela, alvo, curto, tabelas.porNo,
+                     tabelas.porEnlace, centro);
+        }
+        tela.resize(1920, 1080);
+        tela.show();
+        tela.mostrarRede(0);
+        tela.definirPrefs(prefs);
+        const int janela = curto ? 1500 : 30000;
+        relatar("simulador, visão geral parada, animação: % de um núcleo", cpuParada(tela, janela), 30, "%");
+        tela.hide();
     }
 
     {

@@ -5,19 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace kr {
 
 namespace {
 
 std::atomic<int> g_faixas{0};
-
-// A faixa que esta linha de execução pinta agora.
-struct FaixaAtual {
-    const uchar* bits = nullptr;
-    QRect quadro;
-};
-thread_local FaixaAtual t_faixa;
 
 // Faixa mais baixa que isto não paga o que custa repartir.
 constexpr int kMinimoDeLinhas = 32;
@@ -29,64 +23,64 @@ void PinturaEmFaixas::definirFaixas(int faixas)
     g_faixas = std::max(faixas, 0);
 }
 
-int PinturaEmFaixas::faixas()
+int PinturaEmFaixas::faixas(const QThreadPool* conjunto)
 {
     const int pedido = g_faixas;
     if (pedido > 0)
         return pedido;
-    return std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, 8);
+    // As linhas do conjunto e a de quem chama.
+    return std::clamp(conjunto ? conjunto->maxThreadCount() + 1 : 1, 1, 8);
 }
 
-bool PinturaEmFaixas::quadroDaFaixa(const QPaintDevice* dispositivo, QRect* quadro)
+QImage PinturaEmFaixas::mesmaMemoria(uchar* bits, const QImage& outra)
 {
-    if (!t_faixa.bits || !dispositivo || dispositivo->devType() != QInternal::Image
-        || static_cast<const QImage*>(dispositivo)->constBits() != t_faixa.bits)
-        return false;
-    *quadro = t_faixa.quadro;
-    return true;
+    QImage imagem(bits, outra.width(), outra.height(), outra.bytesPerLine(), outra.format());
+    imagem.setDevicePixelRatio(outra.devicePixelRatio());
+    return imagem;
 }
 
-void PinturaEmFaixas::pintar(QImage& alvo, const std::function<void(QImage& faixa, int y0)>& pintar,
-                             const std::function<void()>& aoLado)
+QRectF PinturaEmFaixas::recorte(const QImage& imagem, const QRect& linhas)
 {
+    const qreal dpr = imagem.devicePixelRatio();
+    return QRectF(linhas.x() / dpr, linhas.y() / dpr, linhas.width() / dpr, linhas.height() / dpr);
+}
+
+void PinturaEmFaixas::limpar(QImage& imagem, const QRect& linhas)
+{
+    uchar* bits = imagem.bits();
+    std::memset(bits + imagem.bytesPerLine() * linhas.top(), 0,
+                size_t(imagem.bytesPerLine()) * size_t(linhas.height()));
+}
+
+void PinturaEmFaixas::pintar(QThreadPool* conjunto, QImage& alvo,
+                             const std::function<void(QImage& imagem, const QRect& linhas)>& pintar)
+{
+    if (alvo.isNull())
+        return;
     const int altura = alvo.height();
-    const int n = alvo.isNull() ? 0 : std::clamp(std::min(faixas(), altura / kMinimoDeLinhas), 1, 64);
+    const int pedidas = faixas(conjunto);
+    const int n = std::clamp(std::min(pedidas, altura / kMinimoDeLinhas), 1, 64);
     // bits() antes de repartir: separa a imagem de cópias rasas uma vez só, aqui.
-    uchar* bits = alvo.isNull() ? nullptr : alvo.bits();
-    const qsizetype passo = alvo.bytesPerLine();
-    const auto faixa = [&, bits, passo](int k) {
+    uchar* bits = alvo.bits();
+    const auto faixa = [&, bits](int k) {
         const int y0 = int(qint64(altura) * k / n);
         const int y1 = int(qint64(altura) * (k + 1) / n);
-        QImage parte(bits + passo * y0, alvo.width(), y1 - y0, passo, alvo.format());
-        parte.setDevicePixelRatio(alvo.devicePixelRatio());
-        const FaixaAtual antes = t_faixa;
-        t_faixa = {parte.constBits(), QRect(0, -y0, alvo.width(), altura)};
-        pintar(parte, y0);
-        t_faixa = antes;
+        QImage imagem = mesmaMemoria(bits, alvo);
+        pintar(imagem, QRect(0, y0, alvo.width(), y1 - y0));
     };
-    if (faixas() == 1) {
-        if (aoLado)
-            aoLado();
+    if (pedidas == 1 || n == 1 || !conjunto) {
         for (int k = 0; k < n; ++k)
             faixa(k);
         return;
     }
     QSemaphore prontas;
-    QThreadPool* conjunto = QThreadPool::globalInstance();
-    int tarefas = n;
-    if (aoLado) {
-        ++tarefas;
-        conjunto->start([&]() {
-            aoLado();
-            prontas.release();
-        });
-    }
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k + 1 < n; ++k)
         conjunto->start([&, k]() {
             faixa(k);
             prontas.release();
         });
-    prontas.acquire(tarefas);
+    faixa(n - 1);
+    prontas.acquire(n - 1);
 }
 
 } // namespace kr

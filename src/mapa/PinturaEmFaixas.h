@@ -5,32 +5,37 @@
 
 #include <functional>
 
+class QThreadPool;
+
 namespace kr {
 
-// Pinta uma imagem em faixas horizontais, ao mesmo tempo, nas linhas do
-// conjunto global do Qt. Cada faixa é uma QImage sobre as linhas dela na
-// memória da imagem inteira; quem pinta desenha tudo o que passa por ela, na
-// ordem de sempre, e o recorte da faixa garante que cada pixel sai de uma
-// só faixa: o quadro é o mesmo da pintura numa faixa só.
-// Dentro das linhas do conjunto, o Qt não reparte de novo os próprios
-// preenchimentos entre linhas (o que, com muitos traços médios, custa mais
-// em acordar linhas do que rende).
+// Pinta uma imagem em faixas horizontais, ao mesmo tempo, nas linhas de um
+// conjunto próprio de quem pinta (nunca o global do Qt: tarefas alheias nele
+// fariam o quadro esperar por elas). Cada faixa recebe a imagem inteira (outra
+// QImage sobre a mesma memória, com o seu próprio pintor) e as suas linhas:
+// quem pinta recorta às linhas e desenha tudo o que passa por elas, na ordem de
+// sempre. Dispositivo, transformação e tamanho são os mesmos em todas as
+// faixas, e o Qt traça e preenche sem olhar o recorte: cada pixel sai igual ao
+// da pintura numa faixa só.
 class PinturaEmFaixas
 {
 public:
-    // 0: uma faixa por linha do conjunto (até 8); 1: tudo na linha de quem chama.
+    // 0: uma faixa por núcleo (até 8); 1: tudo na linha de quem chama.
     static void definirFaixas(int faixas);
-    static int faixas();
+    static int faixas(const QThreadPool* conjunto);
 
-    // pintar(faixa, y0): y0 é a primeira linha da faixa na imagem, em pixels.
-    // aoLado, quando dado, roda ao mesmo tempo que as faixas, noutra linha do conjunto.
-    static void pintar(QImage& alvo, const std::function<void(QImage& faixa, int y0)>& pintar,
-                       const std::function<void()>& aoLado = {});
+    // pintar(imagem, linhas): linhas em pixels da imagem.
+    // A linha de quem chama pinta a última faixa e espera as outras.
+    static void pintar(QThreadPool* conjunto, QImage& alvo,
+                       const std::function<void(QImage& imagem, const QRect& linhas)>& pintar);
 
-    // Quando o dispositivo é a faixa que esta linha de execução pinta agora: o
-    // quadro inteiro nas coordenadas dela, em pixels (quem decide algo pelo tamanho
-    // do que cabe na tela decide igual em todas as faixas).
-    static bool quadroDaFaixa(const QPaintDevice* dispositivo, QRect* quadro);
+    // A mesma memória de outra imagem (bits tomados antes de repartir, com bits()),
+    // para uma faixa pintar nela também.
+    static QImage mesmaMemoria(uchar* bits, const QImage& outra);
+    // O recorte das linhas no sistema do pintor (pixels lógicos).
+    static QRectF recorte(const QImage& imagem, const QRect& linhas);
+    // Zera (transparente) as linhas dadas.
+    static void limpar(QImage& imagem, const QRect& linhas);
 };
 
 } // namespace kr

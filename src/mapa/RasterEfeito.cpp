@@ -10,7 +10,6 @@
 #include <limits>
 #include <vector>
 
-#include "PinturaEmFaixas.h"
 
 namespace kr {
 
@@ -77,19 +76,11 @@ bool RasterEfeito::comecar(QPainter* p)
     m_desvio = QPointF(t.dx(), t.dy()) * m_dpr;
     m_dispositivo[0] = p->device() ? p->device()->width() * m_dpr : 1e9;
     m_dispositivo[1] = p->device() ? p->device()->height() * m_dpr : 1e9;
-    // Numa faixa, o tamanho dos retalhos se mede no quadro inteiro: recusar ou
-    // juntar grupos sai igual em todas as faixas.
-    QRect quadro;
-    if (PinturaEmFaixas::quadroDaFaixa(p->device(), &quadro)) {
-        m_quadro[0] = quadro.left();
-        m_quadro[1] = quadro.top();
-        m_quadro[2] = quadro.left() + quadro.width();
-        m_quadro[3] = quadro.top() + quadro.height();
-    } else {
-        m_quadro[0] = m_quadro[1] = 0;
-        m_quadro[2] = m_dispositivo[0];
-        m_quadro[3] = m_dispositivo[1];
-    }
+    // O dispositivo inteiro, também numa faixa (que pinta a imagem inteira sob um
+    // recorte): recusar ou juntar grupos sai igual em todas as faixas.
+    m_quadro[0] = m_quadro[1] = 0;
+    m_quadro[2] = m_dispositivo[0];
+    m_quadro[3] = m_dispositivo[1];
     m_pontos.clear();
     m_comandos.clear();
     m_grupos.clear();

@@ -44,6 +44,7 @@ TelaMapa::~TelaMapa()
 void TelaMapa::mudou()
 {
     ++m_versao;
+    ++m_versaoGeometria;
     update();
 }
 
@@ -75,6 +76,7 @@ void TelaMapa::definirMapa(const Mapa& mapa)
     m_mapa.reindexar();
     montarVistaDeRedes();
     ++m_versao;
+    ++m_versaoGeometria;
 
     QStringList novas;
     for (const No& no : std::as_const(m_mapa.nos))
@@ -139,7 +141,7 @@ void TelaMapa::definirEstados(const QHash<QString, Estado>& porNo, const QHash<i
             e.idade_seg = -1;
         }
     }
-    mudou();
+    mudouEstado();
 }
 
 void TelaMapa::definirPrefs(const PrefsMapa& prefs)
@@ -215,6 +217,7 @@ void TelaMapa::mostrarRede(int rede)
         definirModoEdicao(Nenhum, QString());
     esconderHint();
     ++m_versao;
+    ++m_versaoGeometria;
     gravarVistaPendente();
     if (!restaurarVistaDaRede(m_redeAtual))
         ajustarTudo();

@@ -8,7 +8,6 @@
 #include <QJsonValue>
 #include <QImage>
 #include <QList>
-#include <QMutex>
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
@@ -20,9 +19,13 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
 #include "DesenhoEnlace.h"
 #include "GeometriaMapa.h"
 #include "IndiceMapa.h"
+#include "InstantaneoMapa.h"
+#include "PintorMapa.h"
 #include "TransformacaoMapa.h"
 #include "nucleo/Estado.h"
 #include "nucleo/Mapa.h"
@@ -166,6 +169,8 @@ public:
     void pararRelogioDaAnimacao(qint64 ms) { m_relogioParado = ms; }
     // Cresce a cada mudança do que se desenha (mapa, estado, tema, preferências, posições).
     quint64 versaoDoDesenho() const { return m_versao; }
+    // Quem pinta, com o seu conjunto de linhas.
+    const PintorMapa& pintor() const { return m_pintor; }
 
     const Mapa& mapa() const { return m_mapa; }
     const Mapa& vistaDeRedes() const { return m_vistaDeRedes; }
@@ -235,26 +240,7 @@ private:
         qint64 recebidoEm = 0;
         QList<double> temposRx, valoresRx, temposTx, valoresTx;
     };
-    // Enlace da vista mostrada com as pontas resolvidas (válido até a próxima mudança do mapa).
-    struct EnlaceDaCena {
-        const Enlace* enlace = nullptr;
-        const No* a = nullptr;
-        const No* b = nullptr;
-        QRectF caixa; // alcance do desenho, com folga para brilho, antenas e rótulo
-        QColor cor;
-        AnimacaoEnlace animacao;
-        bool tipoAnimado = false;
-        bool animando = false; // tipo animado e animação pedida: tem parte que se move
-    };
-    struct Cena {
-        quint64 versao = ~quint64(0);
-        QVector<EnlaceDaCena> enlaces;
-        QVector<const No*> nos;
-        bool temTipoAnimado = false;
-        bool algumAnimando = false;
-    };
-    // Camadas guardadas do quadro: fundo, grade, sombra e o que não se move dos
-    // enlaces; e, quando algo anima, os nós numa camada transparente por cima.
+    // Camadas guardadas do quadro (PintorMapa::Camadas), pela vista em que se pintaram.
     struct ChaveCamadas {
         quint64 versao = ~quint64(0);
         double zoom = 0;
@@ -276,11 +262,7 @@ private:
         ChaveCamadas chave;           // vista da montagem
         QRectF conteudo;              // retângulo do conteúdo na montagem
         QVector<const No*> nos;       // nós arrastados na vista, na ordem da lista
-        QVector<int> enlaces;         // índices em m_cena.enlaces, na ordem da lista
-    };
-    struct TextoCortado {
-        QString texto;
-        double avanco = 0;
+        QVector<int> enlaces;         // índices em CenaMapa::enlaces, na ordem da lista
     };
 
     // Modelo (TelaMapa_vista.cpp).
@@ -301,33 +283,29 @@ private:
     void moverArrasto(const QPointF& ponto);
     void soltar(QMouseEvent* evento);
 
-    // Desenho (TelaMapa_desenho.cpp, TelaMapa_enlaces.cpp, TelaMapa_nos.cpp).
+    // Desenho (TelaMapa_desenho.cpp, TelaMapa_enlaces.cpp, TelaMapa_nos.cpp): a cena e o
+    // instantâneo se montam aqui, na linha da GUI; quem pinta é o PintorMapa.
+    void mudouEstado();
     void garantirCena();
+    void montarCena();
+    void atualizarEstadoDaCena();
+    NoDaCena noDaCena(const No& no, int indice);
+    void estadoDoNo(NoDaCena& n, const No& no) const;
+    EnlaceDaCena enlaceDaCena(const Enlace& enlace, int indice, const No& a, const No& b) const;
+    void estadoDoEnlace(EnlaceDaCena& e, const Enlace& enlace) const;
+    InstantaneoMapa instantaneo() const;
     void pintarFundo(QPainter* p) const;
-    void pintarCamadas(const QRectF& visivel, bool separadas, const QSet<const No*>* deFora = nullptr);
     bool arrastandoNos() const { return !m_chaveArrastada.isEmpty() && m_arrastoMoveu; }
-    void montarCamadasDoArrasto(const QRectF& visivel, bool separadas, const ChaveCamadas& chave);
+    void montarCamadasDoArrasto(const InstantaneoMapa& q, bool separadas, const ChaveCamadas& chave);
     void descartarCamadasDoArrasto();
-    void pintarQuadroAnimado();
-    static void garantirCamada(QImage& camada, const QSize& px, qreal dpr, QImage::Format formato);
-    QRectF faixaNoMundo(double topo, double altura) const;
-    void prepararNoMundo(QPainter& p, double topo) const;
     void desenharGrade(QPainter* p) const;
     void desenharForaDoConteudo(QPainter* p) const;
     void desenharEnlace(QPainter* p, const Enlace& enlace);
-    void desenharEnlaceResolvido(QPainter* p, const EnlaceDaCena& e, bool parteFixa, bool parteAnimada,
-                                 bool rotulo);
-    void desenharRotuloDoEnlace(QPainter* p, const Enlace& enlace, const QPointF& a, const QPointF& b);
     void desenharNo(QPainter* p, const No& no);
     void desenharSoImagem(QPainter* p, const No& no, QSvgRenderer* icone);
     void desenharTextoDoCartao(QPainter* p, const No& no, double k, double esquerda, double direita);
     void desenharTextoEmBloco(QPainter* p, const No& no, double k, double x, double largura, double topo,
                               double altura);
-    void desenharFigura(QPainter* p, const QString& nome, QSvgRenderer* icone, const QRectF& alvo);
-    void desenharTexto(QPainter* p, const QRectF& r, int flags, const QString& texto, int px, int peso,
-                       double largura, const QColor& cor);
-    QFont fonte(int px, int peso);
-    TextoCortado cortado(const QString& texto, int px, int peso, double largura);
 
     Mapa m_mapa;
     Mapa m_vistaDeRedes;
@@ -376,7 +354,6 @@ private:
     QTimer m_timerAnimacao;
     QElapsedTimer m_relogioAnimacao;
     qint64 m_relogioParado = -1;
-    double m_tempoDoQuadro = 0; // instante da animação no quadro em pintura, um só para todas as faixas
     QHash<QString, QSharedPointer<QSvgRenderer>> m_cacheIcones;
     int m_enlaceDoHint = -1;
     QHash<int, ConsumoHint> m_consumoDoHint;
@@ -394,39 +371,52 @@ private:
     int m_cursorDoModoTipo = 0;
     double m_cursorDoModoEscala = -1.0;
 
-    // Índice espacial da vista mostrada, refeito quando a versão ou a vista muda.
+    // Índice espacial da vista mostrada, refeito quando as posições, os nós ou a vista mudam.
     mutable IndiceMapa m_indice;
     mutable quint64 m_versaoIndice = ~quint64(0);
     mutable int m_redeIndice = 0;
 
-    // assinaturaDoConteudo da última vez, pelo que ela lê: o minimapa a pede a cada quadro.
+    // limitesDaVista pela geometria em que foi medido.
+    struct LimitesGuardados {
+        quint64 geometria = ~quint64(0);
+        int rede = 0;
+        QRectF valor;
+    };
+    mutable LimitesGuardados m_limites;
+
+    // A parte de assinaturaDoConteudo que não depende da vista (nós, posições, cores).
     struct AssinaturaGuardada {
         bool valida = false;
         quint64 versao = 0;
         int rede = 0;
-        double zoom = 0;
-        QPointF deslocamento;
-        QSize tamanho;
         quint64 valor = 0;
     };
     mutable AssinaturaGuardada m_assinatura;
 
+    // A miniatura sem o retângulo da vista, pelo que a decide: durante a navegação
+    // só o retângulo se redesenha por cima.
+    struct MiniaturaGuardada {
+        quint64 versao = ~quint64(0);
+        int rede = 0;
+        QSize area;
+        qreal dpr = 0;
+        double escala = 0;
+        QPointF deslocamento;
+        QColor fundo;
+        QImage imagem;
+    };
+    mutable MiniaturaGuardada m_miniatura;
+
     // Caches do desenho.
-    quint64 m_versao = 0; // cresce a cada mudança do que se desenha
-    Cena m_cena;
+    quint64 m_versao = 0;          // cresce a cada mudança do que se desenha
+    quint64 m_versaoGeometria = 0; // cresce a cada mudança além do estado ao vivo
+    std::shared_ptr<CenaMapa> m_cena;
+    quint64 m_versaoCena = ~quint64(0);
+    quint64 m_geometriaCena = ~quint64(0);
     ChaveCamadas m_chaveCamadas;
-    QImage m_camadaFundo;
-    QImage m_camadaNos;
-    QImage m_quadro; // com animação: o fundo, o que se move e os nós, pintados em faixas
-    QImage m_camadaEnlaces; // só no arrasto de nós: os enlaces que não se movem
-    QVector<int> m_animadosVisiveis; // índices em m_cena.enlaces
+    PintorMapa::Camadas m_camadas;
     CamadasDoArrasto m_arrasto;
-    // As faixas da pintura usam os caches abaixo e os ícones ao mesmo tempo.
-    QMutex m_travaDosCaches;
-    QHash<QString, QImage> m_figuras;      // figura por nome e lado em pixels
-    QHash<quint32, QFont> m_fontes;         // por tamanho e peso
-    QHash<QString, TextoCortado> m_cortes;  // texto cortado por fonte e largura
+    PintorMapa m_pintor;
 };
 
 } // namespace kr
-

@@ -49,9 +49,9 @@ void TelaMapa::centrarEm(const QPointF& mundo, double zoom)
 
 const No* TelaMapa::noSobCursor(const QPointF& mundo) const
 {
-    if (m_versaoIndice != m_versao || m_redeIndice != m_redeAtual) {
+    if (m_versaoIndice != m_versaoGeometria || m_redeIndice != m_redeAtual) {
         m_indice.construir(mapaMostrado(), filtroDaVista());
-        m_versaoIndice = m_versao;
+        m_versaoIndice = m_versaoGeometria;
         m_redeIndice = m_redeAtual;
     }
     return m_indice.noNoPonto(mapaMostrado(), mundo);
@@ -59,9 +59,9 @@ const No* TelaMapa::noSobCursor(const QPointF& mundo) const
 
 const Enlace* TelaMapa::enlaceSobCursor(const QPointF& mundo) const
 {
-    if (m_versaoIndice != m_versao || m_redeIndice != m_redeAtual) {
+    if (m_versaoIndice != m_versaoGeometria || m_redeIndice != m_redeAtual) {
         m_indice.construir(mapaMostrado(), filtroDaVista());
-        m_versaoIndice = m_versao;
+        m_versaoIndice = m_versaoGeometria;
         m_redeIndice = m_redeAtual;
     }
     return m_indice.enlaceNoPonto(mapaMostrado(), mundo, m_zoom);
@@ -130,39 +130,78 @@ AjusteMinimapa TelaMapa::desenharMinimapa(QPainter* p, const QSize& area) const
 {
     const AjusteMinimapa a = ajusteDoMinimapa(area);
     const QColor fundo = m_prefs.fundo.isEmpty() ? m_tema.fundoMapa : QColor(m_prefs.fundo);
-    p->fillRect(QRect(QPoint(0, 0), area), fundo);
-    if (!a.valido)
+    if (!a.valido) {
+        p->fillRect(QRect(QPoint(0, 0), area), fundo);
         return a;
+    }
     const auto ponto = [&](const QPointF& mundo) { return a.deslocamento + a.escala * mundo; };
     const auto retangulo = [&](const QRectF& r) { return QRectF(ponto(r.topLeft()), r.size() * a.escala); };
 
-    p->setBrush(Qt::NoBrush);
-    p->setPen(QPen(QColor(0x94, 0xa3, 0xb8, 115), 1));
-    p->drawRect(retangulo(retanguloDoConteudo()));
+    // O fundo, o conteúdo, os enlaces e os nós numa imagem, refeita só quando eles
+    // ou o enquadramento mudam; a vista que anda só redesenha o seu retângulo.
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    MiniaturaGuardada& g = m_miniatura;
+    if (g.versao != m_versao || g.rede != m_redeAtual || g.area != area || g.dpr != dpr || g.escala != a.escala
+        || g.deslocamento != a.deslocamento || g.fundo != fundo) {
+        g.imagem = QImage(area * dpr, QImage::Format_ARGB32_Premultiplied);
+        g.imagem.setDevicePixelRatio(dpr);
+        QPainter q(&g.imagem);
+        q.setRenderHints(p->renderHints());
+        q.fillRect(QRect(QPoint(0, 0), area), fundo);
+        q.setBrush(Qt::NoBrush);
+        q.setPen(QPen(QColor(0x94, 0xa3, 0xb8, 115), 1));
+        q.drawRect(retangulo(retanguloDoConteudo()));
 
-    const Mapa& m = mapaMostrado();
-    QVector<QLineF> linhas;
-    linhas.reserve(m.enlaces.size());
-    for (const Enlace& e : m.enlaces) {
-        const No* na = m.noPorChave(e.origem);
-        const No* nb = m.noPorChave(e.destino);
-        if (na && nb && noNaVista(*na) && noNaVista(*nb))
-            linhas.append(QLineF(ponto(centroDoNo(*na)), ponto(centroDoNo(*nb))));
-    }
-    p->setPen(QPen(QColor(0x94, 0xa3, 0xb8, 128), 1));
-    p->drawLines(linhas);
+        // A cena da vista, quando em dia, já tem as pontas resolvidas e as cores (no
+        // arrasto ela guarda as posições de antes dos nós arrastados).
+        const bool cenaEmDia =
+            m_cena && !m_arrasto.montadas && m_versaoCena == m_versao && m_geometriaCena == m_versaoGeometria;
+        const Mapa& m = mapaMostrado();
+        QVector<QLineF> linhas;
+        if (cenaEmDia) {
+            linhas.reserve(m_cena->enlaces.size());
+            for (const EnlaceDaCena& e : std::as_const(m_cena->enlaces))
+                linhas.append(QLineF(ponto(e.pa), ponto(e.pb)));
+        } else {
+            linhas.reserve(m.enlaces.size());
+            for (const Enlace& e : m.enlaces) {
+                const No* na = m.noPorChave(e.origem);
+                const No* nb = m.noPorChave(e.destino);
+                if (na && nb && noNaVista(*na) && noNaVista(*nb))
+                    linhas.append(QLineF(ponto(centroDoNo(*na)), ponto(centroDoNo(*nb))));
+            }
+        }
+        q.setPen(QPen(QColor(0x94, 0xa3, 0xb8, 128), 1));
+        q.drawLines(linhas);
 
-    p->setPen(Qt::NoPen);
-    for (const No& no : m.nos) {
-        if (!noNaVista(no))
-            continue;
-        p->setBrush(corDoNo(no));
-        p->drawRect(QRectF(ponto(QPointF(no.x, no.y)),
-                           QSizeF(std::max(larguraDoNo(no) * a.escala, 2.0), std::max(alturaDoNo(no) * a.escala, 2.0))));
+        q.setPen(Qt::NoPen);
+        const auto marca = [&](const No& no, const QColor& cor) {
+            q.setBrush(cor);
+            q.drawRect(QRectF(ponto(QPointF(no.x, no.y)), QSizeF(std::max(larguraDoNo(no) * a.escala, 2.0),
+                                                                 std::max(alturaDoNo(no) * a.escala, 2.0))));
+        };
+        if (cenaEmDia) {
+            for (const NoDaCena& n : std::as_const(m_cena->nos))
+                marca(n.no, n.cor);
+        } else {
+            for (const No& no : m.nos)
+                if (noNaVista(no))
+                    marca(no, corDoNo(no));
+        }
+        q.end();
+        g.versao = m_versao;
+        g.rede = m_redeAtual;
+        g.area = area;
+        g.dpr = dpr;
+        g.escala = a.escala;
+        g.deslocamento = a.deslocamento;
+        g.fundo = fundo;
     }
+    p->drawImage(QRectF(QPointF(0, 0), QSizeF(area)), g.imagem);
 
     if (width() > 1 && height() > 1 && m_zoom > 0) {
         const QRectF v = retangulo(retanguloVisivel());
+        p->setPen(Qt::NoPen);
         p->setBrush(QColor(0xfa, 0xcc, 0x15, 31));
         p->drawRect(v);
         p->setBrush(Qt::NoBrush);
@@ -192,25 +231,26 @@ void TelaMapa::confirmarVistaDoMinimapa()
 
 quint64 TelaMapa::assinaturaDoConteudo() const
 {
+    // Os nós (posições e cores) só se percorrem quando o desenho muda; a vista se mistura a cada pedido.
     AssinaturaGuardada& g = m_assinatura;
-    if (g.valida && g.versao == m_versao && g.rede == m_redeAtual && g.zoom == m_zoom
-        && g.deslocamento == m_deslocamento && g.tamanho == size())
-        return g.valor;
+    if (!g.valida || g.versao != m_versao || g.rede != m_redeAtual) {
+        quint64 h = 1469598103934665603ULL;
+        const Mapa& m = mapaMostrado();
+        for (const No& no : m.nos) {
+            if (!noNaVista(no))
+                continue;
+            h = misturar(h, comSinal(arredondar(no.x)));
+            h = misturar(h, comSinal(arredondar(no.y)));
+            h = misturar(h, quint64(corDoNo(no).rgba()));
+        }
+        g = {true, m_versao, m_redeAtual, misturar(h, quint64(m.enlaces.size()))};
+    }
     quint64 h = (quint64(qint64(m_redeAtual) + 100000) ^ 1469598103934665603ULL) * 1099511628211ULL;
     h = misturar(h, comSinal(arredondar(m_zoom * 10000)));
     h = misturar(h, comSinal(arredondar(m_deslocamento.x())));
     h = misturar(h, comSinal(arredondar(m_deslocamento.y())));
     h = misturar(h, (quint64(quint32(width())) << 20) | quint64(quint32(height())));
-    const Mapa& m = mapaMostrado();
-    for (const No& no : m.nos) {
-        if (!noNaVista(no))
-            continue;
-        h = misturar(h, comSinal(arredondar(no.x)));
-        h = misturar(h, comSinal(arredondar(no.y)));
-        h = misturar(h, quint64(corDoNo(no).rgba()));
-    }
-    g = {true, m_versao, m_redeAtual, m_zoom, m_deslocamento, size(), misturar(h, quint64(m.enlaces.size()))};
-    return g.valor;
+    return misturar(h, g.valor);
 }
 
 } // namespace kr

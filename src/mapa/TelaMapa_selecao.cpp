@@ -313,11 +313,13 @@ void TelaMapa::moverArrasto(const QPointF& ponto)
     m_arrastoMoveu = true;
     // Só as posições arrastadas mudaram: as camadas do arrasto e a cena seguem
     // valendo (a pintura redesenha por cima os nós arrastados e os seus enlaces).
-    const bool acompanha = m_arrasto.montadas && m_arrasto.versao == m_versao && m_cena.versao == m_versao;
+    const bool acompanha = m_arrasto.montadas && m_arrasto.versao == m_versao && m_versaoCena == m_versao
+                           && m_geometriaCena == m_versaoGeometria;
     mudou();
     if (acompanha) {
         m_arrasto.versao = m_versao;
-        m_cena.versao = m_versao;
+        m_versaoCena = m_versao;
+        m_geometriaCena = m_versaoGeometria;
     }
 }
 

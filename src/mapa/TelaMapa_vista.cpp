@@ -204,6 +204,9 @@ QRectF TelaMapa::retanguloVisivel() const
 
 QRectF TelaMapa::limitesDaVista() const
 {
+    LimitesGuardados& g = m_limites;
+    if (g.geometria == m_versaoGeometria && g.rede == m_redeAtual)
+        return g.valor;
     QRectF uniao;
     bool algum = false;
     for (const No& no : mapaMostrado().nos) {
@@ -212,7 +215,8 @@ QRectF TelaMapa::limitesDaVista() const
         uniao = algum ? uniao.united(retanguloDoNo(no)) : retanguloDoNo(no);
         algum = true;
     }
-    return algum ? uniao : QRectF();
+    g = {m_versaoGeometria, m_redeAtual, algum ? uniao : QRectF()};
+    return g.valor;
 }
 
 } // namespace kr

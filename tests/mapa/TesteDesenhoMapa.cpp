@@ -97,6 +97,8 @@ private Q_SLOTS:
     void parteFixaRasterizadaIgualADireta();
     void quadroEmFaixasIgualAoDeUmaFaixa_data();
     void quadroEmFaixasIgualAoDeUmaFaixa();
+    void consultaIgualATelaNova_data();
+    void consultaIgualATelaNova();
 };
 
 void TesteDesenhoMapa::corDeEstadoNoCentro_data()
@@ -592,6 +594,82 @@ void TesteDesenhoMapa::quadroEmFaixasIgualAoDeUmaFaixa()
             pior = std::max(pior, dif);
         }
     QVERIFY2(pior == 0, qPrintable(QStringLiteral("%1 pixels diferentes, pior %2").arg(diferentes).arg(pior)));
+}
+
+void TesteDesenhoMapa::consultaIgualATelaNova_data()
+{
+    QTest::addColumn<int>("rede");
+    QTest::addColumn<bool>("animacao");
+    QTest::newRow("uma rede, parada") << 1 << false;
+    QTest::newRow("uma rede, animada") << 1 << true;
+    QTest::newRow("visão geral") << 0 << false;
+}
+
+void TesteDesenhoMapa::consultaIgualATelaNova()
+{
+    // Uma consulta refaz só o que o estado decide (cores, resumos, tráfego): o
+    // quadro e a miniatura têm de sair como os de uma tela que recebeu tudo de uma vez.
+    QFETCH(int, rede);
+    QFETCH(bool, animacao);
+    Mapa m;
+    m.redes = {Rede{1, QStringLiteral("Centro"), QString(), false, 0, 0, 0, 0, QColor(), QString()},
+               Rede{2, QStringLiteral("Norte"), QString(), false, 0, 0, 0, 0, QColor(), QString()}};
+    const char* tipos[] = {"CABO", "FIBRA", "PTP", "WIFI"};
+    for (int i = 0; i < 8; ++i) {
+        No n = liso(QString::number(i + 1), i < 6 ? 1 : 2, 40 + 130 * (i % 4), 40 + 150 * (i / 4 % 2));
+        n.nome = QStringLiteral("Dispositivo %1").arg(i + 1);
+        n.tipo = QStringLiteral("ROTEADOR");
+        m.nos.append(n);
+    }
+    for (int i = 0; i < 5; ++i) {
+        Enlace e = enlace(i + 1, QString::number(i + 1), QString::number(i + 2), QString::fromLatin1(tipos[i % 4]));
+        e.monitorar = i % 2 == 0;
+        m.enlaces.append(e);
+    }
+    const auto estados = [&](bool online) {
+        QHash<QString, Estado> porNo;
+        for (const No& n : m.nos) {
+            Estado s;
+            s.status = (n.chave.toInt() % 2 == 0) == online ? QStringLiteral("online") : QStringLiteral("offline");
+            s.latencia = n.chave.toInt() * (online ? 3 : 7);
+            s.cpu = online ? 20 : 80;
+            porNo.insert(n.chave, s);
+        }
+        QHash<int, Enlace> porEnlace;
+        for (const Enlace& e : m.enlaces) {
+            Enlace t;
+            t.entrada_bps = online ? 2e6 * e.codigo : 5e8;
+            t.saida_bps = online ? 1e5 : 3e7 * e.codigo;
+            porEnlace.insert(e.codigo, t);
+        }
+        return qMakePair(porNo, porEnlace);
+    };
+    const auto preparar = [&](Cena& c) {
+        PrefsMapa p;
+        p.animacao = animacao;
+        p.por_dados = true;
+        p.limiar = 1000;
+        c.tela.definirPrefs(p);
+        c.tela.definirMinimapaVisivel(true);
+        c.tela.mostrarRede(rede);
+        c.tela.centrarEm(QPointF(300, 200), 1);
+        c.tela.pararRelogioDaAnimacao(700);
+    };
+    const auto primeiro = estados(true);
+    const auto segundo = estados(false);
+    Cena antiga(m);
+    preparar(antiga);
+    antiga.tela.definirEstados(primeiro.first, primeiro.second);
+    antiga.imagem();
+    antiga.tela.noSobCursor(QPointF(100, 100));
+    antiga.tela.definirEstados(segundo.first, segundo.second);
+    const QImage depois = antiga.imagem();
+    Cena nova(m);
+    preparar(nova);
+    nova.tela.definirEstados(segundo.first, segundo.second);
+    const QImage direto = nova.imagem();
+    QCOMPARE(depois.size(), direto.size());
+    QVERIFY(depois == direto);
 }
 
 QTEST_MAIN(TesteDesenhoMapa)

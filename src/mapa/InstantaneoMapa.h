@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QSharedPointer>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+#include "DesenhoEnlace.h"
+#include "GeometriaMapa.h"
+#include "nucleo/Mapa.h"
+#include "widgets/Tema.h"
+
+class QSvgRenderer;
+
+namespace kr {
+
+// Um nó como a pintura o vê: a cópia dele, o que o estado decide (cor e resumo)
+// e a figura já carregada na linha da GUI.
+struct NoDaCena {
+    No no;
+    int indice = -1; // na lista de nós do mapa mostrado
+    QRectF retangulo;
+    QColor cor;
+    QString resumo;
+    QSharedPointer<QSvgRenderer> icone;
+};
+
+// Um enlace da vista com as pontas resolvidas e o que o estado decide (cor,
+// animação, rótulo do tráfego).
+struct EnlaceDaCena {
+    int indice = -1; // na lista de enlaces do mapa mostrado
+    int a = -1;      // pontas, em CenaMapa::nos
+    int b = -1;
+    QPointF pa; // centros das pontas
+    QPointF pb;
+    QString tipo;
+    bool monitorar = false;
+    GeometriaEnlace geometria;
+    QRectF caixa; // alcance do desenho, com folga para brilho, antenas e rótulo
+    QColor cor;
+    AnimacaoEnlace animacao;
+    bool tipoAnimado = false;
+    bool animando = false; // tipo animado e animação pedida: tem parte que se move
+    QString rx;            // as duas linhas do rótulo, quando monitorado
+    QString tx;
+};
+
+// A vista mostrada pronta para pintar: nós e enlaces da vista, na ordem das listas.
+struct CenaMapa {
+    QVector<NoDaCena> nos;
+    QVector<EnlaceDaCena> enlaces;
+    bool temTipoAnimado = false;
+    bool algumAnimando = false;
+};
+
+// Tudo o que a pintura de um quadro lê, copiado na linha da GUI antes de
+// repartir o quadro em faixas. As faixas só recebem isto, constante.
+struct InstantaneoMapa {
+    std::shared_ptr<const CenaMapa> cena;
+    Tema tema;
+    QColor fundo;
+    bool grade = true;
+    double zoom = 1;
+    QPointF deslocamento;
+    QSize tamanho;
+    qreal dpr = 1;
+    double tempo = 0; // instante da animação, um só para todas as faixas
+    QFont fonte;
+    QRectF conteudo; // retângulo do conteúdo
+
+    QRectF visivel() const { return QRectF(-deslocamento / zoom, QSizeF(tamanho) / zoom); }
+    // A faixa de linhas [topo, topo + altura) da tela no mundo, com a folga da borda suavizada.
+    QRectF faixaNoMundo(double topo, double altura) const;
+};
+
+} // namespace kr

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QImage>
+#include <QVector>
+
+#include <memory>
+
+#include "CachesDoDesenho.h"
+#include "InstantaneoMapa.h"
+
+class QPainter;
+class QThreadPool;
+
+namespace kr {
+
+// A pintura do mapa: fundo, grade, enlaces, nós e as camadas do quadro. Lê só o
+// instantâneo que recebe (constante) e os caches, atrás da trava deles; nada
+// do widget. É o único lugar em que código do programa roda fora da linha da
+// GUI: as camadas se pintam em faixas horizontais ao mesmo tempo, nas linhas de
+// um conjunto próprio (do tamanho dos núcleos), porque um quadro numa linha só
+// não cabe nos 16 ms com milhares de enlaces.
+class PintorMapa
+{
+public:
+    // As camadas guardadas de um quadro. fundo: fundo, grade, o que não se move dos
+    // enlaces e, quando nada anima, os nós; nos: os nós numa camada transparente
+    // (com animação ou no arrasto); quadro: com animação, a composição do tique;
+    // enlaces: só no arrasto, os enlaces que não se movem.
+    struct Camadas {
+        QImage fundo;
+        QImage nos;
+        QImage quadro;
+        QImage enlaces;
+        QVector<int> animadosVisiveis; // índices em CenaMapa::enlaces
+    };
+
+    PintorMapa();
+    ~PintorMapa();
+    Q_DISABLE_COPY_MOVE(PintorMapa)
+
+    QThreadPool* conjunto() const { return m_conjunto.get(); }
+    const CachesDoDesenho& caches() const { return m_caches; }
+    void esquecerFontes() { m_caches.esquecerFontes(); }
+
+    // Camadas do quadro; deFora (por índice em CenaMapa::nos, no arrasto) deixa de
+    // fora esses nós e os enlaces que os tocam, e separa os enlaces numa camada.
+    void pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separadas,
+                       const QVector<bool>* deFora = nullptr) const;
+    // Com animação: o fundo, o que se move e os nós, compostos em c.quadro.
+    void pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c) const;
+
+    // Peças, em unidades do mundo (o pintor já transladado e escalado), menos pintarFundo.
+    void pintarFundo(QPainter* p, const InstantaneoMapa& q) const;
+    void desenharGrade(QPainter* p, const InstantaneoMapa& q) const;
+    void desenharForaDoConteudo(QPainter* p, const InstantaneoMapa& q) const;
+    // O traço se recorta à área visível antes de ir ao pintor.
+    void desenharEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e, bool parteFixa,
+                        bool parteAnimada, bool rotulo) const;
+    void desenharRotuloDoEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e) const;
+    void desenharNo(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n) const;
+
+    void desenharSoImagem(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n) const;
+    void desenharTextoDoCartao(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n, double k,
+                               double esquerda, double direita) const;
+    void desenharTextoEmBloco(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n, double k, double x,
+                              double largura, double topo, double altura) const;
+
+    static void prepararPintor(QPainter& p);
+    static void prepararNoMundo(QPainter& p, const InstantaneoMapa& q, double topo);
+
+private:
+    void desenharFigura(QPainter* p, const InstantaneoMapa& q, const QString& nome, QSvgRenderer* icone,
+                        const QRectF& alvo) const;
+    void desenharTexto(QPainter* p, const InstantaneoMapa& q, const QRectF& r, int flags, const QString& texto,
+                       int px, int peso, double largura, const QColor& cor) const;
+
+    std::unique_ptr<QThreadPool> m_conjunto;
+    CachesDoDesenho m_caches;
+};
+
+} // namespace kr
