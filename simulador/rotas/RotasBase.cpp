@@ -59,7 +59,10 @@ void registrarRotasBase(ServidorSimulado& srv)
         const QString contexto = c.requisicao.consulta.queryItemValue(s("contexto"), QUrl::FullyDecoded);
         const int codigo = c.requisicao.consulta.queryItemValue(s("codigo")).toInt();
         const auto direito = direitoDaCredencial(contexto);
-        if (!c.conta->pode(direito.first, direito.second))
+        // A senha de root do próprio servidor, só para o administrador.
+        const bool soAdministrador = contexto == QLatin1String("servidor.senha");
+        if (!c.conta->pode(direito.first, direito.second) ||
+            (soAdministrador && c.conta->permissao != QLatin1String("ADMINISTRADOR")))
             return RespostaSimulada::erro(403, s("Sem permissão para ver esta credencial."));
         const QString chave = contexto + QLatin1Char('|') + QString::number(codigo);
         const auto it = servidor->m_credenciais.constFind(chave);

@@ -1,6 +1,7 @@
 // Rotas do mapa, do estado ao vivo, das edições e do histórico do servidor simulado.
 #include "RotasDados.h"
 
+#include "MaquinaServidorDemo.h"
 #include "ModeloDemo.h"
 #include "ServidorSimulado.h"
 
@@ -82,27 +83,13 @@ void registrarRotasDados(ServidorSimulado& srv, ModeloDemo& modelo)
     srv.registrar({s("POST"), s("/prefs_mapa_salvar.php"), true, mapa, editar,
                    [m](const Contexto& c) { return responder(m->salvarPrefs(c.requisicao.json())); }});
 
-    srv.registrar({s("POST"), s("/servidor_energia.php"), true, s("servidor"), editar, [](const Contexto& c) {
-                       const QJsonObject corpo = c.requisicao.json();
-                       const QString acao = corpo.value(QLatin1String("acao")).toString();
-                       if (acao != QLatin1String("REINICIAR") && acao != QLatin1String("DESLIGAR"))
-                           return RespostaSimulada::erro(400, s("Ação desconhecida."));
-                       if (corpo.value(QLatin1String("confirmacao")).toString() != nomeServidorDemo())
-                           return RespostaSimulada::erro(
-                               400, s("Confirmação não confere: digite %1.").arg(nomeServidorDemo()));
-                       return RespostaSimulada::ok(
-                           {{s("mensagem"), acao == QLatin1String("REINICIAR")
-                                                ? s("Reinício pedido; o servidor volta em alguns minutos.")
-                                                : s("Desligamento pedido.")}});
+    // Energia e "sobre" ficam com a máquina do servidor, a mesma do painel.
+    ServidorSimulado* servidor = &srv;
+    srv.registrar({s("POST"), s("/servidor_energia.php"), true, {}, {}, [servidor](const Contexto& c) {
+                       return MaquinaServidorDemo::de(*servidor).pedirEnergia(c);
                    }});
-    srv.registrar({s("GET"), s("/sobre.php"), true, {}, {}, [](const Contexto&) {
-                       return RespostaSimulada::ok({{s("sobre"), QJsonObject{
-                                                                     {s("produto"), s("Orvel")},
-                                                                     {s("versao"), s("1.0.12")},
-                                                                     {s("desenvolvedor"), s("Equipe de demonstração")},
-                                                                     {s("empresa"), s("Provedor Demo")},
-                                                                     {s("email"), s("contato@exemplo.invalid")},
-                                                                 }}});
+    srv.registrar({s("GET"), s("/sobre.php"), true, {}, {}, [servidor](const Contexto&) {
+                       return RespostaSimulada::ok({{s("sobre"), MaquinaServidorDemo::de(*servidor).sobreJson()}});
                    }});
 
     const QString dispositivos = s("dispositivos");
