@@ -27,6 +27,7 @@ class QToolButton;
 namespace kr {
 
 class ClienteApi;
+class TelaServidor;
 
 // A janela que fica de pé depois do login: abas por direito, barra global,
 // barra de estado, o estado ao vivo a cada 5 s e a distribuição de tudo o que o
@@ -52,6 +53,7 @@ public:
     const Tema& tema() const { return m_tema; }
     const Mapa& mapa() const { return m_mapa; }
     TelaMapa* telaMapa() const { return m_telaMapa; }
+    TelaServidor* telaServidor() const { return m_telaServidor; }
     QWidget* paginaMapa() const { return m_paginaMapa; }
     bool telaCheia() const { return m_telaCheia; }
 
@@ -85,6 +87,7 @@ protected:
 private:
     // Moldura (JanelaPrincipal.cpp).
     void montarAbas();
+    void montarAbaServidor();
     void conectarCliente();
     void aoTiqueEstado();
     void aoGravar(bool ok, const QString& oQue, const QString& erro);
@@ -126,6 +129,7 @@ private:
     QTabWidget* m_abas = nullptr;
 
     TelaMapa* m_telaMapa = nullptr;
+    TelaServidor* m_telaServidor = nullptr;
     QWidget* m_paginaMapa = nullptr;
     QLabel* m_dicaMapa = nullptr;
 
