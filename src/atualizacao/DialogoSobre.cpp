@@ -107,6 +107,7 @@ DialogoSobre::DialogoSobre(ClienteApi* api, QWidget* parent)
     m_rotuloEmail->setTextFormat(Qt::RichText);
     m_rotuloEmail->setOpenExternalLinks(true);
     m_rotuloEmail->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    m_rotuloEmail->ensurePolished();
 
     auto* form = new QFormLayout;
     form->addRow(tr("Sistema"), m_rotuloSistema);
@@ -171,7 +172,11 @@ void DialogoSobre::aplicarSobre(const QJsonObject& sobre)
     m_rotuloLicenca->setText(textoOu(sobre, "licenca", licencaEmbutida()));
     // O endereço vem do servidor: escapado nos dois lugares, aspas inclusive.
     const QString email = textoOu(sobre, "email", QLatin1String(emailEmbutido)).toHtmlEscaped();
-    m_rotuloEmail->setText(QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(email));
+    // O enlace do texto rico pega o azul da paleta da aplicação, que some nos
+    // temas escuros (a folha de estilo só dá a cor do texto): ele usa a cor do
+    // texto do rótulo, sublinhado.
+    const QString cor = m_rotuloEmail->palette().color(QPalette::WindowText).name();
+    m_rotuloEmail->setText(QStringLiteral("<a href=\"mailto:%1\" style=\"color:%2\">%1</a>").arg(email, cor));
 }
 
 void DialogoSobre::restaurarBotao()

@@ -99,7 +99,10 @@ void CartaoServidor::reestilizar()
     }
     const QString folha =
         QStringLiteral("kr--CartaoServidor { background: %1; border: 1px solid %2; border-left: 4px solid %3; "
-                       "border-radius: 8px; }")
+                       "border-radius: 8px; }"
+                       // A folha da aplicação pinta o fundo de todo widget: os
+                       // rótulos do cartão deixam ver o fundo do cartão.
+                       "QLabel { background: transparent; }")
             .arg(t.superficie.name(), t.borda.name(), estado.name());
     // Só troca a folha quando ela muda: trocar refaz o estilo do cartão inteiro.
     if (styleSheet() != folha)

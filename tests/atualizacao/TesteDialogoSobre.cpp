@@ -106,7 +106,11 @@ void TesteDialogoSobre::aplicarSobre()
     const QString embutido = d.rotuloDesenvolvedor()->text();
     d.aplicarSobre(sobre);
     QTEST(d.rotuloSistema()->text(), "sistema");
-    QTEST(d.rotuloEmail()->text(), "email");
+    QFETCH(QString, email);
+    // O enlace leva a cor do texto do rótulo; o resto é o modelo, com o endereço escapado.
+    QString texto = d.rotuloEmail()->text();
+    texto.remove(QRegularExpression(QStringLiteral(" style=\"color:#[0-9a-f]{6}\"")));
+    QCOMPARE(texto, email);
     QCOMPARE(d.rotuloDesenvolvedor()->text(), desenvolvedor.isEmpty() ? embutido : desenvolvedor);
     for (const QLabel* r : {d.rotuloSistema(), d.rotuloDesenvolvedor(), d.rotuloEmpresa(), d.rotuloDireitos(),
                             d.rotuloLicenca(), d.rotuloStatus()})
