@@ -20,6 +20,8 @@ QPair<QString, QString> direitoDaCredencial(const QString& contexto)
         return {s("dispositivos"), s("editar")};
     if (contexto.startsWith(QLatin1String("usuario.")))
         return {s("usuarios"), s("editar")};
+    if (contexto.startsWith(QLatin1String("servidor.")))
+        return {s("servidor"), s("editar")};
     return {s("configuracoes"), s("editar")};
 }
 
