@@ -289,7 +289,7 @@ QJsonObject MaquinaServidorDemo::servicosJson(QJsonObject* rotulos, QJsonArray* 
 
 QJsonArray MaquinaServidorDemo::processosJson(bool porMemoria) const
 {
-    const int n = m_variante == Variante::MilProcessos ? 2000 : 8;
+    const int n = m_variante == Variante::DoisMilProcessos ? 2000 : 8;
     const char* comandos[] = {"postgres: escrita", "php-fpm: pool www", "kr_riruradorovir-coletor", "nginx: worker",
                               "python3 vigia.py", "redis-server", "sshd: root", "systemd-journald"};
     QJsonArray lista;

@@ -32,7 +32,7 @@ public:
         UmDisco,
         TresDiscos,
         CincoDiscos,
-        MilProcessos,  // 2.000 processos em cada lista
+        DoisMilProcessos,  // 2.000 processos em cada lista
         Marcacao,      // "<" e "&" em todo texto
         DiasEnormes,   // a previsão do banco passa de 2^31 dias
     };
