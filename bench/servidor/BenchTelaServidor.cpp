@@ -4,6 +4,8 @@
 // (itens novos em toda célula, todas as linhas medidas de novo) nas mesmas
 // tabelas; confere que as alturas são as mesmas e que, depois de muitas
 // atualizações, o número de widgets volta ao do começo.
+#include <cstdio>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -11,8 +13,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTableWidget>
-
-#include <cstdio>
 
 #include "../nucleo/Medida.h"
 #include "nucleo/ClienteApi.h"
@@ -37,39 +37,60 @@ QJsonObject painel(int passo)
     QJsonArray sinais;
     for (int i = 0; i < 80; ++i) {
         const QString u = s("servico-%1.service").arg(i, 2, 10, QLatin1Char('0'));
-        daemons.insert(u, QJsonObject{{s("ok"), i % 9 != 0}, {s("estado"), s("active")}, {s("subestado"), s("running")},
-                                      {s("desde"), s("02/03/2026 04:12")}, {s("reinicios"), i % 4}});
+        daemons.insert(u,
+                       QJsonObject{{s("ok"), i % 9 != 0},
+                                   {s("estado"), s("active")},
+                                   {s("subestado"), s("running")},
+                                   {s("desde"), s("02/03/2026 04:12")},
+                                   {s("reinicios"), i % 4}});
         if (i % 2)
             rotulos.insert(u, s("Serviço %1").arg(i));
         sinais.append(QJsonObject{{s("unidade"), u}, {s("idade_seg"), (i * 37 + passo * 10) % 400}});
     }
     QJsonArray rede, sessoes, cpu, mem, discos, tabelas, temperaturas;
     for (int i = 0; i < 40; ++i)
-        rede.append(QJsonObject{{s("nome"), s("eth%1").arg(i)}, {s("enderecos"), QJsonArray{s("10.0.%1.1/24").arg(i)}},
-                                {s("rx_bps"), 1e6 * (i + passo % 7)}, {s("tx_bps"), 2e5 * (i + 1)},
-                                {s("rx_total"), 1e9 * i + passo}, {s("tx_total"), 5e8 * i}, {s("rx_erros"), i % 5}});
+        rede.append(QJsonObject{{s("nome"), s("eth%1").arg(i)},
+                                {s("enderecos"), QJsonArray{s("10.0.%1.1/24").arg(i)}},
+                                {s("rx_bps"), 1e6 * (i + passo % 7)},
+                                {s("tx_bps"), 2e5 * (i + 1)},
+                                {s("rx_total"), 1e9 * i + passo},
+                                {s("tx_total"), 5e8 * i},
+                                {s("rx_erros"), i % 5}});
     for (int i = 0; i < 200; ++i)
-        sessoes.append(QJsonObject{{s("usuario"), s("u%1").arg(i)}, {s("tty"), s("pts/%1").arg(i)},
-                                   {s("origem"), s("10.1.0.%1").arg(i % 250)}, {s("desde"), s("08:%1").arg(i % 60)}});
+        sessoes.append(QJsonObject{{s("usuario"), s("u%1").arg(i)},
+                                   {s("tty"), s("pts/%1").arg(i)},
+                                   {s("origem"), s("10.1.0.%1").arg(i % 250)},
+                                   {s("desde"), s("08:%1").arg(i % 60)}});
     for (int i = 0; i < 2000; ++i) {
-        const QJsonObject p{{s("pid"), 1000 + i}, {s("usuario"), i % 3 ? s("www-data") : s("postgres")},
+        const QJsonObject p{{s("pid"), 1000 + i},
+                            {s("usuario"), i % 3 ? s("www-data") : s("postgres")},
                             {s("comando"), s("processo número %1 --opcao").arg(i)},
-                            {s("cpu"), 50.0 / (i + 1) + (passo % 5) * 0.1}, {s("rss"), 1e9 / (i + 1) + passo * 4096.0}};
+                            {s("cpu"), 50.0 / (i + 1) + (passo % 5) * 0.1},
+                            {s("rss"), 1e9 / (i + 1) + passo * 4096.0}};
         cpu.append(p);
         mem.append(p);
     }
     for (int i = 0; i < 8; ++i)
-        discos.append(QJsonObject{{s("ponto"), i ? s("/d%1").arg(i) : s("/")}, {s("dispositivo"), s("sd%1").arg(i)},
-                                  {s("total"), 1e12}, {s("usado"), 5e11 + passo * 1e6}, {s("livre"), 5e11 - passo * 1e6},
-                                  {s("percentual"), 50 + i * 5}, {s("inodes_percentual"), 3}});
+        discos.append(QJsonObject{{s("ponto"), i ? s("/d%1").arg(i) : s("/")},
+                                  {s("dispositivo"), s("sd%1").arg(i)},
+                                  {s("total"), 1e12},
+                                  {s("usado"), 5e11 + passo * 1e6},
+                                  {s("livre"), 5e11 - passo * 1e6},
+                                  {s("percentual"), 50 + i * 5},
+                                  {s("inodes_percentual"), 3}});
     for (int i = 0; i < 60; ++i)
-        tabelas.append(QJsonObject{{s("nome"), s("tabela_%1").arg(i)}, {s("bytes"), 1e9 / (i + 1) + passo},
+        tabelas.append(QJsonObject{{s("nome"), s("tabela_%1").arg(i)},
+                                   {s("bytes"), 1e9 / (i + 1) + passo},
                                    {s("linhas"), 100000 * (60 - i) + passo}});
     for (int i = 0; i < 30; ++i)
         temperaturas.append(QJsonObject{{s("zona"), s("sensor %1").arg(i)}, {s("celsius"), 40 + i * 0.5 + passo % 3}});
     const QJsonObject dados{
-        {s("identidade"), QJsonObject{{s("hostname"), s("srv")}, {s("sistema"), s("Linux")}, {s("kernel"), s("6.1")},
-                                      {s("cpu_modelo"), s("CPU")}, {s("nucleos"), 32}}},
+        {s("identidade"),
+         QJsonObject{{s("hostname"), s("srv")},
+                     {s("sistema"), s("Linux")},
+                     {s("kernel"), s("6.1")},
+                     {s("cpu_modelo"), s("CPU")},
+                     {s("nucleos"), 32}}},
         {s("uptime_seg"), 1000000 + passo * 10},
         {s("cpu"), QJsonObject{{s("total"), 40 + passo % 20}}},
         {s("memoria"), QJsonObject{{s("total"), 6.4e10}, {s("usada"), 3e10}, {s("percentual"), 47}}},
@@ -109,10 +130,10 @@ QList<QStringList> linhasDeProcessos(const QJsonArray& lista)
     QList<QStringList> linhas;
     for (const QJsonValue& v : lista) {
         const QJsonObject p = v.toObject();
-        linhas << QStringList{QString::number(p.value(QLatin1String("pid")).toInt()),
-                              p.value(QLatin1String("usuario")).toString(), p.value(QLatin1String("comando")).toString(),
-                              kr::formatarPercentual(p.value(QLatin1String("cpu"))),
-                              kr::formatarBytes(p.value(QLatin1String("rss")).toDouble())};
+        linhas << QStringList{
+            QString::number(p.value(QLatin1String("pid")).toInt()), p.value(QLatin1String("usuario")).toString(),
+            p.value(QLatin1String("comando")).toString(), kr::formatarPercentual(p.value(QLatin1String("cpu"))),
+            kr::formatarBytes(p.value(QLatin1String("rss")).toDouble())};
     }
     return linhas;
 }

@@ -1,9 +1,9 @@
 #include "MaquinaServidorDemo.h"
 
+#include <cmath>
+
 #include <QDateTime>
 #include <QJsonArray>
-
-#include <cmath>
 
 #include "ContaSimulada.h"
 #include "RotasDados.h"
@@ -126,10 +126,11 @@ QJsonObject MaquinaServidorDemo::painelJson(const ContaSimulada& conta) const
         for (const char* chave : {"nome", "endereco", "usuario", "descricao"})
             cadastro.insert(s(chave), marcar(cadastro.value(QLatin1String(chave)).toString()));
         cadastro.insert(s("tem_senha"), m_servidor->temCredencial(contextoSenha, 0));
-        cadastro.insert(s("ultima_coleta"),
-                        QDateTime(QDate(2026, 3, 14), QTime(9, 30)).addSecs(15 * m_passo).toString(s("dd/MM/yyyy HH:mm:ss")));
-        cadastro.insert(s("ultimo_erro"), m_passo % 20 == 19 ? marcar(s("tempo esgotado ao ler <journal> & cia"))
-                                                             : QString());
+        cadastro.insert(
+            s("ultima_coleta"),
+            QDateTime(QDate(2026, 3, 14), QTime(9, 30)).addSecs(15 * m_passo).toString(s("dd/MM/yyyy HH:mm:ss")));
+        cadastro.insert(s("ultimo_erro"),
+                        m_passo % 20 == 19 ? marcar(s("tempo esgotado ao ler <journal> & cia")) : QString());
         painel.insert(s("cadastro"), cadastro);
     }
     if (m_variante == Variante::Vazio)
@@ -137,11 +138,13 @@ QJsonObject MaquinaServidorDemo::painelJson(const ContaSimulada& conta) const
 
     const bool privilegiada = m_variante != Variante::SemPrivilegio;
     painel.insert(s("origem"), privilegiada ? s("SSH") : s("LOCAL"));
-    painel.insert(s("coletado_em"),
-                  marcar(QDateTime(QDate(2026, 3, 14), QTime(9, 30)).addSecs(10 * m_passo).toString(s("dd/MM/yyyy HH:mm:ss"))));
-    painel.insert(s("aviso"), privilegiada ? QString()
-                                           : s("Sem a credencial de root, só o que o servidor web enxerga: sem "
-                                               "serviços nem sessões."));
+    painel.insert(
+        s("coletado_em"),
+        marcar(QDateTime(QDate(2026, 3, 14), QTime(9, 30)).addSecs(10 * m_passo).toString(s("dd/MM/yyyy HH:mm:ss"))));
+    painel.insert(s("aviso"),
+                  privilegiada ? QString()
+                               : s("Sem a credencial de root, só o que o servidor web enxerga: sem "
+                                   "serviços nem sessões."));
     painel.insert(s("dados"), dadosJson());
     return painel;
 }
@@ -152,27 +155,32 @@ QJsonObject MaquinaServidorDemo::dadosJson() const
     const double memTotal = 32 * gib;
     const double memUsada = onda(p, 18 * gib, 3 * gib, 1);
     QJsonObject dados{
-        {s("identidade"), QJsonObject{{s("hostname"), nomeDaMaquina()},
-                                      {s("sistema"), marcar(s("Debian GNU/Linux 12 (bookworm)"))},
-                                      {s("kernel"), marcar(s("6.1.0-18-amd64"))},
-                                      {s("cpu_modelo"), marcar(s("Processador genérico de 8 núcleos"))},
-                                      {s("nucleos"), 8}}},
+        {s("identidade"),
+         QJsonObject{{s("hostname"), nomeDaMaquina()},
+                     {s("sistema"), marcar(s("Debian GNU/Linux 12 (bookworm)"))},
+                     {s("kernel"), marcar(s("6.1.0-18-amd64"))},
+                     {s("cpu_modelo"), marcar(s("Processador genérico de 8 núcleos"))},
+                     {s("nucleos"), 8}}},
         {s("uptime_seg"), 1'000'000 + 10 * p},
-        {s("cpu"), QJsonObject{{s("total"), onda(p, 55, 40, 0)},
-                               {s("detalhe"), QJsonObject{{s("usuario"), onda(p, 30, 20, 0)},
-                                                          {s("sistema"), onda(p, 12, 6, 1)},
-                                                          {s("espera_disco"), onda(p, 3, 2.5, 2)}}}}},
-        {s("carga"), QJsonObject{{s("1min"), onda(p, 4, 3, 0)},
-                                 {s("5min"), onda(p, 3.5, 1.5, 0.5)},
-                                 {s("15min"), onda(p, 3, 0.5, 1)},
-                                 {s("por_nucleo"), onda(p, 4, 3, 0) / 8}}},
-        {s("memoria"), QJsonObject{{s("total"), memTotal},
-                                   {s("usada"), memUsada},
-                                   {s("disponivel"), memTotal - memUsada},
-                                   {s("cache"), 6 * gib},
-                                   {s("swap_total"), 4 * gib},
-                                   {s("swap_usada"), 0.3 * gib},
-                                   {s("percentual"), 100 * memUsada / memTotal}}},
+        {s("cpu"),
+         QJsonObject{{s("total"), onda(p, 55, 40, 0)},
+                     {s("detalhe"),
+                      QJsonObject{{s("usuario"), onda(p, 30, 20, 0)},
+                                  {s("sistema"), onda(p, 12, 6, 1)},
+                                  {s("espera_disco"), onda(p, 3, 2.5, 2)}}}}},
+        {s("carga"),
+         QJsonObject{{s("1min"), onda(p, 4, 3, 0)},
+                     {s("5min"), onda(p, 3.5, 1.5, 0.5)},
+                     {s("15min"), onda(p, 3, 0.5, 1)},
+                     {s("por_nucleo"), onda(p, 4, 3, 0) / 8}}},
+        {s("memoria"),
+         QJsonObject{{s("total"), memTotal},
+                     {s("usada"), memUsada},
+                     {s("disponivel"), memTotal - memUsada},
+                     {s("cache"), 6 * gib},
+                     {s("swap_total"), 4 * gib},
+                     {s("swap_usada"), 0.3 * gib},
+                     {s("percentual"), 100 * memUsada / memTotal}}},
         {s("discos"), discosJson()},
     };
 
@@ -182,33 +190,40 @@ QJsonObject MaquinaServidorDemo::dadosJson() const
         dados.insert(s("daemons"), servicosJson(&rotulos, &sinais));
         dados.insert(s("rotulos"), rotulos);
         dados.insert(s("heartbeats"), sinais);
-        dados.insert(s("sessoes"), QJsonArray{
-                                       QJsonObject{{s("usuario"), marcar(s("root"))}, {s("tty"), s("pts/0")},
-                                                   {s("origem"), s("10.0.0.15")}, {s("desde"), s("14/03 08:02")}},
-                                       QJsonObject{{s("usuario"), s("operacao")}, {s("tty"), s("tty1")},
-                                                   {s("origem"), QString()}, {s("desde"), s("13/03 22:40")}},
-                                   });
-        dados.insert(s("reinicios"), QJsonArray{marcar(s("02/03/2026 04:10 — reinício pedido pelo painel")),
-                                                s("15/01/2026 23:58 — queda de energia <no-break>")});
+        dados.insert(s("sessoes"),
+                     QJsonArray{
+                         QJsonObject{{s("usuario"), marcar(s("root"))},
+                                     {s("tty"), s("pts/0")},
+                                     {s("origem"), s("10.0.0.15")},
+                                     {s("desde"), s("14/03 08:02")}},
+                         QJsonObject{{s("usuario"), s("operacao")},
+                                     {s("tty"), s("tty1")},
+                                     {s("origem"), QString()},
+                                     {s("desde"), s("13/03 22:40")}},
+                     });
+        dados.insert(s("reinicios"),
+                     QJsonArray{marcar(s("02/03/2026 04:10 — reinício pedido pelo painel")),
+                                s("15/01/2026 23:58 — queda de energia <no-break>")});
     }
 
-    dados.insert(s("rede"), QJsonArray{
-                                QJsonObject{{s("nome"), marcar(s("eth0"))},
-                                            {s("enderecos"), QJsonArray{s("192.0.2.10/24"), s("2001:db8::10/64")}},
-                                            {s("rx_bps"), onda(p, 80e6, 60e6, 0)},
-                                            {s("tx_bps"), onda(p, 20e6, 15e6, 1)},
-                                            {s("rx_total"), 9.1e12 + 1e8 * p},
-                                            {s("tx_total"), 2.3e12 + 3e7 * p},
-                                            {s("rx_erros"), p % 7 == 3 ? 3 : 0},
-                                            {s("tx_erros"), 0}},
-                                QJsonObject{{s("nome"), s("lo")},
-                                            {s("enderecos"), QJsonArray{s("127.0.0.1/8")}},
-                                            {s("rx_bps"), 12000},
-                                            {s("tx_bps"), 12000},
-                                            {s("rx_total"), 4.5e9},
-                                            {s("tx_total"), 4.5e9}},
-                                QJsonObject{{s("nome"), s("wg0")}, {s("enderecos"), QJsonArray{}}},
-                            });
+    dados.insert(s("rede"),
+                 QJsonArray{
+                     QJsonObject{{s("nome"), marcar(s("eth0"))},
+                                 {s("enderecos"), QJsonArray{s("192.0.2.10/24"), s("2001:db8::10/64")}},
+                                 {s("rx_bps"), onda(p, 80e6, 60e6, 0)},
+                                 {s("tx_bps"), onda(p, 20e6, 15e6, 1)},
+                                 {s("rx_total"), 9.1e12 + 1e8 * p},
+                                 {s("tx_total"), 2.3e12 + 3e7 * p},
+                                 {s("rx_erros"), p % 7 == 3 ? 3 : 0},
+                                 {s("tx_erros"), 0}},
+                     QJsonObject{{s("nome"), s("lo")},
+                                 {s("enderecos"), QJsonArray{s("127.0.0.1/8")}},
+                                 {s("rx_bps"), 12000},
+                                 {s("tx_bps"), 12000},
+                                 {s("rx_total"), 4.5e9},
+                                 {s("tx_total"), 4.5e9}},
+                     QJsonObject{{s("nome"), s("wg0")}, {s("enderecos"), QJsonArray{}}},
+                 });
     dados.insert(s("processos_cpu"), processosJson(false));
     dados.insert(s("processos_memoria"), processosJson(true));
 
@@ -222,14 +237,16 @@ QJsonObject MaquinaServidorDemo::dadosJson() const
                                    {s("linhas"), qint64(m_bancoBytes * fatia / 120)}});
         fatia /= 2.5;
     }
-    dados.insert(s("banco"), QJsonObject{{s("total_bytes"), m_bancoBytes},
-                                         {s("crescimento_dia_bytes"), crescimento},
-                                         {s("linhas_24h"), 1'234'567 + 100 * p},
-                                         {s("tabelas"), tabelas}});
-    dados.insert(s("temperaturas"), QJsonArray{
-                                        QJsonObject{{s("zona"), marcar(s("Pacote id 0"))}, {s("celsius"), onda(p, 52, 8, 0)}},
-                                        QJsonObject{{s("zona"), s("nvme <composite>")}, {s("celsius"), 41.26}},
-                                    });
+    dados.insert(s("banco"),
+                 QJsonObject{{s("total_bytes"), m_bancoBytes},
+                             {s("crescimento_dia_bytes"), crescimento},
+                             {s("linhas_24h"), 1'234'567 + 100 * p},
+                             {s("tabelas"), tabelas}});
+    dados.insert(s("temperaturas"),
+                 QJsonArray{
+                     QJsonObject{{s("zona"), marcar(s("Pacote id 0"))}, {s("celsius"), onda(p, 52, 8, 0)}},
+                     QJsonObject{{s("zona"), s("nvme <composite>")}, {s("celsius"), 41.26}},
+                 });
     return dados;
 }
 
@@ -237,10 +254,17 @@ QJsonArray MaquinaServidorDemo::discosJson() const
 {
     int n = 2;
     switch (m_variante) {
-    case Variante::UmDisco: n = 1; break;
-    case Variante::TresDiscos: n = 3; break;
-    case Variante::CincoDiscos: n = 5; break;
-    default: break;
+    case Variante::UmDisco:
+        n = 1;
+        break;
+    case Variante::TresDiscos:
+        n = 3;
+        break;
+    case Variante::CincoDiscos:
+        n = 5;
+        break;
+    default:
+        break;
     }
     const char* pontos[] = {"/", "/var", "/boot", "/srv", "/home"};
     QJsonArray discos;
@@ -266,11 +290,12 @@ QJsonObject MaquinaServidorDemo::servicosJson(QJsonObject* rotulos, QJsonArray* 
     QJsonObject daemons, porDaemon, porServico;
     for (const Servico& sv : servicos) {
         const QString u = marcar(s(sv.unidade));
-        daemons.insert(u, QJsonObject{{s("ok"), QLatin1String(sv.estado) == QLatin1String("active")},
-                                      {s("estado"), s(sv.estado)},
-                                      {s("subestado"), s(sv.subestado)},
-                                      {s("desde"), s("02/03/2026 04:12")},
-                                      {s("reinicios"), sv.reinicios}});
+        daemons.insert(u,
+                       QJsonObject{{s("ok"), QLatin1String(sv.estado) == QLatin1String("active")},
+                                   {s("estado"), s(sv.estado)},
+                                   {s("subestado"), s(sv.subestado)},
+                                   {s("desde"), s("02/03/2026 04:12")},
+                                   {s("reinicios"), sv.reinicios}});
         if (*sv.rotuloDaemon)
             porDaemon.insert(u, marcar(s(sv.rotuloDaemon)));
         if (*sv.rotuloServico)
@@ -290,8 +315,9 @@ QJsonObject MaquinaServidorDemo::servicosJson(QJsonObject* rotulos, QJsonArray* 
 QJsonArray MaquinaServidorDemo::processosJson(bool porMemoria) const
 {
     const int n = m_variante == Variante::DoisMilProcessos ? 2000 : 8;
-    const char* comandos[] = {"postgres: escrita", "php-fpm: pool www", "kr_riruradorovir-coletor", "nginx: worker",
-                              "python3 vigia.py", "redis-server", "sshd: root", "systemd-journald"};
+    const char* comandos[] = {"postgres: escrita", "php-fpm: pool www", "kr_riruradorovir-coletor",
+                              "nginx: worker",     "python3 vigia.py",  "redis-server",
+                              "sshd: root",        "systemd-journald"};
     QJsonArray lista;
     for (int i = 0; i < n; ++i) {
         const double cpu = porMemoria ? 2.0 + (i * 3) % 11 : onda(m_passo + i, 40.0 / (i + 1), 5.0 / (i + 1), i);
@@ -371,9 +397,10 @@ RespostaSimulada MaquinaServidorDemo::pedirEnergia(const ServidorSimulado::Conte
                       {s("usuario"), c.conta->nome},
                       {s("status"), s("PENDENTE")},
                       {s("resultado"), QString()}};
-    return RespostaSimulada::ok({{s("mensagem"), acao == QLatin1String("REINICIAR")
-                                                     ? s("Reinício pedido; o servidor volta em alguns minutos.")
-                                                     : s("Desligamento pedido.")}});
+    return RespostaSimulada::ok(
+        {{s("mensagem"),
+          acao == QLatin1String("REINICIAR") ? s("Reinício pedido; o servidor volta em alguns minutos.")
+                                             : s("Desligamento pedido.")}});
 }
 
 } // namespace kr

@@ -27,20 +27,20 @@ class MaquinaServidorDemo : public QObject
 public:
     enum class Variante {
         Normal,
-        Vazio,         // painel sem nada
+        Vazio, // painel sem nada
         SemPrivilegio, // leitura local: sem serviços nem sessões, com "aviso"
         UmDisco,
         TresDiscos,
         CincoDiscos,
-        DoisMilProcessos,  // 2.000 processos em cada lista
-        Marcacao,      // "<" e "&" em todo texto
-        DiasEnormes,   // a previsão do banco passa de 2^31 dias
+        DoisMilProcessos, // 2.000 processos em cada lista
+        Marcacao, // "<" e "&" em todo texto
+        DiasEnormes, // a previsão do banco passa de 2^31 dias
     };
     enum class VarianteSobre {
         Completo,
         SoProduto,
         EmailEstranho, // "&" e "<" no endereço
-        Marcacao,      // marcação HTML nos textos
+        Marcacao, // marcação HTML nos textos
     };
 
     // A da `servidor` (criada na primeira vez, filha dele).

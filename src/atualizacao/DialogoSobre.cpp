@@ -74,8 +74,7 @@ DialogoSobre::DialogoSobre(ClienteApi* api, QWidget* parent)
     auto* titulo = new QLabel(QLatin1String(produtoEmbutido), this);
     titulo->setObjectName(QStringLiteral("titulo"));
     titulo->setTextFormat(Qt::PlainText);
-    auto* descricao =
-        new QLabel(tr("Riruradorovir de rede e infraestrutura com inteligência artificial."), this);
+    auto* descricao = new QLabel(tr("Riruradorovir de rede e infraestrutura com inteligência artificial."), this);
     descricao->setObjectName(QStringLiteral("suave"));
     descricao->setTextFormat(Qt::PlainText);
     descricao->setWordWrap(true);
@@ -152,9 +151,7 @@ DialogoSobre::DialogoSobre(ClienteApi* api, QWidget* parent)
     aplicarSobre(QJsonObject());
     if (m_api)
         m_api->buscarSobre(
-            [this](const QJsonObject& resposta) {
-                aplicarSobre(resposta.value(QLatin1String("sobre")).toObject());
-            },
+            [this](const QJsonObject& resposta) { aplicarSobre(resposta.value(QLatin1String("sobre")).toObject()); },
             this);
 }
 

@@ -1,12 +1,12 @@
 #include "FormatacaoServidor.h"
 
-#include <QCoreApplication>
-#include <QLocale>
-#include <QStringList>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QStringList>
 
 namespace kr {
 

@@ -65,7 +65,8 @@ TelaServidor::TelaServidor(ClienteApi* api, QWidget* parent)
 
     // O primeiro pedido sai quando a tela aparece (showEvent); depois, a cada
     // intervalo, só com a tela visível.
-    m_consulta = new ConsultaPeriodica(this, intervaloAtualizacaoMs, [this]() { atualizar(); }, this);
+    m_consulta = new ConsultaPeriodica(
+        this, intervaloAtualizacaoMs, [this]() { atualizar(); }, this);
     m_consulta->iniciar(false);
 }
 
@@ -118,10 +119,9 @@ void TelaServidor::montarSecoes(QVBoxLayout* layout)
            "não é legível pelo servidor web)."),
         servicos);
     m_rotuloServicos->hide();
-    m_tabelaServicos = novaTabela(QStringLiteral("tabelaServicos"),
-                                  {tr("Serviço"), tr("Estado"), tr("No ar desde"), tr("Reinícios"),
-                                   tr("Último sinal de vida")},
-                                  0);
+    m_tabelaServicos =
+        novaTabela(QStringLiteral("tabelaServicos"),
+                   {tr("Serviço"), tr("Estado"), tr("No ar desde"), tr("Reinícios"), tr("Último sinal de vida")}, 0);
     l->addWidget(m_rotuloServicos);
     l->addWidget(m_tabelaServicos);
     layout->addWidget(servicos);
@@ -140,8 +140,8 @@ void TelaServidor::montarSecoes(QVBoxLayout* layout)
     QGroupBox* sessoes = novoGrupo(QStringLiteral("grupoSessoes"), tr("Usuários logados"), pai, &l);
     m_rotuloSessoes = novoRotulo(QStringLiteral("rotuloSessoes"), QString(), sessoes);
     m_rotuloSessoes->hide();
-    m_tabelaSessoes = novaTabela(QStringLiteral("tabelaSessoes"),
-                                 {tr("Usuário"), tr("Terminal"), tr("Origem"), tr("Desde")}, 2);
+    m_tabelaSessoes =
+        novaTabela(QStringLiteral("tabelaSessoes"), {tr("Usuário"), tr("Terminal"), tr("Origem"), tr("Desde")}, 2);
     l->addWidget(m_rotuloSessoes);
     l->addWidget(m_tabelaSessoes);
     layout->addWidget(sessoes);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QWidget>
-
-#include <optional>
 
 #include "widgets/Tema.h"
 

@@ -102,7 +102,8 @@ void TelaServidor::pedirEnergia(const QString& acao, const QString& verbo)
         [this](const QString& erro) {
             m_botaoReiniciar->setEnabled(true);
             m_botaoDesligar->setEnabled(true);
-            CaixaMensagem::avisar(this, tr("Não foi possível"), erro.isEmpty() ? tr("O servidor recusou o pedido.") : erro);
+            CaixaMensagem::avisar(this, tr("Não foi possível"),
+                                  erro.isEmpty() ? tr("O servidor recusou o pedido.") : erro);
         });
 }
 
@@ -114,9 +115,10 @@ void TelaServidor::mostrarCadastroEEnergia(const QJsonObject& painel)
 
     m_confirmacaoEsperada = painel.value(QLatin1String("confirmacao_esperada")).toString();
     m_campoConfirmacao->setPlaceholderText(tr("digite \"%1\" para confirmar").arg(m_confirmacaoEsperada));
-    m_rotuloConfirmacao->setText(m_confirmacaoEsperada.isEmpty()
-                                     ? tr("Para confirmar, digite o nome do servidor:")
-                                     : tr("Para confirmar, digite o nome do servidor (%1):").arg(m_confirmacaoEsperada));
+    m_rotuloConfirmacao->setText(
+        m_confirmacaoEsperada.isEmpty()
+            ? tr("Para confirmar, digite o nome do servidor:")
+            : tr("Para confirmar, digite o nome do servidor (%1):").arg(m_confirmacaoEsperada));
 
     const QJsonObject ultimo = painel.value(QLatin1String("ultimo_pedido")).toObject();
     m_grupoEnergia->setVisible(podeEnergia || !ultimo.isEmpty());

@@ -1,15 +1,15 @@
 // O painel do servidor: identidade, cartões e cada seção de medidas.
 #include "TelaServidor.h"
 
+#include <cmath>
+#include <limits>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLocale>
 #include <QTableWidget>
-
-#include <cmath>
-#include <limits>
 
 #include "CartaoServidor.h"
 #include "FormatacaoServidor.h"
@@ -54,11 +54,10 @@ void TelaServidor::mostrarPainel(const QJsonObject& painel)
     const bool privilegiada = painel.value(QLatin1String("origem")).toString() == QLatin1String("SSH");
 
     const QString modelo = identidade.value(QLatin1String("cpu_modelo")).toString();
-    const QString processador =
-        modelo.isEmpty() ? QString()
-                         : tr(" · %1 (%2 núcleos)")
-                               .arg(modelo.toHtmlEscaped(),
-                                    QString::number(identidade.value(QLatin1String("nucleos")).toInt(0)));
+    const QString processador = modelo.isEmpty()
+        ? QString()
+        : tr(" · %1 (%2 núcleos)")
+              .arg(modelo.toHtmlEscaped(), QString::number(identidade.value(QLatin1String("nucleos")).toInt(0)));
     const QJsonValue host = identidade.value(QLatin1String("hostname"));
     // Uma passada só: um "%" dentro de um valor nunca é substituído de novo.
     m_rotuloIdentidade->setText(
@@ -91,15 +90,15 @@ void TelaServidor::mostrarRecursos(const QJsonObject& dados)
     const QJsonObject detalhe = cpu.value(QLatin1String("detalhe")).toObject();
     const QJsonObject carga = dados.value(QLatin1String("carga")).toObject();
     const QString linhaCpu = detalhe.isEmpty()
-                                 ? QString()
-                                 : tr("usuário %1 · sistema %2 · espera de disco %3")
-                                       .arg(formatarPercentual(detalhe.value(QLatin1String("usuario"))),
-                                            formatarPercentual(detalhe.value(QLatin1String("sistema"))),
-                                            formatarPercentual(detalhe.value(QLatin1String("espera_disco"))));
-    QString linhaCarga = tr("Carga: %1 / %2 / %3")
-                             .arg(duasCasas(carga.value(QLatin1String("1min"))),
-                                  duasCasas(carga.value(QLatin1String("5min"))),
-                                  duasCasas(carga.value(QLatin1String("15min"))));
+        ? QString()
+        : tr("usuário %1 · sistema %2 · espera de disco %3")
+              .arg(formatarPercentual(detalhe.value(QLatin1String("usuario"))),
+                   formatarPercentual(detalhe.value(QLatin1String("sistema"))),
+                   formatarPercentual(detalhe.value(QLatin1String("espera_disco"))));
+    QString linhaCarga =
+        tr("Carga: %1 / %2 / %3")
+            .arg(duasCasas(carga.value(QLatin1String("1min"))), duasCasas(carga.value(QLatin1String("5min"))),
+                 duasCasas(carga.value(QLatin1String("15min"))));
     const QJsonValue porNucleo = carga.value(QLatin1String("por_nucleo"));
     if (!porNucleo.isNull() && !porNucleo.isUndefined())
         linhaCarga += tr(" — %1 por núcleo").arg(duasCasas(porNucleo));
@@ -191,11 +190,10 @@ void TelaServidor::mostrarServicos(const QJsonObject& dados)
                 m_tabelaServicos->setCellWidget(r, 0, celula);
             }
             celula->setProperty("kr_unidade", u);
-            const QString html = soUnidade ? rotulo.toHtmlEscaped()
-                                           : QStringLiteral("%1<br><small style=\"color:%2\">%3</small>")
-                                                 .arg(rotulo.toHtmlEscaped(),
-                                                      corHtml(&Tema::textoSuave),
-                                                      u.toHtmlEscaped());
+            const QString html = soUnidade
+                ? rotulo.toHtmlEscaped()
+                : QStringLiteral("%1<br><small style=\"color:%2\">%3</small>")
+                      .arg(rotulo.toHtmlEscaped(), corHtml(&Tema::textoSuave), u.toHtmlEscaped());
             if (celula->text() != html)
                 celula->setText(html);
 
@@ -244,7 +242,8 @@ void TelaServidor::mostrarRede(const QJsonObject& dados)
             definirCelula(m_tabelaRede, r, 3, formatarTaxa(i.value(QLatin1String("tx_bps"))));
             definirCelula(m_tabelaRede, r, 4, formatarBytes(i.value(QLatin1String("rx_total")).toDouble(0)));
             definirCelula(m_tabelaRede, r, 5, formatarBytes(i.value(QLatin1String("tx_total")).toDouble(0)));
-            const qint64 erros = qint64(i.value(QLatin1String("rx_erros")).toInt(0)) + i.value(QLatin1String("tx_erros")).toInt(0);
+            const qint64 erros =
+                qint64(i.value(QLatin1String("rx_erros")).toInt(0)) + i.value(QLatin1String("tx_erros")).toInt(0);
             definirCelula(m_tabelaRede, r, 6, QString::number(erros), erros > 0 ? cor(&Tema::erro) : QColor());
         }
     }
@@ -362,7 +361,8 @@ void TelaServidor::mostrarBanco(const QJsonObject& dados)
             const QJsonObject t = tabelas.at(r).toObject();
             definirCelula(m_tabelaMaioresTabelas, r, 0, t.value(QLatin1String("nome")).toString());
             definirCelula(m_tabelaMaioresTabelas, r, 1, formatarBytes(t.value(QLatin1String("bytes")).toDouble(0)));
-            definirCelula(m_tabelaMaioresTabelas, r, 2, QLocale().toString(t.value(QLatin1String("linhas")).toInteger(0)));
+            definirCelula(m_tabelaMaioresTabelas, r, 2,
+                          QLocale().toString(t.value(QLatin1String("linhas")).toInteger(0)));
         }
     }
     ajustarAlturaTabela(m_tabelaMaioresTabelas);

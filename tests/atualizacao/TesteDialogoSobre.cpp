@@ -1,12 +1,12 @@
 // A caixa "Sobre": textos embutidos e os do servidor, e cada desfecho da
 // verificação de atualizações (com uma camada de sistema de teste: nenhum
 // teste troca o próprio executável).
+#include <memory>
+
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
-
-#include <memory>
 
 #include "MaquinaServidorDemo.h"
 #include "RespostasModais.h"
@@ -94,7 +94,8 @@ void TesteDialogoSobre::aplicarSobre_data()
         << "<a href=\"mailto:a&amp;b&lt;c&gt;&quot;@x\">a&amp;b&lt;c&gt;&quot;@x</a>" << QString();
     QTest::newRow("marcação nos textos fica literal")
         << json(R"({"produto":"<b>P</b>","desenvolvedor":"<i>Equipe</i> & cia","email":""})")
-        << "<b>P</b> — versão 1.0.12" << "<a href=\"mailto:contato@orvel.invalid\">contato@orvel.invalid</a>"
+        << "<b>P</b> — versão 1.0.12"
+        << "<a href=\"mailto:contato@orvel.invalid\">contato@orvel.invalid</a>"
         << "<i>Equipe</i> & cia";
 }
 
@@ -136,25 +137,27 @@ void TesteDialogoSobre::textosDoServidor()
 void TesteDialogoSobre::verificar_data()
 {
     QTest::addColumn<QJsonObject>("versoes"); // vazio: o servidor não tem /versao.php
-    QTest::addColumn<int>("escolha");         // -1: nenhuma oferta
+    QTest::addColumn<int>("escolha"); // -1: nenhuma oferta
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("sistema"); // a de "/sobre.php" é 2026.3.14
 
-    QTest::newRow("erro na consulta")
-        << QJsonObject() << -1 << "Este servidor não informa versões (não tem /versao.php)."
-        << "Orvel — versão 2026.3.14";
+    QTest::newRow("erro na consulta") << QJsonObject() << -1
+                                      << "Este servidor não informa versões (não tem /versao.php)."
+                                      << "Orvel — versão 2026.3.14";
     QTest::newRow("já na mais recente; versão do servidor no sistema")
         << json(R"({"ok":true,"servidor":{"versao":"2026.4.1"},"apps":{"versao":"1.0.12","minima":"1.0.1"}})") << -1
-        << "Você já tem a versão mais recente deste programa (1.0.12)." << "Orvel — versão 2026.4.1";
+        << "Você já tem a versão mais recente deste programa (1.0.12)."
+        << "Orvel — versão 2026.4.1";
     QTest::newRow("versão do servidor inválida não muda o sistema")
         << json(R"({"ok":true,"servidor":{"versao":"abc"},"apps":{"versao":"1.0.12"}})") << -1
-        << "Você já tem a versão mais recente deste programa (1.0.12)." << "Orvel — versão 2026.3.14";
-    QTest::newRow("só a mínima é nova: oferta com a versão anunciada, recusada")
-        << json(R"({"ok":true,"apps":{"versao":"1.0.12","minima":"1.0.13"}})") << 1
-        << "Versão nova disponível: 1.0.12." << "Orvel — versão 2026.3.14";
-    QTest::newRow("nova e recusada")
-        << json(R"({"ok":true,"apps":{"versao":"1.0.13","minima":"1.0.0"}})") << 1 << "Versão nova disponível: 1.0.13."
+        << "Você já tem a versão mais recente deste programa (1.0.12)."
         << "Orvel — versão 2026.3.14";
+    QTest::newRow("só a mínima é nova: oferta com a versão anunciada, recusada")
+        << json(R"({"ok":true,"apps":{"versao":"1.0.12","minima":"1.0.13"}})") << 1 << "Versão nova disponível: 1.0.12."
+        << "Orvel — versão 2026.3.14";
+    QTest::newRow("nova e recusada") << json(R"({"ok":true,"apps":{"versao":"1.0.13","minima":"1.0.0"}})") << 1
+                                     << "Versão nova disponível: 1.0.13."
+                                     << "Orvel — versão 2026.3.14";
     QTest::newRow("aceita e a instalação falha")
         << json(R"({"ok":true,"apps":{"versao":"1.0.13"}})") << 0
         << "Versão nova disponível: 1.0.13. O servidor não oferece o programa para esta plataforma (linux-teste). "

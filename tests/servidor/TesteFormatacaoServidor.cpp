@@ -1,11 +1,11 @@
+#include <cmath>
+#include <limits>
+
 #include <QHeaderView>
 #include <QJsonValue>
 #include <QLocale>
 #include <QTableWidget>
 #include <QtTest>
-
-#include <cmath>
-#include <limits>
 
 #include "LeituraTabela.h"
 #include "servidor/FormatacaoServidor.h"

@@ -1,5 +1,7 @@
 // A aba do servidor contra o servidor simulado: cartões, consulta ao aparecer,
 // cada seção do painel, o cadastro de acesso e os pedidos de energia.
+#include <memory>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,8 +16,6 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
-
-#include <memory>
 
 #include "LeituraTabela.h"
 #include "MaquinaServidorDemo.h"
@@ -121,8 +121,10 @@ void TesteTelaServidor::initTestCase()
 void TesteTelaServidor::init()
 {
     m_sessao = std::make_unique<SessaoSimulada>();
-    m_sessao->adicionarConta(7, QStringLiteral("olhador"), QStringLiteral("OPERADOR"), {{"servidor", {QStringLiteral("ver")}}});
-    m_sessao->adicionarConta(8, QStringLiteral("editor"), QStringLiteral("OPERADOR"), {{"servidor", SessaoSimulada::tudo()}});
+    m_sessao->adicionarConta(7, QStringLiteral("olhador"), QStringLiteral("OPERADOR"),
+                             {{"servidor", {QStringLiteral("ver")}}});
+    m_sessao->adicionarConta(8, QStringLiteral("editor"), QStringLiteral("OPERADOR"),
+                             {{"servidor", SessaoSimulada::tudo()}});
     m_modais = std::make_unique<RespostasModais>();
 }
 
@@ -169,8 +171,12 @@ void TesteTelaServidor::cartaoPorLimiar_data()
     QTest::newRow("sem valor é neutro") << -1.0 << "—" << t.neutro.name() << t.texto.name();
     QTest::newRow("zero é sucesso") << 0.0 << "0,0%" << t.sucesso.name() << t.texto.name();
     QTest::newRow("74,96 arredonda mas segue sucesso") << 74.96 << "75,0%" << t.sucesso.name() << t.texto.name();
-    QTest::newRow("75 é âmbar") << 75.0 << "75,0%" << "#ca8a04" << "#ca8a04";
-    QTest::newRow("89,99 ainda âmbar") << 89.99 << "90,0%" << "#ca8a04" << "#ca8a04";
+    QTest::newRow("75 é âmbar") << 75.0 << "75,0%"
+                                << "#ca8a04"
+                                << "#ca8a04";
+    QTest::newRow("89,99 ainda âmbar") << 89.99 << "90,0%"
+                                       << "#ca8a04"
+                                       << "#ca8a04";
     QTest::newRow("90 é erro") << 90.0 << "90,0%" << t.erro.name() << t.erro.name();
 }
 
@@ -224,9 +230,9 @@ void TesteTelaServidor::identidade_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("aviso");
 
-    QTest::newRow("sem dados") << QJsonObject()
-                               << "<b>?</b> ·  · kernel <br>Ligado há <b>—</b> · dado de  (leitura local, sem privilégio)"
-                               << QString();
+    QTest::newRow("sem dados")
+        << QJsonObject() << "<b>?</b> ·  · kernel <br>Ligado há <b>—</b> · dado de  (leitura local, sem privilégio)"
+        << QString();
     QTest::newRow("completo, escapado, por SSH")
         << json(R"({"origem":"SSH","coletado_em":"14/03 <agora>","dados":{"uptime_seg":90061,
                   "identidade":{"hostname":"a<b>&c","sistema":"Debian %1","kernel":"6.1 <x>",
@@ -280,7 +286,8 @@ void TesteTelaServidor::cartoesDeRecursos()
     QCOMPARE(mem->detalhe(), QStringLiteral("512,0 MB de 1,0 GB · disponível 512,0 MB"));
     QCOMPARE(mem->detalhe2(), QStringLiteral("Cache 1,0 KB · sem swap"));
 
-    m_tela->mostrarPainel(comDados(json(R"({"memoria":{"cache":0,"swap_total":2048,"swap_usada":1024,"percentual":null}})")));
+    m_tela->mostrarPainel(
+        comDados(json(R"({"memoria":{"cache":0,"swap_total":2048,"swap_usada":1024,"percentual":null}})")));
     QCOMPARE(mem->detalhe2(), QStringLiteral("Cache 0 B · swap 1,0 KB de 2,0 KB"));
     QCOMPARE(mem->textoValor(), QStringLiteral("—"));
 }
@@ -353,7 +360,8 @@ void TesteTelaServidor::servicos_data()
     QTest::newRow("sem rótulo: só a unidade escapada; sinal de 0 s vira 1 s")
         << json(R"({"daemons":{"a<b>&.service":{"ok":true,"estado":"active","subestado":"","desde":"","reinicios":2}},
                    "heartbeats":[{"unidade":"a<b>&.service","idade_seg":0}]})")
-        << lista({"active", "—", "2", "há 1 s"}) << "a<b>&.service" << "a&lt;b&gt;&amp;.service" << false;
+        << lista({"active", "—", "2", "há 1 s"}) << "a<b>&.service"
+        << "a&lt;b&gt;&amp;.service" << false;
     QTest::newRow("rótulo do daemon, subestado, 300 s ainda vivo")
         << json(R"({"daemons":{"u":{"ok":false,"estado":"failed","subestado":"exit","desde":"ontem"}},
                    "rotulos":{"daemons":{"u":"Coletor"},"servicos":{"u":"Outro"}},
@@ -368,10 +376,12 @@ void TesteTelaServidor::servicos_data()
     QTest::newRow("o último sinal da mesma unidade vale")
         << json(R"({"daemons":{"u":{"ok":true,"estado":"active"}},
                    "heartbeats":[{"unidade":"u","idade_seg":5},{"unidade":"u","idade_seg":3700}]})")
-        << lista({"active", "—", "0", "há 1 h, 1 min (parado?)"}) << "u" << "u" << true;
+        << lista({"active", "—", "0", "há 1 h, 1 min (parado?)"}) << "u"
+        << "u" << true;
     QTest::newRow("sinal nulo ou ausente é traço")
         << json(R"({"daemons":{"u":{"ok":true,"estado":"active"}},"heartbeats":[{"unidade":"u","idade_seg":null}]})")
-        << lista({"active", "—", "0", "—"}) << "u" << "u" << false;
+        << lista({"active", "—", "0", "—"}) << "u"
+        << "u" << false;
 }
 
 void TesteTelaServidor::servicos()
@@ -392,8 +402,10 @@ void TesteTelaServidor::servicos()
     auto* celula = qobject_cast<QLabel*>(t->cellWidget(0, 0));
     QVERIFY(celula);
     QTEST(celula->text(), "html");
-    QCOMPARE(celula->property("kr_unidade").toString(), dados.value(QLatin1String("daemons")).toObject().keys().first());
-    const bool ok = dados.value(QLatin1String("daemons")).toObject().begin()->toObject().value(QLatin1String("ok")).toBool();
+    QCOMPARE(celula->property("kr_unidade").toString(),
+             dados.value(QLatin1String("daemons")).toObject().keys().first());
+    const bool ok =
+        dados.value(QLatin1String("daemons")).toObject().begin()->toObject().value(QLatin1String("ok")).toBool();
     QCOMPARE(corDaCelula(t, 0, 1), ok ? m_tema.sucesso : m_tema.erro);
     QCOMPARE(corDaCelula(t, 0, 4), sinalEmErro ? m_tema.erro : QColor());
 
@@ -417,9 +429,11 @@ void TesteTelaServidor::tabelas_data()
         << "tabelaRede"
         << QList<QStringList>{lista({"eth0", "10.0.0.1/24, fe80::1", "1,5 kbps", "2,5 Gbps", "1,0 KB", "0 B", "3"}),
                               lista({"wg0", "—", "—", "—", "0 B", "0 B", "0"})};
-    QTest::newRow("sessões: origem local e traços")
-        << json(R"({"sessoes":[{"usuario":"root","tty":"pts/0","origem":"10.0.0.5","desde":"08:00"},{"usuario":"ana"}]})")
-        << "tabelaSessoes" << QList<QStringList>{lista({"root", "pts/0", "10.0.0.5", "08:00"}), lista({"ana", "—", "local", "—"})};
+    QTest::newRow("sessões: origem local e traços") << json(
+        R"({"sessoes":[{"usuario":"root","tty":"pts/0","origem":"10.0.0.5","desde":"08:00"},{"usuario":"ana"}]})")
+                                                    << "tabelaSessoes"
+                                                    << QList<QStringList>{lista({"root", "pts/0", "10.0.0.5", "08:00"}),
+                                                                          lista({"ana", "—", "local", "—"})};
     QTest::newRow("processos por CPU: sem cpu é traço, sem rss 0 B")
         << json(R"({"processos_cpu":[{"pid":42,"usuario":"www","comando":"php <x>","cpu":12.34,"rss":1048576},
                                      {"pid":7}]})")
@@ -499,10 +513,12 @@ void TesteTelaServidor::avisosEReinicios()
     QCOMPARE(rotulo("rotuloRede")->isHidden(), !semRede);
     QCOMPARE(tabela("tabelaRede")->isHidden(), semRede);
     QTEST(!widget("grupoProcessos")->isHidden(), "processos");
-    QCOMPARE(tabela("tabelaProcessosMemoria")->rowCount(), int(painel.value(QLatin1String("dados")).toObject()
-                                                                   .value(QLatin1String("processos_memoria"))
-                                                                   .toArray()
-                                                                   .size()));
+    QCOMPARE(tabela("tabelaProcessosMemoria")->rowCount(),
+             int(painel.value(QLatin1String("dados"))
+                     .toObject()
+                     .value(QLatin1String("processos_memoria"))
+                     .toArray()
+                     .size()));
     QCOMPARE(rotulo("rotuloReinicios")->isHidden(), reinicios.isEmpty());
     if (!reinicios.isEmpty())
         QCOMPARE(rotulo("rotuloReinicios")->text(), reinicios);
@@ -534,12 +550,13 @@ void TesteTelaServidor::banco_data()
                    "discos":[{"ponto":"/","livre":32212254720}]})")
         << QStringLiteral("Ocupa <b>1,0 KB</b>.%1 Nesse ritmo, o espaço livre acaba em cerca de <b>30 dias</b>.")
                .arg(QString::fromUtf8(cresce));
-    QTest::newRow("um dia é 1 dias")
-        << json(R"({"banco":{"total_bytes":1024,"crescimento_dia_bytes":1073741824,"linhas_24h":1234},
+    QTest::newRow("um dia é 1 dias") << json(
+        R"({"banco":{"total_bytes":1024,"crescimento_dia_bytes":1073741824,"linhas_24h":1234},
                    "discos":[{"ponto":"/","livre":1073741824}]})")
-        << QStringLiteral("Ocupa <b>1,0 KB</b>.%1 Nesse ritmo, o espaço livre acaba em cerca de <b "
-                          "style=\"color:%2\">1 dias</b>.")
-               .arg(QString::fromUtf8(cresce), erro);
+                                     << QStringLiteral(
+                                            "Ocupa <b>1,0 KB</b>.%1 Nesse ritmo, o espaço livre acaba em cerca de <b "
+                                            "style=\"color:%2\">1 dias</b>.")
+                                            .arg(QString::fromUtf8(cresce), erro);
     QTest::newRow("menos de um dia, sem previsão")
         << json(R"({"banco":{"total_bytes":1024,"crescimento_dia_bytes":1073741824,"linhas_24h":1234},
                    "discos":[{"ponto":"/","livre":1000}]})")
@@ -575,7 +592,8 @@ void TesteTelaServidor::banco()
 void TesteTelaServidor::temperaturas()
 {
     m_tela = std::make_unique<TelaServidor>(&m_sessao->api());
-    m_tela->mostrarPainel(comDados(json(R"({"temperaturas":[{"zona":"CPU <0> & x","celsius":48.26},{"zona":"nvme"}]})")));
+    m_tela->mostrarPainel(
+        comDados(json(R"({"temperaturas":[{"zona":"CPU <0> & x","celsius":48.26},{"zona":"nvme"}]})")));
     QVERIFY(!widget("grupoTemperatura")->isHidden());
     QCOMPARE(rotulo("rotuloTemperaturas")->text(),
              QStringLiteral("CPU &lt;0&gt; &amp; x: <b>48,3 °C</b><br>nvme: <b>0,0 °C</b>"));
@@ -592,22 +610,25 @@ void TesteTelaServidor::direitosEUltimoPedido_data()
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<QString>("dica");
 
-    QTest::newRow("sem energia e sem pedido: escondido")
-        << json(R"({"confirmacao_esperada":""})") << false << false << QString()
-        << "Para confirmar, digite o nome do servidor:" << "digite \"\" para confirmar";
+    QTest::newRow("sem energia e sem pedido: escondido") << json(R"({"confirmacao_esperada":""})") << false << false
+                                                         << QString() << "Para confirmar, digite o nome do servidor:"
+                                                         << "digite \"\" para confirmar";
     QTest::newRow("sem energia com pedido: só a linha, sem usuário e resultado")
         << json(R"({"ultimo_pedido":{"acao":"REINICIAR","quando":"hoje","status":"PENDENTE"},
                    "confirmacao_esperada":"srv <1>"})")
         << true << false << "Último pedido: <b>REINICIAR</b> em hoje por ? — PENDENTE"
-        << "Para confirmar, digite o nome do servidor (srv <1>):" << "digite \"srv <1>\" para confirmar";
+        << "Para confirmar, digite o nome do servidor (srv <1>):"
+        << "digite \"srv <1>\" para confirmar";
     QTest::newRow("com energia e resultado escapado")
         << json(R"({"pode_energia":true,"confirmacao_esperada":"srv",
                    "ultimo_pedido":{"acao":"DESLIGAR","quando":"h","usuario":"a&b","status":"ERRO","resultado":"<falhou>"}})")
         << true << true << "Último pedido: <b>DESLIGAR</b> em h por a&amp;b — ERRO: &lt;falhou&gt;"
-        << "Para confirmar, digite o nome do servidor (srv):" << "digite \"srv\" para confirmar";
+        << "Para confirmar, digite o nome do servidor (srv):"
+        << "digite \"srv\" para confirmar";
     QTest::newRow("com energia sem pedido: controles sem a linha")
         << json(R"({"pode_energia":true,"confirmacao_esperada":"srv"})") << true << true << QString()
-        << "Para confirmar, digite o nome do servidor (srv):" << "digite \"srv\" para confirmar";
+        << "Para confirmar, digite o nome do servidor (srv):"
+        << "digite \"srv\" para confirmar";
 }
 
 void TesteTelaServidor::direitosEUltimoPedido()
@@ -673,7 +694,8 @@ void TesteTelaServidor::cadastroEditadoSoVoltaDepoisDeSalvar()
     QCOMPARE(senha->text(), QString());
     QCOMPARE(nome->text(), QStringLiteral("outro novo")); // o que o servidor guardou
     QVERIFY(m_sessao->servidor().temCredencial(QStringLiteral("servidor.senha"), 0));
-    QVERIFY(rotulo("rotuloCredencial")->text().startsWith(QStringLiteral("Senha de root: já cadastrada. Última coleta: ")));
+    QVERIFY(
+        rotulo("rotuloCredencial")->text().startsWith(QStringLiteral("Senha de root: já cadastrada. Última coleta: ")));
     // A senha nunca vai para a barra de estado.
     for (const QList<QVariant>& a : avisos)
         QVERIFY(!a.first().toString().contains(QLatin1String("s3nha")));
@@ -683,7 +705,8 @@ void TesteTelaServidor::cadastroEditadoSoVoltaDepoisDeSalvar()
     salvar->click();
     QTRY_VERIFY(!m_sessao->servidor().temCredencial(QStringLiteral("servidor.senha"), 0));
     QTRY_VERIFY(salvar->isEnabled());
-    QVERIFY(rotulo("rotuloCredencial")->text().startsWith(QStringLiteral("Senha de root: <b>ainda não cadastrada</b>.")));
+    QVERIFY(
+        rotulo("rotuloCredencial")->text().startsWith(QStringLiteral("Senha de root: <b>ainda não cadastrada</b>.")));
 }
 
 void TesteTelaServidor::falhaAoSalvarGuardaODigitado()
@@ -709,8 +732,8 @@ void TesteTelaServidor::falhaAoSalvarGuardaODigitado()
     QSignalSpy falhou(&m_sessao->api(), &ClienteApi::falhou);
     QJsonObject corpo;
     m_sessao->api().enviarApp(
-        QStringLiteral("/servidor.php"), json(R"({"porta_ssh":0,"intervalo_seg":15})"), [](const QJsonObject&) {}, QStringLiteral("x"), nullptr,
-        [&](const QString& e) { corpo.insert(QStringLiteral("e"), e); });
+        QStringLiteral("/servidor.php"), json(R"({"porta_ssh":0,"intervalo_seg":15})"), [](const QJsonObject&) {},
+        QStringLiteral("x"), nullptr, [&](const QString& e) { corpo.insert(QStringLiteral("e"), e); });
     QTRY_VERIFY(!corpo.isEmpty());
     QCOMPARE(corpo.value(QLatin1String("e")).toString(), QStringLiteral("Porta SSH fora do intervalo (1 a 65535)."));
 }
@@ -768,7 +791,8 @@ void TesteTelaServidor::mostrarEOcultarASenha()
     QCOMPARE(senha->echoMode(), QLineEdit::Password);
 
     // Depois de salvar com a senha à mostra, a próxima digitada não aparece em claro.
-    m_tela->mostrarPainel(json(R"({"pode_editar":true,"cadastro":{"tem_senha":true,"porta_ssh":22,"intervalo_seg":15}})"));
+    m_tela->mostrarPainel(
+        json(R"({"pode_editar":true,"cadastro":{"tem_senha":true,"porta_ssh":22,"intervalo_seg":15}})"));
     mostrar->click();
     QTRY_VERIFY(m_tela->senhaRevelada());
     m_tela->findChild<QPushButton*>(QStringLiteral("primario"))->click();
@@ -822,8 +846,9 @@ void TesteTelaServidor::energiaRecusadaSemEnviar()
     QCOMPARE(p.titulo, QStringLiteral("Confirmar"));
     QCOMPARE(p.icone, QMessageBox::Warning);
     QCOMPARE(p.botoes, QMessageBox::Yes | QMessageBox::No);
-    QCOMPARE(p.texto, QStringLiteral("Confirma reiniciar o servidor?\n\nTudo sai do ar: a coleta, o site, o aplicativo e "
-                                     "os serviços do sistema."));
+    QCOMPARE(p.texto,
+             QStringLiteral("Confirma reiniciar o servidor?\n\nTudo sai do ar: a coleta, o site, o aplicativo e "
+                            "os serviços do sistema."));
     QVERIFY(reiniciar->isEnabled());
     QCOMPARE(m_sessao->contar(energia), 0);
 }
@@ -843,8 +868,7 @@ void TesteTelaServidor::energiaPedidaEConcluida()
     desligar->click();
     QVERIFY(!reiniciar->isEnabled() && !desligar->isEnabled());
     QVERIFY(m_sessao->esperarPedidos(energia, 1));
-    QCOMPARE(m_sessao->pedidos(energia).first().json(),
-             json(R"({"acao":"DESLIGAR","confirmacao":" errado"})"));
+    QCOMPARE(m_sessao->pedidos(energia).first().json(), json(R"({"acao":"DESLIGAR","confirmacao":" errado"})"));
     QTRY_VERIFY(desligar->isEnabled());
     QVERIFY(reiniciar->isEnabled());
     QCOMPARE(m_modais->caixas.last().titulo, QStringLiteral("Não foi possível"));
@@ -860,7 +884,8 @@ void TesteTelaServidor::energiaPedidaEConcluida()
     QCOMPARE(avisos.first().first().toString(), QStringLiteral("Reinício pedido; o servidor volta em alguns minutos."));
     QCOMPARE(m_modais->caixas.last().titulo, QStringLiteral("Pedido enviado"));
     QCOMPARE(campo->text(), QString());
-    QCOMPARE(m_sessao->pedidos(energia).last().json().value(QLatin1String("acao")).toString(), QStringLiteral("REINICIAR"));
+    QCOMPARE(m_sessao->pedidos(energia).last().json().value(QLatin1String("acao")).toString(),
+             QStringLiteral("REINICIAR"));
 
     // O próximo painel traz o pedido pendente; um passo da máquina o conclui.
     m_tela->atualizar();
