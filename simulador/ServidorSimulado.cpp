@@ -156,6 +156,16 @@ void ServidorSimulado::definirCredencial(const QString& contexto, int codigo, co
     m_credenciais.insert(contexto + QLatin1Char('|') + QString::number(codigo), valor);
 }
 
+void ServidorSimulado::removerCredencial(const QString& contexto, int codigo)
+{
+    m_credenciais.remove(contexto + QLatin1Char('|') + QString::number(codigo));
+}
+
+bool ServidorSimulado::temCredencial(const QString& contexto, int codigo) const
+{
+    return m_credenciais.contains(contexto + QLatin1Char('|') + QString::number(codigo));
+}
+
 bool ServidorSimulado::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     RequisicaoRegistrada req;

@@ -69,6 +69,8 @@ public:
 
     // Dados de apoio das rotas de arquivos e credenciais.
     void definirCredencial(const QString& contexto, int codigo, const QString& valor);
+    void removerCredencial(const QString& contexto, int codigo);
+    bool temCredencial(const QString& contexto, int codigo) const;
     QHash<QString, QByteArray>& arquivos() { return m_arquivos; }
     // Corpo de "/versao.php" e os pacotes servidos em "/pacote.php?nome=...".
     void definirVersoes(const QJsonObject& resposta) { m_versoes = resposta; }

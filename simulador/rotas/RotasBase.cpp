@@ -15,6 +15,8 @@ QPair<QString, QString> direitoDaCredencial(const QString& contexto)
         return {QStringLiteral("dispositivos"), QStringLiteral("editar")};
     if (contexto.startsWith(QLatin1String("usuario.")))
         return {QStringLiteral("usuarios"), QStringLiteral("editar")};
+    if (contexto.startsWith(QLatin1String("servidor.")))
+        return {QStringLiteral("servidor"), QStringLiteral("editar")};
     return {QStringLiteral("configuracoes"), QStringLiteral("editar")};
 }
 
@@ -54,7 +56,10 @@ void registrarRotasBase(ServidorSimulado& srv)
         const QString contexto = c.requisicao.consulta.queryItemValue(QStringLiteral("contexto"), QUrl::FullyDecoded);
         const int codigo = c.requisicao.consulta.queryItemValue(QStringLiteral("codigo")).toInt();
         const auto direito = direitoDaCredencial(contexto);
-        if (!c.conta->pode(direito.first, direito.second))
+        // A senha de root do próprio servidor, só para o administrador.
+        const bool soAdministrador = contexto == QLatin1String("servidor.senha");
+        if (!c.conta->pode(direito.first, direito.second) ||
+            (soAdministrador && c.conta->permissao != QLatin1String("ADMINISTRADOR")))
             return RespostaSimulada::erro(403, QStringLiteral("Sem permissão para ver esta credencial."));
         const QString chave = contexto + QLatin1Char('|') + QString::number(codigo);
         const auto it = servidor->m_credenciais.constFind(chave);

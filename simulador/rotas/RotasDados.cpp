@@ -1,6 +1,7 @@
 // Rotas do mapa, do estado ao vivo, das edições e do histórico do servidor simulado.
 #include "RotasDados.h"
 
+#include "MaquinaServidorDemo.h"
 #include "ModeloDemo.h"
 #include "ServidorSimulado.h"
 
@@ -77,27 +78,13 @@ void registrarRotasDados(ServidorSimulado& srv, ModeloDemo& modelo)
     srv.registrar({QStringLiteral("POST"), QStringLiteral("/prefs_mapa_salvar.php"), true, mapa, editar,
                    [m](const Contexto& c) { return responder(m->salvarPrefs(c.requisicao.json())); }});
 
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/servidor_energia.php"), true, QStringLiteral("servidor"), editar, [](const Contexto& c) {
-                       const QJsonObject corpo = c.requisicao.json();
-                       const QString acao = corpo.value(QLatin1String("acao")).toString();
-                       if (acao != QLatin1String("REINICIAR") && acao != QLatin1String("DESLIGAR"))
-                           return RespostaSimulada::erro(400, QStringLiteral("Ação desconhecida."));
-                       if (corpo.value(QLatin1String("confirmacao")).toString() != nomeServidorDemo())
-                           return RespostaSimulada::erro(
-                               400, QStringLiteral("Confirmação não confere: digite %1.").arg(nomeServidorDemo()));
-                       return RespostaSimulada::ok(
-                           {{QStringLiteral("mensagem"), acao == QLatin1String("REINICIAR")
-                                                ? QStringLiteral("Reinício pedido; o servidor volta em alguns minutos.")
-                                                : QStringLiteral("Desligamento pedido.")}});
+    // Energia e "sobre" ficam com a máquina do servidor, a mesma do painel.
+    ServidorSimulado* servidor = &srv;
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/servidor_energia.php"), true, {}, {}, [servidor](const Contexto& c) {
+                       return MaquinaServidorDemo::de(*servidor).pedirEnergia(c);
                    }});
-    srv.registrar({QStringLiteral("GET"), QStringLiteral("/sobre.php"), true, {}, {}, [](const Contexto&) {
-                       return RespostaSimulada::ok({{QStringLiteral("sobre"), QJsonObject{
-                                                                     {QStringLiteral("produto"), QStringLiteral("Orvel")},
-                                                                     {QStringLiteral("versao"), QStringLiteral("1.0.12")},
-                                                                     {QStringLiteral("desenvolvedor"), QStringLiteral("Equipe de demonstração")},
-                                                                     {QStringLiteral("empresa"), QStringLiteral("Provedor Demo")},
-                                                                     {QStringLiteral("email"), QStringLiteral("contato@exemplo.invalid")},
-                                                                 }}});
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/sobre.php"), true, {}, {}, [servidor](const Contexto&) {
+                       return RespostaSimulada::ok({{QStringLiteral("sobre"), MaquinaServidorDemo::de(*servidor).sobreJson()}});
                    }});
 
     const QString dispositivos = QStringLiteral("dispositivos");

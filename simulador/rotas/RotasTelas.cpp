@@ -2,6 +2,7 @@
 
 #include "RotasCadastros.h"
 #include "RotasDados.h"
+#include "RotasServidor.h"
 
 namespace kr {
 
@@ -9,6 +10,7 @@ void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
 {
     registrarRotasDados(servidor, modelo);
     registrarRotasCadastros(servidor, modelo);
+    registrarRotasServidor(servidor, modelo);
 }
 
 } // namespace kr

@@ -16,6 +16,7 @@
 #include "nucleo/ClienteApi.h"
 #include "nucleo/DialogoLogin.h"
 #include "nucleo/Versao.h"
+#include "servidor/TelaServidor.h"
 #include "widgets/CaixaMensagem.h"
 
 namespace kr {
@@ -77,11 +78,25 @@ void JanelaPrincipal::montarAbas()
     if (m_api->sessao().pode(QStringLiteral("mapa"), QStringLiteral("ver")))
         montarAbaMapa();
     montarAbasCadastros();
+    if (m_api->sessao().pode(QStringLiteral("servidor"), QStringLiteral("ver")))
+        montarAbaServidor();
 
     connect(m_abas, &QTabWidget::currentChanged, this, &JanelaPrincipal::atualizarAbaAtual);
     QWidget* atual = m_abas->currentWidget();
     if (atual && atual != m_paginaMapa)
         QTimer::singleShot(0, this, &JanelaPrincipal::atualizarAbaAtual);
+}
+
+void JanelaPrincipal::montarAbaServidor()
+{
+    m_telaServidor = new TelaServidor(m_api, this);
+    ligarAviso(m_telaServidor, 6000);
+    m_abas->addTab(m_telaServidor, tr("Servidor"));
+    // A aba se atualiza sozinha enquanto visível: só o tema passa pela janela.
+    TelaHospedada hospedada;
+    hospedada.etapa = TelaHospedada::Etapa::Servidor;
+    hospedada.aplicarTema = [tela = m_telaServidor](const Tema& tema) { tela->aplicarTema(tema); };
+    registrarTela(hospedada);
 }
 
 void JanelaPrincipal::conectarCliente()

@@ -30,6 +30,7 @@ namespace kr {
 
 class ClienteApi;
 class TelaCadastros;
+class TelaServidor;
 
 // A janela que fica de pé depois do login: abas por direito, barra global,
 // barra de estado, o estado ao vivo a cada 5 s e a distribuição de tudo o que o
@@ -60,6 +61,7 @@ public:
     QTabWidget* abas() const { return m_abas; }
     // A janela aberta da sala, ou nula.
     JanelaSala* janelaSala(int codigo) const { return m_janelasSala.aberta(codigo); }
+    TelaServidor* telaServidor() const { return m_telaServidor; }
     QWidget* paginaMapa() const { return m_paginaMapa; }
     bool telaCheia() const { return m_telaCheia; }
 
@@ -95,6 +97,7 @@ protected:
 private:
     // Moldura (JanelaPrincipal.cpp).
     void montarAbas();
+    void montarAbaServidor();
     void conectarCliente();
     void aoTiqueEstado();
     void aoGravar(bool ok, const QString& oQue, const QString& erro);
@@ -140,6 +143,7 @@ private:
     QTabWidget* m_abas = nullptr;
 
     TelaMapa* m_telaMapa = nullptr;
+    TelaServidor* m_telaServidor = nullptr;
     QWidget* m_paginaMapa = nullptr;
     TelaCadastros* m_telaCadastros = nullptr;
     JanelasPorCodigo<JanelaSala> m_janelasSala;

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "ResumoRedes.h"
+#include "atualizacao/DialogoSobre.h"
 #include "nucleo/ChavesConfiguracao.h"
 #include "nucleo/ClienteApi.h"
 #include "nucleo/DialogoLogin.h"
@@ -56,8 +57,15 @@ void JanelaPrincipal::montarBarraGlobal()
     mola->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_barraGlobal->addWidget(mola);
 
-    // "Sobre" e a entrada do próprio usuário (a página da senha) chegam com as
-    // suas telas.
+    QAction* sobre = m_barraGlobal->addAction(tr("Sobre"));
+    sobre->setObjectName(QStringLiteral("acaoSobre"));
+    sobre->setToolTip(tr("Quem desenvolveu o sistema"));
+    connect(sobre, &QAction::triggered, this, [this]() {
+        DialogoSobre dialogo(m_api, this);
+        CaixaMensagem::executar(&dialogo);
+    });
+
+    // A entrada do próprio usuário (a página da senha) chega com a sua tela.
     m_botaoTema = new QToolButton(m_barraGlobal);
     m_botaoTema->setObjectName(QStringLiteral("botaoTema"));
     m_botaoTema->setText(tr("Tema"));

@@ -119,12 +119,54 @@ void mostrarTabelaVazia(QTableWidget* tabela, const QString& texto, const QColor
     }
 }
 
+namespace {
+
+// Todas as linhas têm a altura de uma linha de texto: sem quebra de linha,
+// nenhum texto com quebra, nenhuma fonte, ícone ou marca próprios, nenhum
+// widget de célula, e em toda linha ao menos um texto não vazio.
+bool linhasUniformes(const QTableWidget* tabela)
+{
+    if (tabela->wordWrap())
+        return false;
+    for (int l = 0; l < tabela->rowCount(); ++l) {
+        bool temTexto = false;
+        for (int c = 0; c < tabela->columnCount(); ++c) {
+            if (tabela->cellWidget(l, c))
+                return false;
+            const QTableWidgetItem* item = tabela->item(l, c);
+            if (!item)
+                continue;
+            const QString texto = item->text();
+            if (texto.contains(QLatin1Char('\n')) || item->data(Qt::FontRole).isValid() ||
+                item->data(Qt::DecorationRole).isValid() || item->data(Qt::CheckStateRole).isValid())
+                return false;
+            temTexto = temTexto || !texto.isEmpty();
+        }
+        if (!temTexto)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void ajustarAlturaTabela(QTableWidget* tabela, int minimo)
 {
-    tabela->resizeRowsToContents();
+    const int linhas = tabela->rowCount();
+    if (linhas > 1 && linhasUniformes(tabela)) {
+        // A altura que o conteúdo pede é a mesma em todas: mede-se uma e só as
+        // linhas diferentes dela são mexidas (o mesmo resultado de medir todas).
+        tabela->resizeRowToContents(0);
+        const int altura = tabela->rowHeight(0);
+        for (int i = 1; i < linhas; ++i)
+            if (tabela->rowHeight(i) != altura)
+                tabela->setRowHeight(i, altura);
+    } else {
+        tabela->resizeRowsToContents();
+    }
     const QHeaderView* cabecalho = tabela->horizontalHeader();
     int altura = qMax(cabecalho->height(), cabecalho->sizeHint().height()) + 2 * tabela->frameWidth();
-    for (int i = 0; i < tabela->rowCount(); ++i)
+    for (int i = 0; i < linhas; ++i)
         altura += tabela->rowHeight(i);
     tabela->setFixedHeight(qMax(altura, minimo));
 }

@@ -38,6 +38,8 @@ public:
     void parar();
     bool ativa() const { return m_ativa; }
     bool pendente() const { return m_pendente; }
+    // O temporizador está correndo (ligada e com a tela visível).
+    bool rodando() const { return m_temporizador.isActive(); }
     int pedidos() const { return m_pedidos; }
 
     // Um pedido da consulta terminou (com sucesso ou erro).

@@ -6,6 +6,8 @@
 #include "nucleo/ChavesConfiguracao.h"
 #include "nucleo/ClienteApi.h"
 #include "nucleo/CofreMemoria.h"
+#include "servidor/CartaoServidor.h"
+#include "servidor/TelaServidor.h"
 #include "widgets/CaixaMensagem.h"
 
 #include "ConfiguracoesTemporarias.h"
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <memory>
 
@@ -71,6 +74,7 @@ private Q_SLOTS:
     void tituloAbasEPrimeirosPedidos_data();
     void tituloAbasEPrimeirosPedidos();
     void consultaAlimentaMapaContadoresESeletor();
+    void abaServidorESobre();
     void avisoDeAtualizacao_data();
     void avisoDeAtualizacao();
     void temaDaConta_data();
@@ -135,6 +139,7 @@ void TesteJanelaPrincipal::init()
     m_srv->adicionarConta(conta(4, "semmapa", "OPERADOR", {{"dispositivos", ver}, {"hierarquia", ver}}));
     m_srv->adicionarConta(
         conta(5, "operador", "OPERADOR", {{"mapa", {QStringLiteral("ver"), QStringLiteral("editar")}}, {"redes", ver}}));
+    m_srv->adicionarConta(conta(6, "servidor", "OPERADOR", {{"mapa", ver}, {"servidor", ver}}));
     QVERIFY(!m_srv->url().isEmpty());
     ClienteApi::LimitesTempo limites;
     limites.sair = 500;
@@ -194,6 +199,9 @@ void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
     QTest::newRow("somente leitura com mapa") << "leitor" << "Ana 3 · versão 1.0.12 — Orvel"
                                               << QStringList{QStringLiteral("Mapa")}
                                               << QStringList{mapa, estado, inventario};
+    QTest::newRow("com o servidor, a aba Servidor por último")
+        << "servidor" << "Ana 6 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa"), QStringLiteral("Servidor")}
+        << QStringList{mapa, estado, inventario};
     QTest::newRow("sem ver o mapa não há aba Mapa")
         << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel"
         << QStringList{QStringLiteral("Hierarquia"), QStringLiteral("Cidades")}
@@ -245,6 +253,45 @@ void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos()
         QVERIFY(contadores);
         QCOMPARE(contadores->text(), QStringLiteral("1 rede(s) · 1 dispositivo(s)"));
     }
+}
+
+void TesteJanelaPrincipal::abaServidorESobre()
+{
+    auto j = abrir(QStringLiteral("servidor"));
+    QVERIFY(j);
+    esperarMapa(*j);
+    TelaServidor* tela = j->telaServidor();
+    QVERIFY(tela);
+    auto* abas = j->findChild<QTabWidget*>(QStringLiteral("abas"));
+    QCOMPARE(abas->indexOf(tela), abas->count() - 1);
+    // O tema chega à tela pelo contrato das telas.
+    QVERIFY(tela->findChild<CartaoServidor*>(QStringLiteral("cartaoCpu"))->temTema());
+    Q_EMIT tela->aviso(QStringLiteral("salvo"));
+    QCOMPARE(j->statusBar()->currentMessage(), QStringLiteral("salvo"));
+    // A aba pede o painel ao virar a atual (a janela não faz nada por ela).
+    QCOMPARE(pedidos("/app/servidor.php"), 0);
+    j->show();
+    abas->setCurrentWidget(tela);
+    QTRY_COMPARE(pedidos("/app/servidor.php"), 1);
+
+    // "Sobre" vem logo depois do espaçador e roda a caixa pela costura modal.
+    const QList<QAction*> acoes = j->findChild<QToolBar*>(QStringLiteral("barraGlobal"))->actions();
+    QAction* sobre = j->findChild<QAction*>(QStringLiteral("acaoSobre"));
+    QVERIFY(sobre);
+    QCOMPARE(sobre->toolTip(), QStringLiteral("Quem desenvolveu o sistema"));
+    const int i = int(acoes.indexOf(sobre));
+    QVERIFY(i > 0);
+    auto* mola = qobject_cast<QWidgetAction*>(acoes.at(i - 1));
+    QVERIFY(mola);
+    QCOMPARE(mola->defaultWidget()->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QStringList rodados;
+    CaixaMensagem::definirRespondenteDialogo([&](QDialog* d) {
+        rodados << d->objectName();
+        d->reject();
+    });
+    sobre->trigger();
+    CaixaMensagem::definirRespondenteDialogo({});
+    QCOMPARE(rodados, QStringList{QStringLiteral("dialogoSobre")});
 }
 
 void TesteJanelaPrincipal::consultaAlimentaMapaContadoresESeletor()
