@@ -7,10 +7,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "DocumentoConversa.h"
 #include "RegrasAgente.h"
 #include "nucleo/ClienteApi.h"
 
@@ -62,6 +62,7 @@ void PainelAgenteIA::montar()
     m_conversa->setOpenExternalLinks(false);
     layout->addWidget(m_conversa, 1);
     connect(m_conversa, &QTextBrowser::anchorClicked, this, &PainelAgenteIA::aoClicarLink);
+    m_documento = std::make_unique<DocumentoConversa>(m_conversa);
 
     m_modoDetalhado = new QCheckBox(tr("Modo Detalhado (ver o que a IA faz em tempo real)"), this);
     m_modoDetalhado->setObjectName(QStringLiteral("modoDetalhado"));
@@ -125,8 +126,7 @@ void PainelAgenteIA::aplicarTema(const Tema& tema)
                                          .arg(tema.texto.name(), tema.superficie.name()));
     m_conversa->document()->setDefaultStyleSheet(estiloConversa());
     // Cores novas: o próximo desenho refaz o documento inteiro.
-    m_pedacos.clear();
-    m_inicios.clear();
+    m_documento->esquecer();
     m_assinatura = marcadorRedesenhar();
     atualizar();
 }
@@ -200,40 +200,7 @@ void PainelAgenteIA::redesenhar(const QJsonArray& itens)
 {
     const ConversaDesenhada desenho = desenharConversa(itens, m_modoDetalhado->isChecked(), m_podeAprovar, m_decidindo);
     m_pendentes = desenho.pendentes;
-    if (desenho.pedacos.isEmpty()) {
-        m_pedacos.clear();
-        m_inicios.clear();
-        m_conversa->setHtml(desenho.vazia);
-    } else {
-        // O começo igual fica; do primeiro pedaço que mudou em diante, o
-        // documento é trocado.
-        qsizetype igual = 0;
-        const qsizetype comum = std::min(m_pedacos.size(), desenho.pedacos.size());
-        while (igual < comum && m_pedacos.at(igual) == desenho.pedacos.at(igual))
-            ++igual;
-        QTextCursor cursor(m_conversa->document());
-        if (igual == 0) {
-            m_conversa->clear();
-            cursor = QTextCursor(m_conversa->document());
-        } else if (igual < m_pedacos.size()) {
-            cursor.setPosition(m_inicios.at(igual));
-            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-        }
-        m_inicios = m_inicios.mid(0, igual);
-        cursor.beginEditBlock();
-        for (qsizetype i = igual; i < desenho.pedacos.size(); ++i) {
-            cursor.movePosition(QTextCursor::End);
-            m_inicios.append(cursor.position());
-            cursor.insertHtml(desenho.pedacos.at(i));
-        }
-        cursor.endEditBlock();
-        m_pedacos = desenho.pedacos;
-    }
-    QTextCursor fim = m_conversa->textCursor();
-    fim.movePosition(QTextCursor::End);
-    m_conversa->setTextCursor(fim);
-    m_conversa->ensureCursorVisible();
+    m_documento->mostrar(desenho);
 }
 
 QString PainelAgenteIA::estiloConversa() const

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include <QHash>
 #include <QJsonArray>
-#include <QList>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,6 +21,7 @@ class QUrl;
 namespace kr {
 
 class ClienteApi;
+class DocumentoConversa;
 
 // A conversa com o agente de IA do servidor sobre um dispositivo: o
 // histórico, relido a cada 2,5 s enquanto a IA trabalha, os pedidos em
@@ -76,10 +77,7 @@ private:
     QHash<int, bool> m_pendentes;
     QSet<int> m_decidindo;
     QTimer m_temporizador;
-    // O que está desenhado: a marcação de cada interação e onde ela começa no
-    // documento, para trocar só o fim quando só o fim mudou.
-    QStringList m_pedacos;
-    QList<int> m_inicios;
+    std::unique_ptr<DocumentoConversa> m_documento;
 
     QLabel* m_rotuloEstado = nullptr;
     QTextBrowser* m_conversa = nullptr;

@@ -1,9 +1,9 @@
 #include "RegrasVigia.h"
 
-#include <QCoreApplication>
-
 #include <cmath>
 #include <limits>
+
+#include <QCoreApplication>
 
 namespace kr {
 

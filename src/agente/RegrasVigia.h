@@ -1,10 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
-
-#include <optional>
 
 namespace kr {
 
