@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -135,29 +136,62 @@ void PainelAgenteIA::atualizar()
 {
     if (!m_podeEditar)
         return;
-    m_api->consultarApp(QStringLiteral("/agente_historico.php?dispositivo=%1").arg(m_dispositivo),
-                        [this](const QJsonObject& resposta) { aoReceberHistorico(resposta); },
-                        tr("carregar a conversa da IA"), this);
+    m_api->consultarAppCorpo(
+        QStringLiteral("/agente_historico.php?dispositivo=%1").arg(m_dispositivo),
+        [this](const QByteArray& corpo) { return aoReceberCorpo(corpo); },
+        [this](const QJsonObject& resposta) { aoReceberHistorico(resposta); }, tr("carregar a conversa da IA"), this);
+}
+
+// A consulta que não traz nada novo para desenhar não monta a árvore do JSON:
+// os itens guardados só são lidos se uma decisão precisar redesenhá-los.
+bool PainelAgenteIA::aoReceberCorpo(const QByteArray& corpo)
+{
+    const std::optional<ResumoHistorico> resumo = resumirHistorico(corpo);
+    if (!resumo || resumo->assinatura != m_assinatura)
+        return false;
+    aplicarDireitos(resumo->podeAprovar, resumo->podeAlterar);
+    m_corpoItens = corpo;
+    aplicarAndamento(resumo->itens, resumo->emAndamento);
+    return true;
 }
 
 void PainelAgenteIA::aoReceberHistorico(const QJsonObject& resposta)
 {
-    m_podeAprovar = resposta.value(QLatin1String("pode_aprovar")).toBool(false);
-    m_podeAlterar = resposta.value(QLatin1String("pode_alterar")).toBool(true);
-    m_rotuloSoLeitura->setVisible(m_podeEditar && !m_podeAlterar);
+    aplicarDireitos(resposta.value(QLatin1String("pode_aprovar")).toBool(false),
+                    resposta.value(QLatin1String("pode_alterar")).toBool(true));
     m_itens = resposta.value(QLatin1String("itens")).toArray();
+    m_corpoItens.clear();
     const QString assinatura = assinaturaHistorico(m_itens);
     if (assinatura != m_assinatura) {
         m_assinatura = assinatura;
         redesenhar(m_itens);
     }
-    const bool trabalhando = historicoEmAndamento(m_itens);
-    if (m_itens.isEmpty() || !trabalhando)
+    aplicarAndamento(int(m_itens.size()), historicoEmAndamento(m_itens));
+}
+
+void PainelAgenteIA::aplicarDireitos(bool podeAprovar, bool podeAlterar)
+{
+    m_podeAprovar = podeAprovar;
+    m_podeAlterar = podeAlterar;
+    m_rotuloSoLeitura->setVisible(m_podeEditar && !m_podeAlterar);
+}
+
+void PainelAgenteIA::aplicarAndamento(int itens, bool trabalhando)
+{
+    if (itens == 0 || !trabalhando)
         m_temporizador.stop();
     else if (!m_temporizador.isActive())
         m_temporizador.start();
-    m_rotuloEstado->setText(
-        linhaEstadoAgente(int(m_itens.size()), trabalhando, int(m_pendentes.size()), m_podeAprovar));
+    m_rotuloEstado->setText(linhaEstadoAgente(itens, trabalhando, int(m_pendentes.size()), m_podeAprovar));
+}
+
+const QJsonArray& PainelAgenteIA::itens()
+{
+    if (!m_corpoItens.isNull()) {
+        m_itens = QJsonDocument::fromJson(m_corpoItens).object().value(QLatin1String("itens")).toArray();
+        m_corpoItens.clear();
+    }
+    return m_itens;
 }
 
 void PainelAgenteIA::consultarDisponibilidade()

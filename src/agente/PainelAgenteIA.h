@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QByteArray>
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
@@ -59,6 +60,10 @@ public Q_SLOTS:
 private:
     void montar();
     void aoReceberHistorico(const QJsonObject& resposta);
+    bool aoReceberCorpo(const QByteArray& corpo);
+    void aplicarDireitos(bool podeAprovar, bool podeAlterar);
+    void aplicarAndamento(int itens, bool trabalhando);
+    const QJsonArray& itens();
     void redesenhar(const QJsonArray& itens);
     QString estiloConversa() const;
     void terminarEnvio();
@@ -73,6 +78,7 @@ private:
     bool m_enviando = false;
     QString m_motivo;
     QJsonArray m_itens;
+    QByteArray m_corpoItens; // resposta ainda não lida de onde vêm os itens guardados
     QString m_assinatura;
     QHash<int, bool> m_pendentes;
     QSet<int> m_decidindo;

@@ -98,7 +98,7 @@ void PainelAgenteIA::decidir(int interacao, const QString& acao, const QString& 
     if (aprovar && !confirmacao.isEmpty())
         corpo.insert(QStringLiteral("confirmacao"), confirmacao);
     m_decidindo.insert(interacao);
-    redesenhar(m_itens);
+    redesenhar(itens());
     auto concluir = [this, interacao](const QString& texto) {
         m_decidindo.remove(interacao);
         m_assinatura = marcadorRedesenhar();

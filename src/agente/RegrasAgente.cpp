@@ -1,8 +1,12 @@
 #include "RegrasAgente.h"
 
+#include <limits>
+
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QUrl>
+
+#include "nucleo/LeitorJson.h"
 
 namespace kr {
 
@@ -86,7 +90,91 @@ QString textoDoEstado(const QString& status, const QString& motor)
     return {};
 }
 
+bool emAndamento(QStringView status)
+{
+    return status == QLatin1String("PENDENTE") || status == QLatin1String("APROVADA")
+           || status == QLatin1String("EXECUTANDO");
+}
+
+// Como QJsonValue::toInt(): só números inteiros que cabem em 32 bits.
+int inteiroDoValor(const ValorJson& v)
+{
+    if (v.tipo == ValorJson::Tipo::Inteiro)
+        return v.inteiro >= std::numeric_limits<int>::min() && v.inteiro <= std::numeric_limits<int>::max()
+                   ? int(v.inteiro)
+                   : 0;
+    if (v.tipo == ValorJson::Tipo::Real) {
+        const int i = int(v.real);
+        return v.real >= std::numeric_limits<int>::min() && v.real <= std::numeric_limits<int>::max() && i == v.real
+                   ? i
+                   : 0;
+    }
+    return 0;
+}
+
+// Tamanho em UTF-16 do texto, contado sobre o UTF-8 sem convertê-lo.
+qsizetype tamanhoUtf16(const ValorJson& v)
+{
+    if (!v.ehTexto())
+        return 0;
+    if (v.escapado)
+        return v.texto().size();
+    qsizetype n = 0;
+    for (const char c : v.bruto) {
+        const auto b = static_cast<unsigned char>(c);
+        n += (b & 0xC0) != 0x80;
+        n += b >= 0xF0; // fora do plano básico: um par substituto
+    }
+    return n;
+}
+
 } // namespace
+
+std::optional<ResumoHistorico> resumirHistorico(QByteArrayView corpo)
+{
+    static const QByteArrayView campos[] = {"codigo", "status", "saida"};
+    LeitorJson l(corpo);
+    if (!l.entrarNoObjeto())
+        return std::nullopt;
+    ResumoHistorico r;
+    bool ok = false;
+    QByteArrayView chave;
+    while (l.proximaChave(chave)) {
+        if (chave == "ok") {
+            ok = l.lerValor().ehVerdadeiro();
+        } else if (chave == "pode_aprovar") {
+            r.podeAprovar = l.lerValor().ehVerdadeiro();
+        } else if (chave == "pode_alterar") {
+            const ValorJson v = l.lerValor();
+            r.podeAlterar = v.tipo == ValorJson::Tipo::Marca ? v.marca : true;
+        } else if (chave == "itens") {
+            // Repetida, vale a última, como no QJsonObject.
+            r.itens = 0;
+            r.emAndamento = false;
+            r.assinatura.clear();
+            if (l.espiar() != ValorJson::Tipo::Lista) {
+                l.pular();
+                continue;
+            }
+            l.abrirLista();
+            while (l.proximoItem()) {
+                ValorJson v[3];
+                l.lerCampos(campos, 3, v);
+                const QString status = v[1].ehTexto() ? v[1].texto() : QString();
+                if (r.itens++ > 0)
+                    r.assinatura += QLatin1Char('|');
+                r.assinatura += QString::number(inteiroDoValor(v[0])) + QLatin1Char(':') + status + QLatin1Char(':')
+                                + QString::number(tamanhoUtf16(v[2]));
+                r.emAndamento = r.emAndamento || emAndamento(status);
+            }
+        } else {
+            l.pular();
+        }
+    }
+    if (l.falhou() || !l.terminar() || !ok)
+        return std::nullopt;
+    return r;
+}
 
 QString escaparHtml(const QString& t)
 {
@@ -118,12 +206,9 @@ QString assinaturaHistorico(const QJsonArray& itens)
 
 bool historicoEmAndamento(const QJsonArray& itens)
 {
-    for (const QJsonValue& v : itens) {
-        const QString status = v.toObject().value(QLatin1String("status")).toString();
-        if (status == QLatin1String("PENDENTE") || status == QLatin1String("APROVADA")
-            || status == QLatin1String("EXECUTANDO"))
+    for (const QJsonValue& v : itens)
+        if (emAndamento(v.toObject().value(QLatin1String("status")).toString()))
             return true;
-    }
     return false;
 }
 

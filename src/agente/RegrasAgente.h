@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <QByteArrayView>
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
@@ -22,6 +25,19 @@ QString marcadorRedesenhar();
 
 // "codigo:status:tamanho da saida" de cada item, juntos por "|".
 QString assinaturaHistorico(const QJsonArray& itens);
+
+// O que a consulta periódica precisa de uma resposta do histórico, lido direto
+// dos bytes, sem montar a árvore: os direitos, quantos itens, se algum está em
+// andamento e a assinatura (a mesma de `assinaturaHistorico`). Nada quando o
+// corpo não é um JSON válido com "ok" verdadeiro: então vale o caminho comum.
+struct ResumoHistorico {
+    bool podeAprovar = false;
+    bool podeAlterar = true;
+    int itens = 0;
+    bool emAndamento = false;
+    QString assinatura;
+};
+std::optional<ResumoHistorico> resumirHistorico(QByteArrayView corpo);
 
 // Algum item está em "PENDENTE", "APROVADA" ou "EXECUTANDO" (exato).
 bool historicoEmAndamento(const QJsonArray& itens);

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void escape_data();
     void escape();
     void assinatura();
+    void resumo_data();
+    void resumo();
     void andamento_data();
     void andamento();
     void link_data();
@@ -64,6 +66,48 @@ void TesteRegrasAgente::assinatura()
     QCOMPARE(assinaturaHistorico(itens), QStringLiteral("4:PENDENTE:3|0:ERRO:0|9:X:3"));
     QVERIFY(assinaturaHistorico(itens) != marcadorRedesenhar());
     QCOMPARE(marcadorRedesenhar().size(), 11);
+}
+
+void TesteRegrasAgente::resumo_data()
+{
+    QTest::addColumn<QByteArray>("corpo");
+    QTest::addColumn<bool>("lido"); // falso: fica para o caminho comum
+    QTest::newRow("comum") << QByteArray(R"({"ok":true,"pode_aprovar":true,"itens":[{"codigo":3,"status":"PENDENTE",
+        "saida":"abc"},{"codigo":4,"status":"EXECUTADA","saida":"x"}]})") << true;
+    QTest::newRow("acentos, emoji e escapes na saída")
+        << QByteArray(R"({"ok":true,"itens":[{"saida":"ação 📡","status":"RESPONDIDA","codigo":1},)"
+                      R"({"codigo":2,"status":"ERRO","saida":"a\nb\u00e7\ud83d\udce1\"<>"}]})")
+        << true;
+    QTest::newRow("tipos trocados leem como padrão")
+        << QByteArray(R"({"ok":true,"pode_aprovar":"sim","pode_alterar":0,"itens":[{"codigo":"7","status":5,"saida":[1]},)"
+                      R"({"codigo":3.0,"status":"APROVADA"},{"codigo":3.5},{"codigo":5000000000},"texto",null]})")
+        << true;
+    QTest::newRow("itens repetidos: vale o último")
+        << QByteArray(R"({"ok":true,"itens":[{"codigo":1}],"pode_alterar":false,"itens":[{"codigo":2,"status":"X"}]})")
+        << true;
+    QTest::newRow("sem itens") << QByteArray(R"({"ok":true})") << true;
+    QTest::newRow("itens que não são lista") << QByteArray(R"({"ok":true,"itens":{"codigo":1}})") << true;
+    QTest::newRow("sem ok") << QByteArray(R"({"itens":[]})") << false;
+    QTest::newRow("ok falso") << QByteArray(R"({"ok":false,"itens":[]})") << false;
+    QTest::newRow("JSON quebrado") << QByteArray(R"({"ok":true,"itens":[{"codigo":1},]})") << false;
+}
+
+void TesteRegrasAgente::resumo()
+{
+    QFETCH(QByteArray, corpo);
+    QFETCH(bool, lido);
+    const std::optional<ResumoHistorico> r = resumirHistorico(corpo);
+    QCOMPARE(r.has_value(), lido);
+    if (!lido)
+        return;
+    // O mesmo que a árvore do JSON daria.
+    const QJsonObject o = QJsonDocument::fromJson(corpo).object();
+    const QJsonArray itens = o.value(QLatin1String("itens")).toArray();
+    QCOMPARE(r->assinatura, assinaturaHistorico(itens));
+    QCOMPARE(r->itens, int(itens.size()));
+    QCOMPARE(r->emAndamento, historicoEmAndamento(itens));
+    QCOMPARE(r->podeAprovar, o.value(QLatin1String("pode_aprovar")).toBool(false));
+    QCOMPARE(r->podeAlterar, o.value(QLatin1String("pode_alterar")).toBool(true));
 }
 
 void TesteRegrasAgente::andamento_data()
