@@ -112,18 +112,26 @@ int inteiroDoValor(const ValorJson& v)
     return 0;
 }
 
-// Tamanho em UTF-16 do texto, contado sobre o UTF-8 sem convertê-lo.
+// Tamanho em UTF-16 do texto, contado sobre o UTF-8 como veio, sem convertê-lo
+// (o leitor já validou o texto e os escapes): "\uXXXX" é uma unidade, os outros
+// escapes também.
 qsizetype tamanhoUtf16(const ValorJson& v)
 {
     if (!v.ehTexto())
         return 0;
-    if (v.escapado)
-        return v.texto().size();
     qsizetype n = 0;
-    for (const char c : v.bruto) {
-        const auto b = static_cast<unsigned char>(c);
+    const char* p = v.bruto.data();
+    const char* const fim = p + v.bruto.size();
+    while (p < fim) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (b == '\\') {
+            p += p + 1 < fim && p[1] == 'u' ? 6 : 2;
+            ++n;
+            continue;
+        }
         n += (b & 0xC0) != 0x80;
         n += b >= 0xF0; // fora do plano básico: um par substituto
+        ++p;
     }
     return n;
 }
