@@ -120,6 +120,35 @@ QLabel* TelaVigia::rotulo(const QString& texto, bool quebra)
     return r;
 }
 
+QLabel* TelaVigia::cabecalho(const QJsonObject& item, const QString& segundo, const QString& terceiro)
+{
+    QLabel* r = rotulo(tr("%1 — %2 · %3")
+                           .arg(textoJson(item, QStringLiteral("nome_dispositivo")), textoJson(item, segundo),
+                                textoJson(item, terceiro)),
+                       false);
+    r->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    return r;
+}
+
+QPushButton* TelaVigia::botao(const QString& texto, const QString& nome)
+{
+    auto* b = new QPushButton(texto, this);
+    b->setObjectName(nome);
+    return b;
+}
+
+QWidget* TelaVigia::linhaDeBotoes(const QList<QPushButton*>& botoes)
+{
+    auto* linha = new QWidget(this);
+    linha->setObjectName(QStringLiteral("linhaBotoes"));
+    auto* layout = new QHBoxLayout(linha);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : botoes)
+        layout->addWidget(b);
+    layout->addStretch(1);
+    return linha;
+}
+
 void TelaVigia::mostrarPainel(const QJsonObject& resposta)
 {
     while (m_conteudo->count() >= 2) {
@@ -147,12 +176,7 @@ void TelaVigia::mostrarPainel(const QJsonObject& resposta)
         inserir(rotulo(tr("Nenhuma anomalia em aberto — o parque está quieto.")));
     for (const QJsonValue& v : abertos) {
         const QJsonObject a = v.toObject();
-        QLabel* cabeca = rotulo(tr("%1 — %2 · %3")
-                                    .arg(textoJson(a, QStringLiteral("nome_dispositivo")),
-                                         textoJson(a, QStringLiteral("tipo_rotulo")),
-                                         textoJson(a, QStringLiteral("severidade_rotulo"))),
-                                false);
-        cabeca->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        QLabel* cabeca = cabecalho(a, QStringLiteral("tipo_rotulo"), QStringLiteral("severidade_rotulo"));
         inserir(montarCartao(this, {cabeca, rotulo(textoJson(a, QStringLiteral("diagnostico"))),
                                     rotulo(tr("Desde %1").arg(textoJson(a, QStringLiteral("aberto_em"))))}));
     }
@@ -166,11 +190,7 @@ void TelaVigia::mostrarPainel(const QJsonObject& resposta)
         inserir(rotulo(tr("Ainda nada — as ações das políticas entram aqui.")));
     for (const QJsonValue& v : diario) {
         const QJsonObject d = v.toObject();
-        QLabel* cabeca = rotulo(tr("%1 — %2 · %3")
-                                    .arg(textoJson(d, QStringLiteral("nome_dispositivo")),
-                                         textoJson(d, QStringLiteral("acao")), textoJson(d, QStringLiteral("resultado"))),
-                                false);
-        cabeca->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        QLabel* cabeca = cabecalho(d, QStringLiteral("acao"), QStringLiteral("resultado"));
         QString condicao = textoJson(d, QStringLiteral("condicao"));
         const QString detalhe = textoJson(d, QStringLiteral("detalhe"));
         if (!detalhe.isEmpty())
@@ -198,17 +218,9 @@ void TelaVigia::mostrarPropostas(const QJsonObject& resposta)
     for (const QJsonValue& v : propostas) {
         const QJsonObject p = v.toObject();
         const int codigo = inteiroJson(p.value(QLatin1String("codigo")));
-        auto* botoes = new QWidget(this);
-        botoes->setObjectName(QStringLiteral("botoesProposta"));
-        auto* linha = new QHBoxLayout(botoes);
-        linha->setContentsMargins(0, 0, 0, 0);
-        auto* aprovar = new QPushButton(tr("Aprovar"), botoes);
-        aprovar->setObjectName(QStringLiteral("botaoAprovar"));
-        auto* recusar = new QPushButton(tr("Recusar"), botoes);
-        recusar->setObjectName(QStringLiteral("botaoRecusar"));
-        linha->addWidget(aprovar);
-        linha->addWidget(recusar);
-        linha->addStretch(1);
+        auto* aprovar = botao(tr("Aprovar"), QStringLiteral("botaoAprovar"));
+        auto* recusar = botao(tr("Recusar"), QStringLiteral("botaoRecusar"));
+        QWidget* botoes = linhaDeBotoes({aprovar, recusar});
         connect(aprovar, &QPushButton::clicked, this,
                 [this, codigo, botoes] { decidirProposta(codigo, QStringLiteral("aprovar"), botoes); });
         connect(recusar, &QPushButton::clicked, this,

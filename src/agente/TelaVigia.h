@@ -35,6 +35,11 @@ private:
     void mostrarPainel(const QJsonObject& resposta);
     void inserir(QWidget* widget);
     QLabel* rotulo(const QString& texto, bool quebra = true);
+    // "nome — segundo · terceiro" em negrito, a primeira linha de um cartão.
+    QLabel* cabecalho(const QJsonObject& item, const QString& segundo, const QString& terceiro);
+    QPushButton* botao(const QString& texto, const QString& nome);
+    // Os botões à esquerda de uma linha.
+    QWidget* linhaDeBotoes(const QList<QPushButton*>& botoes);
     void mostrarPropostas(const QJsonObject& resposta);
     void decidirProposta(int codigo, const QString& decisao, QWidget* botoes = nullptr);
 

@@ -1,7 +1,6 @@
 // Políticas da IA no painel do vigia: a lista, o diálogo, gravar e excluir.
 #include "TelaVigia.h"
 
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
@@ -46,17 +45,9 @@ void TelaVigia::mostrarPoliticas(const QJsonObject& resposta)
     for (const QJsonValue& v : politicas) {
         const QJsonObject politica = v.toObject();
         const int codigo = inteiroJson(politica.value(QLatin1String("codigo")));
-        auto* botoes = new QWidget(this);
-        botoes->setObjectName(QStringLiteral("botoesPolitica"));
-        auto* linha = new QHBoxLayout(botoes);
-        linha->setContentsMargins(0, 0, 0, 0);
-        auto* editar = new QPushButton(tr("Editar"), botoes);
-        editar->setObjectName(QStringLiteral("botaoEditarPolitica"));
-        auto* excluir = new QPushButton(tr("Excluir"), botoes);
-        excluir->setObjectName(QStringLiteral("botaoExcluirPolitica"));
-        linha->addWidget(editar);
-        linha->addWidget(excluir);
-        linha->addStretch(1);
+        auto* editar = botao(tr("Editar"), QStringLiteral("botaoEditarPolitica"));
+        auto* excluir = botao(tr("Excluir"), QStringLiteral("botaoExcluirPolitica"));
+        QWidget* botoes = linhaDeBotoes({editar, excluir});
         connect(editar, &QPushButton::clicked, this,
                 [this, politica, catalogos] { editarPolitica(politica, catalogos); });
         const QString nome = textoJson(politica, QStringLiteral("condicao_rotulo"));
@@ -66,15 +57,9 @@ void TelaVigia::mostrarPoliticas(const QJsonObject& resposta)
         QLabel* estado = rotulo(politica.value(QLatin1String("ativo")).toBool(false) ? tr("Ativa") : tr("Desligada"));
         inserir(montarCartao(this, {resumo, estado, botoes}));
     }
-    auto* linhaNova = new QWidget(this);
-    auto* layoutNova = new QHBoxLayout(linhaNova);
-    layoutNova->setContentsMargins(0, 0, 0, 0);
-    auto* nova = new QPushButton(tr("➕ Nova política"), linhaNova);
-    nova->setObjectName(QStringLiteral("botaoNovaPolitica"));
-    layoutNova->addWidget(nova);
-    layoutNova->addStretch(1);
+    auto* nova = botao(tr("➕ Nova política"), QStringLiteral("botaoNovaPolitica"));
     connect(nova, &QPushButton::clicked, this, [this, catalogos] { editarPolitica({}, catalogos); });
-    inserir(linhaNova);
+    inserir(linhaDeBotoes({nova}));
 }
 
 void TelaVigia::editarPolitica(const QJsonObject& politica, const QJsonObject& catalogos)
