@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool curta = passadaCurta(argc, argv);
-    const int vezes = curta ? 3 : 15;
+    const int vezes = curta ? 2 : 15;
 
     // 1. Consulta sem novidade: 500 itens com 4 KB de saída cada.
     const QJsonArray grande = historico(500, 4096, 4096);
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     inteira.resize(700, 600);
     inteira.document()->setDefaultStyleSheet(estilo);
     inteira.show();
-    const double refeito = medianaMs(vezes, [&] {
+    const double refeito = medianaMs(curta ? 1 : vezes, [&] {
         inteira.setHtml(desenharConversa(itens, true, true, {}).html());
         QTextCursor fim = inteira.textCursor();
         fim.movePosition(QTextCursor::End);

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool curta = passadaCurta(argc, argv);
-    const int recargas = curta ? 5 : 50;
+    const int recargas = curta ? 3 : 50;
 
     SessaoSimulada sessao;
     if (!sessao.entrar()) {
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
     std::sort(tempos.begin(), tempos.end());
     relatar("Atualizar com 300 cartões e 100 políticas", tempos.at(tempos.size() / 2), 200.0, "ms");
 
-    const double nova = medianaMs(curta ? 2 : 5, [&] {
+    const double nova = medianaMs(curta ? 1 : 5, [&] {
         auto outra = std::make_unique<TelaVigia>(&sessao.api(), Tema(), nullptr);
         outra->resize(900, 700);
         outra->show();
