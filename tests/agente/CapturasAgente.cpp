@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "ModeloAgente.h"
 #include "ModeloDemo.h"
+#include "RespostasModais.h"
 #include "ServidorSimulado.h"
 #include "SessaoSimulada.h"
 #include "agente/PainelAgenteIA.h"
@@ -99,5 +101,15 @@ int main(int argc, char** argv)
                [&] { return vigia.findChild<QPushButton*>(QStringLiteral("botaoNovaPolitica")) != nullptr; }, 20000)
            && tudo;
     tudo = salvar(vigia, pasta, QStringLiteral("vigia-criado-escuro-aplicacao-clara")) && tudo;
+    // O diálogo de uma política, aberto pelo "Editar" do segundo cartão.
+    RespostasModais modais;
+    modais.responderDialogo([&](QDialog* d) {
+        d->adjustSize();
+        tudo = salvar(*d, pasta, QStringLiteral("politica-claro")) && tudo;
+        d->reject();
+    });
+    const QList<QPushButton*> editar = vigia.findChildren<QPushButton*>(QStringLiteral("botaoEditarPolitica"));
+    if (editar.size() > 1)
+        editar.at(1)->click();
     return tudo ? 0 : 1;
 }
