@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QUrl>
 
-#include "nucleo/LeitorJson.h"
+#include "../nucleo/LeitorJson.h" // o núcleo não vê a pasta src inteira
 
 namespace kr {
 
