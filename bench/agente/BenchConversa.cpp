@@ -33,12 +33,13 @@ QJsonArray historico(int itens, int bytesMin, int bytesMax)
     QJsonArray lista;
     for (int i = 1; i <= itens; ++i) {
         const int bytes = bytesMin + (i * 131) % (bytesMax - bytesMin + 1);
-        QJsonObject o{{QStringLiteral("codigo"), i},
-                      {QStringLiteral("status"), i % 7 == 0 ? QStringLiteral("EXECUTADA") : QStringLiteral("RESPONDIDA")},
-                      {QStringLiteral("pedido"), QStringLiteral("mostre a interface ether%1").arg(i % 24)},
-                      {QStringLiteral("resposta"), QStringLiteral("Aqui está o que a ether%1 mostra agora.").arg(i % 24)},
-                      {QStringLiteral("saida"), saida(i, bytes)},
-                      {QStringLiteral("motor"), QStringLiteral("ia-local")}};
+        QJsonObject o{
+            {QStringLiteral("codigo"), i},
+            {QStringLiteral("status"), i % 7 == 0 ? QStringLiteral("EXECUTADA") : QStringLiteral("RESPONDIDA")},
+            {QStringLiteral("pedido"), QStringLiteral("mostre a interface ether%1").arg(i % 24)},
+            {QStringLiteral("resposta"), QStringLiteral("Aqui está o que a ether%1 mostra agora.").arg(i % 24)},
+            {QStringLiteral("saida"), saida(i, bytes)},
+            {QStringLiteral("motor"), QStringLiteral("ia-local")}};
         lista.append(o);
     }
     return lista;
@@ -55,8 +56,7 @@ int main(int argc, char** argv)
 
     // 1. Consulta sem novidade: 500 itens com 4 KB de saída cada.
     const QJsonArray grande = historico(500, 4096, 4096);
-    const QByteArray corpo = QJsonDocument(QJsonObject{{QStringLiteral("ok"), true},
-                                                       {QStringLiteral("itens"), grande}})
+    const QByteArray corpo = QJsonDocument(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("itens"), grande}})
                                  .toJson(QJsonDocument::Compact);
     const QString guardada = assinaturaHistorico(grande);
     bool igual = true;
@@ -95,7 +95,8 @@ int main(int argc, char** argv)
     bool noFim = true;
     const double incremental = medianaMs(vezes * 2, [&] {
         QJsonObject ultimo = itens.last().toObject();
-        const QString mais = ultimo.value(QLatin1String("saida")).toString() + QStringLiteral("passo %1\n").arg(++passo);
+        const QString mais =
+            ultimo.value(QLatin1String("saida")).toString() + QStringLiteral("passo %1\n").arg(++passo);
         ultimo.insert(QStringLiteral("saida"), mais);
         itens.replace(itens.size() - 1, ultimo);
         documento.mostrar(desenharConversa(itens, true, true, {}));

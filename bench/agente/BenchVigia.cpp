@@ -31,12 +31,12 @@ void encher(ModeloVigia& vigia)
     vigia.propostas.clear();
     vigia.politicas.clear();
     for (int i = 1; i <= 100; ++i) {
-        vigia.abertos.append(QJsonObject{{QStringLiteral("nome_dispositivo"), QStringLiteral("Roteador %1").arg(i)},
-                                         {QStringLiteral("tipo_rotulo"), QStringLiteral("CPU alta")},
-                                         {QStringLiteral("severidade_rotulo"), QStringLiteral("Alta")},
-                                         {QStringLiteral("diagnostico"),
-                                          QStringLiteral("A CPU passou de 90% por 20 minutos; o firewall domina.")},
-                                         {QStringLiteral("aberto_em"), QStringLiteral("16/12/2026 05:12")}});
+        vigia.abertos.append(QJsonObject{
+            {QStringLiteral("nome_dispositivo"), QStringLiteral("Roteador %1").arg(i)},
+            {QStringLiteral("tipo_rotulo"), QStringLiteral("CPU alta")},
+            {QStringLiteral("severidade_rotulo"), QStringLiteral("Alta")},
+            {QStringLiteral("diagnostico"), QStringLiteral("A CPU passou de 90% por 20 minutos; o firewall domina.")},
+            {QStringLiteral("aberto_em"), QStringLiteral("16/12/2026 05:12")}});
         vigia.diario.append(QJsonObject{{QStringLiteral("nome_dispositivo"), QStringLiteral("Switch %1").arg(i)},
                                         {QStringLiteral("acao"), QStringLiteral("Forçar uma coleta")},
                                         {QStringLiteral("resultado"), QStringLiteral("OK")},

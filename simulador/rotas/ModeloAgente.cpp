@@ -28,8 +28,9 @@ bool temPalavra(const QString& pedido, std::initializer_list<const char*> palavr
 
 bool pedeMudanca(const QString& pedido)
 {
-    return temPalavra(pedido, {"crie", "configure", "altere", "mude", "adicione", "remova", "apague", "reinicie",
-                               "desligue", "habilite", "desabilite", "ative", "desative", "troque", "defina"});
+    return temPalavra(pedido,
+                      {"crie", "configure", "altere", "mude", "adicione", "remova", "apague", "reinicie", "desligue",
+                       "habilite", "desabilite", "ative", "desative", "troque", "defina"});
 }
 
 bool mudancaCritica(const QString& pedido)
@@ -41,8 +42,8 @@ bool mudancaCritica(const QString& pedido)
 QStringList comandosPara(const QString& pedido)
 {
     QStringList comandos{s("/system backup save name=antes-da-ia")};
-    const QRegularExpressionMatch vlan = QRegularExpression(s("vlan\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption)
-                                             .match(pedido);
+    const QRegularExpressionMatch vlan =
+        QRegularExpression(s("vlan\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption).match(pedido);
     const QRegularExpressionMatch porta = QRegularExpression(s("(ether\\d+|sfp\\d+)")).match(pedido);
     const QString interfaceAlvo = porta.hasMatch() ? porta.captured(1) : s("ether2");
     if (vlan.hasMatch())
@@ -151,14 +152,14 @@ void ModeloAgente::concluirAnalise(Interacao& i) const
         i.comandos = comandosPara(i.pedido);
         i.resposta = QStringLiteral("Preparei a alteração pedida em %1.").arg(nomeDispositivo(i.dispositivo));
         i.explicacao = i.classe == QLatin1String("CATASTROFICO")
-                           ? s("Esta alteração pode derrubar o equipamento ou apagar configuração.")
-                           : s("Guarda um backup antes e aplica só o que foi pedido.");
+            ? s("Esta alteração pode derrubar o equipamento ou apagar configuração.")
+            : s("Guarda um backup antes e aplica só o que foi pedido.");
         return;
     }
     i.status = s("RESPONDIDA");
     i.resposta = pedeMudanca(i.pedido)
-                     ? s("Você tem só leitura neste dispositivo: posso explicar, mas não vou propor a mudança.")
-                     : QStringLiteral("Consultei %1: está tudo dentro do normal.").arg(nomeDispositivo(i.dispositivo));
+        ? s("Você tem só leitura neste dispositivo: posso explicar, mas não vou propor a mudança.")
+        : QStringLiteral("Consultei %1: está tudo dentro do normal.").arg(nomeDispositivo(i.dispositivo));
 }
 
 void ModeloAgente::aplicar(Interacao& i) const
@@ -204,9 +205,14 @@ RespostaSimulada ModeloAgente::historico(int dispositivo, const ContaSimulada& c
     for (const Interacao& i : m_interacoes) {
         if (i.dispositivo != dispositivo)
             continue;
-        QJsonObject o{{s("codigo"), i.codigo}, {s("status"), i.status}, {s("pedido"), i.pedido},
-                      {s("resposta"), i.resposta}, {s("saida"), i.saida}, {s("classe"), i.classe},
-                      {s("motor"), i.motor}, {s("explicacao"), i.explicacao},
+        QJsonObject o{{s("codigo"), i.codigo},
+                      {s("status"), i.status},
+                      {s("pedido"), i.pedido},
+                      {s("resposta"), i.resposta},
+                      {s("saida"), i.saida},
+                      {s("classe"), i.classe},
+                      {s("motor"), i.motor},
+                      {s("explicacao"), i.explicacao},
                       {s("comandos"), QJsonArray::fromStringList(i.comandos)}};
         itens.append(o);
     }
@@ -224,7 +230,8 @@ RespostaSimulada ModeloAgente::enviar(const QJsonObject& corpo, const ContaSimul
     if (pedido.isEmpty())
         return RespostaSimulada::erro(400, s("Escreva o pedido."));
     if (pedido.size() > limitePedido)
-        return RespostaSimulada::erro(400, QStringLiteral("Pedido muito longo (máximo de %1 caracteres).").arg(limitePedido));
+        return RespostaSimulada::erro(
+            400, QStringLiteral("Pedido muito longo (máximo de %1 caracteres).").arg(limitePedido));
     Interacao i;
     i.codigo = m_proximo++;
     i.dispositivo = dispositivo;

@@ -31,7 +31,7 @@ public:
         QString pedido, resposta, saida, classe, motor, explicacao;
         QStringList comandos;
         bool podeAlterar = true; // de quem pediu, no dispositivo
-        int passos = 0;          // tiques já passados no estado atual
+        int passos = 0; // tiques já passados no estado atual
     };
 
     static constexpr int intervaloDemoMs = 1500;

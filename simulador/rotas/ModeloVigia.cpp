@@ -97,28 +97,37 @@ void ModeloVigia::montarDemo()
 {
     configuracoes = {{s("ativo"), true}, {s("intervalo_min"), 5}, {s("pode_agir"), true}, {s("pode_reiniciar"), false}};
     relatorio = {{s("periodo_em"), s("15/12/2026")},
-                 {s("texto"), s("Dia tranquilo: 3 quedas curtas no Bairro Norte, todas voltaram sozinhas em menos de "
-                                "5 minutos. O link da Filial passou de 80% entre 19h e 22h.")},
+                 {s("texto"),
+                  s("Dia tranquilo: 3 quedas curtas no Bairro Norte, todas voltaram sozinhas em menos de "
+                    "5 minutos. O link da Filial passou de 80% entre 19h e 22h.")},
                  {s("gerado_em"), s("16/12/2026 06:00")}};
     abertos = {
-        QJsonObject{{s("nome_dispositivo"), nome(3)}, {s("tipo_rotulo"), s("CPU alta")},
+        QJsonObject{{s("nome_dispositivo"), nome(3)},
+                    {s("tipo_rotulo"), s("CPU alta")},
                     {s("severidade_rotulo"), s("Alta")},
                     {s("diagnostico"), s("A CPU está acima de 90% há 20 minutos; o processo de firewall domina.")},
                     {s("aberto_em"), s("16/12/2026 05:12")}},
-        QJsonObject{{s("nome_dispositivo"), nome(14)}, {s("tipo_rotulo"), s("Perda de pacotes")},
+        QJsonObject{{s("nome_dispositivo"), nome(14)},
+                    {s("tipo_rotulo"), s("Perda de pacotes")},
                     {s("severidade_rotulo"), s("Média")},
                     {s("diagnostico"), s("4% de perda no rádio para a torre; chuva na região.")},
                     {s("aberto_em"), s("16/12/2026 04:40")}},
     };
-    diario = {QJsonObject{{s("nome_dispositivo"), nome(5)}, {s("acao"), s("Forçar uma coleta")},
-                          {s("resultado"), s("OK")}, {s("condicao"), s("Fora do ar há mais de 10 min")},
+    diario = {QJsonObject{{s("nome_dispositivo"), nome(5)},
+                          {s("acao"), s("Forçar uma coleta")},
+                          {s("resultado"), s("OK")},
+                          {s("condicao"), s("Fora do ar há mais de 10 min")},
                           {s("detalhe"), s("voltou a responder na segunda coleta")},
                           {s("criada_em"), s("16/12/2026 03:02")}},
-              QJsonObject{{s("nome_dispositivo"), nome(9)}, {s("acao"), s("Avisar a equipe")},
-                          {s("resultado"), s("Enviado")}, {s("condicao"), s("CPU acima de 90%")},
-                          {s("detalhe"), QString()}, {s("criada_em"), s("15/12/2026 22:47")}}};
-    propostas = {{17, 3, 30, s("A CPU oscila rápido: coletar a cada 30 s mostra os picos que hoje passam despercebidos.")},
-                 {18, 7, 300, s("Equipamento estável há 30 dias; coletar a cada 5 minutos alivia o servidor.")}};
+              QJsonObject{{s("nome_dispositivo"), nome(9)},
+                          {s("acao"), s("Avisar a equipe")},
+                          {s("resultado"), s("Enviado")},
+                          {s("condicao"), s("CPU acima de 90%")},
+                          {s("detalhe"), QString()},
+                          {s("criada_em"), s("15/12/2026 22:47")}}};
+    propostas = {
+        {17, 3, 30, s("A CPU oscila rápido: coletar a cada 30 s mostra os picos que hoje passam despercebidos.")},
+        {18, 7, 300, s("Equipamento estável há 30 dias; coletar a cada 5 minutos alivia o servidor.")}};
     politicas = {{m_proximaPolitica++, 0, s("fora_do_ar"), s("coletar"), QString(), 10, true},
                  {m_proximaPolitica++, 3, s("cpu_alta"), s("ping"), s("10.1.0.1"), 95, false}};
 }
@@ -132,8 +141,8 @@ QJsonObject ModeloVigia::painelJson() const
                                           {s("atual"), QString::number(intervaloAtual(p.dispositivo))},
                                           {s("proposto"), QString::number(p.proposto)},
                                           {s("justificativa"), p.justificativa}});
-    QJsonObject o{{s("relatorio"), relatorio}, {s("abertos"), abertos}, {s("propostas"), listaPropostas},
-                  {s("diario"), diario}};
+    QJsonObject o{
+        {s("relatorio"), relatorio}, {s("abertos"), abertos}, {s("propostas"), listaPropostas}, {s("diario"), diario}};
     if (!configuracoes.isEmpty())
         o.insert(s("configuracoes"), configuracoes);
     return o;
@@ -174,8 +183,11 @@ QJsonObject ModeloVigia::catalogos() const
         if (d.monitorado)
             dispositivos.append(QJsonObject{{s("codigo"), d.codigo}, {s("nome"), d.nome}});
     for (const CondicaoDemo& c : condicoesDemo) {
-        QJsonObject o{{s("chave"), s(c.chave)}, {s("rotulo"), s(c.rotulo)}, {s("min"), c.min},
-                      {s("max"), c.max}, {s("unidade"), s(c.unidade)}};
+        QJsonObject o{{s("chave"), s(c.chave)},
+                      {s("rotulo"), s(c.rotulo)},
+                      {s("min"), c.min},
+                      {s("max"), c.max},
+                      {s("unidade"), s(c.unidade)}};
         if (c.padrao >= 0)
             o.insert(s("padrao"), c.padrao);
         condicoes.append(o);
@@ -191,18 +203,18 @@ QJsonObject ModeloVigia::politicasJson() const
     for (const Politica& p : politicas) {
         const CondicaoDemo* c = condicao(p.condicao);
         const AcaoDemo* a = acao(p.acao);
-        lista.append(QJsonObject{
-            {s("codigo"), p.codigo},
-            {s("dispositivo"), p.dispositivo ? QJsonValue(p.dispositivo) : QJsonValue(QJsonValue::Null)},
-            {s("nome_dispositivo"), p.dispositivo ? nome(p.dispositivo) : s("Todos os monitorados")},
-            {s("condicao"), p.condicao},
-            {s("condicao_rotulo"), c ? s(c->rotulo) : p.condicao},
-            {s("limiar"), p.limiar},
-            {s("unidade"), c ? s(c->unidade) : QString()},
-            {s("acao"), p.acao},
-            {s("acao_rotulo"), a ? s(a->rotulo) : p.acao},
-            {s("parametro"), p.parametro},
-            {s("ativo"), p.ativo}});
+        lista.append(
+            QJsonObject{{s("codigo"), p.codigo},
+                        {s("dispositivo"), p.dispositivo ? QJsonValue(p.dispositivo) : QJsonValue(QJsonValue::Null)},
+                        {s("nome_dispositivo"), p.dispositivo ? nome(p.dispositivo) : s("Todos os monitorados")},
+                        {s("condicao"), p.condicao},
+                        {s("condicao_rotulo"), c ? s(c->rotulo) : p.condicao},
+                        {s("limiar"), p.limiar},
+                        {s("unidade"), c ? s(c->unidade) : QString()},
+                        {s("acao"), p.acao},
+                        {s("acao_rotulo"), a ? s(a->rotulo) : p.acao},
+                        {s("parametro"), p.parametro},
+                        {s("ativo"), p.ativo}});
     }
     return {{s("politicas"), lista}, {s("catalogos"), catalogos()}};
 }

@@ -20,9 +20,8 @@ void registrarRotasVigia(ServidorSimulado& srv, ModeloDemo& modelo)
 {
     auto* vigia = new ModeloVigia(modelo, &srv);
 
-    srv.registrar({s("GET"), s("/app/vigia.php"), true, s("dispositivos"), s("ver"), [vigia](const Contexto&) {
-                       return RespostaSimulada::ok(vigia->painelJson());
-                   }});
+    srv.registrar({s("GET"), s("/app/vigia.php"), true, s("dispositivos"), s("ver"),
+                   [vigia](const Contexto&) { return RespostaSimulada::ok(vigia->painelJson()); }});
     srv.registrar({s("POST"), s("/app/vigia_proposta.php"), true, {}, {}, [vigia](const Contexto& c) {
                        if (!ModeloVigia::administrador(*c.conta))
                            return RespostaSimulada::semDireito();

@@ -67,9 +67,8 @@ DialogoPolitica::DialogoPolitica(const QJsonObject& politica, const QJsonObject&
 
     if (!politica.isEmpty()) {
         const QJsonValue dispositivo = politica.value(QLatin1String("dispositivo"));
-        const int indice = dispositivo.isDouble()
-                               ? m_caixaDispositivo->findData(QString::number(inteiroJson(dispositivo)))
-                               : -1;
+        const int indice =
+            dispositivo.isDouble() ? m_caixaDispositivo->findData(QString::number(inteiroJson(dispositivo))) : -1;
         m_caixaDispositivo->setCurrentIndex(indice > 0 ? indice : 0);
         m_caixaCondicao->setCurrentIndex(m_caixaCondicao->findData(textoJson(politica, QStringLiteral("condicao"))));
         m_caixaAcao->setCurrentIndex(m_caixaAcao->findData(textoJson(politica, QStringLiteral("acao"))));
@@ -119,9 +118,9 @@ void DialogoPolitica::atualizarCampos()
         const int maximo = inteiroJson(c.value(QLatin1String("max")));
         m_campoLimiar->setRange(minimo, maximo);
         m_campoLimiar->setValue(inteiroJson(c.value(QLatin1String("padrao")), 10));
-        m_rotuloDica->setText(tr("em %1, de %2 a %3")
-                                  .arg(textoJson(c, QStringLiteral("unidade")), QString::number(minimo),
-                                       QString::number(maximo)));
+        m_rotuloDica->setText(
+            tr("em %1, de %2 a %3")
+                .arg(textoJson(c, QStringLiteral("unidade")), QString::number(minimo), QString::number(maximo)));
     }
     bool parametro = false;
     const QString acao = m_caixaAcao->currentData().toString();
@@ -135,13 +134,14 @@ void DialogoPolitica::atualizarCampos()
 
 QJsonObject DialogoPolitica::corpo() const
 {
-    QJsonObject c{{QStringLiteral("dispositivo"), m_caixaDispositivo->currentData().toString()},
-                  {QStringLiteral("condicao"),
-                   m_caixaCondicao->currentIndex() < 0 ? QString() : m_caixaCondicao->currentData().toString()},
-                  {QStringLiteral("limiar"), m_campoLimiar->value()},
-                  {QStringLiteral("acao"), m_caixaAcao->currentIndex() < 0 ? QString() : m_caixaAcao->currentData().toString()},
-                  {QStringLiteral("parametro"), m_campoParametro->text().trimmed()},
-                  {QStringLiteral("ativo"), m_marcaAtiva->isChecked() ? 1 : 0}};
+    QJsonObject c{
+        {QStringLiteral("dispositivo"), m_caixaDispositivo->currentData().toString()},
+        {QStringLiteral("condicao"),
+         m_caixaCondicao->currentIndex() < 0 ? QString() : m_caixaCondicao->currentData().toString()},
+        {QStringLiteral("limiar"), m_campoLimiar->value()},
+        {QStringLiteral("acao"), m_caixaAcao->currentIndex() < 0 ? QString() : m_caixaAcao->currentData().toString()},
+        {QStringLiteral("parametro"), m_campoParametro->text().trimmed()},
+        {QStringLiteral("ativo"), m_marcaAtiva->isChecked() ? 1 : 0}};
     if (!m_politica.isEmpty())
         c.insert(QStringLiteral("codigo"), inteiroJson(m_politica.value(QLatin1String("codigo"))));
     return c;

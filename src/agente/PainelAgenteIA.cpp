@@ -44,9 +44,10 @@ void PainelAgenteIA::montar()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
-    auto* explicacao = new QLabel(tr("Peça em linguagem natural. Consultas rodam na hora; alterações são propostas e só "
-                                     "se aplicam após aprovação."),
-                                  this);
+    auto* explicacao =
+        new QLabel(tr("Peça em linguagem natural. Consultas rodam na hora; alterações são propostas e só "
+                      "se aplicam após aprovação."),
+                   this);
     explicacao->setObjectName(QStringLiteral("suave"));
     explicacao->setWordWrap(true);
     layout->addWidget(explicacao);
@@ -80,9 +81,10 @@ void PainelAgenteIA::montar()
     m_rotuloMotivo->hide();
     layout->addWidget(m_rotuloMotivo);
 
-    m_rotuloSoLeitura = new QLabel(tr("Você tem acesso de leitura neste dispositivo: a IA pode consultar e explicar, mas "
-                                      "não vai alterar nem propor mudanças aqui."),
-                                   this);
+    m_rotuloSoLeitura =
+        new QLabel(tr("Você tem acesso de leitura neste dispositivo: a IA pode consultar e explicar, mas "
+                      "não vai alterar nem propor mudanças aqui."),
+                   this);
     m_rotuloSoLeitura->setObjectName(QStringLiteral("soLeitura"));
     m_rotuloSoLeitura->setWordWrap(true);
     m_rotuloSoLeitura->hide();

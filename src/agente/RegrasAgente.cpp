@@ -93,7 +93,7 @@ QString textoDoEstado(const QString& status, const QString& motor)
 bool emAndamento(QStringView status)
 {
     return status == QLatin1String("PENDENTE") || status == QLatin1String("APROVADA")
-           || status == QLatin1String("EXECUTANDO");
+        || status == QLatin1String("EXECUTANDO");
 }
 
 // Como QJsonValue::toInt(): só números inteiros que cabem em 32 bits.
@@ -101,13 +101,13 @@ int inteiroDoValor(const ValorJson& v)
 {
     if (v.tipo == ValorJson::Tipo::Inteiro)
         return v.inteiro >= std::numeric_limits<int>::min() && v.inteiro <= std::numeric_limits<int>::max()
-                   ? int(v.inteiro)
-                   : 0;
+            ? int(v.inteiro)
+            : 0;
     if (v.tipo == ValorJson::Tipo::Real) {
         const int i = int(v.real);
         return v.real >= std::numeric_limits<int>::min() && v.real <= std::numeric_limits<int>::max() && i == v.real
-                   ? i
-                   : 0;
+            ? i
+            : 0;
     }
     return 0;
 }
@@ -172,7 +172,7 @@ std::optional<ResumoHistorico> resumirHistorico(QByteArrayView corpo)
                 if (r.itens++ > 0)
                     r.assinatura += QLatin1Char('|');
                 r.assinatura += QString::number(inteiroDoValor(v[0])) + QLatin1Char(':') + status + QLatin1Char(':')
-                                + QString::number(tamanhoUtf16(v[2]));
+                    + QString::number(tamanhoUtf16(v[2]));
                 r.emAndamento = r.emAndamento || emAndamento(status);
             }
         } else {
@@ -206,8 +206,8 @@ QString assinaturaHistorico(const QJsonArray& itens)
         if (i > 0)
             r += QLatin1Char('|');
         r += QString::number(o.value(QLatin1String("codigo")).toInt()) + QLatin1Char(':')
-             + texto(o, QLatin1String("status")) + QLatin1Char(':')
-             + QString::number(texto(o, QLatin1String("saida")).size());
+            + texto(o, QLatin1String("status")) + QLatin1Char(':')
+            + QString::number(texto(o, QLatin1String("saida")).size());
     }
     return r;
 }
@@ -285,11 +285,10 @@ QString linhaEstadoAgente(int itens, bool trabalhando, int pendentes, bool podeA
     if (pendentes == 0)
         return tr("%1 interação(ões) no histórico.").arg(itens);
     return podeAprovar
-               ? QCoreApplication::translate("kr::PainelAgenteIA", "Há %n proposta(s) esperando a sua decisão.", nullptr,
-                                             pendentes)
-               : QCoreApplication::translate("kr::PainelAgenteIA",
-                                             "Há %n proposta(s) esperando aprovação de um administrador.", nullptr,
-                                             pendentes);
+        ? QCoreApplication::translate("kr::PainelAgenteIA", "Há %n proposta(s) esperando a sua decisão.", nullptr,
+                                      pendentes)
+        : QCoreApplication::translate("kr::PainelAgenteIA",
+                                      "Há %n proposta(s) esperando aprovação de um administrador.", nullptr, pendentes);
 }
 
 } // namespace kr

@@ -45,8 +45,8 @@ bool historicoEmAndamento(const QJsonArray& itens);
 // "decidir://recusar/12", "decidir://aplicar/12".
 struct LinkDecisao {
     bool valido = false; // esquema "decidir"
-    QString acao;        // o host
-    int codigo = 0;      // 0 quando o código não é um número de 32 bits
+    QString acao; // o host
+    int codigo = 0; // 0 quando o código não é um número de 32 bits
 };
 LinkDecisao lerLinkDecisao(const QUrl& url);
 

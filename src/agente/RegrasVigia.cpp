@@ -70,8 +70,8 @@ QString fraseEstadoVigia(const QJsonObject& c)
                         .arg(inteiroJson(c.value(QLatin1String("intervalo_min")), 5));
     if (c.value(QLatin1String("pode_agir")).toBool(false))
         frase += c.value(QLatin1String("pode_reiniciar")).toBool(false)
-                     ? tr("A IA pode agir pelas políticas, inclusive reiniciar equipamentos.")
-                     : tr("A IA pode agir pelas políticas (sem reiniciar).");
+            ? tr("A IA pode agir pelas políticas, inclusive reiniciar equipamentos.")
+            : tr("A IA pode agir pelas políticas (sem reiniciar).");
     else
         frase += tr("A IA está em modo SÓ OBSERVAÇÃO (não executa nada).");
     return frase;

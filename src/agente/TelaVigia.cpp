@@ -165,9 +165,12 @@ void TelaVigia::mostrarPainel(const QJsonObject& resposta)
 
     const QJsonObject relatorio = resposta.value(QLatin1String("relatorio")).toObject();
     if (!relatorio.isEmpty()) {
-        inserir(tituloSecao(tr("Resumo do dia %1").arg(textoJson(relatorio, QStringLiteral("periodo_em"))), true, this));
-        inserir(montarCartao(this, {rotulo(textoJson(relatorio, QStringLiteral("texto"))),
-                                    rotulo(tr("Escrito pela IA em %1").arg(textoJson(relatorio, QStringLiteral("gerado_em"))))}));
+        inserir(
+            tituloSecao(tr("Resumo do dia %1").arg(textoJson(relatorio, QStringLiteral("periodo_em"))), true, this));
+        inserir(
+            montarCartao(this,
+                         {rotulo(textoJson(relatorio, QStringLiteral("texto"))),
+                          rotulo(tr("Escrito pela IA em %1").arg(textoJson(relatorio, QStringLiteral("gerado_em"))))}));
     }
 
     inserir(tituloSecao(tr("Diagnósticos em aberto"), true, this));
@@ -177,8 +180,9 @@ void TelaVigia::mostrarPainel(const QJsonObject& resposta)
     for (const QJsonValue& v : abertos) {
         const QJsonObject a = v.toObject();
         QLabel* cabeca = cabecalho(a, QStringLiteral("tipo_rotulo"), QStringLiteral("severidade_rotulo"));
-        inserir(montarCartao(this, {cabeca, rotulo(textoJson(a, QStringLiteral("diagnostico"))),
-                                    rotulo(tr("Desde %1").arg(textoJson(a, QStringLiteral("aberto_em"))))}));
+        inserir(montarCartao(this,
+                             {cabeca, rotulo(textoJson(a, QStringLiteral("diagnostico"))),
+                              rotulo(tr("Desde %1").arg(textoJson(a, QStringLiteral("aberto_em"))))}));
     }
 
     if (m_administrador)
@@ -225,11 +229,11 @@ void TelaVigia::mostrarPropostas(const QJsonObject& resposta)
                 [this, codigo, botoes] { decidirProposta(codigo, QStringLiteral("aprovar"), botoes); });
         connect(recusar, &QPushButton::clicked, this,
                 [this, codigo, botoes] { decidirProposta(codigo, QStringLiteral("recusar"), botoes); });
-        QLabel* cabeca = rotulo(tr("%1 — intervalo de %2s → %3s")
-                                    .arg(textoJson(p, QStringLiteral("nome_dispositivo")),
-                                         textoOuInteiro(p, QStringLiteral("atual")),
-                                         textoOuInteiro(p, QStringLiteral("proposto"))),
-                                false);
+        QLabel* cabeca =
+            rotulo(tr("%1 — intervalo de %2s → %3s")
+                       .arg(textoJson(p, QStringLiteral("nome_dispositivo")),
+                            textoOuInteiro(p, QStringLiteral("atual")), textoOuInteiro(p, QStringLiteral("proposto"))),
+                   false);
         inserir(montarCartao(this, {cabeca, rotulo(textoJson(p, QStringLiteral("justificativa"))), botoes}));
     }
 }
@@ -241,7 +245,8 @@ void TelaVigia::decidirProposta(int codigo, const QString& decisao, QWidget* bot
     if (linha)
         linha->setEnabled(false);
     m_api->enviarApp(
-        QStringLiteral("/vigia_proposta.php"), {{QStringLiteral("codigo"), codigo}, {QStringLiteral("decisao"), decisao}},
+        QStringLiteral("/vigia_proposta.php"),
+        {{QStringLiteral("codigo"), codigo}, {QStringLiteral("decisao"), decisao}},
         [this](const QJsonObject&) {
             mostrarStatus(tr("Proposta decidida."), true);
             atualizar();

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         vigia.show();
         tudo = QTest::qWaitFor(
                    [&] { return vigia.findChild<QPushButton*>(QStringLiteral("botaoNovaPolitica")) != nullptr; }, 20000)
-               && tudo;
+            && tudo;
         tudo = salvar(vigia, pasta, QStringLiteral("vigia-") + nome) && tudo;
 
         sessao.servidor().roteirizar(QStringLiteral("/app/dispositivo.php"),
@@ -85,11 +85,12 @@ int main(int argc, char** argv)
         painel.show();
         tudo = QTest::qWaitFor(
                    [&] {
-                return painel.findChild<QTextBrowser*>(QStringLiteral("conversa"))->toPlainText().contains(
-                    QStringLiteral("Alteração CRÍTICA"));
-            },
+                       return painel.findChild<QTextBrowser*>(QStringLiteral("conversa"))
+                           ->toPlainText()
+                           .contains(QStringLiteral("Alteração CRÍTICA"));
+                   },
                    20000)
-               && tudo;
+            && tudo;
         tudo = salvar(painel, pasta, QStringLiteral("agente-") + nome) && tudo;
     }
     // O vigia fica no tema em que foi criado: escuro, com a aplicação já no claro.
@@ -99,7 +100,7 @@ int main(int argc, char** argv)
     vigia.show();
     tudo = QTest::qWaitFor(
                [&] { return vigia.findChild<QPushButton*>(QStringLiteral("botaoNovaPolitica")) != nullptr; }, 20000)
-           && tudo;
+        && tudo;
     tudo = salvar(vigia, pasta, QStringLiteral("vigia-criado-escuro-aplicacao-clara")) && tudo;
     // O diálogo de uma política, aberto pelo "Editar" do segundo cartão.
     RespostasModais modais;

@@ -39,7 +39,8 @@ QJsonObject json(const QString& texto)
 
 QJsonObject item(int codigo, const QString& status, const QString& classe = {})
 {
-    QJsonObject o{{QStringLiteral("codigo"), codigo}, {QStringLiteral("status"), status},
+    QJsonObject o{{QStringLiteral("codigo"), codigo},
+                  {QStringLiteral("status"), status},
                   {QStringLiteral("pedido"), QStringLiteral("pedido %1").arg(codigo)},
                   {QStringLiteral("resposta"), QStringLiteral("resposta %1").arg(codigo)}};
     if (status == QLatin1String("AGUARDA_APROVACAO")) {
@@ -103,8 +104,9 @@ bool avisou(const QSignalSpy& avisos, const QString& texto)
 bool idaEVolta(SessaoSimulada& sessao)
 {
     bool voltou = false;
-    sessao.api().consultarApp(QStringLiteral("/tema.php"), [&](const QJsonObject&) { voltou = true; }, QStringLiteral("tema"),
-                              nullptr, [&](const QString&) { voltou = true; });
+    sessao.api().consultarApp(
+        QStringLiteral("/tema.php"), [&](const QJsonObject&) { voltou = true; }, QStringLiteral("tema"), nullptr,
+        [&](const QString&) { voltou = true; });
     return QTest::qWaitFor([&] { return voltou; }, 20000);
 }
 
@@ -249,14 +251,17 @@ void TestePainelAgenteIA::consultaELinhaDeEstado_data()
     QTest::addColumn<QString>("linha");
     const QString trabalhando = QStringLiteral("A IA está trabalhando no servidor… (atualizando a cada 2,5 s)");
     const QJsonObject proposta = item(4, QStringLiteral("AGUARDA_APROVACAO"));
-    QTest::newRow("vazio para") << QJsonArray{} << true << false << QStringLiteral("Nenhuma conversa ainda com este dispositivo.");
-    QTest::newRow("PENDENTE") << QJsonArray{item(1, QStringLiteral("PENDENTE")), proposta} << true << true << trabalhando;
+    QTest::newRow("vazio para") << QJsonArray{} << true << false
+                                << QStringLiteral("Nenhuma conversa ainda com este dispositivo.");
+    QTest::newRow("PENDENTE") << QJsonArray{item(1, QStringLiteral("PENDENTE")), proposta} << true << true
+                              << trabalhando;
     QTest::newRow("APROVADA") << QJsonArray{item(1, QStringLiteral("APROVADA"))} << true << true << trabalhando;
     QTest::newRow("EXECUTANDO") << QJsonArray{item(1, QStringLiteral("EXECUTANDO"))} << true << true << trabalhando;
-    QTest::newRow("proposta sozinha para") << QJsonArray{item(1, QStringLiteral("RESPONDIDA")), proposta} << true << false
-                                           << QStringLiteral("Há 1 proposta(s) esperando a sua decisão.");
+    QTest::newRow("proposta sozinha para") << QJsonArray{item(1, QStringLiteral("RESPONDIDA")), proposta} << true
+                                           << false << QStringLiteral("Há 1 proposta(s) esperando a sua decisão.");
     QTest::newRow("três propostas de um administrador")
-        << QJsonArray{proposta, item(5, QStringLiteral("AGUARDA_APROVACAO")), item(6, QStringLiteral("AGUARDA_APROVACAO"))}
+        << QJsonArray{proposta, item(5, QStringLiteral("AGUARDA_APROVACAO")),
+                      item(6, QStringLiteral("AGUARDA_APROVACAO"))}
         << false << false << QStringLiteral("Há 3 proposta(s) esperando aprovação de um administrador.");
     QTest::newRow("outra caixa não conta") << QJsonArray{item(1, QStringLiteral("Pendente"))} << true << false
                                            << QStringLiteral("1 interação(ões) no histórico.");
@@ -287,13 +292,14 @@ void TestePainelAgenteIA::disponibilidade_data()
     QTest::addColumn<QString>("motivo"); // vazio: disponível
     QTest::newRow("sem a chave") << QStringLiteral(R"({"outra": false})") << QString();
     QTest::newRow("verdadeiro") << QStringLiteral(R"({"assistente_ia": true, "motivo_ia": "x"})") << QString();
-    QTest::newRow("falso sem motivo")
-        << QStringLiteral(R"({"assistente_ia": false, "motivo_ia": "  "})")
-        << QStringLiteral("O assistente não está disponível para este dispositivo.");
+    QTest::newRow("falso sem motivo") << QStringLiteral(R"({"assistente_ia": false, "motivo_ia": "  "})")
+                                      << QStringLiteral("O assistente não está disponível para este dispositivo.");
     QTest::newRow("falso com motivo aparado")
-        << QStringLiteral(R"({"assistente_ia": false, "motivo_ia": " Sem acesso SSH. "})") << QStringLiteral("Sem acesso SSH.");
+        << QStringLiteral(R"({"assistente_ia": false, "motivo_ia": " Sem acesso SSH. "})")
+        << QStringLiteral("Sem acesso SSH.");
     QTest::newRow("texto não é verdadeiro")
-        << QStringLiteral(R"({"assistente_ia": "sim"})") << QStringLiteral("O assistente não está disponível para este dispositivo.");
+        << QStringLiteral(R"({"assistente_ia": "sim"})")
+        << QStringLiteral("O assistente não está disponível para este dispositivo.");
 }
 
 void TestePainelAgenteIA::disponibilidade()
@@ -339,14 +345,16 @@ void TestePainelAgenteIA::pedidos_data()
     QString emojis;
     for (int i = 0; i < 1000; ++i)
         emojis += QString::fromUtf8("\xF0\x9F\x93\xA1");
-    QTest::newRow("2000 depois de aparar vai") << QStringLiteral("  \n") + doisMil + QStringLiteral(" \n") << doisMil << enviado;
+    QTest::newRow("2000 depois de aparar vai")
+        << QStringLiteral("  \n") + doisMil + QStringLiteral(" \n") << doisMil << enviado;
     QTest::newRow("2001 não vai") << doisMil + QLatin1Char('b') << QString() << longo;
     QTest::newRow("2000 unidades UTF-16 vão") << emojis << emojis << enviado;
-    QTest::newRow("2002 unidades UTF-16 não vão") << emojis + QString::fromUtf8("\xF0\x9F\x93\xA1") << QString() << longo;
-    QTest::newRow("só espaços e quebras") << QStringLiteral(" \n\t \n") << QString()
-                                          << QStringLiteral("Escreva o que você quer antes de enviar.");
-    QTest::newRow("vai aparado") << QStringLiteral("  mostre a tabela de rotas \n") << QStringLiteral("mostre a tabela de rotas")
-                                 << enviado;
+    QTest::newRow("2002 unidades UTF-16 não vão")
+        << emojis + QString::fromUtf8("\xF0\x9F\x93\xA1") << QString() << longo;
+    QTest::newRow("só espaços e quebras")
+        << QStringLiteral(" \n\t \n") << QString() << QStringLiteral("Escreva o que você quer antes de enviar.");
+    QTest::newRow("vai aparado") << QStringLiteral("  mostre a tabela de rotas \n")
+                                 << QStringLiteral("mostre a tabela de rotas") << enviado;
 }
 
 void TestePainelAgenteIA::pedidos()
@@ -401,7 +409,8 @@ void TestePainelAgenteIA::pedidoQueFalha()
     QTRY_VERIFY_WITH_TIMEOUT(avisou(avisos, QStringLiteral("Não consegui enviar o pedido: fila cheia")), 20000);
     QVERIFY(idaEVolta(sessao));
     QCOMPARE(sessao.contar(caminhoEnviar), 1);
-    QCOMPARE(ultimoCorpo(sessao, caminhoEnviar).value(QLatin1String("pedido")).toString(), QStringLiteral("qual o uso de CPU"));
+    QCOMPARE(ultimoCorpo(sessao, caminhoEnviar).value(QLatin1String("pedido")).toString(),
+             QStringLiteral("qual o uso de CPU"));
     QCOMPARE(achar<QPlainTextEdit>(painel, "entrada")->toPlainText(), QStringLiteral("mostre as rotas"));
     QVERIFY(achar<QPushButton>(painel, "botaoEnviar")->isEnabled());
     QCOMPARE(achar<QPushButton>(painel, "botaoEnviar")->text(), QStringLiteral("Enviar"));
@@ -415,11 +424,12 @@ void TestePainelAgenteIA::links_data()
     QTest::addColumn<bool>("podeAprovar");
     QTest::addColumn<bool>("pergunta");
     QTest::addColumn<QString>("digitado"); // "-": cancela
-    QTest::addColumn<QString>("corpo");    // vazio: nada vai
+    QTest::addColumn<QString>("corpo"); // vazio: nada vai
     QTest::addColumn<QString>("aviso");
     const QString aprovado = QStringLiteral("Aprovado. O servidor vai executar e trazer a saída.");
-    QTest::newRow("recusar sem pergunta") << QStringLiteral("decidir://recusar/5") << true << false << QString()
-                                          << R"({"interacao":5,"acao":"recusar"})" << QStringLiteral("Proposta recusada.");
+    QTest::newRow("recusar sem pergunta")
+        << QStringLiteral("decidir://recusar/5") << true << false << QString() << R"({"interacao":5,"acao":"recusar"})"
+        << QStringLiteral("Proposta recusada.");
     QTest::newRow("aplicar comum sem pergunta") << QStringLiteral("decidir://aplicar/6") << true << false << QString()
                                                 << R"({"interacao":6,"acao":"aprovar"})" << aprovado;
     QTest::newRow("crítica com o nome aparado")
@@ -430,15 +440,16 @@ void TestePainelAgenteIA::links_data()
         << QStringLiteral("O nome digitado não confere com “Borda Centro” — a proposta não foi aplicada.");
     QTest::newRow("crítica cancelada") << QStringLiteral("decidir://aplicar/5") << true << true << QStringLiteral("-")
                                        << QString() << QString();
-    QTest::newRow("outro esquema") << QStringLiteral("https://aplicar/6") << true << false << QString() << QString() << QString();
-    QTest::newRow("código não numérico") << QStringLiteral("decidir://aplicar/seis") << true << false << QString() << QString()
-                                         << QString();
-    QTest::newRow("interação que não espera decisão") << QStringLiteral("decidir://aplicar/7") << true << false << QString()
-                                                      << QString() << QString();
-    QTest::newRow("ação desconhecida") << QStringLiteral("decidir://executar/6") << true << false << QString() << QString()
-                                       << QString();
-    QTest::newRow("sem pode_aprovar") << QStringLiteral("decidir://aplicar/6") << false << false << QString() << QString()
-                                      << QString();
+    QTest::newRow("outro esquema") << QStringLiteral("https://aplicar/6") << true << false << QString() << QString()
+                                   << QString();
+    QTest::newRow("código não numérico") << QStringLiteral("decidir://aplicar/seis") << true << false << QString()
+                                         << QString() << QString();
+    QTest::newRow("interação que não espera decisão")
+        << QStringLiteral("decidir://aplicar/7") << true << false << QString() << QString() << QString();
+    QTest::newRow("ação desconhecida") << QStringLiteral("decidir://executar/6") << true << false << QString()
+                                       << QString() << QString();
+    QTest::newRow("sem pode_aprovar") << QStringLiteral("decidir://aplicar/6") << false << false << QString()
+                                      << QString() << QString();
 }
 
 void TestePainelAgenteIA::links()
@@ -507,8 +518,8 @@ void TestePainelAgenteIA::decisaoQueFalha()
     QSignalSpy avisos(&painel, &PainelAgenteIA::aviso);
     QVERIFY(esperarInicio(sessao));
     QCOMPARE(estado(painel), QStringLiteral("Há 1 proposta(s) esperando a sua decisão."));
-    sessao.servidor().roteirizar(caminhoDecidir,
-                                 RespostaSimulada::erro(409, QStringLiteral("Esta interação não está esperando decisão.")));
+    sessao.servidor().roteirizar(
+        caminhoDecidir, RespostaSimulada::erro(409, QStringLiteral("Esta interação não está esperando decisão.")));
     sessao.servidor().roteirizar(caminhoHistorico, historico(itens));
     painel.aoClicarLink(QUrl(QStringLiteral("decidir://aplicar/6")));
     QVERIFY(conversa(painel)->toPlainText().contains(QStringLiteral("Enviando a decisão…")));
@@ -534,7 +545,8 @@ void TestePainelAgenteIA::pedidoAteAAlteracaoAplicada()
     // O pedido pelo menu da ficha: liga o modo detalhado e envia.
     painel.perguntar(QStringLiteral("reinicie o equipamento na ether1"));
     QVERIFY(achar<QCheckBox>(painel, "modoDetalhado")->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(avisou(avisos, QStringLiteral("Pedido enviado. A IA está processando no servidor.")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(avisou(avisos, QStringLiteral("Pedido enviado. A IA está processando no servidor.")),
+                             20000);
     QTRY_VERIFY_WITH_TIMEOUT(conversa(painel)->toPlainText().contains(QStringLiteral("Processando…")), 20000);
     QVERIFY(painel.consultando());
     agente->avancar();
@@ -550,13 +562,15 @@ void TestePainelAgenteIA::pedidoAteAAlteracaoAplicada()
     RespostasModais modais;
     modais.responderTexto(QStringLiteral(" ") + alvo.nome + QStringLiteral(" "));
     painel.aoClicarLink(QUrl(QStringLiteral("decidir://aplicar/%1").arg(codigo)));
-    QTRY_VERIFY_WITH_TIMEOUT(avisou(avisos, QStringLiteral("Aprovado. O servidor vai executar e trazer a saída.")), 20000);
-    QCOMPARE(ultimoCorpo(sessao, caminhoDecidir).value(QLatin1String("confirmacao")).toString(), alvo.nome);
-    QTRY_VERIFY_WITH_TIMEOUT(conversa(painel)->toPlainText().contains(QStringLiteral("Aprovada — na fila para aplicar…")),
+    QTRY_VERIFY_WITH_TIMEOUT(avisou(avisos, QStringLiteral("Aprovado. O servidor vai executar e trazer a saída.")),
                              20000);
+    QCOMPARE(ultimoCorpo(sessao, caminhoDecidir).value(QLatin1String("confirmacao")).toString(), alvo.nome);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        conversa(painel)->toPlainText().contains(QStringLiteral("Aprovada — na fila para aplicar…")), 20000);
     QVERIFY(painel.consultando());
     agente->avancar();
-    QTRY_VERIFY_WITH_TIMEOUT(conversa(painel)->toPlainText().contains(QStringLiteral("Aplicando no equipamento…")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(conversa(painel)->toPlainText().contains(QStringLiteral("Aplicando no equipamento…")),
+                             20000);
     QVERIFY(painel.consultando());
     agente->avancar();
     QTRY_VERIFY_WITH_TIMEOUT(

@@ -73,15 +73,16 @@ void TesteRegrasAgente::resumo_data()
     QTest::addColumn<QByteArray>("corpo");
     QTest::addColumn<bool>("lido"); // falso: fica para o caminho comum
     QTest::newRow("comum") << QByteArray(R"({"ok":true,"pode_aprovar":true,"itens":[{"codigo":3,"status":"PENDENTE",
-        "saida":"abc"},{"codigo":4,"status":"EXECUTADA","saida":"x"}]})") << true;
+        "saida":"abc"},{"codigo":4,"status":"EXECUTADA","saida":"x"}]})")
+                           << true;
     QTest::newRow("acentos, emoji e escapes na saída")
         << QByteArray(R"({"ok":true,"itens":[{"saida":"ação 📡","status":"RESPONDIDA","codigo":1},)"
                       R"({"codigo":2,"status":"ERRO","saida":"a\nb\u00e7\ud83d\udce1\"<>"}]})")
         << true;
-    QTest::newRow("tipos trocados leem como padrão")
-        << QByteArray(R"({"ok":true,"pode_aprovar":"sim","pode_alterar":0,"itens":[{"codigo":"7","status":5,"saida":[1]},)"
-                      R"({"codigo":3.0,"status":"APROVADA"},{"codigo":3.5},{"codigo":5000000000},"texto",null]})")
-        << true;
+    QTest::newRow("tipos trocados leem como padrão") << QByteArray(
+        R"({"ok":true,"pode_aprovar":"sim","pode_alterar":0,"itens":[{"codigo":"7","status":5,"saida":[1]},)"
+        R"({"codigo":3.0,"status":"APROVADA"},{"codigo":3.5},{"codigo":5000000000},"texto",null]})")
+                                                     << true;
     QTest::newRow("itens repetidos: vale o último")
         << QByteArray(R"({"ok":true,"itens":[{"codigo":1}],"pode_alterar":false,"itens":[{"codigo":2,"status":"X"}]})")
         << true;
@@ -127,8 +128,9 @@ void TesteRegrasAgente::andamento()
 {
     QFETCH(QString, status);
     QFETCH(bool, emAndamento);
-    const QJsonArray itens{QJsonObject{{QStringLiteral("codigo"), 1}, {QStringLiteral("status"), QStringLiteral("ERRO")}},
-                           QJsonObject{{QStringLiteral("codigo"), 2}, {QStringLiteral("status"), status}}};
+    const QJsonArray itens{
+        QJsonObject{{QStringLiteral("codigo"), 1}, {QStringLiteral("status"), QStringLiteral("ERRO")}},
+        QJsonObject{{QStringLiteral("codigo"), 2}, {QStringLiteral("status"), status}}};
     QCOMPARE(historicoEmAndamento(itens), emAndamento);
 }
 
@@ -141,7 +143,8 @@ void TesteRegrasAgente::link_data()
     QTest::newRow("aplicar") << QStringLiteral("decidir://aplicar/12") << true << QStringLiteral("aplicar") << 12;
     QTest::newRow("recusar") << QStringLiteral("decidir://recusar/7") << true << QStringLiteral("recusar") << 7;
     QTest::newRow("outro esquema") << QStringLiteral("https://aplicar/12") << false << QStringLiteral("aplicar") << 12;
-    QTest::newRow("código não numérico") << QStringLiteral("decidir://aplicar/abc") << true << QStringLiteral("aplicar") << 0;
+    QTest::newRow("código não numérico") << QStringLiteral("decidir://aplicar/abc") << true << QStringLiteral("aplicar")
+                                         << 0;
     QTest::newRow("fora de 32 bits") << QStringLiteral("decidir://aplicar/4294967296") << true
                                      << QStringLiteral("aplicar") << 0;
     QTest::newRow("sem código") << QStringLiteral("decidir://aplicar") << true << QStringLiteral("aplicar") << 0;
@@ -171,7 +174,8 @@ void TesteRegrasAgente::desenho_data()
         << QStringList{QStringLiteral("r1"), QStringLiteral("s1"), QStringLiteral("class='saida'")};
     QTest::newRow("pendente detalhado mostra a saída")
         << R"({"codigo":1,"status":"PENDENTE","pedido":"p","resposta":"r1","saida":"s1"})" << true
-        << QStringList{QStringLiteral("Processando…"), QStringLiteral("<pre>s1</pre>")} << QStringList{QStringLiteral("r1")};
+        << QStringList{QStringLiteral("Processando…"), QStringLiteral("<pre>s1</pre>")}
+        << QStringList{QStringLiteral("r1")};
     QTest::newRow("respondida sem nada só o balão do operador")
         << R"({"codigo":1,"status":"RESPONDIDA","pedido":"oi"})" << false
         << QStringList{QStringLiteral("<td class='eu' align='right'>oi</td>")}
@@ -194,9 +198,9 @@ void TesteRegrasAgente::desenho_data()
                               << QStringList{QStringLiteral("Aprovada — na fila para aplicar…")} << QStringList{};
     QTest::newRow("erro") << R"({"codigo":1,"status":"ERRO","pedido":"p"})" << false
                           << QStringList{QStringLiteral("Erro ao processar.")} << QStringList{};
-    QTest::newRow("status desconhecido sem linha de estado") << R"({"codigo":1,"status":"NOVO","pedido":"p","resposta":"r"})"
-                                                             << false << QStringList{QStringLiteral("r")}
-                                                             << QStringList{QStringLiteral("class='estado'")};
+    QTest::newRow("status desconhecido sem linha de estado")
+        << R"({"codigo":1,"status":"NOVO","pedido":"p","resposta":"r"})" << false << QStringList{QStringLiteral("r")}
+        << QStringList{QStringLiteral("class='estado'")};
     QTest::newRow("tags e & aparecem literais")
         << R"({"codigo":1,"status":"AGUARDA_APROVACAO","pedido":"<b>p</b>","resposta":"a & b","saida":"<i>",
                "explicacao":"<script>","comandos":["x > y & z"]})"
@@ -241,7 +245,8 @@ void TesteRegrasAgente::propostas_data()
     QTest::newRow("comum com links")
         << R"({"codigo":5,"status":"AGUARDA_APROVACAO","pedido":"p","classe":"MODERADO","comandos":["c"]})" << true
         << false << 0
-        << QStringList{QStringLiteral("<div class='prop'><div class='prop-titulo'>Alteração proposta — revise antes de aplicar"),
+        << QStringList{QStringLiteral(
+                           "<div class='prop'><div class='prop-titulo'>Alteração proposta — revise antes de aplicar"),
                        links, QStringLiteral("href='decidir://recusar/5'")}
         << QStringList{dica, QStringLiteral("prop-perigo")};
     QTest::newRow("crítica com a dica antes dos links")
@@ -299,8 +304,8 @@ void TesteRegrasAgente::linhaEstado_data()
     QTest::newRow("sem pendentes") << 4 << false << 0 << true << QStringLiteral("4 interação(ões) no histórico.");
     QTest::newRow("três para decidir") << 5 << false << 3 << true
                                        << QStringLiteral("Há 3 proposta(s) esperando a sua decisão.");
-    QTest::newRow("sem direito de decidir") << 5 << false << 1 << false
-                                            << QStringLiteral("Há 1 proposta(s) esperando aprovação de um administrador.");
+    QTest::newRow("sem direito de decidir")
+        << 5 << false << 1 << false << QStringLiteral("Há 1 proposta(s) esperando aprovação de um administrador.");
 }
 
 void TesteRegrasAgente::linhaEstado()

@@ -94,7 +94,7 @@ bool esperarPainel(const TelaVigia& tela, bool comPoliticas)
     return QTest::qWaitFor(
         [&] {
             return status(tela) == QLatin1String("Painel atualizado.")
-                   && (!comPoliticas || !daColuna<QPushButton>(tela, QStringLiteral("botaoNovaPolitica")).isEmpty());
+                && (!comPoliticas || !daColuna<QPushButton>(tela, QStringLiteral("botaoNovaPolitica")).isEmpty());
         },
         20000);
 }
@@ -177,18 +177,20 @@ void TesteTelaVigia::politicasSubstituemSoOMarcador()
     QCOMPARE(depois.mid(0, inicio), antes.mid(0, inicio));
     QCOMPARE(depois.count(titulo), 1);
     QVERIFY(!depois.contains(QStringLiteral("Carregando as políticas…")));
-    QCOMPARE(depois.mid(inicio + 1),
-             (QStringList{QStringLiteral("Todos os monitorados — se Fora do ar há mais de (10 min) → Forçar uma coleta"),
-                          QStringLiteral("Ativa"),
-                          sessao.modelo().dispositivos().at(2).nome
-                              + QStringLiteral(" — se CPU acima de (95 %) → Testar com ping → 10.1.0.1"),
-                          QStringLiteral("Desligada")}));
+    QCOMPARE(
+        depois.mid(inicio + 1),
+        (QStringList{QStringLiteral("Todos os monitorados — se Fora do ar há mais de (10 min) → Forçar uma coleta"),
+                     QStringLiteral("Ativa"),
+                     sessao.modelo().dispositivos().at(2).nome
+                         + QStringLiteral(" — se CPU acima de (95 %) → Testar com ping → 10.1.0.1"),
+                     QStringLiteral("Desligada")}));
     QVERIFY(itens(tela).constLast()->findChild<QPushButton*>(QStringLiteral("botaoNovaPolitica")));
 
     // Sem políticas: o texto vazio e a linha de "➕ Nova política".
     vigia(sessao).politicas.clear();
     tela.findChild<QPushButton*>(QStringLiteral("botaoAtualizar"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(textos(tela).contains(QStringLiteral("Nenhuma política ainda — a IA está só observando.")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(textos(tela).contains(QStringLiteral("Nenhuma política ainda — a IA está só observando.")),
+                             20000);
     QCOMPARE(daColuna<QPushButton>(tela, QStringLiteral("botaoNovaPolitica")).size(), 1);
 }
 
@@ -237,15 +239,18 @@ void TesteTelaVigia::decidirProposta()
     QTRY_COMPARE_WITH_TIMEOUT(status(tela), QStringLiteral("Esta proposta já foi decidida."), 20000);
     QVERIFY(recusar->parentWidget()->isEnabled());
     QCOMPARE(sessao.contar(caminhoVigia), 2);
-    QCOMPARE(ultimoCorpo(sessao, caminhoProposta).value(QLatin1String("decisao")).toString(), QStringLiteral("recusar"));
+    QCOMPARE(ultimoCorpo(sessao, caminhoProposta).value(QLatin1String("decisao")).toString(),
+             QStringLiteral("recusar"));
 }
 
 void TesteTelaVigia::numerosDaProposta()
 {
     SessaoSimulada sessao;
     QVERIFY(sessao.entrar());
-    const QJsonArray propostas{QJsonObject{{QStringLiteral("codigo"), 3}, {QStringLiteral("nome_dispositivo"), QStringLiteral("R1")},
-                                           {QStringLiteral("atual"), 300}, {QStringLiteral("proposto"), 600.0},
+    const QJsonArray propostas{QJsonObject{{QStringLiteral("codigo"), 3},
+                                           {QStringLiteral("nome_dispositivo"), QStringLiteral("R1")},
+                                           {QStringLiteral("atual"), 300},
+                                           {QStringLiteral("proposto"), 600.0},
                                            {QStringLiteral("justificativa"), QStringLiteral("<b>estável</b>")}},
                                QJsonObject{{QStringLiteral("nome_dispositivo"), QStringLiteral("R2")},
                                            {QStringLiteral("atual"), QStringLiteral("60")}}};
@@ -269,8 +274,8 @@ void TesteTelaVigia::numerosDaProposta()
 void TesteTelaVigia::dialogoNovaPolitica_data()
 {
     QTest::addColumn<QString>("condicao"); // vazio: a primeira
-    QTest::addColumn<int>("limiar");       // -1: o que o diálogo pôs
-    QTest::addColumn<bool>("antes");       // o limiar digitado antes de escolher as ações
+    QTest::addColumn<int>("limiar"); // -1: o que o diálogo pôs
+    QTest::addColumn<bool>("antes"); // o limiar digitado antes de escolher as ações
     QTest::addColumn<QStringList>("acoes"); // escolhidas nessa ordem
     QTest::addColumn<QString>("parametro");
     QTest::addColumn<int>("dispositivo"); // 0: todos
@@ -281,20 +286,21 @@ void TesteTelaVigia::dialogoNovaPolitica_data()
     QTest::addColumn<bool>("campoParametro");
     QTest::addColumn<QString>("corpo");
     QTest::newRow("a primeira condição com o seu padrão")
-        << QString() << -1 << false << QStringList{} << QString() << 0 << true << 50 << 100 << QStringLiteral("em %, de 50 a 100")
-        << false
+        << QString() << -1 << false << QStringList{} << QString() << 0 << true << 50 << 100
+        << QStringLiteral("em %, de 50 a 100") << false
         << R"({"dispositivo":"","condicao":"cpu_alta","limiar":90,"acao":"avisar","parametro":"","ativo":1})";
     QTest::newRow("condição sem padrão dá 10")
         << QStringLiteral("latencia_alta") << -1 << false << QStringList{} << QString() << 0 << true << 5 << 2000
         << QStringLiteral("em ms, de 5 a 2000") << false
         << R"({"dispositivo":"","condicao":"latencia_alta","limiar":10,"acao":"avisar","parametro":"","ativo":1})";
     QTest::newRow("ação com parâmetro mostra o campo, texto aparado")
-        << QStringLiteral("memoria_alta") << 70 << false << QStringList{QStringLiteral("ping")} << QStringLiteral("  10.0.0.9 ") << 0
-        << true << 50 << 100 << QStringLiteral("em %, de 50 a 100") << true
+        << QStringLiteral("memoria_alta") << 70 << false << QStringList{QStringLiteral("ping")}
+        << QStringLiteral("  10.0.0.9 ") << 0 << true << 50 << 100 << QStringLiteral("em %, de 50 a 100") << true
         << R"({"dispositivo":"","condicao":"memoria_alta","limiar":70,"acao":"ping","parametro":"10.0.0.9","ativo":1})";
     QTest::newRow("trocar a ação volta o limiar ao padrão; o texto escondido vai")
-        << QStringLiteral("fora_do_ar") << 300 << true << QStringList{QStringLiteral("ping"), QStringLiteral("reiniciar")}
-        << QStringLiteral(" x ") << 0 << true << 1 << 1440 << QStringLiteral("em min, de 1 a 1440") << false
+        << QStringLiteral("fora_do_ar") << 300 << true
+        << QStringList{QStringLiteral("ping"), QStringLiteral("reiniciar")} << QStringLiteral(" x ") << 0 << true << 1
+        << 1440 << QStringLiteral("em min, de 1 a 1440") << false
         << R"({"dispositivo":"","condicao":"fora_do_ar","limiar":10,"acao":"reiniciar","parametro":"x","ativo":1})";
     QTest::newRow("dispositivo 12 vai como texto, desligada")
         << QString() << 95 << false << QStringList{QStringLiteral("coletar")} << QString() << 12 << false << 50 << 100
@@ -377,7 +383,8 @@ void TesteTelaVigia::dialogoEditarPolitica()
         QCOMPARE(d->findChild<QComboBox*>(QStringLiteral("caixaCondicao"))->currentData().toString(),
                  QStringLiteral("fora_do_ar"));
         QCOMPARE(d->findChild<QSpinBox*>(QStringLiteral("campoLimiar"))->value(), 30);
-        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("rotuloDicaLimiar"))->text(), QStringLiteral("em min, de 1 a 1440"));
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("rotuloDicaLimiar"))->text(),
+                 QStringLiteral("em min, de 1 a 1440"));
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
     });
     modais.responderDialogo([&](QDialog* d) {
@@ -406,8 +413,10 @@ void TesteTelaVigia::gravacaoQueFalhaMantemODialogo()
     QVERIFY(esperarPainel(tela, true));
     sessao.servidor().roteirizar(
         caminhoPoliticas,
-        RespostaSimulada::json(400, {{QStringLiteral("ok"), false},
-                                     {QStringLiteral("erros"), QJsonArray{QStringLiteral("Limiar"), QStringLiteral("fora.")}}}));
+        RespostaSimulada::json(
+            400,
+            {{QStringLiteral("ok"), false},
+             {QStringLiteral("erros"), QJsonArray{QStringLiteral("Limiar"), QStringLiteral("fora.")}}}));
     RespostasModais modais;
     modais.responderDialogo([&](QDialog* d) {
         auto* caixaAcao = d->findChild<QComboBox*>(QStringLiteral("caixaAcao"));
