@@ -96,6 +96,8 @@ public:
     // Relógio do estado ao vivo; 0 para. Os testes chamam avancar() direto.
     void definirIntervalo(int ms);
     int intervalo() const { return m_relogio.interval(); }
+    // O relógio está andando (parado nos testes).
+    bool andando() const { return m_relogio.isActive(); }
     void avancar();
 
     QJsonObject mapaJson(const ContaSimulada& conta) const;

@@ -3,6 +3,8 @@
 #include "RotasCadastros.h"
 #include "RotasDados.h"
 #include "RotasServidor.h"
+#include "RotasAgente.h"
+#include "RotasVigia.h"
 
 namespace kr {
 
@@ -11,6 +13,8 @@ void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
     registrarRotasDados(servidor, modelo);
     registrarRotasCadastros(servidor, modelo);
     registrarRotasServidor(servidor, modelo);
+    registrarRotasVigia(servidor, modelo);
+    registrarRotasAgente(servidor, modelo);
 }
 
 } // namespace kr

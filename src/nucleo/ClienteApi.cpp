@@ -208,6 +208,13 @@ void ClienteApi::consultarApp(const QString& caminho, const AoOkJson& aoOk, cons
                aoErro);
 }
 
+void ClienteApi::consultarAppCorpo(const QString& caminho, const AoLerCorpo& aoOkCorpo, const AoOkJson& aoOk,
+                                   const QString& oQue, const QObject* contexto, const AoErro& aoErro)
+{
+    enviarRequisicao(QStringLiteral("GET"), QLatin1String("/app") + caminho, QJsonObject(), aoOk, aoOkCorpo, oQue,
+                     contexto, aoErro);
+}
+
 void ClienteApi::enviarApp(const QString& caminho, const QJsonObject& corpo, const AoOkJson& aoOk,
                            const QString& oQue, const QObject* contexto, const AoErro& aoErro)
 {

@@ -82,6 +82,12 @@ public:
                       const QObject* contexto, const AoErro& aoErro = {});
     void enviarApp(const QString& caminho, const QJsonObject& corpo, const AoOkJson& aoOk,
                    const QString& oQue, const QObject* contexto, const AoErro& aoErro = {});
+    // GET sob "/app" cuja resposta 2xx vai primeiro, em bytes, a `aoOkCorpo`
+    // (uma consulta periódica que quase sempre não traz nada novo); quando ela
+    // devolve falso, a resposta segue as regras comuns até `aoOk`.
+    using AoLerCorpo = std::function<bool(const QByteArray& corpo)>;
+    void consultarAppCorpo(const QString& caminho, const AoLerCorpo& aoOkCorpo, const AoOkJson& aoOk,
+                           const QString& oQue, const QObject* contexto, const AoErro& aoErro = {});
 
     void baixarArquivo(const QString& caminho, const AoReceberBytes& aoReceber, const QString& oQue,
                        const QObject* contexto);

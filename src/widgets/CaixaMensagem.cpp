@@ -79,6 +79,12 @@ std::optional<QString> CaixaMensagem::pedirTexto(QWidget* pai, const PedidoTexto
     dialogo.setLabelText(pedido.rotulo);
     dialogo.setTextValue(pedido.textoInicial);
     dialogo.setTextEchoMode(pedido.senha ? QLineEdit::Password : QLineEdit::Normal);
+    if (!pedido.rotuloAceitar.isEmpty())
+        dialogo.setOkButtonText(pedido.rotuloAceitar);
+    if (!pedido.rotuloCancelar.isEmpty())
+        dialogo.setCancelButtonText(pedido.rotuloCancelar);
+    if (auto* campo = dialogo.findChild<QLineEdit*>())
+        campo->setPlaceholderText(pedido.dica);
     if (dialogo.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialogo.textValue();

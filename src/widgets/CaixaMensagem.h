@@ -72,6 +72,9 @@ public:
         QString textoInicial;
         QString nomeObjeto;
         bool senha = false; // eco de senha
+        QString dica;           // texto de exemplo do campo vazio
+        QString rotuloAceitar;  // vazio: o do sistema
+        QString rotuloCancelar; // vazio: o do sistema
     };
     using RespondenteTexto = std::function<std::optional<QString>(const PedidoTexto&)>;
     static std::optional<QString> pedirTexto(QWidget* pai, const PedidoTexto& pedido);
