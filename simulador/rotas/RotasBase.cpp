@@ -23,6 +23,13 @@ QPair<QString, QString> direitoDaCredencial(const QString& contexto)
     return {s("configuracoes"), s("editar")};
 }
 
+// A senha das contas de e-mail e o token dos gateways do WhatsApp só se
+// mostram ao perfil de administração.
+bool soAdministrador(const QString& contexto)
+{
+    return contexto == QLatin1String("email.senha") || contexto == QLatin1String("whatsapp.token");
+}
+
 } // namespace
 
 void registrarRotasBase(ServidorSimulado& srv)
@@ -59,7 +66,8 @@ void registrarRotasBase(ServidorSimulado& srv)
         const QString contexto = c.requisicao.consulta.queryItemValue(s("contexto"), QUrl::FullyDecoded);
         const int codigo = c.requisicao.consulta.queryItemValue(s("codigo")).toInt();
         const auto direito = direitoDaCredencial(contexto);
-        if (!c.conta->pode(direito.first, direito.second))
+        if (!c.conta->pode(direito.first, direito.second) ||
+            (soAdministrador(contexto) && c.conta->permissao != QLatin1String("ADMINISTRADOR")))
             return RespostaSimulada::erro(403, s("Sem permissão para ver esta credencial."));
         const QString chave = contexto + QLatin1Char('|') + QString::number(codigo);
         const auto it = servidor->m_credenciais.constFind(chave);

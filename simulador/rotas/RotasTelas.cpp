@@ -1,5 +1,7 @@
 #include "RotasTelas.h"
 
+#include "ModeloDemo.h"
+#include "RotasComunicacao.h"
 #include "RotasDados.h"
 
 namespace kr {
@@ -7,6 +9,7 @@ namespace kr {
 void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
 {
     registrarRotasDados(servidor, modelo);
+    registrarRotasComunicacao(servidor, modelo.intervalo());
 }
 
 } // namespace kr

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include "comunicacao/TelaComunicacao.h"
 #include "nucleo/ChavesConfiguracao.h"
 #include "nucleo/ClienteApi.h"
 #include "nucleo/DialogoLogin.h"
@@ -75,11 +76,28 @@ void JanelaPrincipal::montarAbas()
     // entram aqui, na ordem das abas, quando existirem.
     if (m_api->sessao().pode(QStringLiteral("mapa"), QStringLiteral("ver")))
         montarAbaMapa();
+    montarComunicacao();
 
     connect(m_abas, &QTabWidget::currentChanged, this, &JanelaPrincipal::atualizarAbaAtual);
     QWidget* atual = m_abas->currentWidget();
     if (atual && atual != m_paginaMapa)
         QTimer::singleShot(0, this, &JanelaPrincipal::atualizarAbaAtual);
+}
+
+void JanelaPrincipal::montarComunicacao()
+{
+    m_telaComunicacao = new TelaComunicacao(m_api, this);
+    m_telaComunicacao->hide();
+    ligarAviso(m_telaComunicacao, 6000);
+    TelaHospedada hospedada;
+    hospedada.etapa = TelaHospedada::Etapa::Comunicacao;
+    hospedada.aplicarTema = [this](const Tema& tema) { m_telaComunicacao->aplicarTema(tema); };
+    // Depois da administração (etapa anterior), quando "Configurações" vira a aba atual.
+    hospedada.aoTornarAtual = [this](QWidget* pagina) {
+        if (pagina && pagina == m_abaConfiguracoes)
+            m_telaComunicacao->atualizar();
+    };
+    registrarTela(hospedada);
 }
 
 void JanelaPrincipal::conectarCliente()

@@ -27,6 +27,7 @@ class QToolButton;
 namespace kr {
 
 class ClienteApi;
+class TelaComunicacao;
 
 // A janela que fica de pé depois do login: abas por direito, barra global,
 // barra de estado, o estado ao vivo a cada 5 s e a distribuição de tudo o que o
@@ -85,6 +86,7 @@ protected:
 private:
     // Moldura (JanelaPrincipal.cpp).
     void montarAbas();
+    void montarComunicacao();
     void conectarCliente();
     void aoTiqueEstado();
     void aoGravar(bool ok, const QString& oQue, const QString& erro);
@@ -126,6 +128,10 @@ private:
     QTabWidget* m_abas = nullptr;
 
     TelaMapa* m_telaMapa = nullptr;
+    // Sem aba própria: as suas páginas entram na aba "Configurações".
+    TelaComunicacao* m_telaComunicacao = nullptr;
+    // A aba "Configurações" (a tela da administração); nula enquanto não existe.
+    QWidget* m_abaConfiguracoes = nullptr;
     QWidget* m_paginaMapa = nullptr;
     QLabel* m_dicaMapa = nullptr;
 
