@@ -66,7 +66,7 @@ void ModeloComunicacao::encherDemonstracao()
     m_servidor->definirCredencial(s("email.senha"), 1, s("senha-da-demonstracao"));
 
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    auto quando = [&hoje](const char* hora) { return hoje + QLatin1Char(' ') + QLatin1String(hora); };
+    auto quando = [&hoje](const char* hora) -> QString { return hoje + QLatin1Char(' ') + QLatin1String(hora); };
     const QString rascunho = s("Olá,\n\nObrigado pelo contato. Verificamos o enlace citado e o tráfego já voltou ao "
                                "normal; seguimos acompanhando.\n\nAtenciosamente,\nEquipe de suporte");
     m_recebidos = {

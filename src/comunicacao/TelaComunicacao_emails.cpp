@@ -48,6 +48,7 @@ QWidget* TelaComunicacao::montarPaneEntrada(QWidget* pane)
 
 QWidget* TelaComunicacao::montarPaneAberto(QWidget* pane)
 {
+    pane->setObjectName(QStringLiteral("paneAberto"));
     auto* layout = static_cast<QVBoxLayout*>(pane->layout());
     m_rotuloEmail = new QLabel(tr("Escolha um e-mail para ver o rascunho da IA."), pane);
     m_rotuloEmail->setObjectName(QStringLiteral("rotuloEmail"));

@@ -30,6 +30,7 @@ ClienteApi::Guarda::Guarda(const QObject* contexto)
 
 ClienteApi::ClienteApi(QObject* parent)
     : QObject(parent)
+    , m_rede(this) // na árvore do cliente, com as respostas em andamento
 {
 }
 
