@@ -64,8 +64,7 @@ void TelaComunicacao::aoReceberContas(const QJsonObject& resposta)
     m_contas = resposta.value(QLatin1String("contas")).toArray();
     {
         PreenchimentoEmLote lote(m_tabelaContas);
-        m_tabelaContas->setRowCount(0);
-        m_tabelaContas->setRowCount(int(m_contas.size()));
+        lote.definirLinhas(int(m_contas.size()));
         for (int i = 0; i < m_contas.size(); ++i) {
             const QJsonObject c = m_contas.at(i).toObject();
             escreverCelula(m_tabelaContas, i, 0, c.value(QLatin1String("descricao")).toString());

@@ -15,8 +15,7 @@ namespace kr {
 void TelaComunicacao::preencherContatos()
 {
     PreenchimentoEmLote lote(m_tabelaContatos);
-    m_tabelaContatos->setRowCount(0);
-    m_tabelaContatos->setRowCount(int(m_contatos.size()));
+    lote.definirLinhas(int(m_contatos.size()));
     for (int i = 0; i < m_contatos.size(); ++i) {
         const QJsonObject c = m_contatos.at(i).toObject();
         escreverCelula(m_tabelaContatos, i, 0, textoNumeroContato(c));

@@ -115,9 +115,7 @@ void TelaComunicacao::aoReceberEmails(const QJsonObject& resposta)
     int linhaAberta = -1;
     {
         PreenchimentoEmLote lote(m_tabelaEntrada);
-        m_tabelaEntrada->clearSpans();
-        m_tabelaEntrada->setRowCount(0);
-        m_tabelaEntrada->setRowCount(int(m_emailsEntrada.size()));
+        lote.definirLinhas(int(m_emailsEntrada.size()));
         for (int i = 0; i < m_emailsEntrada.size(); ++i) {
             const QJsonObject e = m_emailsEntrada.at(i).toObject();
             const int codigo = e.value(QLatin1String("codigo")).toInt(0);
@@ -140,9 +138,7 @@ void TelaComunicacao::aoReceberEmails(const QJsonObject& resposta)
     const QJsonArray saida = resposta.value(QLatin1String("saida")).toArray();
     {
         PreenchimentoEmLote lote(m_tabelaSaida);
-        m_tabelaSaida->clearSpans();
-        m_tabelaSaida->setRowCount(0);
-        m_tabelaSaida->setRowCount(int(saida.size()));
+        lote.definirLinhas(int(saida.size()));
         for (int i = 0; i < saida.size(); ++i) {
             const QJsonObject x = saida.at(i).toObject();
             escreverCelula(m_tabelaSaida, i, 0, textoDe(x, "criado_em"));

@@ -121,8 +121,7 @@ void TelaComunicacao::aoReceberWhatsapp(const QJsonObject& resposta)
     m_canais = resposta.value(QLatin1String("canais")).toArray();
     {
         PreenchimentoEmLote lote(m_tabelaCanais);
-        m_tabelaCanais->setRowCount(0);
-        m_tabelaCanais->setRowCount(int(m_canais.size()));
+        lote.definirLinhas(int(m_canais.size()));
         for (int i = 0; i < m_canais.size(); ++i) {
             const QJsonObject c = m_canais.at(i).toObject();
             escreverCelula(m_tabelaCanais, i, 0, c.value(QLatin1String("descricao")).toString());

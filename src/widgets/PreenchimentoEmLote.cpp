@@ -105,4 +105,12 @@ PreenchimentoEmLote::~PreenchimentoEmLote()
     m_tabela->setUpdatesEnabled(m_atualizava);
 }
 
+void PreenchimentoEmLote::definirLinhas(int linhas)
+{
+    if (!m_tabela || m_tabela->rowCount() == linhas)
+        return;
+    suspender();
+    m_tabela->setRowCount(linhas);
+}
+
 } // namespace kr
