@@ -45,6 +45,9 @@ public:
     void carregarEmails();
     void carregarContas();
     void carregarWhatsapp();
+    // O que cada carga faz com a resposta já lida.
+    void aoReceberEmails(const QJsonObject& resposta);
+    void aoReceberWhatsapp(const QJsonObject& resposta);
 
 Q_SIGNALS:
     void aviso(const QString& texto);
@@ -82,7 +85,6 @@ private:
     QWidget* montarSecaoContas(QWidget* pai);
     QWidget* montarPaginaWhatsapp();
 
-    void aoReceberEmails(const QJsonObject& resposta);
     void aoAbrirEmail(int codigo, const QJsonObject& resposta);
     void decidirEmail(const QString& caminho, const QJsonObject& corpo, const QString& oQue,
                       const QString& textoOk, const QString& modeloErro);
@@ -92,7 +94,6 @@ private:
     void aoReceberContas(const QJsonObject& resposta);
     void formularioConta(int codigo, const QJsonObject& atual);
 
-    void aoReceberWhatsapp(const QJsonObject& resposta);
     void preencherContatos();
     void aplicarDireitosWhatsapp(bool criar, bool editar, bool excluir);
     void formularioCanal(int codigo, const QJsonObject& atual);

@@ -47,6 +47,7 @@ private:
     void marcar(int coluna);
 
     QPointer<QTableWidget> m_tabela;
+    const QTableWidget* m_chave; // a tabela, também depois de destruída (só como chave)
     PreenchimentoEmLote* m_anterior = nullptr; // lote de fora, quando aninhados
     bool m_suspenso = false;
     bool m_reordenar = false;
