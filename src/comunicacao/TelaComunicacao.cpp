@@ -109,6 +109,8 @@ void TelaComunicacao::gravarDoFormulario(FormularioGenerico* formulario, const Q
 
 void TelaComunicacao::executarFormulario(FormularioGenerico* formulario)
 {
+    // Todos os campos à vista, sem rolar, quando a tela comporta.
+    formulario->ajustarAltura();
     CaixaMensagem::executar(formulario);
     formulario->deleteLater();
 }
