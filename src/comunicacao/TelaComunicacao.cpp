@@ -115,6 +115,22 @@ void TelaComunicacao::executarFormulario(FormularioGenerico* formulario)
     formulario->deleteLater();
 }
 
+void TelaComunicacao::excluirConfirmado(QWidget* pai, const QString& pergunta, const QString& caminho, int codigo,
+                                        const QString& oQue, const QString& textoOk,
+                                        void (TelaComunicacao::*recarregar)())
+{
+    if (!CaixaMensagem::confirmar(pai, tr("Confirmar exclusão"), pergunta))
+        return;
+    // Sem retorno de erro: a recusa do servidor chega pela barra de estado e a lista fica.
+    m_api->enviarApp(
+        caminho, {{QStringLiteral("codigo"), codigo}},
+        [this, textoOk, recarregar](const QJsonObject&) {
+            Q_EMIT aviso(textoOk);
+            (this->*recarregar)();
+        },
+        oQue, nullptr);
+}
+
 QWidget* TelaComunicacao::montarPaginaEmails()
 {
     auto* pagina = new QWidget(this);

@@ -77,6 +77,9 @@ private:
     void gravarDoFormulario(FormularioGenerico* formulario, const QString& caminho, const QJsonObject& corpo,
                             const QString& oQue, const QString& textoOk, void (TelaComunicacao::*recarregar)());
     static void executarFormulario(FormularioGenerico* formulario);
+    // Pergunta e, com o sim, exclui o registro do código; o sucesso avisa e recarrega.
+    void excluirConfirmado(QWidget* pai, const QString& pergunta, const QString& caminho, int codigo,
+                           const QString& oQue, const QString& textoOk, void (TelaComunicacao::*recarregar)());
 
     QWidget* montarPaginaEmails();
     QWidget* montarPaneEntrada(QWidget* pai);

@@ -9,7 +9,6 @@
 
 #include "nucleo/ClienteApi.h"
 #include "widgets/AuxiliarTabela.h"
-#include "widgets/CaixaMensagem.h"
 #include "widgets/FormularioGenerico.h"
 #include "widgets/PreenchimentoEmLote.h"
 
@@ -121,18 +120,12 @@ void TelaComunicacao::excluirConta()
         Q_EMIT aviso(tr("A lista mudou de lugar. Recarregue antes de excluir."));
         return;
     }
-    if (!CaixaMensagem::confirmar(
-            m_paginaEmails, tr("Confirmar exclusão"),
-            tr("Excluir a conta “%1”?\n\nConta com mensagem na fila não é excluída — o servidor recusa e explica.")
-                .arg(descricao)))
-        return;
-    m_api->enviarApp(
-        QStringLiteral("/email_conta_excluir.php"), {{QStringLiteral("codigo"), codigo}},
-        [this](const QJsonObject&) {
-            Q_EMIT aviso(tr("Conta excluída."));
-            carregarContas();
-        },
-        tr("excluir a conta de e-mail"), nullptr);
+    excluirConfirmado(
+        m_paginaEmails,
+        tr("Excluir a conta “%1”?\n\nConta com mensagem na fila não é excluída — o servidor recusa e explica.")
+            .arg(descricao),
+        QStringLiteral("/email_conta_excluir.php"), codigo, tr("excluir a conta de e-mail"), tr("Conta excluída."),
+        &TelaComunicacao::carregarContas);
 }
 
 void TelaComunicacao::formularioConta(int codigo, const QJsonObject& atual)

@@ -6,7 +6,6 @@
 #include "RegrasComunicacao.h"
 #include "nucleo/ClienteApi.h"
 #include "widgets/AuxiliarTabela.h"
-#include "widgets/CaixaMensagem.h"
 #include "widgets/FormularioGenerico.h"
 #include "widgets/PreenchimentoEmLote.h"
 
@@ -54,17 +53,10 @@ void TelaComunicacao::excluirContato()
         return;
     }
     const QJsonObject contato = m_contatos.at(linha).toObject();
-    if (!CaixaMensagem::confirmar(m_paginaWhatsapp, tr("Confirmar exclusão"),
-                                  tr("Excluir o contato “%1”?").arg(contato.value(QLatin1String("numero")).toString())))
-        return;
-    m_api->enviarApp(
-        QStringLiteral("/whatsapp_contato_excluir.php"),
-        {{QStringLiteral("codigo"), contato.value(QLatin1String("codigo")).toInt(0)}},
-        [this](const QJsonObject&) {
-            Q_EMIT aviso(tr("Contato excluído."));
-            carregarWhatsapp();
-        },
-        tr("excluir o contato"), nullptr);
+    excluirConfirmado(m_paginaWhatsapp,
+                      tr("Excluir o contato “%1”?").arg(contato.value(QLatin1String("numero")).toString()),
+                      QStringLiteral("/whatsapp_contato_excluir.php"), contato.value(QLatin1String("codigo")).toInt(0),
+                      tr("excluir o contato"), tr("Contato excluído."), &TelaComunicacao::carregarWhatsapp);
 }
 
 void TelaComunicacao::formularioContato(int codigo, const QJsonObject& atual)

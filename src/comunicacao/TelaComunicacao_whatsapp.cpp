@@ -11,7 +11,6 @@
 #include "RegrasComunicacao.h"
 #include "nucleo/ClienteApi.h"
 #include "widgets/AuxiliarTabela.h"
-#include "widgets/CaixaMensagem.h"
 #include "widgets/FormularioGenerico.h"
 #include "widgets/PreenchimentoEmLote.h"
 
@@ -178,18 +177,12 @@ void TelaComunicacao::excluirCanal()
         Q_EMIT aviso(tr("A lista mudou de lugar. Recarregue antes de excluir."));
         return;
     }
-    if (!CaixaMensagem::confirmar(
-            m_paginaWhatsapp, tr("Confirmar exclusão"),
-            tr("Excluir o canal “%1”?\n\nCanal com mensagem na fila não é excluído — o servidor recusa e explica.")
-                .arg(canal.value(QLatin1String("descricao")).toString())))
-        return;
-    m_api->enviarApp(
-        QStringLiteral("/whatsapp_canal_excluir.php"), {{QStringLiteral("codigo"), codigo}},
-        [this](const QJsonObject&) {
-            Q_EMIT aviso(tr("Canal excluído."));
-            carregarWhatsapp();
-        },
-        tr("excluir o canal"), nullptr);
+    excluirConfirmado(
+        m_paginaWhatsapp,
+        tr("Excluir o canal “%1”?\n\nCanal com mensagem na fila não é excluído — o servidor recusa e explica.")
+            .arg(canal.value(QLatin1String("descricao")).toString()),
+        QStringLiteral("/whatsapp_canal_excluir.php"), codigo, tr("excluir o canal"), tr("Canal excluído."),
+        &TelaComunicacao::carregarWhatsapp);
 }
 
 void TelaComunicacao::formularioCanal(int codigo, const QJsonObject& atual)
