@@ -686,6 +686,15 @@ void TesteJanelaPrincipal::botoesDeModoEAvisos()
              QStringLiteral("Modo Excluir: clique num enlace, objeto ou dispositivo para apagar (Esc cancela)."));
     QVERIFY(!ligar->isChecked());
 
+    // Logo depois do clique no botão, Esc cancela o modo: o foco não fica no botão.
+    QTest::mouseClick(excluir, Qt::LeftButton);
+    QTest::mouseClick(excluir, Qt::LeftButton);
+    QCOMPARE(j->telaMapa()->modo(), TelaMapa::Excluir);
+    QCOMPARE(j->focusWidget(), j->telaMapa());
+    QTest::keyClick(j->focusWidget(), Qt::Key_Escape);
+    QCOMPARE(j->telaMapa()->modo(), TelaMapa::Nenhum);
+    QVERIFY(!excluir->isChecked());
+
     // Um tema novo deixa todos os botões da barra com a mesma altura.
     j->aplicarTemaPorNome(QStringLiteral("noturno-azul"), false);
     const auto botoes = j->findChild<QWidget*>(QStringLiteral("barraMapa"))->findChildren<QPushButton*>();
