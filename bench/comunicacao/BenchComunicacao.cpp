@@ -3,12 +3,7 @@
 // 5.000 contatos, um QR de 300 KB decodificado e escalado, e um "qr" de 20 MB
 // recusado. Ao lado, o jeito direto: linha a linha, o cabeçalho se ajustando a
 // cada inserção; e a decodificação sem limite.
-#include "../nucleo/Medida.h"
-
-#include "ModeloComunicacao.h"
-#include "comunicacao/RegrasComunicacao.h"
-#include "comunicacao/TelaComunicacao.h"
-#include "nucleo/ClienteApi.h"
+#include <memory>
 
 #include <QApplication>
 #include <QBuffer>
@@ -17,7 +12,11 @@
 #include <QRandomGenerator>
 #include <QTableWidget>
 
-#include <memory>
+#include "../nucleo/Medida.h"
+#include "ModeloComunicacao.h"
+#include "comunicacao/RegrasComunicacao.h"
+#include "comunicacao/TelaComunicacao.h"
+#include "nucleo/ClienteApi.h"
 
 using namespace kr;
 
@@ -33,13 +32,15 @@ QJsonObject respostaEmails(int recebidos, int saidas, int variante)
     const char* situacoes[] = {"PENDENTE", "PROCESSANDO", "PROCESSADO_IA", "ERRO", "RESPONDIDO"};
     QJsonArray entrada;
     for (int i = 1; i <= recebidos; ++i)
-        entrada.append(QJsonObject{{s("codigo"), i},
-                                   {s("criado_em"), s("16/12/2026 %1:%2").arg(i % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))},
-                                   {s("remetente"), s("cliente%1@cliente.example").arg(i)},
-                                   {s("assunto"), s("Chamado %1 sobre a conexão").arg(i)},
-                                   // Cada recarga muda a situação de um e-mail, como depois de uma decisão.
-                                   {s("status"), QLatin1String(situacoes[(i + (i == variante ? 1 : 0)) % 4])},
-                                   {s("tem_rascunho"), i % 3 != 0}});
+        entrada.append(QJsonObject{
+            {s("codigo"), i},
+            {s("criado_em"),
+             s("16/12/2026 %1:%2").arg(i % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))},
+            {s("remetente"), s("cliente%1@cliente.example").arg(i)},
+            {s("assunto"), s("Chamado %1 sobre a conexão").arg(i)},
+            // Cada recarga muda a situação de um e-mail, como depois de uma decisão.
+            {s("status"), QLatin1String(situacoes[(i + (i == variante ? 1 : 0)) % 4])},
+            {s("tem_rascunho"), i % 3 != 0}});
     QJsonArray saida;
     for (int i = 1; i <= saidas; ++i)
         saida.append(QJsonObject{{s("criado_em"), s("16/12/2026 10:00")},
@@ -62,10 +63,13 @@ QJsonObject respostaWhatsapp(int contatos, int variante)
                                  {s("cap_metricas"), i % 3 == 0},
                                  {s("cap_alertas"), i % 5 == 0},
                                  {s("ativo"), i != variante}});
-    QJsonArray canais{QJsonObject{{s("codigo"), 1}, {s("descricao"), s("Principal")},
-                                  {s("endpoint"), s("http://127.0.0.1:3000")}, {s("estado"), s("CONECTADO")},
+    QJsonArray canais{QJsonObject{{s("codigo"), 1},
+                                  {s("descricao"), s("Principal")},
+                                  {s("endpoint"), s("http://127.0.0.1:3000")},
+                                  {s("estado"), s("CONECTADO")},
                                   {s("ativo"), true}}};
-    return {{s("canal"), QJsonObject{{s("descricao"), s("Principal")}, {s("numero"), s("5528")}, {s("estado"), s("CONECTADO")}}},
+    return {{s("canal"),
+             QJsonObject{{s("descricao"), s("Principal")}, {s("numero"), s("5528")}, {s("estado"), s("CONECTADO")}}},
             {s("canais"), canais},
             {s("contatos"), lista},
             {s("pode"), QJsonObject{{s("criar"), true}, {s("editar"), true}, {s("excluir"), true}}}};
@@ -167,9 +171,8 @@ int main(int argc, char** argv)
     // QR: 300 KB decodificado e escalado; 20 MB recusado.
     const QString qr = qrDeTamanho(300 * 1024);
     QImage final;
-    const double msQr = medianaMs(vezes, [&]() {
-        final = decodificarQr(qr).scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    });
+    const double msQr = medianaMs(
+        vezes, [&]() { final = decodificarQr(qr).scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation); });
     const QString enorme = s("data:image/png;base64,") + QString(20 * 1024 * 1024, QLatin1Char('A'));
     bool recusado = false;
     const double msEnorme = medianaMs(vezes, [&]() { recusado = decodificarQr(enorme).isNull(); });

@@ -127,8 +127,8 @@ void ModeloComunicacao::aoTique()
     if (m_tiques % 15 == 0 && m_recebidos.size() < 30) {
         const int codigo = proximoCodigo();
         m_recebidos.append({codigo, 1, agora(), s("cliente%1@cliente.example").arg(codigo), s("suporte@exemplo.net"),
-                            s("Chamado %1").arg(codigo), s("Olá, preciso de ajuda com a minha conexão."),
-                            s("PENDENTE"), QString(), false});
+                            s("Chamado %1").arg(codigo), s("Olá, preciso de ajuda com a minha conexão."), s("PENDENTE"),
+                            QString(), false});
     }
 }
 
@@ -194,9 +194,15 @@ ModeloComunicacao::Canal* ModeloComunicacao::canal(int codigo)
 
 QJsonObject ModeloComunicacao::json(const Recebido& r)
 {
-    return {{s("codigo"), r.codigo},         {s("criado_em"), r.criado_em},   {s("remetente"), r.remetente},
-            {s("destinatario"), r.destinatario}, {s("assunto"), r.assunto},   {s("mensagem"), r.mensagem},
-            {s("status"), r.status},         {s("rascunho_ia"), r.rascunho},  {s("tem_rascunho"), !r.rascunho.isEmpty()},
+    return {{s("codigo"), r.codigo},
+            {s("criado_em"), r.criado_em},
+            {s("remetente"), r.remetente},
+            {s("destinatario"), r.destinatario},
+            {s("assunto"), r.assunto},
+            {s("mensagem"), r.mensagem},
+            {s("status"), r.status},
+            {s("rascunho_ia"), r.rascunho},
+            {s("tem_rascunho"), !r.rascunho.isEmpty()},
             {s("tratado"), r.tratado}};
 }
 
@@ -266,10 +272,10 @@ QJsonObject ModeloComunicacao::listaWhatsapp(const QJsonObject& pode) const
     for (const Contato& c : m_contatos)
         contatos.append(json(c));
     QJsonObject r{{s("canais"), canais}, {s("contatos"), contatos}};
-    QJsonValue canal = atual ? QJsonValue(QJsonObject{{s("descricao"), atual->descricao},
-                                                       {s("numero"), atual->numero},
-                                                       {s("estado"), atual->estado}})
-                             : QJsonValue(QJsonValue::Null);
+    QJsonValue canal = atual
+        ? QJsonValue(
+            QJsonObject{{s("descricao"), atual->descricao}, {s("numero"), atual->numero}, {s("estado"), atual->estado}})
+        : QJsonValue(QJsonValue::Null);
     switch (varianteWhatsapp) {
     case VarianteWhatsapp::CanalNaoObjeto:
         canal = s("Principal");

@@ -42,8 +42,8 @@ public:
         int codigo = 0;
         QString descricao, endpoint, numero, estado;
         bool ativo = false;
-        int fila = 0;       // mensagens na fila de envio
-        int geracaoQr = 0;  // muda a cada troca do QR
+        int fila = 0; // mensagens na fila de envio
+        int geracaoQr = 0; // muda a cada troca do QR
         bool qrMostrado = false;
     };
     struct Contato {

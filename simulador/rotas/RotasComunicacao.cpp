@@ -56,31 +56,32 @@ bool portaValida(const QJsonValue& v)
 void registrarEmails(ServidorSimulado& srv, ModeloComunicacao* m)
 {
     srv.registrar({s("GET"), s("/app/emails.php"), true, s("emails"), s("ver"), [m](const Contexto& c) {
-        return RespostaSimulada::ok(m->listaEmails(c.conta->pode(s("emails"), s("editar"))));
-    }});
+                       return RespostaSimulada::ok(m->listaEmails(c.conta->pode(s("emails"), s("editar"))));
+                   }});
 
-    srv.registrar({s("GET"), s("/app/email.php"), true, s("emails"), s("ver"), [m](const Contexto& c) {
-        const ModeloComunicacao::Recebido* r = m->recebido(codigoDaConsulta(c));
-        if (!r)
-            return RespostaSimulada::json(404, {{s("ok"), false}, {s("erro"), s("E-mail não encontrado.")}});
-        return RespostaSimulada::ok(
-            {{s("email"), ModeloComunicacao::json(*r)}, {s("pode_decidir"), c.conta->pode(s("emails"), s("editar"))}});
-    }});
+    srv.registrar(
+        {s("GET"), s("/app/email.php"), true, s("emails"), s("ver"), [m](const Contexto& c) {
+             const ModeloComunicacao::Recebido* r = m->recebido(codigoDaConsulta(c));
+             if (!r)
+                 return RespostaSimulada::json(404, {{s("ok"), false}, {s("erro"), s("E-mail não encontrado.")}});
+             return RespostaSimulada::ok({{s("email"), ModeloComunicacao::json(*r)},
+                                          {s("pode_decidir"), c.conta->pode(s("emails"), s("editar"))}});
+         }});
 
     srv.registrar({s("POST"), s("/app/email_aprovar.php"), true, s("emails"), s("editar"), [m](const Contexto& c) {
-        const QJsonObject corpo = c.requisicao.json();
-        int status = 200;
-        const QString recusado =
-            m->aprovar(corpo.value(QLatin1String("codigo")).toInt(), corpo.value(QLatin1String("corpo")).toString(),
-                       &status);
-        return recusado.isEmpty() ? RespostaSimulada::ok() : recusa(status, recusado);
-    }});
+                       const QJsonObject corpo = c.requisicao.json();
+                       int status = 200;
+                       const QString recusado = m->aprovar(corpo.value(QLatin1String("codigo")).toInt(),
+                                                           corpo.value(QLatin1String("corpo")).toString(), &status);
+                       return recusado.isEmpty() ? RespostaSimulada::ok() : recusa(status, recusado);
+                   }});
 
     srv.registrar({s("POST"), s("/app/email_descartar.php"), true, s("emails"), s("editar"), [m](const Contexto& c) {
-        int status = 200;
-        const QString recusado = m->descartar(c.requisicao.json().value(QLatin1String("codigo")).toInt(), &status);
-        return recusado.isEmpty() ? RespostaSimulada::ok() : recusa(status, recusado);
-    }});
+                       int status = 200;
+                       const QString recusado =
+                           m->descartar(c.requisicao.json().value(QLatin1String("codigo")).toInt(), &status);
+                       return recusado.isEmpty() ? RespostaSimulada::ok() : recusa(status, recusado);
+                   }});
 }
 
 void registrarContas(ServidorSimulado& srv, ModeloComunicacao* m)
@@ -88,77 +89,78 @@ void registrarContas(ServidorSimulado& srv, ModeloComunicacao* m)
     ServidorSimulado* servidor = &srv;
 
     srv.registrar({s("GET"), s("/app/emails_contas.php"), true, s("emails"), s("ver"), [m](const Contexto& c) {
-        QJsonArray contas;
-        for (const ModeloComunicacao::Conta& conta : std::as_const(m->contas()))
-            contas.append(ModeloComunicacao::json(conta));
-        return RespostaSimulada::ok({{s("contas"), contas}, {s("pode"), direitos(c, s("emails"))}});
-    }});
-
-    srv.registrar({s("POST"), s("/app/email_conta_salvar.php"), true, s("emails"), s("ver"),
-                   [m, servidor](const Contexto& c) {
-                       const QJsonObject corpo = c.requisicao.json();
-                       const int codigo = corpo.value(QLatin1String("codigo")).toInt();
-                       if (auto r = recusarSemDireito(c, s("emails"), codigo > 0 ? s("editar") : s("criar")))
-                           return *r;
-                       ModeloComunicacao::Conta* existente = nullptr;
-                       for (ModeloComunicacao::Conta& conta : m->contas())
-                           if (conta.codigo == codigo)
-                               existente = &conta;
-                       if (codigo > 0 && !existente)
-                           return recusa(404, s("Conta não encontrada."));
-                       QStringList erros;
-                       for (const char* chave : {"descricao", "smtp_servidor", "imap_servidor", "email_usuario"})
-                           if (texto(corpo, chave).isEmpty())
-                               erros << s("Informe %1.").arg(QLatin1String(chave));
-                       if (!portaValida(corpo.value(QLatin1String("smtp_porta"))))
-                           erros << s("Porta SMTP inválida (1 a 65535).");
-                       if (!portaValida(corpo.value(QLatin1String("imap_porta"))))
-                           erros << s("Porta IMAP inválida (1 a 65535).");
-                       if (!erros.isEmpty())
-                           return invalido(erros);
-                       ModeloComunicacao::Conta nova;
-                       nova.codigo = codigo > 0 ? codigo : m->proximoCodigo();
-                       nova.descricao = texto(corpo, "descricao");
-                       nova.smtp_servidor = texto(corpo, "smtp_servidor");
-                       nova.smtp_porta = corpo.value(QLatin1String("smtp_porta")).toInt();
-                       nova.imap_servidor = texto(corpo, "imap_servidor");
-                       nova.imap_porta = corpo.value(QLatin1String("imap_porta")).toInt();
-                       nova.email_usuario = texto(corpo, "email_usuario");
-                       nova.ssl_tls = corpo.value(QLatin1String("ssl_tls")).toBool();
-                       nova.ativo = corpo.value(QLatin1String("ativo")).toBool();
-                       if (existente)
-                           *existente = nova;
-                       else
-                           m->contas().append(nova);
-                       // Sem "email_senha" a senha guardada fica como está.
-                       const QJsonValue senha = corpo.value(QLatin1String("email_senha"));
-                       if (senha.isString())
-                           servidor->definirCredencial(s("email.senha"), nova.codigo, senha.toString());
-                       return RespostaSimulada::ok({{s("codigo"), nova.codigo}});
+                       QJsonArray contas;
+                       for (const ModeloComunicacao::Conta& conta : std::as_const(m->contas()))
+                           contas.append(ModeloComunicacao::json(conta));
+                       return RespostaSimulada::ok({{s("contas"), contas}, {s("pode"), direitos(c, s("emails"))}});
                    }});
 
-    srv.registrar({s("POST"), s("/app/email_conta_excluir.php"), true, s("emails"), s("excluir"),
-                   [m](const Contexto& c) {
-                       const int codigo = c.requisicao.json().value(QLatin1String("codigo")).toInt();
-                       QList<ModeloComunicacao::Conta>& contas = m->contas();
-                       for (qsizetype i = 0; i < contas.size(); ++i) {
-                           if (contas.at(i).codigo != codigo)
-                               continue;
-                           int naFila = 0;
-                           for (const ModeloComunicacao::Saida& x : std::as_const(m->saidas()))
-                               if (x.conta == codigo && (x.status == QLatin1String("PENDENTE") ||
-                                                         x.status == QLatin1String("PROCESSANDO")))
-                                   ++naFila;
-                           if (naFila > 0)
-                               return recusa(409, s("A conta “%1” tem %2 mensagem(ns) na fila de envio: espere o "
-                                                    "envio terminar ou desative a conta.")
-                                                      .arg(contas.at(i).descricao)
-                                                      .arg(naFila));
-                           contas.removeAt(i);
-                           return RespostaSimulada::ok();
-                       }
-                       return recusa(404, s("Conta não encontrada."));
-                   }});
+    srv.registrar(
+        {s("POST"), s("/app/email_conta_salvar.php"), true, s("emails"), s("ver"), [m, servidor](const Contexto& c) {
+             const QJsonObject corpo = c.requisicao.json();
+             const int codigo = corpo.value(QLatin1String("codigo")).toInt();
+             if (auto r = recusarSemDireito(c, s("emails"), codigo > 0 ? s("editar") : s("criar")))
+                 return *r;
+             ModeloComunicacao::Conta* existente = nullptr;
+             for (ModeloComunicacao::Conta& conta : m->contas())
+                 if (conta.codigo == codigo)
+                     existente = &conta;
+             if (codigo > 0 && !existente)
+                 return recusa(404, s("Conta não encontrada."));
+             QStringList erros;
+             for (const char* chave : {"descricao", "smtp_servidor", "imap_servidor", "email_usuario"})
+                 if (texto(corpo, chave).isEmpty())
+                     erros << s("Informe %1.").arg(QLatin1String(chave));
+             if (!portaValida(corpo.value(QLatin1String("smtp_porta"))))
+                 erros << s("Porta SMTP inválida (1 a 65535).");
+             if (!portaValida(corpo.value(QLatin1String("imap_porta"))))
+                 erros << s("Porta IMAP inválida (1 a 65535).");
+             if (!erros.isEmpty())
+                 return invalido(erros);
+             ModeloComunicacao::Conta nova;
+             nova.codigo = codigo > 0 ? codigo : m->proximoCodigo();
+             nova.descricao = texto(corpo, "descricao");
+             nova.smtp_servidor = texto(corpo, "smtp_servidor");
+             nova.smtp_porta = corpo.value(QLatin1String("smtp_porta")).toInt();
+             nova.imap_servidor = texto(corpo, "imap_servidor");
+             nova.imap_porta = corpo.value(QLatin1String("imap_porta")).toInt();
+             nova.email_usuario = texto(corpo, "email_usuario");
+             nova.ssl_tls = corpo.value(QLatin1String("ssl_tls")).toBool();
+             nova.ativo = corpo.value(QLatin1String("ativo")).toBool();
+             if (existente)
+                 *existente = nova;
+             else
+                 m->contas().append(nova);
+             // Sem "email_senha" a senha guardada fica como está.
+             const QJsonValue senha = corpo.value(QLatin1String("email_senha"));
+             if (senha.isString())
+                 servidor->definirCredencial(s("email.senha"), nova.codigo, senha.toString());
+             return RespostaSimulada::ok({{s("codigo"), nova.codigo}});
+         }});
+
+    srv.registrar(
+        {s("POST"), s("/app/email_conta_excluir.php"), true, s("emails"), s("excluir"), [m](const Contexto& c) {
+             const int codigo = c.requisicao.json().value(QLatin1String("codigo")).toInt();
+             QList<ModeloComunicacao::Conta>& contas = m->contas();
+             for (qsizetype i = 0; i < contas.size(); ++i) {
+                 if (contas.at(i).codigo != codigo)
+                     continue;
+                 int naFila = 0;
+                 for (const ModeloComunicacao::Saida& x : std::as_const(m->saidas()))
+                     if (x.conta == codigo
+                         && (x.status == QLatin1String("PENDENTE") || x.status == QLatin1String("PROCESSANDO")))
+                         ++naFila;
+                 if (naFila > 0)
+                     return recusa(409,
+                                   s("A conta “%1” tem %2 mensagem(ns) na fila de envio: espere o "
+                                     "envio terminar ou desative a conta.")
+                                       .arg(contas.at(i).descricao)
+                                       .arg(naFila));
+                 contas.removeAt(i);
+                 return RespostaSimulada::ok();
+             }
+             return recusa(404, s("Conta não encontrada."));
+         }});
 }
 
 void registrarWhatsapp(ServidorSimulado& srv, ModeloComunicacao* m)
@@ -166,8 +168,8 @@ void registrarWhatsapp(ServidorSimulado& srv, ModeloComunicacao* m)
     ServidorSimulado* servidor = &srv;
 
     srv.registrar({s("GET"), s("/app/whatsapp.php"), true, s("whatsapp"), s("ver"), [m](const Contexto& c) {
-        return RespostaSimulada::ok(m->listaWhatsapp(direitos(c, s("whatsapp"))));
-    }});
+                       return RespostaSimulada::ok(m->listaWhatsapp(direitos(c, s("whatsapp"))));
+                   }});
 
     srv.registrar({s("POST"), s("/app/whatsapp_canal_salvar.php"), true, s("whatsapp"), s("editar"),
                    [m, servidor](const Contexto& c) {
@@ -180,7 +182,8 @@ void registrarWhatsapp(ServidorSimulado& srv, ModeloComunicacao* m)
                        if (texto(corpo, "descricao").isEmpty())
                            erros << s("Informe a descrição.");
                        const QString endpoint = texto(corpo, "endpoint");
-                       if (!endpoint.startsWith(QLatin1String("http://")) && !endpoint.startsWith(QLatin1String("https://")))
+                       if (!endpoint.startsWith(QLatin1String("http://"))
+                           && !endpoint.startsWith(QLatin1String("https://")))
                            erros << s("O endpoint precisa começar com http:// ou https://.");
                        if (!erros.isEmpty())
                            return invalido(erros);
@@ -206,72 +209,73 @@ void registrarWhatsapp(ServidorSimulado& srv, ModeloComunicacao* m)
                        return RespostaSimulada::ok({{s("codigo"), novo.codigo}});
                    }});
 
-    srv.registrar({s("POST"), s("/app/whatsapp_canal_excluir.php"), true, s("whatsapp"), s("editar"),
-                   [m](const Contexto& c) {
-                       const int codigo = c.requisicao.json().value(QLatin1String("codigo")).toInt();
-                       QList<ModeloComunicacao::Canal>& canais = m->canais();
-                       for (qsizetype i = 0; i < canais.size(); ++i) {
-                           if (canais.at(i).codigo != codigo)
-                               continue;
-                           if (canais.at(i).fila > 0)
-                               return recusa(409, s("O canal “%1” tem %2 mensagem(ns) na fila: espere o envio "
-                                                    "terminar ou desative o canal.")
-                                                      .arg(canais.at(i).descricao)
-                                                      .arg(canais.at(i).fila));
-                           canais.removeAt(i);
-                           return RespostaSimulada::ok();
-                       }
-                       return recusa(404, s("Canal não encontrado."));
-                   }});
+    srv.registrar(
+        {s("POST"), s("/app/whatsapp_canal_excluir.php"), true, s("whatsapp"), s("editar"), [m](const Contexto& c) {
+             const int codigo = c.requisicao.json().value(QLatin1String("codigo")).toInt();
+             QList<ModeloComunicacao::Canal>& canais = m->canais();
+             for (qsizetype i = 0; i < canais.size(); ++i) {
+                 if (canais.at(i).codigo != codigo)
+                     continue;
+                 if (canais.at(i).fila > 0)
+                     return recusa(409,
+                                   s("O canal “%1” tem %2 mensagem(ns) na fila: espere o envio "
+                                     "terminar ou desative o canal.")
+                                       .arg(canais.at(i).descricao)
+                                       .arg(canais.at(i).fila));
+                 canais.removeAt(i);
+                 return RespostaSimulada::ok();
+             }
+             return recusa(404, s("Canal não encontrado."));
+         }});
 
-    srv.registrar({s("POST"), s("/app/whatsapp_contato_salvar.php"), true, s("whatsapp"), s("ver"),
-                   [m](const Contexto& c) {
-                       const QJsonObject corpo = c.requisicao.json();
-                       const int codigo = corpo.value(QLatin1String("codigo")).toInt();
-                       if (auto r = recusarSemDireito(c, s("whatsapp"), codigo > 0 ? s("editar") : s("criar")))
-                           return *r;
-                       ModeloComunicacao::Contato* existente = nullptr;
-                       for (ModeloComunicacao::Contato& contato : m->contatos())
-                           if (contato.codigo == codigo)
-                               existente = &contato;
-                       if (codigo > 0 && !existente)
-                           return recusa(404, s("Contato não encontrado."));
-                       const QString numero = texto(corpo, "numero");
-                       static const QRegularExpression e164(QStringLiteral("^\\+?[1-9][0-9]{7,14}$"));
-                       if (numero != QLatin1String("*") && !e164.match(numero).hasMatch())
-                           return invalido({s("Número inválido: use E.164 com DDI (ex.: 5528999999999) ou * para "
-                                              "curinga.")});
-                       for (const ModeloComunicacao::Contato& outro : std::as_const(m->contatos()))
-                           if (outro.numero == numero && outro.codigo != codigo)
-                               return recusa(409, s("Já existe um contato com o número %1.").arg(numero));
-                       ModeloComunicacao::Contato novo;
-                       novo.codigo = codigo > 0 ? codigo : m->proximoCodigo();
-                       novo.numero = numero;
-                       novo.descricao = texto(corpo, "descricao");
-                       novo.personalidade = texto(corpo, "personalidade");
-                       novo.cap_conversar = corpo.value(QLatin1String("cap_conversar")).toBool();
-                       novo.cap_status = corpo.value(QLatin1String("cap_status")).toBool();
-                       novo.cap_metricas = corpo.value(QLatin1String("cap_metricas")).toBool();
-                       novo.cap_alertas = corpo.value(QLatin1String("cap_alertas")).toBool();
-                       novo.ativo = corpo.value(QLatin1String("ativo")).toBool();
-                       if (existente)
-                           *existente = novo;
-                       else
-                           m->contatos().append(novo);
-                       return RespostaSimulada::ok({{s("codigo"), novo.codigo}});
-                   }});
+    srv.registrar(
+        {s("POST"), s("/app/whatsapp_contato_salvar.php"), true, s("whatsapp"), s("ver"), [m](const Contexto& c) {
+             const QJsonObject corpo = c.requisicao.json();
+             const int codigo = corpo.value(QLatin1String("codigo")).toInt();
+             if (auto r = recusarSemDireito(c, s("whatsapp"), codigo > 0 ? s("editar") : s("criar")))
+                 return *r;
+             ModeloComunicacao::Contato* existente = nullptr;
+             for (ModeloComunicacao::Contato& contato : m->contatos())
+                 if (contato.codigo == codigo)
+                     existente = &contato;
+             if (codigo > 0 && !existente)
+                 return recusa(404, s("Contato não encontrado."));
+             const QString numero = texto(corpo, "numero");
+             static const QRegularExpression e164(QStringLiteral("^\\+?[1-9][0-9]{7,14}$"));
+             if (numero != QLatin1String("*") && !e164.match(numero).hasMatch())
+                 return invalido({s("Número inválido: use E.164 com DDI (ex.: 5528999999999) ou * para "
+                                    "curinga.")});
+             for (const ModeloComunicacao::Contato& outro : std::as_const(m->contatos()))
+                 if (outro.numero == numero && outro.codigo != codigo)
+                     return recusa(409, s("Já existe um contato com o número %1.").arg(numero));
+             ModeloComunicacao::Contato novo;
+             novo.codigo = codigo > 0 ? codigo : m->proximoCodigo();
+             novo.numero = numero;
+             novo.descricao = texto(corpo, "descricao");
+             novo.personalidade = texto(corpo, "personalidade");
+             novo.cap_conversar = corpo.value(QLatin1String("cap_conversar")).toBool();
+             novo.cap_status = corpo.value(QLatin1String("cap_status")).toBool();
+             novo.cap_metricas = corpo.value(QLatin1String("cap_metricas")).toBool();
+             novo.cap_alertas = corpo.value(QLatin1String("cap_alertas")).toBool();
+             novo.ativo = corpo.value(QLatin1String("ativo")).toBool();
+             if (existente)
+                 *existente = novo;
+             else
+                 m->contatos().append(novo);
+             return RespostaSimulada::ok({{s("codigo"), novo.codigo}});
+         }});
 
-    srv.registrar({s("POST"), s("/app/whatsapp_contato_excluir.php"), true, s("whatsapp"), s("excluir"),
-                   [m](const Contexto& c) {
-                       const int codigo = c.requisicao.json().value(QLatin1String("codigo")).toInt();
-                       QList<ModeloComunicacao::Contato>& contatos = m->contatos();
-                       for (qsizetype i = 0; i < contatos.size(); ++i)
-                           if (contatos.at(i).codigo == codigo) {
-                               contatos.removeAt(i);
-                               return RespostaSimulada::ok();
-                           }
-                       return recusa(404, s("Contato não encontrado."));
-                   }});
+    srv.registrar(
+        {s("POST"), s("/app/whatsapp_contato_excluir.php"), true, s("whatsapp"), s("excluir"), [m](const Contexto& c) {
+             const int codigo = c.requisicao.json().value(QLatin1String("codigo")).toInt();
+             QList<ModeloComunicacao::Contato>& contatos = m->contatos();
+             for (qsizetype i = 0; i < contatos.size(); ++i)
+                 if (contatos.at(i).codigo == codigo) {
+                     contatos.removeAt(i);
+                     return RespostaSimulada::ok();
+                 }
+             return recusa(404, s("Contato não encontrado."));
+         }});
 
     srv.registrar({s("GET"), s("/app/whatsapp_pareamento.php"), true, s("whatsapp"), s("editar"),
                    [m](const Contexto& c) { return RespostaSimulada::ok(m->pareamento(codigoDaConsulta(c))); }});

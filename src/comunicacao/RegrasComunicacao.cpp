@@ -62,15 +62,15 @@ QColor corDoTom(const QString& tom, const Tema& tema)
 
 bool situacaoListada(const QString& status)
 {
-    return status == QLatin1String("PENDENTE") || status == QLatin1String("PROCESSANDO") ||
-           status == QLatin1String("PROCESSADO_IA") || status == QLatin1String("ERRO");
+    return status == QLatin1String("PENDENTE") || status == QLatin1String("PROCESSANDO")
+        || status == QLatin1String("PROCESSADO_IA") || status == QLatin1String("ERRO");
 }
 
 bool emailDecidido(const QJsonObject& email)
 {
     const QString status = email.value(QLatin1String("status")).toString();
-    return email.value(QLatin1String("tratado")).toBool(false) || status == QLatin1String("RESPONDIDO") ||
-           status == QLatin1String("DESCARTADO");
+    return email.value(QLatin1String("tratado")).toBool(false) || status == QLatin1String("RESPONDIDO")
+        || status == QLatin1String("DESCARTADO");
 }
 
 QString textoCapacidades(const QJsonObject& contato)
@@ -83,8 +83,8 @@ QString textoCapacidades(const QJsonObject& contato)
     if (contato.value(QLatin1String("cap_metricas")).toBool())
         nomes << s("Métricas");
     // O curinga não recebe alerta proativo: alerta precisa de um destino real.
-    if (contato.value(QLatin1String("cap_alertas")).toBool() &&
-        contato.value(QLatin1String("numero")).toString() != QLatin1String("*"))
+    if (contato.value(QLatin1String("cap_alertas")).toBool()
+        && contato.value(QLatin1String("numero")).toString() != QLatin1String("*"))
         nomes << s("Alertas");
     return nomes.isEmpty() ? s("—") : nomes.join(QLatin1String(", "));
 }
@@ -114,9 +114,9 @@ LeituraPareamento lerPareamento(const QJsonObject& resposta)
     if (canal.isNull())
         return {erro, {}};
     const QJsonObject c = canal.toObject();
-    const QString cabecalho = s("Canal: %1 — %2\n")
-                                  .arg(c.value(QLatin1String("descricao")).toString(),
-                                       c.value(QLatin1String("endpoint")).toString());
+    const QString cabecalho =
+        s("Canal: %1 — %2\n")
+            .arg(c.value(QLatin1String("descricao")).toString(), c.value(QLatin1String("endpoint")).toString());
     if (!erro.isEmpty())
         return {cabecalho + erro, {}};
     if (resposta.value(QLatin1String("conectado")).toBool()) {
@@ -125,8 +125,9 @@ LeituraPareamento lerPareamento(const QJsonObject& resposta)
     }
     const QString qr = resposta.value(QLatin1String("qr")).toString();
     if (!qr.isEmpty())
-        return {cabecalho + s("No celular: WhatsApp → Aparelhos conectados → Conectar um aparelho, e leia o código. "
-                              "Depois clique em Atualizar."),
+        return {cabecalho
+                    + s("No celular: WhatsApp → Aparelhos conectados → Conectar um aparelho, e leia o código. "
+                        "Depois clique em Atualizar."),
                 qr};
     return {cabecalho + s("Gateway não conectado e sem QR disponível no momento. Clique em Atualizar."), {}};
 }

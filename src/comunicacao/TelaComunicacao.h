@@ -89,8 +89,8 @@ private:
     QWidget* montarPaginaWhatsapp();
 
     void aoAbrirEmail(int codigo, const QJsonObject& resposta);
-    void decidirEmail(const QString& caminho, const QJsonObject& corpo, const QString& oQue,
-                      const QString& textoOk, const QString& modeloErro);
+    void decidirEmail(const QString& caminho, const QJsonObject& corpo, const QString& oQue, const QString& textoOk,
+                      const QString& modeloErro);
     void fecharEmail(const QString& texto);
     void mostrarAvisoEmail(const QString& texto);
 

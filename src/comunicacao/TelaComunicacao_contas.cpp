@@ -28,8 +28,9 @@ QWidget* TelaComunicacao::montarSecaoContas(QWidget* pane)
     pane->setObjectName(QStringLiteral("secaoContas"));
     auto* layout = static_cast<QVBoxLayout*>(pane->layout());
     layout->addWidget(new QLabel(tr("Contas de e-mail (SMTP/IMAP)"), pane));
-    m_tabelaContas = criarTabela(QStringLiteral("tabelaContas"),
-                                 {tr("Descrição"), tr("SMTP"), tr("IMAP"), tr("Usuário"), tr("TLS"), tr("Ativa")}, pane);
+    m_tabelaContas =
+        criarTabela(QStringLiteral("tabelaContas"),
+                    {tr("Descrição"), tr("SMTP"), tr("IMAP"), tr("Usuário"), tr("TLS"), tr("Ativa")}, pane);
     layout->addWidget(m_tabelaContas);
     auto* botoes = new QHBoxLayout;
     m_botaoNovaConta = criarBotao(tr("Nova conta…"), QStringLiteral("botaoNovaConta"), pane);

@@ -63,8 +63,8 @@ void TelaComunicacao::formularioContato(int codigo, const QJsonObject& atual)
 {
     const bool novo = codigo < 1;
     QList<CampoForm> campos{
-        CampoForm::texto(QStringLiteral("numero"),
-                         tr("Número (E.164 com DDI, ex.: 5528999999999) ou * para curinga"), true, 20),
+        CampoForm::texto(QStringLiteral("numero"), tr("Número (E.164 com DDI, ex.: 5528999999999) ou * para curinga"),
+                         true, 20),
         CampoForm::texto(QStringLiteral("descricao"), tr("Descrição"), false, 80),
         CampoForm::textoLongo(QStringLiteral("personalidade"),
                               tr("Personalidade (estilo; sempre subordinada à personalidade mestra)"), 4000),
@@ -85,8 +85,8 @@ void TelaComunicacao::formularioContato(int codigo, const QJsonObject& atual)
         campos[7].padrao = true;
     }
 
-    auto* formulario = new FormularioGenerico(novo ? tr("Novo contato") : tr("Editar contato"), campos, m_tema,
-                                              m_paginaWhatsapp);
+    auto* formulario =
+        new FormularioGenerico(novo ? tr("Novo contato") : tr("Editar contato"), campos, m_tema, m_paginaWhatsapp);
     formulario->setObjectName(QStringLiteral("formularioContato"));
     connect(formulario, &FormularioGenerico::confirmado, this, [this, formulario, codigo](const QJsonObject& valores) {
         QJsonObject corpo = valores;

@@ -89,8 +89,8 @@ QWidget* TelaComunicacao::montarPaneSaida(QWidget* pane)
 {
     auto* layout = static_cast<QVBoxLayout*>(pane->layout());
     layout->addWidget(new QLabel(tr("Saídas recentes"), pane));
-    m_tabelaSaida = criarTabela(QStringLiteral("tabelaSaida"),
-                                {tr("Criado em"), tr("Para"), tr("Assunto"), tr("Situação")}, pane);
+    m_tabelaSaida =
+        criarTabela(QStringLiteral("tabelaSaida"), {tr("Criado em"), tr("Para"), tr("Assunto"), tr("Situação")}, pane);
     m_tabelaSaida->setSelectionMode(QAbstractItemView::NoSelection);
     layout->addWidget(m_tabelaSaida);
     return pane;
@@ -124,8 +124,8 @@ void TelaComunicacao::aoReceberEmails(const QJsonObject& resposta)
             escreverCelula(m_tabelaEntrada, i, 1, textoDe(e, "remetente"));
             const QString assunto = textoDe(e, "assunto");
             escreverCelula(m_tabelaEntrada, i, 2, assunto.isEmpty() ? tr("(sem assunto)") : assunto);
-            const RotuloSituacao r = rotuloSituacaoEntrada(textoDe(e, "status"),
-                                                           e.value(QLatin1String("tem_rascunho")).toBool(false));
+            const RotuloSituacao r =
+                rotuloSituacaoEntrada(textoDe(e, "status"), e.value(QLatin1String("tem_rascunho")).toBool(false));
             escreverCelula(m_tabelaEntrada, i, 3, r.texto, corDoTom(r.tom, m_tema));
             if (m_emailAberto >= 1 && codigo == m_emailAberto)
                 linhaAberta = i;
@@ -174,8 +174,7 @@ void TelaComunicacao::abrirEmail()
         return;
     m_api->consultarApp(
         QStringLiteral("/email.php?codigo=%1").arg(codigo),
-        [this, codigo](const QJsonObject& resposta) { aoAbrirEmail(codigo, resposta); }, tr("abrir o e-mail"),
-        nullptr);
+        [this, codigo](const QJsonObject& resposta) { aoAbrirEmail(codigo, resposta); }, tr("abrir o e-mail"), nullptr);
 }
 
 void TelaComunicacao::aoAbrirEmail(int codigo, const QJsonObject& resposta)
@@ -198,8 +197,9 @@ void TelaComunicacao::aoAbrirEmail(int codigo, const QJsonObject& resposta)
                                .arg(m_remetenteAberto, textoDe(email, "destinatario"), assunto,
                                     textoDe(email, "criado_em"), textoDe(email, "mensagem")));
     if (decidido)
-        mostrarAvisoEmail(textoDe(email, "status") == QLatin1String("RESPONDIDO") ? tr("Este e-mail já foi respondido.")
-                                                                                  : tr("Este e-mail já foi descartado."));
+        mostrarAvisoEmail(textoDe(email, "status") == QLatin1String("RESPONDIDO")
+                              ? tr("Este e-mail já foi respondido.")
+                              : tr("Este e-mail já foi descartado."));
     else if (m_podeDecidir)
         mostrarAvisoEmail(tr("A resposta será enviada para <b>%1</b> somente após você aprovar. Revise e edite o "
                              "texto antes de enviar.")
@@ -222,11 +222,13 @@ void TelaComunicacao::aprovarEmail()
         mostrarAvisoEmail(tr("Escreva o corpo da resposta."));
         return;
     }
-    if (!CaixaMensagem::confirmar(m_paginaEmails, tr("Confirmar"), tr("Aprovar e colocar esta resposta na fila de envio?")))
+    if (!CaixaMensagem::confirmar(m_paginaEmails, tr("Confirmar"),
+                                  tr("Aprovar e colocar esta resposta na fila de envio?")))
         return;
     decidirEmail(QStringLiteral("/email_aprovar.php"),
-                 {{QStringLiteral("codigo"), m_emailAberto}, {QStringLiteral("corpo"), corpo}}, tr("aprovar a resposta"),
-                 tr("Resposta aprovada e colocada na fila de envio."), tr("Não foi possível aprovar: %1"));
+                 {{QStringLiteral("codigo"), m_emailAberto}, {QStringLiteral("corpo"), corpo}},
+                 tr("aprovar a resposta"), tr("Resposta aprovada e colocada na fila de envio."),
+                 tr("Não foi possível aprovar: %1"));
 }
 
 void TelaComunicacao::descartarEmail()

@@ -20,8 +20,8 @@ void TelaComunicacao::parearWhatsapp()
 {
     const int linha = m_tabelaCanais->currentRow();
     const int codigo = linha >= 0 && linha < m_canais.size()
-                           ? m_canais.at(linha).toObject().value(QLatin1String("codigo")).toInt(0)
-                           : 0;
+        ? m_canais.at(linha).toObject().value(QLatin1String("codigo")).toInt(0)
+        : 0;
 
     auto* dialogo = new QDialog(m_paginaWhatsapp);
     dialogo->setObjectName(QStringLiteral("dialogoPareamento"));

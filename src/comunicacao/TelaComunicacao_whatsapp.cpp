@@ -40,9 +40,9 @@ QWidget* TelaComunicacao::montarPaginaWhatsapp()
     auto* secao = new QVBoxLayout(m_secaoCanais);
     secao->setContentsMargins(0, 0, 0, 0);
     secao->addWidget(new QLabel(tr("Canais (gateway)"), m_secaoCanais));
-    m_tabelaCanais = criarTabela(QStringLiteral("tabelaCanais"),
-                                 {tr("Descrição"), tr("Gateway"), tr("Número próprio"), tr("Sessão"), tr("Ativo")},
-                                 m_secaoCanais);
+    m_tabelaCanais =
+        criarTabela(QStringLiteral("tabelaCanais"),
+                    {tr("Descrição"), tr("Gateway"), tr("Número próprio"), tr("Sessão"), tr("Ativo")}, m_secaoCanais);
     m_tabelaCanais->setMaximumHeight(150);
     secao->addWidget(m_tabelaCanais);
     auto* botoesCanal = new QHBoxLayout;
@@ -57,10 +57,11 @@ QWidget* TelaComunicacao::montarPaginaWhatsapp()
     layout->addWidget(m_secaoCanais);
 
     layout->addWidget(new QLabel(tr("Contatos"), pagina));
-    auto* ajuda = new QLabel(tr("Cada número tem personalidade e capacidades próprias. O curinga * vale para qualquer "
-                                "número não cadastrado. A IA responde automaticamente, só dentro das capacidades "
-                                "concedidas. O curinga não recebe alerta proativo — alerta precisa de um destino real."),
-                             pagina);
+    auto* ajuda =
+        new QLabel(tr("Cada número tem personalidade e capacidades próprias. O curinga * vale para qualquer "
+                      "número não cadastrado. A IA responde automaticamente, só dentro das capacidades "
+                      "concedidas. O curinga não recebe alerta proativo — alerta precisa de um destino real."),
+                   pagina);
     ajuda->setWordWrap(true);
     layout->addWidget(ajuda);
     m_tabelaContatos = criarTabela(QStringLiteral("tabelaContatos"),
@@ -132,7 +133,8 @@ void TelaComunicacao::aoReceberWhatsapp(const QJsonObject& resposta)
             escreverCelula(m_tabelaCanais, i, 3, estado,
                            estado == QLatin1String("CONECTADO") ? m_tema.sucesso : m_tema.neutro);
             escreverCelula(m_tabelaCanais, i, 4,
-                           c.value(QLatin1String("ativo")).toBool(false) ? QStringLiteral("sim") : QStringLiteral("não"));
+                           c.value(QLatin1String("ativo")).toBool(false) ? QStringLiteral("sim")
+                                                                         : QStringLiteral("não"));
         }
     }
 
@@ -191,11 +193,12 @@ void TelaComunicacao::formularioCanal(int codigo, const QJsonObject& atual)
     CampoForm descricao = CampoForm::texto(QStringLiteral("descricao"), tr("Descrição"), true, 80);
     CampoForm endpoint = CampoForm::texto(QStringLiteral("endpoint"), tr("Endpoint do gateway (local)"), true, 120);
     endpoint.dica = tr("ex.: ") + endpointPadrao;
-    CampoForm numero =
-        CampoForm::texto(QStringLiteral("numero_proprio"), tr("Número próprio (E.164, opcional — descarta ecos)"), false, 20);
-    CampoForm token = CampoForm::senha(
-        QStringLiteral("token"), novo ? tr("Token do gateway (opcional)") : tr("Token do gateway (em branco para manter)"),
-        novo ? tr("só se o gateway exigir") : tr("deixe em branco para manter o atual"));
+    CampoForm numero = CampoForm::texto(QStringLiteral("numero_proprio"),
+                                        tr("Número próprio (E.164, opcional — descarta ecos)"), false, 20);
+    CampoForm token =
+        CampoForm::senha(QStringLiteral("token"),
+                         novo ? tr("Token do gateway (opcional)") : tr("Token do gateway (em branco para manter)"),
+                         novo ? tr("só se o gateway exigir") : tr("deixe em branco para manter o atual"));
     // Um token aparado seria outro token: vai como foi digitado.
     token.manterEspacos = true;
     CampoForm ativo = CampoForm::marcar(QStringLiteral("ativo"), tr("Canal ativo"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -10,8 +12,6 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
-
-#include <memory>
 
 #include "ModeloComunicacao.h"
 #include "RespostasModais.h"

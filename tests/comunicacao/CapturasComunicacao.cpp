@@ -1,11 +1,11 @@
 // Programa (fora do CTest) que salva as páginas da comunicação, os
 // formulários e o diálogo de pareamento nos quatro temas, para serem olhados:
 //   capturas_comunicacao [pasta]   (padrão: ./capturas-comunicacao)
+#include <cstdio>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-
-#include <cstdio>
 
 #include "ApoioComunicacao.h"
 #include "ConfiguracoesTemporarias.h"

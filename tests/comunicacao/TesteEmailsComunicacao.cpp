@@ -75,12 +75,12 @@ void TesteEmailsComunicacao::direitos_data()
                           << true;
     QTest::newRow("só ver") << Direitos{{s("emails"), ver}, {s("whatsapp"), ver}} << false << false << false << false
                             << false;
-    QTest::newRow("editar sem criar")
-        << Direitos{{s("emails"), {s("ver"), s("editar")}}, {s("whatsapp"), {s("ver"), s("editar")}}} << true << true
-        << false << true << false;
+    QTest::newRow("editar sem criar") << Direitos{{s("emails"), {s("ver"), s("editar")}},
+                                                  {s("whatsapp"), {s("ver"), s("editar")}}}
+                                      << true << true << false << true << false;
     QTest::newRow("criar e excluir sem editar")
-        << Direitos{{s("emails"), ver}, {s("whatsapp"), {s("ver"), s("criar"), s("excluir")}}} << false << false
-        << true << false << true;
+        << Direitos{{s("emails"), ver}, {s("whatsapp"), {s("ver"), s("criar"), s("excluir")}}} << false << false << true
+        << false << true;
     QTest::newRow("Editar com maiúscula não vale")
         << Direitos{{s("emails"), {s("ver"), s("Editar")}}, {s("Whatsapp"), tudo}} << false << false << false << false
         << false;
@@ -145,7 +145,8 @@ void TesteEmailsComunicacao::podeDaListaDeContas()
     QVERIFY(c.botao(s("botaoNovaConta"))->isEnabled());
     QVERIFY(!c.botao(s("botaoEditarConta"))->isEnabled());
     QVERIFY(!c.perigo(s("secaoContas"))->isEnabled());
-    QCOMPARE(textosDaLinha(c.tabela(s("tabelaContas")), 0), (QStringList{s("Única"), s(":0"), s(":0"), {}, s("não"), s("não")}));
+    QCOMPARE(textosDaLinha(c.tabela(s("tabelaContas")), 0),
+             (QStringList{s("Única"), s(":0"), s(":0"), {}, s("não"), s("não")}));
 
     // O duplo clique segue a sessão, não o "pode" da lista.
     c.tabela(s("tabelaContas"))->setCurrentCell(0, 0);
@@ -158,10 +159,14 @@ void TesteEmailsComunicacao::situacoesPorTema_data()
 {
     QTest::addColumn<QString>("tema");
     QTest::addColumn<QString>("aviso");
-    QTest::newRow("claro") << "claro" << "#ca8a04";
-    QTest::newRow("escuro") << "escuro" << "#eab308";
-    QTest::newRow("escuro-oled") << "escuro-oled" << "#eab308";
-    QTest::newRow("noturno-azul") << "noturno-azul" << "#eab308";
+    QTest::newRow("claro") << "claro"
+                           << "#ca8a04";
+    QTest::newRow("escuro") << "escuro"
+                            << "#eab308";
+    QTest::newRow("escuro-oled") << "escuro-oled"
+                                 << "#eab308";
+    QTest::newRow("noturno-azul") << "noturno-azul"
+                                  << "#eab308";
 }
 
 void TesteEmailsComunicacao::situacoesPorTema()
@@ -181,8 +186,8 @@ void TesteEmailsComunicacao::situacoesPorTema()
         codigos << QString::number(codigoDaLinha(entrada, i));
     QCOMPARE(codigos.join(QLatin1Char(',')), s("1,2,3,4,5,6,10"));
     QCOMPARE(textosDaColuna(entrada, 3),
-             (QStringList{s("Rascunho pronto"), s("Rascunho pronto"), s("Sem rascunho (responder manual)"), s("Recebido"),
-                          s("Gerando rascunho…"), s("Erro ao gerar"), s("Recebido")}));
+             (QStringList{s("Rascunho pronto"), s("Rascunho pronto"), s("Sem rascunho (responder manual)"),
+                          s("Recebido"), s("Gerando rascunho…"), s("Erro ao gerar"), s("Recebido")}));
     QCOMPARE(textosDaLinha(entrada, 2).at(2), s("(sem assunto)"));
     QCOMPARE(corDaCelula(entrada, 0, 3), t.sucesso);
     QCOMPARE(corDaCelula(entrada, 2, 3), t.textoSuave);
@@ -220,7 +225,8 @@ void TesteEmailsComunicacao::filtroDosRecebidos()
     QVERIFY(!barra->isHidden());
     barra->definirTexto(s("  LOJA "));
     QCOMPARE(barra->visiveis(), 1);
-    QCOMPARE(textosDaTabela(c.tabela(s("tabelaEntrada")), true).first().at(1), s("\"Loja & Cia\" <contato@loja.example>"));
+    QCOMPARE(textosDaTabela(c.tabela(s("tabelaEntrada")), true).first().at(1),
+             s("\"Loja & Cia\" <contato@loja.example>"));
     barra->definirTexto(s("rascunho pronto"));
     QCOMPARE(barra->visiveis(), 2);
 }
@@ -391,10 +397,10 @@ void TesteEmailsComunicacao::formularioDaConta_data()
     QTest::addColumn<bool>("editar");
     QTest::addColumn<QString>("senha");
     QTest::addColumn<QJsonObject>("esperado");
-    const QJsonObject nova{{s("descricao"), s("Nova")},          {s("smtp_servidor"), s("smtp.novo.example")},
-                           {s("smtp_porta"), 587},               {s("imap_servidor"), s("imap.novo.example")},
-                           {s("imap_porta"), 993},               {s("email_usuario"), s("nova@novo.example")},
-                           {s("ssl_tls"), true},                 {s("ativo"), true}};
+    const QJsonObject nova{{s("descricao"), s("Nova")}, {s("smtp_servidor"), s("smtp.novo.example")},
+                           {s("smtp_porta"), 587},      {s("imap_servidor"), s("imap.novo.example")},
+                           {s("imap_porta"), 993},      {s("email_usuario"), s("nova@novo.example")},
+                           {s("ssl_tls"), true},        {s("ativo"), true}};
     QTest::newRow("nova sem senha não manda a chave") << false << QString() << nova;
     QJsonObject comSenha = nova;
     comSenha.insert(s("email_senha"), s("  s3nha com espaço  "));
@@ -487,11 +493,13 @@ void TesteEmailsComunicacao::exclusaoDaContaGuardada()
     c.modais.responderCaixa(QMessageBox::Yes);
     QSignalSpy falhas(&c.sessao.api(), &ClienteApi::falhou);
     c.perigo(s("secaoContas"))->click();
-    QCOMPARE(c.modais.caixas.value(0).texto,
-             s("Excluir a conta “Suporte”?\n\nConta com mensagem na fila não é excluída — o servidor recusa e explica."));
+    QCOMPARE(
+        c.modais.caixas.value(0).texto,
+        s("Excluir a conta “Suporte”?\n\nConta com mensagem na fila não é excluída — o servidor recusa e explica."));
     QVERIFY(c.esperarOcioso());
     QCOMPARE(falhas.size(), 1);
-    QVERIFY(falhas.first().at(0).toString().startsWith(s("excluir a conta de e-mail: A conta “Suporte” tem 1 mensagem")));
+    QVERIFY(
+        falhas.first().at(0).toString().startsWith(s("excluir a conta de e-mail: A conta “Suporte” tem 1 mensagem")));
     QCOMPARE(c.sessao.contar(s("/app/emails_contas.php")), 1);
 }
 

@@ -61,19 +61,30 @@ void TesteRegrasComunicacao::situacoes_data()
     QTest::addColumn<QString>("tom");
     QTest::addColumn<bool>("listada");
 
-    QTest::newRow("recebido pendente") << false << "PENDENTE" << false << "Recebido" << "aviso" << true;
-    QTest::newRow("gerando rascunho") << false << "PROCESSANDO" << false << "Gerando rascunho…" << "aviso" << true;
-    QTest::newRow("rascunho pronto") << false << "PROCESSADO_IA" << true << "Rascunho pronto" << "ok" << true;
+    QTest::newRow("recebido pendente") << false << "PENDENTE" << false << "Recebido"
+                                       << "aviso" << true;
+    QTest::newRow("gerando rascunho") << false << "PROCESSANDO" << false << "Gerando rascunho…"
+                                      << "aviso" << true;
+    QTest::newRow("rascunho pronto") << false << "PROCESSADO_IA" << true << "Rascunho pronto"
+                                     << "ok" << true;
     QTest::newRow("sem rascunho") << false << "PROCESSADO_IA" << false << "Sem rascunho (responder manual)"
                                   << "neutro" << true;
-    QTest::newRow("erro ao gerar") << false << "ERRO" << true << "Erro ao gerar" << "erro" << true;
-    QTest::newRow("respondido fica como veio") << false << "RESPONDIDO" << false << "RESPONDIDO" << "neutro" << false;
-    QTest::newRow("minúsculas não são a situação") << false << "pendente" << false << "pendente" << "neutro" << false;
-    QTest::newRow("saída na fila") << true << "PENDENTE" << false << "Na fila" << "aviso" << true;
-    QTest::newRow("saída enviando") << true << "PROCESSANDO" << false << "Enviando…" << "aviso" << true;
-    QTest::newRow("saída enviada") << true << "ENVIADO" << false << "Enviado" << "ok" << false;
-    QTest::newRow("saída com falha") << true << "ERRO" << false << "Falha no envio" << "erro" << true;
-    QTest::newRow("saída desconhecida") << true << "ADIADO" << false << "ADIADO" << "neutro" << false;
+    QTest::newRow("erro ao gerar") << false << "ERRO" << true << "Erro ao gerar"
+                                   << "erro" << true;
+    QTest::newRow("respondido fica como veio") << false << "RESPONDIDO" << false << "RESPONDIDO"
+                                               << "neutro" << false;
+    QTest::newRow("minúsculas não são a situação") << false << "pendente" << false << "pendente"
+                                                   << "neutro" << false;
+    QTest::newRow("saída na fila") << true << "PENDENTE" << false << "Na fila"
+                                   << "aviso" << true;
+    QTest::newRow("saída enviando") << true << "PROCESSANDO" << false << "Enviando…"
+                                    << "aviso" << true;
+    QTest::newRow("saída enviada") << true << "ENVIADO" << false << "Enviado"
+                                   << "ok" << false;
+    QTest::newRow("saída com falha") << true << "ERRO" << false << "Falha no envio"
+                                     << "erro" << true;
+    QTest::newRow("saída desconhecida") << true << "ADIADO" << false << "ADIADO"
+                                        << "neutro" << false;
 }
 
 void TesteRegrasComunicacao::situacoes()
@@ -94,7 +105,8 @@ void TesteRegrasComunicacao::corDoAvisoPorTema_data()
     QTest::addColumn<QString>("aviso");
     for (const char* nome : {"escuro", "escuro-oled", "noturno-azul"})
         QTest::newRow(nome) << nome << "#eab308";
-    QTest::newRow("claro") << "claro" << "#ca8a04";
+    QTest::newRow("claro") << "claro"
+                           << "#ca8a04";
 }
 
 void TesteRegrasComunicacao::corDoAvisoPorTema()
@@ -130,16 +142,22 @@ void TesteRegrasComunicacao::contatos_data()
     QTest::addColumn<QString>("contato");
     QTest::addColumn<QString>("numero");
     QTest::addColumn<QString>("capacidades");
-    QTest::newRow("curinga sem alertas")
-        << R"({"numero":"*","curinga":true,"cap_conversar":true,"cap_alertas":true})" << "*  (curinga)"
-        << "Conversar";
+    QTest::newRow("curinga sem alertas") << R"({"numero":"*","curinga":true,"cap_conversar":true,"cap_alertas":true})"
+                                         << "*  (curinga)"
+                                         << "Conversar";
     QTest::newRow("alertas por último")
         << R"({"numero":"5528999991111","cap_alertas":true,"cap_status":true,"cap_metricas":true,"cap_conversar":true})"
-        << "5528999991111" << "Conversar, Status, Métricas, Alertas";
-    QTest::newRow("duas capacidades") << R"({"numero":"5527","cap_conversar":true,"cap_metricas":true})" << "5527"
+        << "5528999991111"
+        << "Conversar, Status, Métricas, Alertas";
+    QTest::newRow("duas capacidades") << R"({"numero":"5527","cap_conversar":true,"cap_metricas":true})"
+                                      << "5527"
                                       << "Conversar, Métricas";
-    QTest::newRow("nenhuma") << R"({"numero":"5511"})" << "5511" << "—";
-    QTest::newRow("asterisco sem marca de curinga") << R"({"numero":"*","cap_alertas":true})" << "*" << "—";
+    QTest::newRow("nenhuma") << R"({"numero":"5511"})"
+                             << "5511"
+                             << "—";
+    QTest::newRow("asterisco sem marca de curinga") << R"({"numero":"*","cap_alertas":true})"
+                                                    << "*"
+                                                    << "—";
 }
 
 void TesteRegrasComunicacao::contatos()
@@ -157,7 +175,8 @@ void TesteRegrasComunicacao::linhaDoCanal_data()
     const QString nao = QStringLiteral("Canal do WhatsApp: não configurado.");
     QTest::newRow("canal") << R"({"canal":{"descricao":"Principal","numero":"5528","estado":"CONECTADO"}})"
                            << "Canal: Principal · número 5528 · sessão CONECTADO";
-    QTest::newRow("campos ausentes") << R"({"canal":{"descricao":"Só nome"}})" << "Canal: Só nome · número  · sessão ";
+    QTest::newRow("campos ausentes") << R"({"canal":{"descricao":"Só nome"}})"
+                                     << "Canal: Só nome · número  · sessão ";
     QTest::newRow("nulo") << R"({"canal":null})" << nao;
     QTest::newRow("vazio") << R"({"canal":{}})" << nao;
     QTest::newRow("ausente") << R"({})" << nao;
@@ -177,24 +196,31 @@ void TesteRegrasComunicacao::pareamento_data()
     QTest::addColumn<bool>("comQr");
     const QString cab = QStringLiteral("Canal: Reserva — http://127.0.0.1:3001\n");
     const char* canal = R"("canal":{"descricao":"Reserva","endpoint":"http://127.0.0.1:3001"})";
-    auto com = [canal](const char* resto) { return QStringLiteral("{%1,%2}").arg(QLatin1String(canal), QLatin1String(resto)); };
-    QTest::newRow("sem canal") << R"({"canal":null,"erro":"Canal não encontrado."})" << "Canal não encontrado." << false;
-    QTest::newRow("sem canal nem erro") << R"({"canal":null})" << "" << false;
-    QTest::newRow("erro do gateway") << com(R"("erro":"recusou","qr":"abc")") << cab + QStringLiteral("recusou") << false;
+    auto com = [canal](const char* resto) {
+        return QStringLiteral("{%1,%2}").arg(QLatin1String(canal), QLatin1String(resto));
+    };
+    QTest::newRow("sem canal") << R"({"canal":null,"erro":"Canal não encontrado."})"
+                               << "Canal não encontrado." << false;
+    QTest::newRow("sem canal nem erro") << R"({"canal":null})"
+                                        << "" << false;
+    QTest::newRow("erro do gateway") << com(R"("erro":"recusou","qr":"abc")") << cab + QStringLiteral("recusou")
+                                     << false;
     QTest::newRow("conectado com número") << com(R"("conectado":true,"numero":"5527","qr":"abc")")
                                           << cab + QStringLiteral("Conectado como 5527.") << false;
     QTest::newRow("conectado sem número") << com(R"("conectado":true)") << cab + QStringLiteral("Conectado.") << false;
-    QTest::newRow("esperando a leitura")
-        << com(R"("qr":"data:image/png;base64,AAAA")")
-        << cab + QStringLiteral("No celular: WhatsApp → Aparelhos conectados → Conectar um aparelho, e leia o código. "
-                                "Depois clique em Atualizar.")
-        << true;
-    QTest::newRow("nada a mostrar")
-        << com(R"("conectado":false)")
-        << cab + QStringLiteral("Gateway não conectado e sem QR disponível no momento. Clique em Atualizar.") << false;
+    QTest::newRow("esperando a leitura") << com(R"("qr":"data:image/png;base64,AAAA")")
+                                         << cab
+            + QStringLiteral("No celular: WhatsApp → Aparelhos conectados → Conectar um aparelho, e leia o código. "
+                             "Depois clique em Atualizar.")
+                                         << true;
+    QTest::newRow("nada a mostrar") << com(R"("conectado":false)")
+                                    << cab
+            + QStringLiteral("Gateway não conectado e sem QR disponível no momento. Clique em Atualizar.")
+                                    << false;
     QTest::newRow("canal ausente") << R"({"qr":"AAAA"})"
-                                   << QStringLiteral("Canal:  — \nNo celular: WhatsApp → Aparelhos conectados → "
-                                                     "Conectar um aparelho, e leia o código. Depois clique em Atualizar.")
+                                   << QStringLiteral(
+                                          "Canal:  — \nNo celular: WhatsApp → Aparelhos conectados → "
+                                          "Conectar um aparelho, e leia o código. Depois clique em Atualizar.")
                                    << true;
 }
 
@@ -215,13 +241,12 @@ void TesteRegrasComunicacao::imagemDoQr_data()
     QTest::newRow("data URL") << QStringLiteral("data:image/png;base64,") + png << qr.size();
     QTest::newRow("base64 puro") << png << qr.size();
     QTest::newRow("tipo do data URL errado") << QStringLiteral("data:image/jpeg;base64,") + png << qr.size();
-    QTest::newRow("caracteres fora do alfabeto") << QStringLiteral("data:,") + png.left(40) + QStringLiteral("\n ") +
-                                                        png.mid(40)
-                                                 << qr.size();
+    QTest::newRow("caracteres fora do alfabeto")
+        << QStringLiteral("data:,") + png.left(40) + QStringLiteral("\n ") + png.mid(40) << qr.size();
     QTest::newRow("não é imagem") << QStringLiteral("data:image/png;base64,bm8gZXMgdW1hIGltYWdlbQ==") << QSize();
     QTest::newRow("vazio depois da vírgula") << QStringLiteral("data:image/png;base64,") << QSize();
-    QTest::newRow("acima do limite") << QStringLiteral("data:image/png;base64,") + png +
-                                            QString(int(limiteQrBytes), QLatin1Char('A'))
+    QTest::newRow("acima do limite") << QStringLiteral("data:image/png;base64,") + png
+            + QString(int(limiteQrBytes), QLatin1Char('A'))
                                      << QSize();
     QImage gigante(8, ladoMaximoQr + 1, QImage::Format_Mono);
     gigante.fill(0);
@@ -242,10 +267,14 @@ void TesteRegrasComunicacao::estiloPorTema_data()
 {
     QTest::addColumn<QString>("tema");
     QTest::addColumn<QString>("perigo");
-    QTest::newRow("claro") << "claro" << "#b91c1c";
-    QTest::newRow("escuro") << "escuro" << "#ef4444";
-    QTest::newRow("escuro-oled") << "escuro-oled" << "#ef4444";
-    QTest::newRow("noturno-azul") << "noturno-azul" << "#ef4444";
+    QTest::newRow("claro") << "claro"
+                           << "#b91c1c";
+    QTest::newRow("escuro") << "escuro"
+                            << "#ef4444";
+    QTest::newRow("escuro-oled") << "escuro-oled"
+                                 << "#ef4444";
+    QTest::newRow("noturno-azul") << "noturno-azul"
+                                  << "#ef4444";
 }
 
 void TesteRegrasComunicacao::estiloPorTema()
@@ -266,8 +295,9 @@ void TesteRegrasComunicacao::estiloPorTema()
                               .arg(t.textoSuave.red())
                               .arg(t.textoSuave.green())
                               .arg(t.textoSuave.blue());
-    QCOMPARE(estiloComunicacao(t), modelo.arg(t.fundo.name(), t.texto.name(), t.superficie.name(),
-                                              t.superficieAlternada.name(), t.borda.name(), perigo, suave));
+    QCOMPARE(estiloComunicacao(t),
+             modelo.arg(t.fundo.name(), t.texto.name(), t.superficie.name(), t.superficieAlternada.name(),
+                        t.borda.name(), perigo, suave));
 }
 
 QTEST_GUILESS_MAIN(TesteRegrasComunicacao)

@@ -61,10 +61,11 @@ void TesteWhatsappComunicacao::podeDaResposta_data()
     QTest::newRow("sem pode: tudo desligado") << QJsonValue(QJsonValue::Undefined) << false << false << false;
     QTest::newRow("pode vazio") << QJsonValue(QJsonObject{}) << false << false << false;
     QTest::newRow("só criar") << QJsonValue(QJsonObject{{s("criar"), true}}) << true << false << false;
-    QTest::newRow("editar como texto não vale") << QJsonValue(QJsonObject{{s("editar"), s("sim")}, {s("excluir"), true}})
-                                                << false << false << true;
+    QTest::newRow("editar como texto não vale")
+        << QJsonValue(QJsonObject{{s("editar"), s("sim")}, {s("excluir"), true}}) << false << false << true;
     QTest::newRow("tudo acima do perfil")
-        << QJsonValue(QJsonObject{{s("criar"), true}, {s("editar"), true}, {s("excluir"), true}}) << true << true << true;
+        << QJsonValue(QJsonObject{{s("criar"), true}, {s("editar"), true}, {s("excluir"), true}}) << true << true
+        << true;
 }
 
 void TesteWhatsappComunicacao::podeDaResposta()
@@ -112,7 +113,8 @@ void TesteWhatsappComunicacao::tabelasDaPagina()
     const Tema tema = Tema::claro();
     c.tela->aplicarTema(tema);
     const QJsonObject corpo{
-        {s("canal"), QJsonObject{{s("descricao"), s("Principal")}, {s("numero"), s("5528")}, {s("estado"), s("CONECTADO")}}},
+        {s("canal"),
+         QJsonObject{{s("descricao"), s("Principal")}, {s("numero"), s("5528")}, {s("estado"), s("CONECTADO")}}},
         {s("canais"),
          QJsonArray{QJsonObject{{s("codigo"), 1},
                                 {s("descricao"), s("Principal")},
@@ -122,12 +124,13 @@ void TesteWhatsappComunicacao::tabelasDaPagina()
                                 {s("ativo"), true}},
                     QJsonObject{{s("codigo"), 2}, {s("descricao"), s("Reserva")}, {s("estado"), s("conectado")}},
                     s("não é objeto")}},
-        {s("contatos"), QJsonArray{QJsonObject{{s("codigo"), 3},
-                                               {s("numero"), s("*")},
-                                               {s("curinga"), true},
-                                               {s("cap_alertas"), true},
-                                               {s("ativo"), true}},
-                                   QJsonObject{{s("codigo"), 4}, {s("numero"), s("5527")}}}},
+        {s("contatos"),
+         QJsonArray{QJsonObject{{s("codigo"), 3},
+                                {s("numero"), s("*")},
+                                {s("curinga"), true},
+                                {s("cap_alertas"), true},
+                                {s("ativo"), true}},
+                    QJsonObject{{s("codigo"), 4}, {s("numero"), s("5527")}}}},
         {s("pode"), QJsonObject{{s("editar"), true}}}};
     c.sessao.servidor().roteirizar(s("/app/whatsapp.php"), RespostaSimulada::ok(corpo));
     QVERIFY(c.atualizar());
@@ -143,8 +146,8 @@ void TesteWhatsappComunicacao::tabelasDaPagina()
     QCOMPARE(codigoDaLinha(canais, 2), 0);
     QVERIFY(canais->currentRow() < 0);
     QTableWidget* contatos = c.tabela(s("tabelaContatos"));
-    QCOMPARE(textosDaTabela(contatos), (QList<QStringList>{{s("*  (curinga)"), {}, s("—"), s("Sim")},
-                                                           {s("5527"), {}, s("—"), s("Não")}}));
+    QCOMPARE(textosDaTabela(contatos),
+             (QList<QStringList>{{s("*  (curinga)"), {}, s("—"), s("Sim")}, {s("5527"), {}, s("—"), s("Não")}}));
     QCOMPARE(corDaCelula(contatos, 0, 3), tema.sucesso);
     QCOMPARE(corDaCelula(contatos, 1, 3), tema.neutro);
     QCOMPARE(codigoDaLinha(contatos, 1), 4);
@@ -155,18 +158,24 @@ void TesteWhatsappComunicacao::formularioDoCanal_data()
     QTest::addColumn<int>("linha"); // -1: canal novo
     QTest::addColumn<QString>("token");
     QTest::addColumn<QJsonObject>("esperado");
-    QTest::newRow("novo com o gateway local")
-        << -1 << QString()
-        << QJsonObject{{s("descricao"), s("Novo")}, {s("endpoint"), s("http://127.0.0.1:3000")},
-                       {s("numero_proprio"), QString()}, {s("ativo"), true}};
-    QTest::newRow("edição em branco mantém o token")
-        << 0 << QString()
-        << QJsonObject{{s("codigo"), 1}, {s("descricao"), s("Principal")}, {s("endpoint"), s("http://127.0.0.1:3000")},
-                       {s("numero_proprio"), s("5528999990000")}, {s("ativo"), true}};
-    QTest::newRow("token vai como digitado")
-        << 1 << s(" tok en ")
-        << QJsonObject{{s("codigo"), 2}, {s("descricao"), s("Reserva")}, {s("endpoint"), s("http://127.0.0.1:3001")},
-                       {s("numero_proprio"), QString()}, {s("ativo"), true}, {s("token"), s(" tok en ")}};
+    QTest::newRow("novo com o gateway local") << -1 << QString()
+                                              << QJsonObject{{s("descricao"), s("Novo")},
+                                                             {s("endpoint"), s("http://127.0.0.1:3000")},
+                                                             {s("numero_proprio"), QString()},
+                                                             {s("ativo"), true}};
+    QTest::newRow("edição em branco mantém o token") << 0 << QString()
+                                                     << QJsonObject{{s("codigo"), 1},
+                                                                    {s("descricao"), s("Principal")},
+                                                                    {s("endpoint"), s("http://127.0.0.1:3000")},
+                                                                    {s("numero_proprio"), s("5528999990000")},
+                                                                    {s("ativo"), true}};
+    QTest::newRow("token vai como digitado") << 1 << s(" tok en ")
+                                             << QJsonObject{{s("codigo"), 2},
+                                                            {s("descricao"), s("Reserva")},
+                                                            {s("endpoint"), s("http://127.0.0.1:3001")},
+                                                            {s("numero_proprio"), QString()},
+                                                            {s("ativo"), true},
+                                                            {s("token"), s(" tok en ")}};
 }
 
 void TesteWhatsappComunicacao::formularioDoCanal()
@@ -204,31 +213,46 @@ void TesteWhatsappComunicacao::formularioDoContato_data()
     QTest::addColumn<int>("linha"); // -1: contato novo
     QTest::addColumn<QString>("numero");
     QTest::addColumn<QJsonObject>("esperado"); // vazio: nada mandado
-    QTest::addColumn<QString>("erro");         // o que o formulário mostra
+    QTest::addColumn<QString>("erro"); // o que o formulário mostra
     QTest::newRow("novo conversa e fica ativo")
         << -1 << s(" 5528912345678 ")
         << QJsonObject{{s("numero"), s("5528912345678")}, {s("descricao"), QString()}, {s("personalidade"), QString()},
-                       {s("cap_conversar"), true}, {s("cap_status"), false}, {s("cap_metricas"), false},
-                       {s("cap_alertas"), false}, {s("ativo"), true}}
+                       {s("cap_conversar"), true},        {s("cap_status"), false},    {s("cap_metricas"), false},
+                       {s("cap_alertas"), false},         {s("ativo"), true}}
         << QString();
-    QTest::newRow("edição leva o código")
-        << 2 << QString()
-        << QJsonObject{{s("codigo"), 3}, {s("numero"), s("5527988887777")}, {s("descricao"), s("Gerente")},
-                       {s("personalidade"), QString()}, {s("cap_conversar"), true}, {s("cap_status"), false},
-                       {s("cap_metricas"), true}, {s("cap_alertas"), false}, {s("ativo"), true}}
-        << QString();
+    QTest::newRow("edição leva o código") << 2 << QString()
+                                          << QJsonObject{{s("codigo"), 3},
+                                                         {s("numero"), s("5527988887777")},
+                                                         {s("descricao"), s("Gerente")},
+                                                         {s("personalidade"), QString()},
+                                                         {s("cap_conversar"), true},
+                                                         {s("cap_status"), false},
+                                                         {s("cap_metricas"), true},
+                                                         {s("cap_alertas"), false},
+                                                         {s("ativo"), true}}
+                                          << QString();
     // O campo guarda no máximo 20 caracteres; o servidor julga o resto.
     QTest::newRow("21 caracteres ficam em 20")
         << -1 << s("552891234567890123456")
-        << QJsonObject{{s("numero"), s("55289123456789012345")}, {s("descricao"), QString()},
-                       {s("personalidade"), QString()}, {s("cap_conversar"), true}, {s("cap_status"), false},
-                       {s("cap_metricas"), false}, {s("cap_alertas"), false}, {s("ativo"), true}}
+        << QJsonObject{{s("numero"), s("55289123456789012345")},
+                       {s("descricao"), QString()},
+                       {s("personalidade"), QString()},
+                       {s("cap_conversar"), true},
+                       {s("cap_status"), false},
+                       {s("cap_metricas"), false},
+                       {s("cap_alertas"), false},
+                       {s("ativo"), true}}
         << s("Número inválido: use E.164 com DDI (ex.: 5528999999999) ou * para curinga.");
     QTest::newRow("o servidor julga o número")
         << -1 << s("telefone-da-loja")
-        << QJsonObject{{s("numero"), s("telefone-da-loja")}, {s("descricao"), QString()}, {s("personalidade"), QString()},
-                       {s("cap_conversar"), true}, {s("cap_status"), false}, {s("cap_metricas"), false},
-                       {s("cap_alertas"), false}, {s("ativo"), true}}
+        << QJsonObject{{s("numero"), s("telefone-da-loja")},
+                       {s("descricao"), QString()},
+                       {s("personalidade"), QString()},
+                       {s("cap_conversar"), true},
+                       {s("cap_status"), false},
+                       {s("cap_metricas"), false},
+                       {s("cap_alertas"), false},
+                       {s("ativo"), true}}
         << s("Número inválido: use E.164 com DDI (ex.: 5528999999999) ou * para curinga.");
 }
 
@@ -322,12 +346,13 @@ void TesteWhatsappComunicacao::revelar()
     // O servidor também só mostra o segredo à administração.
     bool respondeu = false;
     QString erro;
-    c.sessao.api().buscarCredencial(conta ? s("email.senha") : s("whatsapp.token"), 1,
-                                    [&](bool, const QString&, const QString& e) {
-                                        respondeu = true;
-                                        erro = e;
-                                    },
-                                    nullptr);
+    c.sessao.api().buscarCredencial(
+        conta ? s("email.senha") : s("whatsapp.token"), 1,
+        [&](bool, const QString&, const QString& e) {
+            respondeu = true;
+            erro = e;
+        },
+        nullptr);
     QVERIFY(QTest::qWaitFor([&] { return respondeu; }, 20000));
     QCOMPARE(erro.isEmpty(), usuario == QLatin1String("admin"));
 }
@@ -346,8 +371,9 @@ void TesteWhatsappComunicacao::exclusoes()
     QCOMPARE(c.sessao.contar(s("/app/whatsapp_canal_excluir.php")), 0);
     c.modais.responderCaixa(QMessageBox::Yes);
     c.perigo(s("secaoCanais"))->click();
-    QCOMPARE(c.modais.caixas.value(1).texto,
-             s("Excluir o canal “Reserva”?\n\nCanal com mensagem na fila não é excluído — o servidor recusa e explica."));
+    QCOMPARE(
+        c.modais.caixas.value(1).texto,
+        s("Excluir o canal “Reserva”?\n\nCanal com mensagem na fila não é excluído — o servidor recusa e explica."));
     QVERIFY(c.esperarOcioso());
     QCOMPARE(falhas.size(), 1);
     QVERIFY(falhas.first().at(0).toString().startsWith(s("excluir o canal: O canal “Reserva” tem 1 mensagem")));
@@ -380,7 +406,8 @@ void TesteWhatsappComunicacao::pareamento_data()
     QTest::newRow("QR para ler") << 1 << int(V::Normal) << reserva + ler << true;
     QTest::newRow("base64 puro") << 1 << int(V::Base64Puro) << reserva + ler << true;
     QTest::newRow("erro do gateway") << 1 << int(V::ErroGateway)
-                                     << reserva + s("O gateway não respondeu em http://127.0.0.1:3001: conexão recusada.")
+                                     << reserva
+            + s("O gateway não respondeu em http://127.0.0.1:3001: conexão recusada.")
                                      << false;
     QTest::newRow("QR indecifrável") << 1 << int(V::Indecifravel) << reserva + ler + semImagem << false;
     QTest::newRow("QR grande demais") << 1 << int(V::Enorme) << reserva + ler + semImagem << false;
@@ -402,8 +429,8 @@ void TesteWhatsappComunicacao::pareamento()
     c.modais.responderDialogo([&](QDialog* d) {
         QCOMPARE(d->windowTitle(), s("Pareamento do WhatsApp"));
         QCOMPARE(rotuloDe(d, "situacaoPareamento"), s("Consultando o gateway…"));
-        QVERIFY(QTest::qWaitFor([&] { return rotuloDe(d, "situacaoPareamento") != s("Consultando o gateway…"); },
-                                20000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return rotuloDe(d, "situacaoPareamento") != s("Consultando o gateway…"); }, 20000));
         visto = rotuloDe(d, "situacaoPareamento");
         const QPixmap figura = d->findChild<QLabel*>(s("imagemPareamento"))->pixmap();
         tamanho = figura.isNull() ? QSize() : figura.size();
@@ -429,8 +456,8 @@ void TesteWhatsappComunicacao::pareamentoDepoisDaLeitura()
         QVERIFY(QTest::qWaitFor([&] { return !figura->pixmap().isNull(); }, 20000));
         QVERIFY(c.modelo->lerQr(2));
         d->findChild<QPushButton*>(s("botaoAtualizarPareamento"))->click();
-        QVERIFY(QTest::qWaitFor([&] { return rotuloDe(d, "situacaoPareamento").contains(s("Conectado como")); },
-                                20000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return rotuloDe(d, "situacaoPareamento").contains(s("Conectado como")); }, 20000));
         QVERIFY(figura->pixmap().isNull());
         d->accept();
     });
