@@ -95,7 +95,8 @@ public:
 
     // Relógio do estado ao vivo; 0 para. Os testes chamam avancar() direto.
     void definirIntervalo(int ms);
-    int intervalo() const { return m_relogio.interval(); }
+    // 0 com o relógio parado.
+    int intervalo() const { return m_relogio.isActive() ? m_relogio.interval() : 0; }
     // O relógio está andando (parado nos testes).
     bool andando() const { return m_relogio.isActive(); }
     void avancar();

@@ -20,6 +20,15 @@ QPair<QString, QString> direitoDaCredencial(const QString& contexto)
     return {QStringLiteral("configuracoes"), QStringLiteral("editar")};
 }
 
+// A senha das contas de e-mail, o token dos gateways do WhatsApp e a senha de
+// acesso ao próprio servidor só se
+// mostram ao perfil de administração.
+bool soAdministrador(const QString& contexto)
+{
+    return contexto == QLatin1String("email.senha") || contexto == QLatin1String("whatsapp.token")
+           || contexto == QLatin1String("servidor.senha");
+}
+
 } // namespace
 
 void registrarRotasBase(ServidorSimulado& srv)
@@ -56,10 +65,8 @@ void registrarRotasBase(ServidorSimulado& srv)
         const QString contexto = c.requisicao.consulta.queryItemValue(QStringLiteral("contexto"), QUrl::FullyDecoded);
         const int codigo = c.requisicao.consulta.queryItemValue(QStringLiteral("codigo")).toInt();
         const auto direito = direitoDaCredencial(contexto);
-        // A senha de root do próprio servidor, só para o administrador.
-        const bool soAdministrador = contexto == QLatin1String("servidor.senha");
         if (!c.conta->pode(direito.first, direito.second) ||
-            (soAdministrador && c.conta->permissao != QLatin1String("ADMINISTRADOR")))
+            (soAdministrador(contexto) && c.conta->permissao != QLatin1String("ADMINISTRADOR")))
             return RespostaSimulada::erro(403, QStringLiteral("Sem permissão para ver esta credencial."));
         const QString chave = contexto + QLatin1Char('|') + QString::number(codigo);
         const auto it = servidor->m_credenciais.constFind(chave);

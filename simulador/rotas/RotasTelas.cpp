@@ -1,6 +1,8 @@
 #include "RotasTelas.h"
 
 #include "RotasCadastros.h"
+#include "ModeloDemo.h"
+#include "RotasComunicacao.h"
 #include "RotasDados.h"
 #include "RotasServidor.h"
 #include "RotasAgente.h"
@@ -15,6 +17,7 @@ void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
     registrarRotasServidor(servidor, modelo);
     registrarRotasVigia(servidor, modelo);
     registrarRotasAgente(servidor, modelo);
+    registrarRotasComunicacao(servidor, modelo.intervalo());
 }
 
 } // namespace kr

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "cadastros/TelaCadastros.h"
+#include "comunicacao/TelaComunicacao.h"
 #include "nucleo/ChavesConfiguracao.h"
 #include "nucleo/ClienteApi.h"
 #include "nucleo/DialogoLogin.h"
@@ -78,6 +79,7 @@ void JanelaPrincipal::montarAbas()
     if (m_api->sessao().pode(QStringLiteral("mapa"), QStringLiteral("ver")))
         montarAbaMapa();
     montarAbasCadastros();
+    montarComunicacao();
     if (m_api->sessao().pode(QStringLiteral("servidor"), QStringLiteral("ver")))
         montarAbaServidor();
 
@@ -96,6 +98,22 @@ void JanelaPrincipal::montarAbaServidor()
     TelaHospedada hospedada;
     hospedada.etapa = TelaHospedada::Etapa::Servidor;
     hospedada.aplicarTema = [tela = m_telaServidor](const Tema& tema) { tela->aplicarTema(tema); };
+    registrarTela(hospedada);
+}
+
+void JanelaPrincipal::montarComunicacao()
+{
+    m_telaComunicacao = new TelaComunicacao(m_api, this);
+    m_telaComunicacao->hide();
+    ligarAviso(m_telaComunicacao, 6000);
+    TelaHospedada hospedada;
+    hospedada.etapa = TelaHospedada::Etapa::Comunicacao;
+    hospedada.aplicarTema = [this](const Tema& tema) { m_telaComunicacao->aplicarTema(tema); };
+    // Depois da administração (etapa anterior), quando "Configurações" vira a aba atual.
+    hospedada.aoTornarAtual = [this](QWidget* pagina) {
+        if (pagina && pagina == m_abaConfiguracoes)
+            m_telaComunicacao->atualizar();
+    };
     registrarTela(hospedada);
 }
 

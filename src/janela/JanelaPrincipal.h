@@ -31,6 +31,7 @@ namespace kr {
 class ClienteApi;
 class TelaCadastros;
 class TelaServidor;
+class TelaComunicacao;
 
 // A janela que fica de pé depois do login: abas por direito, barra global,
 // barra de estado, o estado ao vivo a cada 5 s e a distribuição de tudo o que o
@@ -98,6 +99,7 @@ private:
     // Moldura (JanelaPrincipal.cpp).
     void montarAbas();
     void montarAbaServidor();
+    void montarComunicacao();
     void conectarCliente();
     void aoTiqueEstado();
     void aoGravar(bool ok, const QString& oQue, const QString& erro);
@@ -144,6 +146,10 @@ private:
 
     TelaMapa* m_telaMapa = nullptr;
     TelaServidor* m_telaServidor = nullptr;
+    // Sem aba própria: as suas páginas entram na aba "Configurações".
+    TelaComunicacao* m_telaComunicacao = nullptr;
+    // A aba "Configurações" (a tela da administração); nula enquanto não existe.
+    QWidget* m_abaConfiguracoes = nullptr;
     QWidget* m_paginaMapa = nullptr;
     TelaCadastros* m_telaCadastros = nullptr;
     JanelasPorCodigo<JanelaSala> m_janelasSala;

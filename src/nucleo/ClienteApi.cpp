@@ -49,6 +49,7 @@ struct ClienteApi::Pendente {
 
 ClienteApi::ClienteApi(QObject* parent)
     : QObject(parent)
+    , m_rede(this) // na árvore do cliente, com as respostas em andamento
 {
 }
 

@@ -1,5 +1,6 @@
 #include "PreenchimentoEmLote.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -7,13 +8,20 @@ namespace kr {
 
 namespace {
 
-const char* const propriedadeLote = "kr_preenchimentoEmLote";
 // Colunas que se ajustam ao conteúdo pelo lote (em modo interativo).
 const char* const propriedadeColunas = "kr_colunasAoConteudo";
 
+// O lote ativo de cada tabela. Cada célula escrita pergunta por ele: uma
+// propriedade dinâmica custaria uma busca por nome no meta-objeto a cada vez.
+QHash<const QTableWidget*, PreenchimentoEmLote*>& lotesAtivos()
+{
+    static QHash<const QTableWidget*, PreenchimentoEmLote*> lotes;
+    return lotes;
+}
+
 PreenchimentoEmLote* loteAtivo(const QTableWidget* tabela)
 {
-    return reinterpret_cast<PreenchimentoEmLote*>(tabela->property(propriedadeLote).value<quintptr>());
+    return lotesAtivos().value(tabela);
 }
 
 QList<int> colunasAjustadas(const QTableWidget* tabela)
@@ -44,9 +52,10 @@ QList<int> assumirColunas(QTableWidget* tabela)
 
 PreenchimentoEmLote::PreenchimentoEmLote(QTableWidget* tabela)
     : m_tabela(tabela)
+    , m_chave(tabela)
     , m_anterior(loteAtivo(tabela))
 {
-    tabela->setProperty(propriedadeLote, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    lotesAtivos().insert(m_chave, this);
 }
 
 void PreenchimentoEmLote::antesDeMudar(QTableWidget* tabela, int coluna)
@@ -91,9 +100,12 @@ void PreenchimentoEmLote::marcar(int coluna)
 
 PreenchimentoEmLote::~PreenchimentoEmLote()
 {
+    if (m_anterior)
+        lotesAtivos().insert(m_chave, m_anterior);
+    else
+        lotesAtivos().remove(m_chave);
     if (!m_tabela)
         return;
-    m_tabela->setProperty(propriedadeLote, QVariant::fromValue(reinterpret_cast<quintptr>(m_anterior)));
     if (!m_suspenso)
         return;
     for (int c : colunasAjustadas(m_tabela))
@@ -103,6 +115,14 @@ PreenchimentoEmLote::~PreenchimentoEmLote()
     if (m_reordenar)
         m_tabela->setSortingEnabled(true);
     m_tabela->setUpdatesEnabled(m_atualizava);
+}
+
+void PreenchimentoEmLote::definirLinhas(int linhas)
+{
+    if (!m_tabela || m_tabela->rowCount() == linhas)
+        return;
+    suspender();
+    m_tabela->setRowCount(linhas);
 }
 
 } // namespace kr

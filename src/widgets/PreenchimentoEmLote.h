@@ -33,6 +33,8 @@ public:
 
     // Suspende tudo para mudanças em qualquer coluna ou nas linhas.
     void suspender() { marcar(-1); }
+    // Dá à tabela esse número de linhas, suspendendo antes, só quando ele muda.
+    void definirLinhas(int linhas);
     bool suspenso() const { return m_suspenso; }
 
     // Antes de mudar uma célula da coluna (-1: linhas ou qualquer coluna). Sem
@@ -45,6 +47,7 @@ private:
     void marcar(int coluna);
 
     QPointer<QTableWidget> m_tabela;
+    const QTableWidget* m_chave; // a tabela, também depois de destruída (só como chave)
     PreenchimentoEmLote* m_anterior = nullptr; // lote de fora, quando aninhados
     bool m_suspenso = false;
     bool m_reordenar = false;
