@@ -123,6 +123,7 @@ public:
     QList<Enlace>& enlaces() { return m_enlaces; }
     QList<Objeto>& objetos() { return m_objetos; }
     const QList<Rede>& redes() const { return m_redes; }
+    const QList<Sala>& salas() const { return m_salas; }
 
 private:
     void montarDemo();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "janela/JanelasPorCodigo.h"
 #include "janela/TelaHospedada.h"
 #include "mapa/TelaMapa.h"
 #include "nucleo/DispositivoCadastro.h"
@@ -27,11 +28,14 @@ class QToolButton;
 namespace kr {
 
 class ClienteApi;
+class FichaDispositivo;
+class JanelaConsumo;
+class TelaPainel;
 
 // A janela que fica de pé depois do login: abas por direito, barra global,
 // barra de estado, o estado ao vivo a cada 5 s e a distribuição de tudo o que o
 // cliente do servidor recebe. Dividida por assunto: JanelaPrincipal.cpp (moldura
-// e sinais do cliente), _barraGlobal.cpp (barra global, contadores e tema),
+// e sinais do cliente), _janelas.cpp (painel, fichas e consumo), _barraGlobal.cpp (barra global, contadores e tema),
 // _barraMapa.cpp (barra do mapa e seletor de rede) e _abaMapa.cpp (aba do mapa
 // e tela cheia).
 class JanelaPrincipal : public QMainWindow
@@ -53,6 +57,9 @@ public:
     const Mapa& mapa() const { return m_mapa; }
     TelaMapa* telaMapa() const { return m_telaMapa; }
     QWidget* paginaMapa() const { return m_paginaMapa; }
+    TelaPainel* telaPainel() const { return m_telaPainel; }
+    const JanelasPorCodigo<FichaDispositivo>& fichas() const { return m_fichas; }
+    const JanelasPorCodigo<JanelaConsumo>& janelasConsumo() const { return m_janelasConsumo; }
     bool telaCheia() const { return m_telaCheia; }
 
     void aplicarTemaPorNome(const QString& nome, bool salvarNaConta);
@@ -76,6 +83,8 @@ public Q_SLOTS:
     void conferirAvisoAtualizacao();
     void aoFalhar(const QString& mensagem);
     void aoMoverNo(int codigo, bool ehObjeto, int x, int y);
+    void abrirFicha(int codigo, const QString& nome);
+    void abrirConsumo(const kr::Enlace& enlace);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -113,6 +122,10 @@ private:
     static QIcon iconeTodasAsRedes();
     static QLabel* criarSeloLegenda(const QString& texto, const QString& cor, QWidget* pai);
 
+    // Painel e janelas por código (JanelaPrincipal_janelas.cpp).
+    void montarAbaPainel();
+    void registrarJanelasPorCodigo();
+
     // Aba do mapa e tela cheia (JanelaPrincipal_abaMapa.cpp).
     void montarAbaMapa();
     void aoPedirConsumoHint(int enlaceCodigo);
@@ -124,6 +137,7 @@ private:
     ClienteApi* m_api;
     Tema m_tema;
     QTabWidget* m_abas = nullptr;
+    TelaPainel* m_telaPainel = nullptr;
 
     TelaMapa* m_telaMapa = nullptr;
     QWidget* m_paginaMapa = nullptr;
@@ -156,6 +170,10 @@ private:
     Mapa m_mapa;
     QHash<QString, Estado> m_estados;
     QList<TelaHospedada> m_telas; // em ordem de etapa
+    // Por último: morrem antes das janelas filhas, cujos avisos de destruição
+    // então não tocam mais as tabelas.
+    JanelasPorCodigo<FichaDispositivo> m_fichas;
+    JanelasPorCodigo<JanelaConsumo> m_janelasConsumo;
 };
 
 } // namespace kr

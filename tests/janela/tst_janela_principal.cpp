@@ -187,7 +187,8 @@ void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
     const QString estado = QStringLiteral("/estado.php");
     const QString inventario = QStringLiteral("/dispositivos.php");
     QTest::newRow("administrador vê o perfil e confere atualizações")
-        << "admin" << "Ana 1 (ADMINISTRADOR) · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa")}
+        << "admin" << "Ana 1 (ADMINISTRADOR) · versão 1.0.12 — Orvel"
+        << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Mapa")}
         << QStringList{mapa, estado, QStringLiteral("/app/atualizacoes.php"), inventario};
     QTest::newRow("administrador em minúsculas é perfil comum")
         << "minusculo" << "Ana 2 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa")}
@@ -196,7 +197,8 @@ void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
                                               << QStringList{QStringLiteral("Mapa")}
                                               << QStringList{mapa, estado, inventario};
     QTest::newRow("sem ver o mapa não há aba Mapa")
-        << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel" << QStringList{} << QStringList{mapa, estado, inventario};
+        << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Dashboard")}
+        << QStringList{mapa, estado, inventario};
 }
 
 void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos()
@@ -215,10 +217,17 @@ void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos()
     QCOMPARE(j->telaMapa() != nullptr, titulos.contains(QStringLiteral("Mapa")));
 
     QTRY_VERIFY_WITH_TIMEOUT(pedidos("/dispositivos.php") == 1, 10000);
+    // O painel se carrega ao ser criado (lista e alertas), antes de tudo.
+    if (titulos.contains(QStringLiteral("Dashboard"))) {
+        QTRY_COMPARE_WITH_TIMEOUT(pedidos("/app/dashboard.php"), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pedidos("/app/alertas.php"), 1, 10000);
+    }
     // Os pedidos saem juntos e chegam ao servidor em qualquer ordem: confere-se o conjunto.
+    const QStringList doPainel = {QStringLiteral("/app/tema.php"), QStringLiteral("/app/dashboard.php"),
+                                  QStringLiteral("/app/alertas.php"), QStringLiteral("/app/metricas_series.php")};
     QStringList vistos;
     for (const RequisicaoRegistrada& r : m_srv->requisicoes())
-        if (r.caminho != QLatin1String("/app/tema.php"))
+        if (!doPainel.contains(r.caminho))
             vistos << r.caminho;
     vistos = vistos.mid(0, primeiros.size());
     vistos.sort();
