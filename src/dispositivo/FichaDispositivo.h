@@ -69,6 +69,11 @@ public:
     void definirIntervalos(const Intervalos& intervalos);
     void definirRelogio(std::function<qint64()> relogio);
 
+    // Só para testes: um tique do relógio do estado ao vivo, como o do temporizador.
+    void tiqueVivo() { aoTiqueVivo(); }
+    bool releituraAtiva() const { return m_timerReleitura.isActive(); }
+    bool memoriaAtiva() const { return m_timerMemoria.isActive(); }
+
     int codigo() const { return m_codigo; }
     const No& no() const { return m_no; }
     QTabWidget* abas() const { return m_abas; }
