@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QVBoxLayout>
 
 #include "dispositivo/LeiturasFicha.h"
@@ -69,6 +69,7 @@ void CartaoMetrica::definirValor(double valor, bool temValor, const QList<double
 {
     m_valor = temValor ? valor : -1;
     m_historico = historico;
+    m_pontos = afinarHistorico(historico);
     if (!temValor) {
         m_cor = QColor(QStringLiteral("#9ca3af"));
         m_rotuloValor->setText(QStringLiteral("—"));
@@ -83,6 +84,7 @@ void CartaoMetrica::definirTexto(const QString& texto, const QList<double>& hist
 {
     m_valor = -1;
     m_historico = historico;
+    m_pontos = afinarHistorico(historico);
     m_cor = cor;
     m_rotuloValor->setText(texto);
     update();
@@ -109,9 +111,9 @@ void CartaoMetrica::paintEvent(QPaintEvent*)
         }
     }
 
-    if (m_historico.size() < 2)
+    if (m_pontos.size() < 2)
         return;
-    const QList<double> pontos = afinarHistorico(m_historico);
+    const QList<double>& pontos = m_pontos;
     const qsizetype m = pontos.size();
     double lo = *std::min_element(pontos.cbegin(), pontos.cend());
     double hi = *std::max_element(pontos.cbegin(), pontos.cend());
@@ -121,27 +123,31 @@ void CartaoMetrica::paintEvent(QPaintEvent*)
     }
     const double faixa = hi - lo;
     const double y0 = h - 15;
-    auto ponto = [&](qsizetype i) {
-        return QPointF(15 + double(i) * (w - 30) / double(m - 1), y0 - 40 * (pontos.at(i) - lo) / faixa);
-    };
-    QPainterPath linha;
-    linha.moveTo(ponto(0));
-    for (qsizetype i = 1; i < m; ++i)
-        linha.lineTo(ponto(i));
-    QPainterPath area;
-    area.moveTo(15, y0);
-    area.connectPath(linha);
-    area.lineTo(ponto(m - 1).x(), y0);
-    area.closeSubpath();
+    QPolygonF linha;
+    linha.reserve(m);
+    for (qsizetype i = 0; i < m; ++i)
+        linha.append(QPointF(15 + double(i) * (w - 30) / double(m - 1), y0 - 40 * (pontos.at(i) - lo) / faixa));
+    QPolygonF area;
+    area.reserve(m + 2);
+    area.append(QPointF(15, y0));
+    area += linha;
+    area.append(QPointF(linha.last().x(), y0));
     QColor corArea = m_cor;
     corArea.setAlpha(34);
+    // A área sem suavização: a borda de cima fica sob a linha e a borda
+    // suavizada custava mais que todo o resto do cartão.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(corArea);
-    p.drawPath(area);
+    p.drawPolygon(area);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // A linha segmento a segmento: o traço de uma polilinha grossa junta os
+    // cantos num contorno só, dezenas de vezes mais caro.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(m_cor, 1.6, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    p.drawPath(linha);
-    const QPointF fim = ponto(m - 1);
+    for (qsizetype i = 1; i < m; ++i)
+        p.drawLine(linha.at(i - 1), linha.at(i));
+    const QPointF fim = linha.last();
     p.setPen(Qt::NoPen);
     p.setBrush(m_cor);
     p.drawEllipse(QRectF(fim.x() - 2.6, fim.y() - 2.6, 5.2, 5.2));

@@ -39,6 +39,7 @@ private:
     QLabel* m_rotuloValor = nullptr;
     double m_valor = -1;
     QList<double> m_historico;
+    QList<double> m_pontos; // o histórico afinado, refeito só quando ele muda
     QColor m_cor;
     bool m_percentual = false;
     QColor m_superficie;

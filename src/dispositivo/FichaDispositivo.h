@@ -86,6 +86,11 @@ public:
     // Pedidos periódicos ainda sem resposta (vivo, interfaces, inventário, memória).
     int pedidosPendentes() const { return int(m_pendentes.size()); }
 
+    // As respostas das interfaces e do inventário (`pedidoEm`: quando o pedido
+    // saiu, em ms desde 1970), como chegam do servidor.
+    void preencherInterfaces(const QJsonArray& interfaces);
+    void aoReceberInventario(const QJsonObject& resposta, qint64 pedidoEm);
+
 public Q_SLOTS:
     void aoTrocarJanela();
     void recarregar();
@@ -116,7 +121,6 @@ private:
 
     // Interfaces (FichaDispositivo_interfaces.cpp).
     void carregarInterfaces();
-    void preencherInterfaces(const QJsonArray& interfaces);
 
     // IP, rotas e WiFi (FichaDispositivo_inventario.cpp).
     void montarGrupoInventario(GrupoInventario& grupo, const QString& chave, const QStringList& cabecalhos,
@@ -193,6 +197,8 @@ private:
     // Interfaces.
     QTabWidget* m_abasInterfaces = nullptr;
     QHash<QString, QTableWidget*> m_tabelasInterfaces;
+    QJsonArray m_ultimasInterfaces;
+    bool m_interfacesLidas = false;
 
     // Inventário.
     GrupoInventario m_grupoIps;

@@ -71,6 +71,11 @@ void FichaDispositivo::carregarInterfaces()
 
 void FichaDispositivo::preencherInterfaces(const QJsonArray& interfaces)
 {
+    // A cada 5 s a mesma lista volta quase sempre igual: nada a escrever.
+    if (m_interfacesLidas && interfaces == m_ultimasInterfaces)
+        return;
+    m_interfacesLidas = true;
+    m_ultimasInterfaces = interfaces;
     const QList<Categoria>& categorias = categoriasInterface();
     QHash<QString, QList<QJsonObject>> grupos;
     for (const QJsonValue& v : interfaces) {

@@ -109,19 +109,23 @@ void FichaDispositivo::carregarInventario()
 {
     const qint64 pedidoEm = agora();
     consultarUmaVez(QStringLiteral("inventario"), QStringLiteral("/inventario_ao_vivo.php?dispositivo=%1").arg(m_codigo),
-                    tr("carregar o inventário"), [this, pedidoEm](const QJsonObject& resposta) {
-                        if (secaoMudou(QStringLiteral("ips"), resposta.value(QLatin1String("ips"))))
-                            preencherIps(resposta);
-                        if (secaoMudou(QStringLiteral("rotas"), resposta.value(QLatin1String("rotas"))))
-                            preencherRotas(resposta);
-                        if (secaoMudou(QStringLiteral("wifi"), resposta.value(QLatin1String("wifi"))))
-                            preencherWifi(resposta);
-                        const int indiceWifi = indiceDe(Wifi);
-                        if (indiceWifi >= 0)
-                            m_abas->setTabVisible(indiceWifi, resposta.value(QLatin1String("tem_wifi")).toBool(false));
-                        atualizarRodapesInventario(resposta);
-                        atualizarAvisoSinal(resposta, pedidoEm);
-                    });
+                    tr("carregar o inventário"),
+                    [this, pedidoEm](const QJsonObject& resposta) { aoReceberInventario(resposta, pedidoEm); });
+}
+
+void FichaDispositivo::aoReceberInventario(const QJsonObject& resposta, qint64 pedidoEm)
+{
+    if (secaoMudou(QStringLiteral("ips"), resposta.value(QLatin1String("ips"))))
+        preencherIps(resposta);
+    if (secaoMudou(QStringLiteral("rotas"), resposta.value(QLatin1String("rotas"))))
+        preencherRotas(resposta);
+    if (secaoMudou(QStringLiteral("wifi"), resposta.value(QLatin1String("wifi"))))
+        preencherWifi(resposta);
+    const int indiceWifi = indiceDe(Wifi);
+    if (indiceWifi >= 0)
+        m_abas->setTabVisible(indiceWifi, resposta.value(QLatin1String("tem_wifi")).toBool(false));
+    atualizarRodapesInventario(resposta);
+    atualizarAvisoSinal(resposta, pedidoEm);
 }
 
 bool FichaDispositivo::secaoMudou(const QString& chave, const QJsonValue& valor)

@@ -30,6 +30,46 @@ enum EstadoLinha { Online, Offline, SemDado };
 // O texto em que o filtro procura (nome, endereço e rótulo do tipo), por linha.
 constexpr int papelTextoFiltro = Qt::UserRole + 2;
 
+void pintar(QTableWidgetItem* item, const QColor& cor)
+{
+    if (cor.isValid())
+        item->setForeground(cor);
+    else
+        item->setData(Qt::ForegroundRole, QVariant());
+}
+
+bool mesmaCor(const QTableWidgetItem* item, const QColor& cor)
+{
+    const QVariant atual = item->data(Qt::ForegroundRole);
+    return cor.isValid() ? atual.isValid() && qvariant_cast<QBrush>(atual).color() == cor : !atual.isValid();
+}
+
+// Depois de uma ordenação o Qt acha uma célula alterada por busca em todas as
+// células (um setText custa O(n) com 140.000 células); trocar a célula inteira
+// não busca. Só troca o que mudou; devolve se trocou.
+bool trocarTexto(QTableWidget* t, int l, int c, const QString& texto, const QColor& cor = QColor())
+{
+    QTableWidgetItem* atual = t->item(l, c);
+    if (atual && atual->text() == texto && mesmaCor(atual, cor))
+        return false;
+    QTableWidgetItem* novo = atual ? atual->clone() : new QTableWidgetItem;
+    novo->setText(texto);
+    pintar(novo, cor);
+    t->setItem(l, c, novo);
+    return true;
+}
+
+bool trocarNumero(QTableWidget* t, int l, int c, const QString& texto, double valor, const QColor& cor = QColor())
+{
+    const auto* atual = dynamic_cast<const ItemNumerico*>(t->item(l, c));
+    if (atual && atual->valor == valor && atual->text() == texto && mesmaCor(atual, cor))
+        return false;
+    auto* novo = new ItemNumerico(texto, valor);
+    pintar(novo, cor);
+    t->setItem(l, c, novo);
+    return true;
+}
+
 EstadoLinha estadoDe(const ItemPainel& item)
 {
     if (item.status == QLatin1String("online"))
@@ -239,16 +279,14 @@ void TelaPainel::aoFiltrar(const QString&)
 void TelaPainel::preencherTabela()
 {
     m_online = m_offline = m_semDado = 0;
-    {
-        // Cada item tem a sua linha; o filtro só esconde linhas, então uma
-        // tecla não reconstrói a tabela e uma atualização escreve só o que mudou.
+    // Cada item tem a sua linha; o filtro só esconde linhas, então uma tecla
+    // não reconstrói a tabela e uma atualização troca só as células que mudaram.
+    if (!atualizarNoLugar()) {
         PreenchimentoEmLote lote(m_tabela);
-        if (!atualizarNoLugar()) {
-            m_tabela->setRowCount(0);
-            m_tabela->setRowCount(int(m_itens.size()));
-            for (int i = 0; i < m_itens.size(); ++i)
-                escreverLinha(i, m_itens.at(i), estadoDe(m_itens.at(i)));
-        }
+        m_tabela->setRowCount(0);
+        m_tabela->setRowCount(int(m_itens.size()));
+        for (int i = 0; i < m_itens.size(); ++i)
+            escreverLinha(i, m_itens.at(i), estadoDe(m_itens.at(i)), -1);
     }
     for (const ItemPainel& item : std::as_const(m_itens)) {
         switch (estadoDe(item)) {
@@ -282,55 +320,106 @@ bool TelaPainel::atualizarNoLugar()
         destino.append(it.value());
         linhaDoCodigo.erase(it); // códigos repetidos reconstroem
     }
+    // A ordenação fica ligada: as colunas fora da ordem são trocadas no lugar
+    // sem mover linhas; a coluna da ordem, se mudou, vai depois, com a ordem
+    // desligada, e a tabela se reordena uma vez.
+    QHeaderView* cabecalho = m_tabela->horizontalHeader();
+    const int colunaOrdem = m_tabela->isSortingEnabled() ? cabecalho->sortIndicatorSection() : -1;
+    const bool pintava = m_tabela->updatesEnabled();
+    m_tabela->setUpdatesEnabled(false);
+    QList<QHeaderView::ResizeMode> modos;
+    for (int c = 0; c < m_tabela->columnCount(); ++c) {
+        modos.append(cabecalho->sectionResizeMode(c));
+        if (modos.last() == QHeaderView::ResizeToContents)
+            cabecalho->setSectionResizeMode(c, QHeaderView::Interactive);
+    }
+    QList<int> pendentes;
     for (int i = 0; i < m_itens.size(); ++i)
-        escreverLinha(destino.at(i), m_itens.at(i), estadoDe(m_itens.at(i)));
+        if (escreverLinha(destino.at(i), m_itens.at(i), estadoDe(m_itens.at(i)), colunaOrdem))
+            pendentes.append(i);
+    if (!pendentes.isEmpty()) {
+        m_tabela->setSortingEnabled(false);
+        for (int i : std::as_const(pendentes))
+            escreverLinha(destino.at(i), m_itens.at(i), estadoDe(m_itens.at(i)), -1);
+        m_tabela->setSortingEnabled(true);
+    }
+    for (int c = 0; c < modos.size(); ++c)
+        if (modos.at(c) == QHeaderView::ResizeToContents)
+            cabecalho->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    m_tabela->setUpdatesEnabled(pintava);
     return true;
 }
 
-void TelaPainel::escreverLinha(int linha, const ItemPainel& item, int estado)
+bool TelaPainel::escreverLinha(int linha, const ItemPainel& item, int estado, int pularColuna)
 {
-    escreverCelula(m_tabela, linha, 0, item.nome);
-    QTableWidgetItem* primeira = m_tabela->item(linha, 0);
-    if (primeira->data(Qt::UserRole).toInt() != item.codigo || !primeira->data(Qt::UserRole).isValid())
-        primeira->setData(Qt::UserRole, item.codigo);
-    const QString procura = item.nome + QLatin1Char('\n') + item.endereco + QLatin1Char('\n') + item.tipo_rotulo;
-    if (primeira->data(papelTextoFiltro).toString() != procura)
-        primeira->setData(papelTextoFiltro, procura);
-    escreverCelula(m_tabela, linha, 1, item.tipo_rotulo.isEmpty() ? item.tipo : item.tipo_rotulo);
-    escreverCelula(m_tabela, linha, 2, item.endereco);
+    bool pulou = false;
+    auto texto = [&](int c, const QString& t, const QColor& cor = QColor()) {
+        if (c == pularColuna) {
+            const QTableWidgetItem* atual = m_tabela->item(linha, c);
+            pulou = pulou || !atual || atual->text() != t || !mesmaCor(atual, cor);
+            return;
+        }
+        trocarTexto(m_tabela, linha, c, t, cor);
+    };
+    auto numero = [&](int c, const QString& t, double v, const QColor& cor = QColor()) {
+        if (c == pularColuna) {
+            const auto* atual = dynamic_cast<const ItemNumerico*>(m_tabela->item(linha, c));
+            pulou = pulou || !atual || atual->valor != v || atual->text() != t || !mesmaCor(atual, cor);
+            return;
+        }
+        trocarNumero(m_tabela, linha, c, t, v, cor);
+    };
 
-    QString texto;
+    texto(0, item.nome);
+    if (pularColuna != 0) {
+        QTableWidgetItem* primeira = m_tabela->item(linha, 0);
+        const QString procura = item.nome + QLatin1Char('\n') + item.endereco + QLatin1Char('\n') + item.tipo_rotulo;
+        if (primeira->data(Qt::UserRole).toInt() != item.codigo || !primeira->data(Qt::UserRole).isValid()
+            || primeira->data(papelTextoFiltro).toString() != procura) {
+            auto* nova = primeira->clone();
+            nova->setData(Qt::UserRole, item.codigo);
+            nova->setData(papelTextoFiltro, procura);
+            m_tabela->setItem(linha, 0, nova);
+        }
+    }
+    texto(1, item.tipo_rotulo.isEmpty() ? item.tipo : item.tipo_rotulo);
+    texto(2, item.endereco);
+
+    QString status;
     QColor cor;
     switch (estado) {
     case Online:
-        texto = tr("online");
+        status = tr("online");
         cor = m_tema.sucesso;
         break;
     case Offline:
-        texto = tr("OFFLINE");
+        status = tr("OFFLINE");
         cor = m_tema.erro;
         break;
     default:
-        texto = tr("sem dado");
+        status = tr("sem dado");
         cor = m_tema.neutro;
         break;
     }
-    if (escreverCelula(m_tabela, linha, 3, texto, cor)) {
-        QTableWidgetItem* celula = m_tabela->item(linha, 3);
+    if (!m_tabela->item(linha, 3)) {
+        auto* celula = new QTableWidgetItem;
         QFont fonte = celula->font();
-        if (fonte.weight() != QFont::DemiBold) {
-            fonte.setWeight(QFont::DemiBold);
-            celula->setFont(fonte);
-        }
+        fonte.setWeight(QFont::DemiBold);
+        celula->setFont(fonte);
+        m_tabela->setItem(linha, 3, celula);
     }
+    texto(3, status, cor);
     for (int c : {4, 5}) {
         const double v = c == 4 ? item.cpu : item.memoria;
-        std::unique_ptr<ItemNumerico> modelo(celulaPercentual(v, QStringLiteral("%")));
-        escreverCelulaNumerica(m_tabela, linha, c, modelo->text(), modelo->valor);
+        if (v < 0)
+            numero(c, QStringLiteral("—"), -1);
+        else
+            numero(c, QString::number(v, 'g', 6) + QLatin1Char('%'), v);
     }
     const bool apagada = item.idade_seg < 0 || item.idade_seg > 900;
-    escreverCelulaNumerica(m_tabela, linha, 6, textoIdadePainel(item.idade_seg),
-                           item.idade_seg < 0 ? 1e9 : item.idade_seg, apagada ? m_tema.neutro : QColor());
+    numero(6, textoIdadePainel(item.idade_seg), item.idade_seg < 0 ? 1e9 : item.idade_seg,
+           apagada ? m_tema.neutro : QColor());
+    return pulou;
 }
 
 void TelaPainel::atualizarResumo()
@@ -353,27 +442,35 @@ void TelaPainel::atualizarResumo()
 
 void TelaPainel::preencherDispositivos()
 {
-    const int anterior = m_comboDispositivo->currentIndex() >= 0 ? m_comboDispositivo->currentData().toInt() : 0;
-    {
+    QList<QPair<QString, int>> ordem;
+    ordem.reserve(m_itens.size());
+    for (const ItemPainel& item : std::as_const(m_itens))
+        ordem.append({item.nome, item.codigo});
+    std::sort(ordem.begin(), ordem.end(),
+              [](const QPair<QString, int>& a, const QPair<QString, int>& b) { return a.first < b.first; });
+    // A mesma lista de antes (o caso de toda atualização): a escolha continua e
+    // a caixa não é refeita.
+    if (ordem != m_ordemDispositivos || m_comboDispositivo->count() != ordem.size()) {
+        const int anterior = m_comboDispositivo->currentIndex() >= 0 ? m_comboDispositivo->currentData().toInt() : 0;
         const QSignalBlocker bloqueio(m_comboDispositivo);
         m_comboDispositivo->clear();
-        QList<ItemPainel> ordem = m_itens;
-        std::sort(ordem.begin(), ordem.end(),
-                  [](const ItemPainel& a, const ItemPainel& b) { return a.nome < b.nome; });
         int escolhido = -1;
         int primeiroOnline = -1;
+        QHash<int, QString> status;
+        for (const ItemPainel& item : std::as_const(m_itens))
+            status.insert(item.codigo, item.status);
         for (int i = 0; i < ordem.size(); ++i) {
-            const ItemPainel& item = ordem.at(i);
-            m_comboDispositivo->addItem(item.nome, item.codigo);
-            if (escolhido < 0 && anterior != 0 && item.codigo == anterior)
+            m_comboDispositivo->addItem(ordem.at(i).first, ordem.at(i).second);
+            if (escolhido < 0 && anterior != 0 && ordem.at(i).second == anterior)
                 escolhido = i;
-            if (primeiroOnline < 0 && item.status == QLatin1String("online"))
+            if (primeiroOnline < 0 && status.value(ordem.at(i).second) == QLatin1String("online"))
                 primeiroOnline = i;
         }
         if (escolhido < 0)
             escolhido = primeiroOnline >= 0 ? primeiroOnline : 0;
         if (m_comboDispositivo->count() > 0)
             m_comboDispositivo->setCurrentIndex(escolhido);
+        m_ordemDispositivos = ordem;
     }
     if (m_comboDispositivo->count() > 0)
         carregarGraficos();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QWidget>
 
@@ -65,7 +66,8 @@ private:
     QWidget* montarPainelGraficos();
     void preencherTabela();
     bool atualizarNoLugar();
-    void escreverLinha(int linha, const ItemPainel& item, int estado);
+    // Escreve a linha, menos a coluna `pularColuna`; devolve se ela precisava mudar.
+    bool escreverLinha(int linha, const ItemPainel& item, int estado, int pularColuna);
     void atualizarResumo();
     void preencherDispositivos();
     void carregarGraficos();
@@ -89,6 +91,7 @@ private:
     int m_offline = 0;
     int m_semDado = 0;
     bool m_recebido = false;
+    QList<QPair<QString, int>> m_ordemDispositivos; // a caixa de dispositivos, em ordem
 };
 
 } // namespace kr
