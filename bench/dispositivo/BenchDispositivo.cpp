@@ -72,16 +72,24 @@ QJsonObject inventario(int n, int semente)
             {QStringLiteral("tem_wifi"), true}, {QStringLiteral("idade_seg"), 30}};
 }
 
-void benchInterfaces(SessaoSimulada& sessao, int vezes)
+// Uma ficha à vista, sem relógio, na aba dada.
+std::unique_ptr<FichaDispositivo> fichaNaAba(SessaoSimulada& sessao, int aba)
 {
     No no;
     no.codigo = 4;
     no.nome = QStringLiteral("Rádio 4");
-    FichaDispositivo ficha(&sessao.api(), no, Tema::claro());
-    ficha.definirIntervalos(parados());
-    ficha.resize(1000, 700);
-    ficha.show();
-    ficha.mostrarAba(FichaDispositivo::Interfaces);
+    auto ficha = std::make_unique<FichaDispositivo>(&sessao.api(), no, Tema::claro());
+    ficha->definirIntervalos(parados());
+    ficha->resize(1000, 700);
+    ficha->show();
+    ficha->mostrarAba(aba);
+    return ficha;
+}
+
+void benchInterfaces(SessaoSimulada& sessao, int vezes)
+{
+    const auto dona = fichaNaAba(sessao, FichaDispositivo::Interfaces);
+    FichaDispositivo& ficha = *dona;
     const QJsonArray a = interfaces(5000, 1000);
     ficha.preencherInterfaces(a);
     // Cada resposta chega lida de novo do texto: cópias sem dados em comum.
@@ -119,14 +127,8 @@ void benchInterfaces(SessaoSimulada& sessao, int vezes)
 
 void benchInventario(SessaoSimulada& sessao, int vezes)
 {
-    No no;
-    no.codigo = 4;
-    no.nome = QStringLiteral("Rádio 4");
-    FichaDispositivo ficha(&sessao.api(), no, Tema::claro());
-    ficha.definirIntervalos(parados());
-    ficha.resize(1000, 700);
-    ficha.show();
-    ficha.mostrarAba(FichaDispositivo::Wifi);
+    const auto dona = fichaNaAba(sessao, FichaDispositivo::Wifi);
+    FichaDispositivo& ficha = *dona;
     QJsonObject r = inventario(500, 1);
     ficha.aoReceberInventario(r, 0);
     const double igual = medianaMs(vezes, [&] { ficha.aoReceberInventario(r, 0); });

@@ -1,7 +1,6 @@
 #include "TelaPainel.h"
 
 #include <algorithm>
-#include <memory>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -30,44 +29,10 @@ enum EstadoLinha { Online, Offline, SemDado };
 // O texto em que o filtro procura (nome, endereço e rótulo do tipo), por linha.
 constexpr int papelTextoFiltro = Qt::UserRole + 2;
 
-void pintar(QTableWidgetItem* item, const QColor& cor)
-{
-    if (cor.isValid())
-        item->setForeground(cor);
-    else
-        item->setData(Qt::ForegroundRole, QVariant());
-}
-
 bool mesmaCor(const QTableWidgetItem* item, const QColor& cor)
 {
     const QVariant atual = item->data(Qt::ForegroundRole);
     return cor.isValid() ? atual.isValid() && qvariant_cast<QBrush>(atual).color() == cor : !atual.isValid();
-}
-
-// Depois de uma ordenação o Qt acha uma célula alterada por busca em todas as
-// células (um setText custa O(n) com 140.000 células); trocar a célula inteira
-// não busca. Só troca o que mudou; devolve se trocou.
-bool trocarTexto(QTableWidget* t, int l, int c, const QString& texto, const QColor& cor = QColor())
-{
-    QTableWidgetItem* atual = t->item(l, c);
-    if (atual && atual->text() == texto && mesmaCor(atual, cor))
-        return false;
-    QTableWidgetItem* novo = atual ? atual->clone() : new QTableWidgetItem;
-    novo->setText(texto);
-    pintar(novo, cor);
-    t->setItem(l, c, novo);
-    return true;
-}
-
-bool trocarNumero(QTableWidget* t, int l, int c, const QString& texto, double valor, const QColor& cor = QColor())
-{
-    const auto* atual = dynamic_cast<const ItemNumerico*>(t->item(l, c));
-    if (atual && atual->valor == valor && atual->text() == texto && mesmaCor(atual, cor))
-        return false;
-    auto* novo = new ItemNumerico(texto, valor);
-    pintar(novo, cor);
-    t->setItem(l, c, novo);
-    return true;
 }
 
 EstadoLinha estadoDe(const ItemPainel& item)
@@ -359,7 +324,7 @@ bool TelaPainel::escreverLinha(int linha, const ItemPainel& item, int estado, in
             pulou = pulou || !atual || atual->text() != t || !mesmaCor(atual, cor);
             return;
         }
-        trocarTexto(m_tabela, linha, c, t, cor);
+        trocarCelula(m_tabela, linha, c, t, cor);
     };
     auto numero = [&](int c, const QString& t, double v, const QColor& cor = QColor()) {
         if (c == pularColuna) {
@@ -367,7 +332,7 @@ bool TelaPainel::escreverLinha(int linha, const ItemPainel& item, int estado, in
             pulou = pulou || !atual || atual->valor != v || atual->text() != t || !mesmaCor(atual, cor);
             return;
         }
-        trocarNumero(m_tabela, linha, c, t, v, cor);
+        trocarCelulaNumerica(m_tabela, linha, c, t, v, cor);
     };
 
     texto(0, item.nome);
