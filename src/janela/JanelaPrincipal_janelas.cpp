@@ -69,6 +69,8 @@ void JanelaPrincipal::abrirFicha(int codigo, const QString& nome)
     }
     auto* ficha = new FichaDispositivo(m_api, no, m_tema, this);
     m_fichas.guardar(codigo, ficha);
+    // Nome e endereço salvos na ficha: o mapa mostra os novos.
+    connect(ficha, &FichaDispositivo::precisaRecarregarMapa, this, [this] { m_api->buscarMapa(); });
     const auto estado = m_estados.constFind(QString::number(codigo));
     if (estado != m_estados.constEnd())
         ficha->definirEstado(estado.value());
