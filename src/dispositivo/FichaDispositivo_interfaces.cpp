@@ -45,8 +45,10 @@ void preencherTabelaInterfaces(QTableWidget* tabela, const QList<QJsonObject>& g
 {
     const int n = int(grupo.size());
     PreenchimentoEmLote lote(tabela);
-    if (tabela->rowCount() != n)
+    if (tabela->rowCount() != n) {
+        lote.suspender();
         tabela->setRowCount(n);
+    }
     for (int i = 0; i < n; ++i) {
         const QJsonObject& o = grupo.at(i);
         const QString descricao = textoJson(o, QStringLiteral("descricao"));

@@ -173,6 +173,7 @@ void FichaDispositivo::preencherIps(const QJsonObject& resposta)
     QTableWidget* t = m_grupoIps.tabela;
     {
         PreenchimentoEmLote lote(t);
+        lote.suspender(); // itens próprios e linhas
         // Cada célula é substituída (sem esvaziar a tabela antes), então os
         // botões de copiar das linhas continuam lá para serem reaproveitados.
         t->setRowCount(int(lista.size()));
@@ -204,6 +205,7 @@ void FichaDispositivo::preencherRotas(const QJsonObject& resposta)
     QTableWidget* t = m_grupoRotas.tabela;
     {
         PreenchimentoEmLote lote(t);
+        lote.suspender(); // itens próprios e linhas
         t->setRowCount(int(lista.size()));
         for (int i = 0; i < lista.size(); ++i) {
             const QJsonObject o = lista.at(i).toObject();
@@ -299,6 +301,7 @@ void FichaDispositivo::preencherWifi(const QJsonObject& resposta)
     QTableWidget* t = m_grupoWifi.tabela;
     {
         PreenchimentoEmLote lote(t);
+        lote.suspender(); // itens próprios e linhas
         // Cada célula é substituída (sem esvaziar a tabela antes), então os
         // botões de copiar das linhas continuam lá para serem reaproveitados.
         t->setRowCount(int(lista.size()));

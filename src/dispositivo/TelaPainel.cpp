@@ -29,12 +29,6 @@ enum EstadoLinha { Online, Offline, SemDado };
 // O texto em que o filtro procura (nome, endereço e rótulo do tipo), por linha.
 constexpr int papelTextoFiltro = Qt::UserRole + 2;
 
-bool mesmaCor(const QTableWidgetItem* item, const QColor& cor)
-{
-    const QVariant atual = item->data(Qt::ForegroundRole);
-    return cor.isValid() ? atual.isValid() && qvariant_cast<QBrush>(atual).color() == cor : !atual.isValid();
-}
-
 EstadoLinha estadoDe(const ItemPainel& item)
 {
     if (item.status == QLatin1String("online"))
@@ -244,14 +238,23 @@ void TelaPainel::aoFiltrar(const QString&)
 void TelaPainel::preencherTabela()
 {
     m_online = m_offline = m_semDado = 0;
-    // Cada item tem a sua linha; o filtro só esconde linhas, então uma tecla
-    // não reconstrói a tabela e uma atualização troca só as células que mudaram.
-    if (!atualizarNoLugar()) {
+    {
+        // Cada item tem a sua linha; o filtro só esconde linhas, então uma
+        // tecla não reconstrói a tabela e uma atualização troca só as células
+        // que mudaram (o lote só reordena se a coluna da ordem mudou).
         PreenchimentoEmLote lote(m_tabela);
-        m_tabela->setRowCount(0);
-        m_tabela->setRowCount(int(m_itens.size()));
+        const QList<int> destino = linhasNoLugar();
+        if (destino.isEmpty() && !m_itens.isEmpty()) {
+            lote.suspender();
+            m_tabela->setRowCount(0);
+            m_tabela->setRowCount(int(m_itens.size()));
+        }
         for (int i = 0; i < m_itens.size(); ++i)
-            escreverLinha(i, m_itens.at(i), estadoDe(m_itens.at(i)), -1);
+            escreverLinha(destino.isEmpty() ? i : destino.at(i), m_itens.at(i), estadoDe(m_itens.at(i)));
+        if (m_itens.isEmpty() && m_tabela->rowCount() > 0) {
+            lote.suspender();
+            m_tabela->setRowCount(0);
+        }
     }
     for (const ItemPainel& item : std::as_const(m_itens)) {
         switch (estadoDe(item)) {
@@ -263,17 +266,17 @@ void TelaPainel::preencherTabela()
     m_barraFiltro->reindexar();
 }
 
-bool TelaPainel::atualizarNoLugar()
+QList<int> TelaPainel::linhasNoLugar() const
 {
     const int linhas = m_tabela->rowCount();
     if (linhas == 0 || linhas != m_itens.size())
-        return false;
+        return {};
     QHash<int, int> linhaDoCodigo;
     linhaDoCodigo.reserve(linhas);
     for (int l = 0; l < linhas; ++l) {
         const QTableWidgetItem* item = m_tabela->item(l, 0);
         if (!item)
-            return false;
+            return {};
         linhaDoCodigo.insert(item->data(Qt::UserRole).toInt(), l);
     }
     QList<int> destino;
@@ -281,74 +284,30 @@ bool TelaPainel::atualizarNoLugar()
     for (const ItemPainel& item : std::as_const(m_itens)) {
         const auto it = linhaDoCodigo.constFind(item.codigo);
         if (it == linhaDoCodigo.constEnd())
-            return false;
+            return {};
         destino.append(it.value());
         linhaDoCodigo.erase(it); // códigos repetidos reconstroem
     }
-    // A ordenação fica ligada: as colunas fora da ordem são trocadas no lugar
-    // sem mover linhas; a coluna da ordem, se mudou, vai depois, com a ordem
-    // desligada, e a tabela se reordena uma vez.
-    QHeaderView* cabecalho = m_tabela->horizontalHeader();
-    const int colunaOrdem = m_tabela->isSortingEnabled() ? cabecalho->sortIndicatorSection() : -1;
-    const bool pintava = m_tabela->updatesEnabled();
-    m_tabela->setUpdatesEnabled(false);
-    QList<QHeaderView::ResizeMode> modos;
-    for (int c = 0; c < m_tabela->columnCount(); ++c) {
-        modos.append(cabecalho->sectionResizeMode(c));
-        if (modos.last() == QHeaderView::ResizeToContents)
-            cabecalho->setSectionResizeMode(c, QHeaderView::Interactive);
-    }
-    QList<int> pendentes;
-    for (int i = 0; i < m_itens.size(); ++i)
-        if (escreverLinha(destino.at(i), m_itens.at(i), estadoDe(m_itens.at(i)), colunaOrdem))
-            pendentes.append(i);
-    if (!pendentes.isEmpty()) {
-        m_tabela->setSortingEnabled(false);
-        for (int i : std::as_const(pendentes))
-            escreverLinha(destino.at(i), m_itens.at(i), estadoDe(m_itens.at(i)), -1);
-        m_tabela->setSortingEnabled(true);
-    }
-    for (int c = 0; c < modos.size(); ++c)
-        if (modos.at(c) == QHeaderView::ResizeToContents)
-            cabecalho->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    m_tabela->setUpdatesEnabled(pintava);
-    return true;
+    return destino;
 }
 
-bool TelaPainel::escreverLinha(int linha, const ItemPainel& item, int estado, int pularColuna)
+void TelaPainel::escreverLinha(int linha, const ItemPainel& item, int estado)
 {
-    bool pulou = false;
-    auto texto = [&](int c, const QString& t, const QColor& cor = QColor()) {
-        if (c == pularColuna) {
-            const QTableWidgetItem* atual = m_tabela->item(linha, c);
-            pulou = pulou || !atual || atual->text() != t || !mesmaCor(atual, cor);
-            return;
-        }
-        trocarCelula(m_tabela, linha, c, t, cor);
-    };
-    auto numero = [&](int c, const QString& t, double v, const QColor& cor = QColor()) {
-        if (c == pularColuna) {
-            const auto* atual = dynamic_cast<const ItemNumerico*>(m_tabela->item(linha, c));
-            pulou = pulou || !atual || atual->valor != v || atual->text() != t || !mesmaCor(atual, cor);
-            return;
-        }
-        trocarCelulaNumerica(m_tabela, linha, c, t, v, cor);
-    };
-
-    texto(0, item.nome);
-    if (pularColuna != 0) {
-        QTableWidgetItem* primeira = m_tabela->item(linha, 0);
-        const QString procura = item.nome + QLatin1Char('\n') + item.endereco + QLatin1Char('\n') + item.tipo_rotulo;
-        if (primeira->data(Qt::UserRole).toInt() != item.codigo || !primeira->data(Qt::UserRole).isValid()
-            || primeira->data(papelTextoFiltro).toString() != procura) {
-            auto* nova = primeira->clone();
-            nova->setData(Qt::UserRole, item.codigo);
-            nova->setData(papelTextoFiltro, procura);
-            m_tabela->setItem(linha, 0, nova);
-        }
+    // Trocar a célula, não reescrever o texto: depois de uma ordenação cada
+    // setText procuraria o item em todas as células.
+    trocarCelula(m_tabela, linha, 0, item.nome);
+    QTableWidgetItem* primeira = m_tabela->item(linha, 0);
+    const QString procura = item.nome + QLatin1Char('\n') + item.endereco + QLatin1Char('\n') + item.tipo_rotulo;
+    if (!primeira->data(Qt::UserRole).isValid() || primeira->data(Qt::UserRole).toInt() != item.codigo
+        || primeira->data(papelTextoFiltro).toString() != procura) {
+        PreenchimentoEmLote::antesDeMudar(m_tabela, 0);
+        auto* nova = primeira->clone();
+        nova->setData(Qt::UserRole, item.codigo);
+        nova->setData(papelTextoFiltro, procura);
+        m_tabela->setItem(linha, 0, nova);
     }
-    texto(1, item.tipo_rotulo.isEmpty() ? item.tipo : item.tipo_rotulo);
-    texto(2, item.endereco);
+    trocarCelula(m_tabela, linha, 1, item.tipo_rotulo.isEmpty() ? item.tipo : item.tipo_rotulo);
+    trocarCelula(m_tabela, linha, 2, item.endereco);
 
     QString status;
     QColor cor;
@@ -367,24 +326,24 @@ bool TelaPainel::escreverLinha(int linha, const ItemPainel& item, int estado, in
         break;
     }
     if (!m_tabela->item(linha, 3)) {
+        PreenchimentoEmLote::antesDeMudar(m_tabela, 3);
         auto* celula = new QTableWidgetItem;
         QFont fonte = celula->font();
         fonte.setWeight(QFont::DemiBold);
         celula->setFont(fonte);
         m_tabela->setItem(linha, 3, celula);
     }
-    texto(3, status, cor);
+    trocarCelula(m_tabela, linha, 3, status, cor);
     for (int c : {4, 5}) {
         const double v = c == 4 ? item.cpu : item.memoria;
         if (v < 0)
-            numero(c, QStringLiteral("—"), -1);
+            trocarCelulaNumerica(m_tabela, linha, c, QStringLiteral("—"), -1);
         else
-            numero(c, QString::number(v, 'g', 6) + QLatin1Char('%'), v);
+            trocarCelulaNumerica(m_tabela, linha, c, QString::number(v, 'g', 6) + QLatin1Char('%'), v);
     }
     const bool apagada = item.idade_seg < 0 || item.idade_seg > 900;
-    numero(6, textoIdadePainel(item.idade_seg), item.idade_seg < 0 ? 1e9 : item.idade_seg,
-           apagada ? m_tema.neutro : QColor());
-    return pulou;
+    trocarCelulaNumerica(m_tabela, linha, 6, textoIdadePainel(item.idade_seg), item.idade_seg < 0 ? 1e9 : item.idade_seg,
+                         apagada ? m_tema.neutro : QColor());
 }
 
 void TelaPainel::atualizarResumo()

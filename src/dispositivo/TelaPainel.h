@@ -65,9 +65,9 @@ private:
     void montar();
     QWidget* montarPainelGraficos();
     void preencherTabela();
-    bool atualizarNoLugar();
-    // Escreve a linha, menos a coluna `pularColuna`; devolve se ela precisava mudar.
-    bool escreverLinha(int linha, const ItemPainel& item, int estado, int pularColuna);
+    // A linha de cada item quando a tabela já tem um por linha; vazio: refazer.
+    QList<int> linhasNoLugar() const;
+    void escreverLinha(int linha, const ItemPainel& item, int estado);
     void atualizarResumo();
     void preencherDispositivos();
     void carregarGraficos();
