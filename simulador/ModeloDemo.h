@@ -130,6 +130,7 @@ public:
     QList<Rede>& redes() { return m_redes; }
     QList<RedeConexao>& redeConexoes() { return m_redeConexoes; }
     QList<Sala>& salas() { return m_salas; }
+    const QList<Sala>& salas() const { return m_salas; }
 
 private:
     void montarDemo();

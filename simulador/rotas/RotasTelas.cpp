@@ -7,6 +7,7 @@
 #include "RotasServidor.h"
 #include "RotasAgente.h"
 #include "RotasVigia.h"
+#include "RotasFicha.h"
 
 namespace kr {
 
@@ -18,6 +19,7 @@ void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
     registrarRotasVigia(servidor, modelo);
     registrarRotasAgente(servidor, modelo);
     registrarRotasComunicacao(servidor, modelo.intervalo());
+    registrarRotasFicha(servidor, modelo);
 }
 
 } // namespace kr

@@ -13,6 +13,7 @@
 
 #include "cadastros/TelaCadastros.h"
 #include "comunicacao/TelaComunicacao.h"
+#include "dispositivo/TelaPainel.h"
 #include "nucleo/ChavesConfiguracao.h"
 #include "nucleo/ClienteApi.h"
 #include "nucleo/DialogoLogin.h"
@@ -74,10 +75,16 @@ void JanelaPrincipal::definirIntervaloEstado(int ms)
 
 void JanelaPrincipal::montarAbas()
 {
-    // As telas de painel, cadastros, administração, comunicação e servidor
-    // entram aqui, na ordem das abas, quando existirem.
-    if (m_api->sessao().pode(QStringLiteral("mapa"), QStringLiteral("ver")))
+    // As telas de cadastros, administração, comunicação e servidor entram
+    // aqui, na ordem das abas, quando existirem.
+    const Sessao& sessao = m_api->sessao();
+    const QString perfil = sessao.permissao;
+    if (sessao.pode(QStringLiteral("dispositivos"), QStringLiteral("ver")) && perfil != QLatin1String("SOMENTE_LEITURA")
+        && perfil != QLatin1String("VISITANTE"))
+        montarAbaPainel();
+    if (sessao.pode(QStringLiteral("mapa"), QStringLiteral("ver")))
         montarAbaMapa();
+    registrarJanelasPorCodigo();
     montarAbasCadastros();
     montarComunicacao();
     if (m_api->sessao().pode(QStringLiteral("servidor"), QStringLiteral("ver")))
@@ -85,7 +92,7 @@ void JanelaPrincipal::montarAbas()
 
     connect(m_abas, &QTabWidget::currentChanged, this, &JanelaPrincipal::atualizarAbaAtual);
     QWidget* atual = m_abas->currentWidget();
-    if (atual && atual != m_paginaMapa)
+    if (atual && atual != m_paginaMapa && atual != static_cast<QWidget*>(m_telaPainel))
         QTimer::singleShot(0, this, &JanelaPrincipal::atualizarAbaAtual);
 }
 
@@ -217,6 +224,8 @@ void JanelaPrincipal::aoTiqueEstado()
     m_api->buscarEstado();
     m_ticksEstado = (m_ticksEstado + 1) % 3;
     // A cada terceiro tique o painel se atualiza quando é a aba atual; sem painel, nada.
+    if (m_ticksEstado == 0 && m_telaPainel && m_abas->currentWidget() == m_telaPainel)
+        m_telaPainel->atualizar();
 }
 
 void JanelaPrincipal::conferirAvisoAtualizacao()

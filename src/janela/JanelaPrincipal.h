@@ -32,13 +32,17 @@ class ClienteApi;
 class TelaCadastros;
 class TelaServidor;
 class TelaComunicacao;
+class FichaDispositivo;
+class JanelaConsumo;
+class TelaPainel;
 
 // A janela que fica de pé depois do login: abas por direito, barra global,
 // barra de estado, o estado ao vivo a cada 5 s e a distribuição de tudo o que o
 // cliente do servidor recebe. Dividida por assunto: JanelaPrincipal.cpp (moldura
-// e sinais do cliente), _barraGlobal.cpp (barra global, contadores e tema),
-// _barraMapa.cpp (barra do mapa e seletor de rede), _abaMapa.cpp (aba do mapa
-// e tela cheia) e _cadastros.cpp (abas dos cadastros e janelas das salas).
+// e sinais do cliente), _janelas.cpp (painel, fichas e consumo), _barraGlobal.cpp
+// (barra global, contadores e tema), _barraMapa.cpp (barra do mapa e seletor de
+// rede), _abaMapa.cpp (aba do mapa e tela cheia) e _cadastros.cpp (abas dos
+// cadastros e janelas das salas).
 class JanelaPrincipal : public QMainWindow
 {
     Q_OBJECT
@@ -64,6 +68,9 @@ public:
     JanelaSala* janelaSala(int codigo) const { return m_janelasSala.aberta(codigo); }
     TelaServidor* telaServidor() const { return m_telaServidor; }
     QWidget* paginaMapa() const { return m_paginaMapa; }
+    TelaPainel* telaPainel() const { return m_telaPainel; }
+    const JanelasPorCodigo<FichaDispositivo>& fichas() const { return m_fichas; }
+    const JanelasPorCodigo<JanelaConsumo>& janelasConsumo() const { return m_janelasConsumo; }
     bool telaCheia() const { return m_telaCheia; }
 
     void aplicarTemaPorNome(const QString& nome, bool salvarNaConta);
@@ -89,6 +96,8 @@ public Q_SLOTS:
     void aoMoverNo(int codigo, bool ehObjeto, int x, int y);
     // A janela da sala, uma por sala: pedir de novo traz a aberta à frente.
     void abrirSala(int codigo, const QString& nome);
+    void abrirFicha(int codigo, const QString& nome);
+    void abrirConsumo(const kr::Enlace& enlace);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -131,6 +140,9 @@ private:
     // Abas dos cadastros e janelas das salas (JanelaPrincipal_cadastros.cpp).
     void montarAbasCadastros();
     void aoPedirVerNoMapa(int redeCodigo);
+    // Painel e janelas por código (JanelaPrincipal_janelas.cpp).
+    void montarAbaPainel();
+    void registrarJanelasPorCodigo();
 
     // Aba do mapa e tela cheia (JanelaPrincipal_abaMapa.cpp).
     void montarAbaMapa();
@@ -143,6 +155,7 @@ private:
     ClienteApi* m_api;
     Tema m_tema;
     QTabWidget* m_abas = nullptr;
+    TelaPainel* m_telaPainel = nullptr;
 
     TelaMapa* m_telaMapa = nullptr;
     TelaServidor* m_telaServidor = nullptr;
@@ -182,6 +195,10 @@ private:
     Mapa m_mapa;
     QHash<QString, Estado> m_estados;
     QList<TelaHospedada> m_telas; // em ordem de etapa
+    // Por último: morrem antes das janelas filhas, cujos avisos de destruição
+    // então não tocam mais as tabelas.
+    JanelasPorCodigo<FichaDispositivo> m_fichas;
+    JanelasPorCodigo<JanelaConsumo> m_janelasConsumo;
 };
 
 } // namespace kr

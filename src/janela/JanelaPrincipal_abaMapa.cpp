@@ -56,8 +56,16 @@ void JanelaPrincipal::montarAbaMapa()
     m_telaMapa->definirPodeEditarRedes(sessao.pode(QStringLiteral("redes"), QStringLiteral("editar")));
     m_telaMapa->definirContexto(QStringLiteral("%1|%2").arg(m_api->servidor(), QString::number(sessao.codigo)));
 
-    // Abrir nós e enlaces, os menus de contexto e a exclusão pelo teclado chegam
-    // com as fichas e com a edição do mapa.
+    // Os objetos, os enlaces sem monitoramento, os menus de contexto e a
+    // exclusão pelo teclado chegam com a edição do mapa.
+    connect(m_telaMapa, &TelaMapa::noAberto, this, [this](const No& no) {
+        if (!no.objeto && !no.ehRede)
+            abrirFicha(no.codigo, no.nome);
+    });
+    connect(m_telaMapa, &TelaMapa::enlaceAberto, this, [this](const Enlace& enlace) {
+        if (!enlace.entreRedes && enlace.monitorar)
+            abrirConsumo(enlace);
+    });
     connect(m_telaMapa, &TelaMapa::noMovido, this, &JanelaPrincipal::aoMoverNo);
     connect(m_telaMapa, &TelaMapa::redeMovida, this, &JanelaPrincipal::aoMoverRede);
     ligarAviso(m_telaMapa, 5000);

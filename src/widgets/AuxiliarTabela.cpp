@@ -105,6 +105,35 @@ bool escreverCelulaNumerica(QTableWidget* tabela, int linha, int coluna, const Q
     return true;
 }
 
+bool trocarCelula(QTableWidget* tabela, int linha, int coluna, const QString& texto, const QColor& cor)
+{
+    QTableWidgetItem* atual = itemDaCelula(tabela, linha, coluna);
+    if (atual && atual->text() == texto && mesmaCor(atual, cor))
+        return false;
+    PreenchimentoEmLote::antesDeMudar(tabela, coluna);
+    QTableWidgetItem* novo = atual ? atual->clone() : new QTableWidgetItem;
+    novo->setText(texto);
+    pintar(novo, cor);
+    tabela->setItem(linha, coluna, novo);
+    PreenchimentoEmLote::depoisDeMudar(tabela, coluna);
+    return true;
+}
+
+bool trocarCelulaNumerica(QTableWidget* tabela, int linha, int coluna, const QString& texto, double valor,
+                          const QColor& cor)
+{
+    const auto* atual = dynamic_cast<const ItemNumerico*>(itemDaCelula(tabela, linha, coluna));
+    const bool mesmoValor = atual && (atual->valor == valor || (std::isnan(atual->valor) && std::isnan(valor)));
+    if (mesmoValor && atual->text() == texto && mesmaCor(atual, cor))
+        return false;
+    PreenchimentoEmLote::antesDeMudar(tabela, coluna);
+    auto* novo = new ItemNumerico(texto, valor);
+    pintar(novo, cor);
+    tabela->setItem(linha, coluna, novo);
+    PreenchimentoEmLote::depoisDeMudar(tabela, coluna);
+    return true;
+}
+
 void mostrarTabelaVazia(QTableWidget* tabela, const QString& texto, const QColor& cor)
 {
     tabela->clearSpans();

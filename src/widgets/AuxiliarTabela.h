@@ -26,6 +26,14 @@ bool escreverCelula(QTableWidget* tabela, int linha, int coluna, const QString& 
 bool escreverCelulaNumerica(QTableWidget* tabela, int linha, int coluna, const QString& texto, double valor,
                             const QColor& cor = QColor());
 
+// Como as duas acima, mas trocando a célula inteira (uma cópia do item, com os
+// seus dados, e o texto novo) em vez de reescrever o texto. Depois de uma
+// ordenação o Qt acha a posição de um item alterado por busca em todas as
+// células, então um setText custa O(células); trocar o item não busca. Use
+// estas em tabelas grandes que se ordenam e se atualizam no lugar.
+bool trocarCelula(QTableWidget* tabela, int linha, int coluna, const QString& texto, const QColor& cor = QColor());
+bool trocarCelulaNumerica(QTableWidget* tabela, int linha, int coluna, const QString& texto, double valor,
+                          const QColor& cor = QColor());
 // Uma linha só, que ocupa todas as colunas, com `texto` na cor dada, nem
 // selecionável nem habilitada.
 void mostrarTabelaVazia(QTableWidget* tabela, const QString& texto, const QColor& cor);

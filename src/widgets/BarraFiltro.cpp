@@ -72,17 +72,26 @@ void BarraFiltro::aplicar()
     const QString agulha = isHidden() ? QString() : m_campo->text().trimmed().toLower();
     const int linhas = qMin(m_tabela->rowCount(), int(m_textos.size()));
     m_visiveis = 0;
-    for (int l = 0; l < linhas; ++l) {
-        const bool mostrar = agulha.isEmpty() || m_textos.at(l).contains(agulha);
-        if (m_tabela->isRowHidden(l) == mostrar)
+    // Com a pintura ligada, cada linha escondida faz a tabela refazer a área
+    // visível (dezenas de ms com milhares de linhas); desligada, a tabela se
+    // refaz uma vez no fim.
+    const bool pintava = m_tabela->updatesEnabled();
+    m_tabela->setUpdatesEnabled(false);
+    bool mudou = false;
+    auto mostrarLinha = [&](int l, bool mostrar) {
+        if (m_tabela->isRowHidden(l) == mostrar) {
             m_tabela->setRowHidden(l, !mostrar);
+            mudou = true;
+        }
         m_visiveis += mostrar ? 1 : 0;
-    }
-    for (int l = linhas; l < m_tabela->rowCount(); ++l) {
-        if (m_tabela->isRowHidden(l))
-            m_tabela->setRowHidden(l, false);
-        ++m_visiveis;
-    }
+    };
+    for (int l = 0; l < linhas; ++l)
+        mostrarLinha(l, agulha.isEmpty() || m_textos.at(l).contains(agulha));
+    for (int l = linhas; l < m_tabela->rowCount(); ++l)
+        mostrarLinha(l, true);
+    m_tabela->setUpdatesEnabled(pintava);
+    if (mudou)
+        QMetaObject::invokeMethod(m_tabela, "updateGeometries");
     atualizarContagem();
     Q_EMIT filtrado(m_visiveis, m_tabela->rowCount());
 }

@@ -9,22 +9,43 @@
 
 namespace kr {
 
+namespace {
+
+const char* const propriedadeTexto = "textoCopiar";
+const char* const propriedadeValor = "valorCopiar";
+
+} // namespace
+
 QPushButton* criarBotaoCopiar(const QString& texto, const QString& valor, QWidget* pai)
 {
     auto* botao = new QPushButton(texto, pai);
     botao->setObjectName(QStringLiteral("botaoCopiar"));
     botao->setFlat(true);
     botao->setCursor(Qt::PointingHandCursor);
-    botao->setToolTip(QCoreApplication::translate("kr", "Clique para copiar %1").arg(valor));
     botao->setStyleSheet(
         QStringLiteral("QPushButton { text-align: left; border: 0; padding: 0 4px; background: transparent; }"));
-    QObject::connect(botao, &QPushButton::clicked, botao, [botao, texto, valor] {
+    redefinirBotaoCopiar(botao, texto, valor);
+    QObject::connect(botao, &QPushButton::clicked, botao, [botao] {
         if (QClipboard* area = QGuiApplication::clipboard())
-            area->setText(valor, QClipboard::Clipboard);
+            area->setText(botao->property(propriedadeValor).toString(), QClipboard::Clipboard);
         botao->setText(QCoreApplication::translate("kr", "copiado!"));
-        QTimer::singleShot(900, botao, [botao, texto] { botao->setText(texto); });
+        const QString texto = botao->property(propriedadeTexto).toString();
+        QTimer::singleShot(900, botao, [botao, texto] {
+            // Um botão reaproveitado com outro texto nesse meio-tempo fica com o novo.
+            if (botao->property(propriedadeTexto).toString() == texto)
+                botao->setText(texto);
+        });
     });
     return botao;
+}
+
+void redefinirBotaoCopiar(QPushButton* botao, const QString& texto, const QString& valor)
+{
+    botao->setProperty(propriedadeTexto, texto);
+    botao->setProperty(propriedadeValor, valor);
+    if (botao->text() != texto)
+        botao->setText(texto);
+    botao->setToolTip(QCoreApplication::translate("kr", "Clique para copiar %1").arg(valor));
 }
 
 } // namespace kr

@@ -191,7 +191,7 @@ void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
     const QString inventario = QStringLiteral("/dispositivos.php");
     QTest::newRow("administrador vê o perfil e confere atualizações")
         << "admin" << "Ana 1 (ADMINISTRADOR) · versão 1.0.12 — Orvel"
-        << QStringList{QStringLiteral("Mapa"), QStringLiteral("Redes")}
+        << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Mapa"), QStringLiteral("Redes")}
         << QStringList{mapa, estado, QStringLiteral("/app/atualizacoes.php"), inventario};
     QTest::newRow("administrador em minúsculas é perfil comum")
         << "minusculo" << "Ana 2 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa")}
@@ -204,7 +204,7 @@ void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
         << QStringList{mapa, estado, inventario};
     QTest::newRow("sem ver o mapa não há aba Mapa")
         << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel"
-        << QStringList{QStringLiteral("Hierarquia"), QStringLiteral("Cidades")}
+        << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Hierarquia"), QStringLiteral("Cidades")}
         << QStringList{mapa, estado, inventario};
 }
 
@@ -224,9 +224,14 @@ void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos()
     QCOMPARE(j->telaMapa() != nullptr, titulos.contains(QStringLiteral("Mapa")));
 
     QTRY_VERIFY_WITH_TIMEOUT(pedidos("/dispositivos.php") == 1, 10000);
+    // O painel se carrega ao ser criado (lista e alertas), antes de tudo.
+    if (titulos.contains(QStringLiteral("Dashboard"))) {
+        QTRY_COMPARE_WITH_TIMEOUT(pedidos("/app/dashboard.php"), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pedidos("/app/alertas.php"), 1, 10000);
+    }
     // Os pedidos saem juntos e chegam ao servidor em qualquer ordem: confere-se o conjunto.
     QStringList vistos;
-    // A primeira aba de cadastros carrega a sua página: esses pedidos ficam de fora.
+    // O painel e a primeira aba de cadastros carregam as suas páginas: esses pedidos ficam de fora.
     for (const RequisicaoRegistrada& r : m_srv->requisicoes())
         if (!r.caminho.startsWith(QLatin1String("/app/")) || r.caminho == QLatin1String("/app/atualizacoes.php"))
             vistos << r.caminho;

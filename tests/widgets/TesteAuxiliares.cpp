@@ -1,9 +1,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QTableWidget>
 #include <QtTest>
 
+#include "widgets/AuxiliarTabela.h"
 #include "widgets/ComboAuxiliar.h"
+#include "widgets/ItemNumerico.h"
 #include "widgets/Formatacao.h"
 #include "widgets/Tema.h"
 
@@ -25,6 +28,7 @@ private Q_SLOTS:
     void ajustadorInstaladoUmaVezSo();
     void listaAbertaCresceQuandoChegamItens();
     void listaCabeAEntradaMaisLongaLaEmbaixo();
+    void trocarCelulaSoQuandoMuda();
 };
 
 void TesteAuxiliares::formatarBps_data()
@@ -195,6 +199,29 @@ void TesteAuxiliares::listaCabeAEntradaMaisLongaLaEmbaixo()
     QTRY_VERIFY2(combo->view()->viewport()->width() > precisa,
                  qPrintable(QStringLiteral("%1 <= %2").arg(combo->view()->viewport()->width()).arg(precisa)));
     combo->hidePopup();
+}
+
+void TesteAuxiliares::trocarCelulaSoQuandoMuda()
+    QTableWidget t(3, 2);
+    for (int l = 0; l < 3; ++l) {
+        auto* item = new QTableWidgetItem(QStringLiteral("n%1").arg(2 - l));
+        item->setData(Qt::UserRole, 10 + l);
+        t.setItem(l, 0, item);
+        t.setItem(l, 1, new kr::ItemNumerico(QString::number(l), l));
+    t.setSortingEnabled(true);
+    t.sortByColumn(0, Qt::AscendingOrder);
+    QTableWidgetItem* antes = t.item(1, 0);
+    QVERIFY(!kr::trocarCelula(&t, 1, 0, antes->text()));
+    QCOMPARE(t.item(1, 0), antes);
+    // Fora da coluna da ordem: a linha não se move, os dados do item ficam.
+    QVERIFY(kr::trocarCelulaNumerica(&t, 1, 1, QStringLiteral("7"), 7, QColor(Qt::red)));
+    QCOMPARE(t.item(1, 1)->text(), QStringLiteral("7"));
+    QCOMPARE(dynamic_cast<kr::ItemNumerico*>(t.item(1, 1))->valor, 7.0);
+    QCOMPARE(t.item(1, 1)->foreground().color(), QColor(Qt::red));
+    QVERIFY(!kr::trocarCelulaNumerica(&t, 1, 1, QStringLiteral("7"), 7, QColor(Qt::red)));
+    t.setSortingEnabled(false);
+    QVERIFY(kr::trocarCelula(&t, 1, 0, QStringLiteral("zz")));
+    QCOMPARE(t.item(1, 0)->data(Qt::UserRole).toInt(), 11);
 }
 
 QTEST_MAIN(TesteAuxiliares)
