@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "agente/PainelAgenteIA.h"
 #include "dispositivo/CartaoMetrica.h"
 #include "nucleo/ClienteApi.h"
 #include "widgets/GraficoSerie.h"
@@ -204,8 +205,10 @@ void FichaDispositivo::montar()
     grade->addLayout(linhaPeriodo, 2, 0, 1, 2);
     adicionar(Historico, paginaHistorico, tr("Histórico"));
 
-    // O "Assistente de IA" (id 6) entra aqui quando o painel do agente existir;
-    // sem ele a aba fica ausente e `indiceAbas` não tem o id.
+    m_painelAgente = new PainelAgenteIA(m_api, m_codigo, m_no.nome, m_tema, m_abas);
+    m_painelAgente->setObjectName(QStringLiteral("painelAgente"));
+    connect(m_painelAgente, &PainelAgenteIA::aviso, m_rotuloEstado, &QLabel::setText);
+    adicionar(AssistenteIa, m_painelAgente, tr("Assistente de IA"));
 
     adicionar(MemoriaIa, montarAbaMemoria(), tr("Memória IA"));
     m_timerMemoria.setInterval(m_intervalos.memoria);
@@ -308,9 +311,9 @@ void FichaDispositivo::mostrarAba(int aba)
 
 void FichaDispositivo::perguntarAoAssistente(const QString& pedido)
 {
-    // Sem o painel do agente a aba não existe e o pedido não tem a quem ir.
-    Q_UNUSED(pedido)
     mostrarAba(AssistenteIa);
+    if (m_painelAgente)
+        m_painelAgente->perguntar(pedido);
 }
 
 void FichaDispositivo::aplicarTema(const Tema& tema)
@@ -327,6 +330,8 @@ void FichaDispositivo::aplicarTema(const Tema& tema)
     m_rotuloSubtitulo->setStyleSheet(QStringLiteral("color: %1;").arg(suave.name()));
     for (GraficoSerie* g : {m_graficoCpu, m_graficoMemoria, m_graficoEntrada, m_graficoSaida})
         g->aplicarTema(tema);
+    if (m_painelAgente)
+        m_painelAgente->aplicarTema(tema);
     for (CartaoMetrica* c : {m_cartaoCpu, m_cartaoMemoria, m_cartaoArmazenamento, m_cartaoLatencia})
         if (c)
             c->aplicarTema(tema);

@@ -27,6 +27,8 @@ class QTableWidget;
 
 namespace kr {
 
+class PainelAgenteIA;
+
 class CartaoMetrica;
 class ClienteApi;
 class GraficoSerie;
@@ -163,6 +165,7 @@ private:
     QLabel* m_rotuloTitulo = nullptr;
     QLabel* m_rotuloSubtitulo = nullptr;
     QLabel* m_rotuloEstado = nullptr;
+    PainelAgenteIA* m_painelAgente = nullptr; // a aba "Assistente de IA"
     QComboBox* m_comboPeriodo = nullptr;
     QPushButton* m_botaoAtualizar = nullptr;
     GraficoSerie* m_graficoCpu = nullptr;

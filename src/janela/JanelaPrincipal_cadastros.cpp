@@ -24,7 +24,7 @@ void JanelaPrincipal::montarAbasCadastros()
             m_abas->setCurrentWidget(m_telaCadastros->paginaHierarquia());
     });
     connect(m_telaCadastros, &TelaCadastros::abrirPlantaPedida, this, &JanelaPrincipal::abrirSala);
-    // abrirFichaPedida vai para a ficha do dispositivo quando ela existir.
+    connect(m_telaCadastros, &TelaCadastros::abrirFichaPedida, this, &JanelaPrincipal::abrirFicha);
 
     const Sessao& sessao = m_api->sessao();
     const QString ver = QStringLiteral("ver");
@@ -76,7 +76,7 @@ void JanelaPrincipal::abrirSala(int codigo, const QString& nome)
     auto* janela = new JanelaSala(m_api, codigo, nome, m_tema, this);
     m_janelasSala.guardar(codigo, janela);
     ligarAviso(janela);
-    // dispositivoAberto vai para a ficha do dispositivo quando ela existir.
+    connect(janela, &JanelaSala::dispositivoAberto, this, &JanelaPrincipal::abrirFicha);
     janela->show();
 }
 

@@ -185,8 +185,9 @@ void TesteFichaDispositivo::moldurasEHistorico()
     QStringList textos;
     for (int i = 0; i < abas->count(); ++i)
         textos << abas->tabText(i);
-    QCOMPARE(textos, L({"Geral", "Interfaces", "IP", "Rotas", "WiFi", "Histórico", "Memória IA", "Consumo"}));
-    QVERIFY(!ficha->indiceAbas().contains(FichaDispositivo::AssistenteIa));
+    QCOMPARE(textos, L({"Geral", "Interfaces", "IP", "Rotas", "WiFi", "Histórico", "Assistente de IA", "Memória IA",
+                        "Consumo"}));
+    QCOMPARE(ficha->indiceAbas().value(FichaDispositivo::AssistenteIa), 6);
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/metricas_series.php")));
     const auto series = m_sessao->pedidos(QStringLiteral("/app/metricas_series.php"));
     QCOMPARE(series.first().consulta.queryItemValue(QStringLiteral("horas")), QStringLiteral("24"));
@@ -217,10 +218,12 @@ void TesteFichaDispositivo::moldurasEHistorico()
     QTRY_VERIFY(atualizar->isEnabled());
     QCOMPARE(atualizar->text(), QStringLiteral("Atualizar"));
 
-    // Por id: 7 abre e carrega a memória; 6 (ausente) e 9 não fazem nada.
+    // Por id: 6 abre o assistente; 9 não faz nada; 7 abre e carrega a memória.
     ficha->mostrarAba(FichaDispositivo::AssistenteIa);
+    QCOMPARE(abas->currentIndex(), 6);
+    QCOMPARE(abas->currentWidget()->objectName(), QStringLiteral("painelAgente"));
     ficha->mostrarAba(9);
-    QCOMPARE(abas->currentIndex(), 0);
+    QCOMPARE(abas->currentIndex(), 6);
     ficha->mostrarAba(FichaDispositivo::MemoriaIa);
     QCOMPARE(abas->currentIndex(), ficha->indiceAbas().value(FichaDispositivo::MemoriaIa));
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/dispositivo.php")));
