@@ -30,7 +30,9 @@ void registrarRotasJanela(ServidorSimulado& srv)
 
     srv.registrar({s("GET"), s("/app/atualizacoes.php"), true, s("configuracoes"), s("ver"),
                    [servidor](const ServidorSimulado::Contexto&) {
-                       return RespostaSimulada::ok({{s("atualizacoes"), servidor->m_atualizacoes}});
+                       return RespostaSimulada::ok({{s("atualizacoes"), servidor->m_fonteAtualizacoes
+                                                                            ? servidor->m_fonteAtualizacoes()
+                                                                            : servidor->m_atualizacoes}});
                    }});
 }
 

@@ -1,5 +1,6 @@
 #include "RotasTelas.h"
 
+#include "RotasAdministracao.h"
 #include "RotasDados.h"
 
 namespace kr {
@@ -7,6 +8,8 @@ namespace kr {
 void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
 {
     registrarRotasDados(servidor, modelo);
+    registrarRotasAdministracao(servidor);
+    registrarRotasAtualizacoesEBackup(servidor);
 }
 
 } // namespace kr
