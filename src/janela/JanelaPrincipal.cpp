@@ -75,6 +75,7 @@ void JanelaPrincipal::montarAbas()
     // entram aqui, na ordem das abas, quando existirem.
     if (m_api->sessao().pode(QStringLiteral("mapa"), QStringLiteral("ver")))
         montarAbaMapa();
+    montarAbaAdministracao();
 
     connect(m_abas, &QTabWidget::currentChanged, this, &JanelaPrincipal::atualizarAbaAtual);
     QWidget* atual = m_abas->currentWidget();

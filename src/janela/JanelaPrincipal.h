@@ -27,6 +27,7 @@ class QToolButton;
 namespace kr {
 
 class ClienteApi;
+class TelaAdministracao;
 
 // A janela que fica de pé depois do login: abas por direito, barra global,
 // barra de estado, o estado ao vivo a cada 5 s e a distribuição de tudo o que o
@@ -56,6 +57,9 @@ public:
     bool telaCheia() const { return m_telaCheia; }
 
     void aplicarTemaPorNome(const QString& nome, bool salvarNaConta);
+    TelaAdministracao* telaAdministracao() const { return m_telaAdministracao; }
+    // "Configurações" atual com a aba interna cujo título começa com `titulo`.
+    void mostrarAbaDeConfiguracao(const QString& titulo);
     void definirTelaCheia(bool ligar);
 
     // Contrato das telas: cada tela (ou tipo de janela por código) se registra
@@ -113,6 +117,11 @@ private:
     static QIcon iconeTodasAsRedes();
     static QLabel* criarSeloLegenda(const QString& texto, const QString& cor, QWidget* pai);
 
+    // Aba "Configurações" (JanelaPrincipal_administracao.cpp).
+    void montarAbaAdministracao();
+    void mostrarMinhaSenha();
+    QPushButton* montarBotaoConfiguracoes(QWidget* pai);
+
     // Aba do mapa e tela cheia (JanelaPrincipal_abaMapa.cpp).
     void montarAbaMapa();
     void aoPedirConsumoHint(int enlaceCodigo);
@@ -124,6 +133,7 @@ private:
     ClienteApi* m_api;
     Tema m_tema;
     QTabWidget* m_abas = nullptr;
+    TelaAdministracao* m_telaAdministracao = nullptr;
 
     TelaMapa* m_telaMapa = nullptr;
     QWidget* m_paginaMapa = nullptr;

@@ -186,17 +186,18 @@ void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
     const QString mapa = QStringLiteral("/mapa.php");
     const QString estado = QStringLiteral("/estado.php");
     const QString inventario = QStringLiteral("/dispositivos.php");
+    const QString config = QStringLiteral("Configurações"); // sempre existe
     QTest::newRow("administrador vê o perfil e confere atualizações")
-        << "admin" << "Ana 1 (ADMINISTRADOR) · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa")}
+        << "admin" << "Ana 1 (ADMINISTRADOR) · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa"), config}
         << QStringList{mapa, estado, QStringLiteral("/app/atualizacoes.php"), inventario};
     QTest::newRow("administrador em minúsculas é perfil comum")
-        << "minusculo" << "Ana 2 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa")}
+        << "minusculo" << "Ana 2 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa"), config}
         << QStringList{mapa, estado, inventario};
     QTest::newRow("somente leitura com mapa") << "leitor" << "Ana 3 · versão 1.0.12 — Orvel"
-                                              << QStringList{QStringLiteral("Mapa")}
+                                              << QStringList{QStringLiteral("Mapa"), config}
                                               << QStringList{mapa, estado, inventario};
     QTest::newRow("sem ver o mapa não há aba Mapa")
-        << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel" << QStringList{} << QStringList{mapa, estado, inventario};
+        << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel" << QStringList{config} << QStringList{mapa, estado, inventario};
 }
 
 void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos()
@@ -648,7 +649,7 @@ void TstJanelaPrincipal::botoesDeModoEAvisos()
     auto* ligar = j->findChild<QPushButton*>(QStringLiteral("botaoLigar"));
     auto* objeto = j->findChild<QPushButton*>(QStringLiteral("botaoObjeto"));
     auto* dispositivo = j->findChild<QPushButton*>(QStringLiteral("botaoDispositivo"));
-    auto* excluir = j->findChild<QPushButton*>(QStringLiteral("perigo"));
+    auto* excluir = j->paginaMapa()->findChild<QPushButton*>(QStringLiteral("perigo"));
     QVERIFY(ligar && objeto && dispositivo && excluir);
     QCOMPARE(excluir->text(), QStringLiteral("Excluir"));
 
