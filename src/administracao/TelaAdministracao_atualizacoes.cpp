@@ -498,9 +498,8 @@ void TelaAdministracao::salvarAtualizacoes()
     const auto terminou = [this] {
         m_salvandoAtualizacoes = false;
         m_botaoSalvarAtualizacoes->setText(tr("Salvar"));
-        ajustarBotoesAtualizacao();
-        if (!m_ocupadoComAtualizacao && !m_migracaoPendente && !m_falhaAoCarregarAtualizacoes)
-            m_botaoSalvarAtualizacoes->setEnabled(true);
+        // A regra dos botões não anda com uma ação pendente; "Salvar" não depende dela.
+        m_botaoSalvarAtualizacoes->setEnabled(!m_migracaoPendente && !m_falhaAoCarregarAtualizacoes);
     };
     m_api->enviarApp(
         QStringLiteral("/atualizacoes_salvar.php"), corpo,

@@ -154,7 +154,7 @@ QString textoTamanhoBackup(double b, const QLocale& local)
         return tr("%1 MB").arg(local.toString(b / 1048576.0, 'f', 1));
     if (b >= 1024.0)
         return tr("%1 KB").arg(local.toString(b / 1024.0, 'f', 0));
-    return tr("%1 B").arg(local.toString(qint64(b)));
+    return tr("%1 B").arg(qint64(b)); // sem separador de milhar: "1000 B"
 }
 
 QString textoDataBackup(const QJsonObject& backup)
