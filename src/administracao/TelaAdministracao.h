@@ -31,6 +31,7 @@ namespace kr {
 
 class ClienteApi;
 class ConsultaPeriodica;
+struct BancadaAdministracao;
 class FormularioGenerico;
 
 // A aba "Configurações": abas internas por direito (sistema e IA, cópias de
@@ -87,6 +88,8 @@ public Q_SLOTS:
     void cancelarAtualizacaoAgendada();
 
 private:
+    friend struct BancadaAdministracao; // medidas de desempenho (bench/administracao)
+
     // Convenções comuns (TelaAdministracao.cpp).
     void mostrarResultado(QLabel* rotulo, const QString& texto, bool sucesso);
     void travarBotaoSalvar(QPushButton* botao);

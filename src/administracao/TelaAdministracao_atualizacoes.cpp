@@ -219,6 +219,8 @@ QWidget* TelaAdministracao::montarAbaAtualizacoes()
     prepararTabelaPadrao(m_tabelaHistoricoAtualizacoes, 5);
     m_tabelaHistoricoAtualizacoes->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tabelaHistoricoAtualizacoes->setMinimumHeight(120);
+    // Larguras pelo que está à vista: medir mil linhas a cada releitura custaria um quinto de segundo.
+    m_tabelaHistoricoAtualizacoes->horizontalHeader()->setResizeContentsPrecision(0);
     layout->addWidget(m_tabelaHistoricoAtualizacoes, 1);
 
     connect(m_botaoVerificar, &QPushButton::clicked, this, &TelaAdministracao::verificarAtualizacoesAgora);

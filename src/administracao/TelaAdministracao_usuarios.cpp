@@ -412,7 +412,12 @@ void TelaAdministracao::mostrarMatriz(const QJsonObject& r)
                 }
             }
         }
-        t->resizeRowsToContents();
+        // Toda célula é uma linha de texto curto: a altura da primeira vale para todas (medir
+        // linha por linha custa o dobro da matriz inteira).
+        if (t->rowCount() > 0) {
+            t->resizeRowToContents(0);
+            t->verticalHeader()->setDefaultSectionSize(t->rowHeight(0));
+        }
         t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         t->setFixedHeight(t->horizontalHeader()->sizeHint().height() + t->verticalHeader()->length() + 2 * t->frameWidth());
