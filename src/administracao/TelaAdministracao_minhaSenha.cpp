@@ -97,6 +97,7 @@ QWidget* TelaAdministracao::montarAbaMinhaSenha()
     m_campoSenhaMinhaContaIa->setEchoMode(QLineEdit::Password);
     m_campoSenhaMinhaContaIa->setMaxLength(200);
     m_campoSenhaMinhaContaIa->setMaximumWidth(320);
+    m_campoSenhaMinhaContaIa->setMinimumWidth(220);
     layoutSenha->addWidget(m_campoSenhaMinhaContaIa, 1);
     m_botaoMostrarSenhaMinhaContaIa = new QPushButton(tr("Mostrar"), linhaSenha);
     m_botaoMostrarSenhaMinhaContaIa->setObjectName(QStringLiteral("botaoMostrarSenhaMinhaContaIa"));
@@ -104,6 +105,7 @@ QWidget* TelaAdministracao::montarAbaMinhaSenha()
     m_botaoMostrarSenhaMinhaContaIa->setCursor(Qt::PointingHandCursor);
     m_botaoMostrarSenhaMinhaContaIa->hide();
     layoutSenha->addWidget(m_botaoMostrarSenhaMinhaContaIa);
+    layoutSenha->addStretch(0); // a caixa tem largura máxima: a sobra fica à direita
     m_comboModeloMinhaContaIa = new QComboBox(m_painelMinhaContaIa);
     m_comboModeloMinhaContaIa->setObjectName(QStringLiteral("comboModeloMinhaContaIa"));
     m_comboModeloMinhaContaIa->setMaximumWidth(320);
