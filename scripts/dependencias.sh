@@ -7,6 +7,8 @@ pacotes=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
   qt6-translations-l10n qtkeychain-qt6-dev libgl-dev
   dbus dbus-bin gnome-keyring libsecret-1-0
+  # Símbolos da interface ("✋", "⚙", "🔄", "⇆", …): o DejaVu não tem todos.
+  fonts-dejavu-core fonts-symbola
 )
 
 faltando=()

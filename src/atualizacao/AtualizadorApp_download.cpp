@@ -136,14 +136,14 @@ bool AtualizadorApp::baixarEAplicar(const InfoVersao& info, QWidget* pai, QStrin
 bool AtualizadorApp::baixarPacote(const DownloadPlataforma& download, const QString& destino, const QString& versao,
                                   QWidget* pai, QString* erro)
 {
-    const qint64 limite =
-        download.tamanho > 0 ? qMin(download.tamanho, tamanhoMaximoPacote) : tamanhoMaximoPacote;
+    // O "tamanho" anunciado só serve à barra de progresso e a recusar de saída um pacote
+    // acima do teto absoluto; quem decide se o arquivo serve é o SHA-256.
+    const qint64 limite = tamanhoMaximoPacote;
     if (download.tamanho > tamanhoMaximoPacote) {
         relatarFalha(erro, pai,
                      tr("O servidor anunciou um pacote de %1 bytes, acima do limite de %2 bytes; a atualização não "
                         "é aplicada.")
-                         .arg(download.tamanho)
-                         .arg(tamanhoMaximoPacote));
+                         .arg(QString::number(download.tamanho), QString::number(tamanhoMaximoPacote)));
         return false;
     }
 
@@ -203,9 +203,8 @@ bool AtualizadorApp::baixarPacote(const DownloadPlataforma& download, const QStr
             return;
         dialogo.setValue(int(qMin<qint64>(100, recebido * 100 / total)));
         dialogo.setLabelText(tr("Baixando a versão %1… %2 de %3 MB")
-                                 .arg(versao)
-                                 .arg(double(recebido) / 1048576.0, 0, 'f', 1)
-                                 .arg(double(total) / 1048576.0, 0, 'f', 1));
+                                 .arg(versao, QString::number(double(recebido) / 1048576.0, 'f', 1),
+                                      QString::number(double(total) / 1048576.0, 'f', 1)));
     });
     rodando = true;
     auto cancelar = [&]() {
@@ -255,8 +254,8 @@ bool AtualizadorApp::baixarPacote(const DownloadPlataforma& download, const QStr
     if (excedeu) {
         QFile::remove(destino);
         relatarFalha(erro, pai,
-                     tr("O arquivo da versão nova passou de %1 bytes, mais do que o servidor anunciou; o download "
-                        "foi interrompido e nada foi alterado neste computador.")
+                     tr("O arquivo da versão nova passou do limite de %1 bytes; o download foi interrompido e "
+                        "nada foi alterado neste computador.")
                          .arg(limite));
         return false;
     }

@@ -40,13 +40,15 @@ QFile::Permissions permissoesDeExecutavel(const QString& executavel)
 
 QString pacoteDoAplicativo(const QString& executavel)
 {
-    QDir pasta = QFileInfo(executavel).absoluteDir();
+    // Só o texto do caminho: nada no disco é consultado, exista a pasta ou não.
+    QString caminho = QDir::cleanPath(QFileInfo(executavel).absolutePath());
     while (true) {
-        const QString caminho = pasta.absolutePath();
         if (caminho.endsWith(QLatin1String(".app"), Qt::CaseInsensitive))
             return caminho;
-        if (!pasta.cdUp())
+        const qsizetype barra = caminho.lastIndexOf(QLatin1Char('/'));
+        if (barra < 0 || (barra == 0 && caminho.size() == 1))
             return QString();
+        caminho = barra == 0 ? QStringLiteral("/") : caminho.left(barra);
     }
 }
 

@@ -49,6 +49,7 @@ public:
 
     // Só para testes: encurta a consulta periódica sem mudar a regra.
     void definirIntervaloEstado(int ms);
+    bool consultandoEstado() const { return m_temporizadorEstado.isActive(); }
 
     const Tema& tema() const { return m_tema; }
     const Mapa& mapa() const { return m_mapa; }

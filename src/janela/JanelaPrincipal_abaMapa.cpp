@@ -56,7 +56,7 @@ void JanelaPrincipal::montarAbaMapa()
     m_telaMapa->installEventFilter(this);
     m_telaMapa->definirPodeEditarMapa(podeEditarMapa);
     m_telaMapa->definirPodeEditarRedes(sessao.pode(QStringLiteral("redes"), QStringLiteral("editar")));
-    m_telaMapa->definirContexto(QStringLiteral("%1|%2").arg(m_api->servidor()).arg(sessao.codigo));
+    m_telaMapa->definirContexto(QStringLiteral("%1|%2").arg(m_api->servidor(), QString::number(sessao.codigo)));
 
     // Abrir nós e enlaces, os menus de contexto e a exclusão pelo teclado chegam
     // com as fichas e com a edição do mapa.

@@ -152,7 +152,7 @@ void JanelaPrincipal::atualizarContadores()
 {
     if (!m_rotuloContadores)
         return;
-    if (m_telaMapa && m_telaMapa->redeAtual() != -2) {
+    if (m_telaMapa && m_telaMapa->redeAtual() != codigoTodasAsRedes) {
         const ContagemEstados c = contarEstadosNaRede(m_mapa, m_estados, m_telaMapa->redeAtual());
         m_rotuloContadores->setText(tr("%1 online · %2 offline · %3 sem dado").arg(c.online).arg(c.offline).arg(c.semDado));
         return;

@@ -106,7 +106,7 @@ QWidget* JanelaPrincipal::montarBarraMapa(QWidget* pagina)
     m_seletorRede = new QComboBox(grupoSeletor);
     m_seletorRede->setObjectName(QStringLiteral("seletorRede"));
     m_seletorRede->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_seletorRede->addItem(iconeTodasAsRedes(), tr("Todas as redes"), -2);
+    m_seletorRede->addItem(iconeTodasAsRedes(), tr("Todas as redes"), codigoTodasAsRedes);
     linhaSeletor->addWidget(m_seletorRede);
     connect(m_seletorRede, &QComboBox::currentIndexChanged, this, &JanelaPrincipal::aoMudarSeletor);
 
@@ -175,10 +175,13 @@ QWidget* JanelaPrincipal::montarBarraMapa(QWidget* pagina)
     };
     for (const auto& [botao, modo] : modos) {
         connect(botao, &QPushButton::toggled, this, [this, modo = modo](bool marcado) {
-            if (marcado)
+            if (marcado) {
                 m_telaMapa->definirModoEdicao(modo, QString());
-            else if (m_telaMapa->modo() == modo)
+                // O foco vai para o mapa: Esc cancela o modo já, como o aviso promete.
+                m_telaMapa->setFocus(Qt::OtherFocusReason);
+            } else if (m_telaMapa->modo() == modo) {
                 m_telaMapa->definirModoEdicao(TelaMapa::Nenhum, QString());
+            }
         });
     }
     connect(m_telaMapa, &TelaMapa::modoEdicaoMudou, this, &JanelaPrincipal::aoMudarModoEdicao);
@@ -226,7 +229,7 @@ void JanelaPrincipal::preencherSeletorRede(const Mapa& mapa)
     {
         const QSignalBlocker bloqueio(m_seletorRede);
         m_seletorRede->clear();
-        m_seletorRede->addItem(iconeTodasAsRedes(), tr("Todas as redes"), -2);
+        m_seletorRede->addItem(iconeTodasAsRedes(), tr("Todas as redes"), codigoTodasAsRedes);
         for (const Rede& rede : mapa.redes) {
             m_seletorRede->addItem(rede.nome, rede.codigo);
             m_seletorRede->setItemData(m_seletorRede->count() - 1,
@@ -237,7 +240,7 @@ void JanelaPrincipal::preencherSeletorRede(const Mapa& mapa)
         const bool temSemRede =
             std::any_of(mapa.nos.cbegin(), mapa.nos.cend(), [](const No& no) { return !no.ehRede && no.rede == 0; });
         if (temSemRede)
-            m_seletorRede->addItem(tr("Sem rede"), -1);
+            m_seletorRede->addItem(tr("Sem rede"), codigoSemRede);
         colorirSeletorRede();
         const int i = anterior.isValid() ? m_seletorRede->findData(anterior, Qt::UserRole, Qt::MatchExactly) : -1;
         m_seletorRede->setCurrentIndex(i > 0 ? i : 0);
@@ -246,7 +249,7 @@ void JanelaPrincipal::preencherSeletorRede(const Mapa& mapa)
         return;
     m_seletorPreenchido = true;
     const int s = m_telaMapa->lerRedeAberta(-999);
-    int alvo = -2;
+    int alvo = codigoTodasAsRedes;
     if (s != -999 && s != 0 && m_seletorRede->findData(s, Qt::UserRole, Qt::MatchExactly) >= 0)
         alvo = s;
     const int i = m_seletorRede->findData(alvo, Qt::UserRole, Qt::MatchExactly);
@@ -266,13 +269,13 @@ void JanelaPrincipal::colorirSeletorRede()
         redes.insert(r.codigo, &r);
     for (int i = 0; i < m_seletorRede->count(); ++i) {
         const int d = m_seletorRede->itemData(i, Qt::UserRole).toInt();
-        if (d == -2)
+        if (d == codigoTodasAsRedes)
             continue;
         const int r = d < 1 ? 0 : d;
         const ResumoRede rr = resumo.value(r);
         const Rede* rede = redes.value(r, nullptr);
         const QString nome = d < 1 ? tr("Sem rede") : (rede ? rede->nome : QString());
-        const QString texto = tr("%1 (%2)").arg(nome).arg(rr.quantidade);
+        const QString texto = tr("%1 (%2)").arg(nome, QString::number(rr.quantidade));
         if (m_seletorRede->itemText(i) != texto)
             m_seletorRede->setItemText(i, texto);
         const QString status = rr.status();
@@ -304,7 +307,7 @@ void JanelaPrincipal::atualizarBotoesEdicao()
     d.criar = m_mapa.criar;
     d.excluir = m_mapa.excluir;
     d.criarObjeto = m_mapa.criar_objeto;
-    d.todasAsRedes = m_telaMapa->redeAtual() == -2;
+    d.todasAsRedes = m_telaMapa->redeAtual() == codigoTodasAsRedes;
     const BotoesEdicao b = calcularBotoesEdicao(d);
     m_separadorEdicao->setVisible(b.separador);
     aplicar(m_botaoDispositivo, b.dispositivo);
@@ -329,7 +332,7 @@ void JanelaPrincipal::aoMudarModoEdicao(TelaMapa::ModoEdicao modo)
         botao->blockSignals(antes);
     }
 
-    const bool T = m_telaMapa->redeAtual() == -2;
+    const bool T = m_telaMapa->redeAtual() == codigoTodasAsRedes;
     const QString origem = m_telaMapa->origemDaLigacao();
     QString texto;
     switch (modo) {

@@ -21,7 +21,7 @@ public:
     JanelasPorCodigo() = default;
     Q_DISABLE_COPY_MOVE(JanelasPorCodigo)
 
-    T* aberta(int codigo) const { return m_janelas.value(codigo).data(); }
+    T* aberta(int codigo) const { return static_cast<T*>(m_janelas.value(codigo).data()); }
 
     // Traz à frente (e ativa) a janela aberta do código; falso quando não há.
     bool trazerAFrente(int codigo) const
@@ -38,9 +38,10 @@ public:
     void guardar(int codigo, T* janela)
     {
         m_janelas.insert(codigo, janela);
-        QObject::connect(janela, &QObject::destroyed, &m_contexto, [this, codigo, janela](QObject*) {
+        // No aviso de destruição a parte T da janela já morreu: compara-se só o QObject.
+        QObject::connect(janela, &QObject::destroyed, &m_contexto, [this, codigo](QObject* objeto) {
             const auto it = m_janelas.constFind(codigo);
-            if (it != m_janelas.constEnd() && (it->isNull() || it->data() == janela))
+            if (it != m_janelas.constEnd() && (it->isNull() || it->data() == objeto))
                 m_janelas.remove(codigo);
         });
     }
@@ -48,9 +49,9 @@ public:
     QList<T*> todas() const
     {
         QList<T*> lista;
-        for (const QPointer<T>& j : m_janelas)
+        for (const QPointer<QObject>& j : m_janelas)
             if (j)
-                lista.append(j.data());
+                lista.append(static_cast<T*>(j.data()));
         return lista;
     }
 
@@ -58,7 +59,7 @@ public:
 
 private:
     QObject m_contexto;
-    QHash<int, QPointer<T>> m_janelas;
+    QHash<int, QPointer<QObject>> m_janelas;
 };
 
 } // namespace kr

@@ -46,7 +46,7 @@ QHash<int, ResumoRede> resumirRedes(const Mapa& mapa, const QHash<QString, Estad
 
 ContagemEstados contarEstadosNaRede(const Mapa& mapa, const QHash<QString, Estado>& estados, int rede)
 {
-    const int alvo = rede == -1 ? 0 : rede;
+    const int alvo = rede == codigoSemRede ? 0 : rede;
     ContagemEstados c;
     for (const No& no : mapa.nos) {
         if (!ehDispositivo(no) || no.rede != alvo)

@@ -107,7 +107,7 @@ void TelaMapa::definirMapa(const Mapa& mapa)
         bool algumVisivel = false;
         for (const QString& chave : std::as_const(novas)) {
             const No* no = m_mapa.noPorChave(chave);
-            if (!no || !(m_redeAtual == -2 || noNaVista(*no)))
+            if (!no || !(m_redeAtual == codigoTodasAsRedes || noNaVista(*no)))
                 continue;
             if (nome.isEmpty() && !no->nome.isEmpty())
                 nome = no->nome;
@@ -201,7 +201,7 @@ void TelaMapa::aplicarAparenciaEnlace(const Enlace& enlace)
 void TelaMapa::mostrarRede(int rede)
 {
     gravarVistaPendente();
-    const int v = rede == 0 ? -2 : rede;
+    const int v = rede == 0 ? codigoTodasAsRedes : rede;
     if (m_redeEscolhida && v == m_redeAtual) {
         esconderHint();
         update();
@@ -231,7 +231,7 @@ void TelaMapa::definirModoEdicao(TelaMapa::ModoEdicao modo, const QString& chave
 {
     bool permitido = modo == Nenhum;
     if (!permitido) {
-        if (m_redeAtual == -2) {
+        if (m_redeAtual == codigoTodasAsRedes) {
             permitido = m_podeEditarRedes;
         } else {
             switch (modo) {
@@ -263,7 +263,7 @@ void TelaMapa::definirModoEdicao(TelaMapa::ModoEdicao modo, const QString& chave
     const bool haviaPendente = !m_origemDaLigacao.isEmpty() || !m_religarFica.isEmpty();
     m_modo = modo;
     const No* no = chave.isEmpty() ? nullptr : mapaMostrado().noPorChave(chave);
-    if (no && noNaVista(*no) && modo == Ligar && no->ehRede == (m_redeAtual == -2))
+    if (no && noNaVista(*no) && modo == Ligar && no->ehRede == (m_redeAtual == codigoTodasAsRedes))
         m_origemDaLigacao = chave;
     else
         m_origemDaLigacao.clear();

@@ -169,7 +169,7 @@ public:
 
     const Mapa& mapa() const { return m_mapa; }
     const Mapa& vistaDeRedes() const { return m_vistaDeRedes; }
-    const Mapa& mapaMostrado() const { return m_redeAtual == -2 ? m_vistaDeRedes : m_mapa; }
+    const Mapa& mapaMostrado() const { return m_redeAtual == codigoTodasAsRedes ? m_vistaDeRedes : m_mapa; }
     const QHash<QString, Estado>& estados() const { return m_estados; }
     const PrefsMapa& prefs() const { return m_prefs; }
     const Tema& tema() const { return m_tema; }
@@ -287,7 +287,7 @@ private:
     void montarVistaDeRedes();
     void colorirRedes();
     void mudou();
-    Mapa& mapaMostradoEditavel() { return m_redeAtual == -2 ? m_vistaDeRedes : m_mapa; }
+    Mapa& mapaMostradoEditavel() { return m_redeAtual == codigoTodasAsRedes ? m_vistaDeRedes : m_mapa; }
 
     // Navegação e memória (TelaMapa_navegacao.cpp, TelaMapa_memoria.cpp).
     void gravarVistaPendente();
@@ -333,7 +333,7 @@ private:
     Mapa m_vistaDeRedes;
     Tema m_tema;
     QHash<QString, Estado> m_estados;
-    int m_redeAtual = -2;
+    int m_redeAtual = codigoTodasAsRedes;
     bool m_podeEditarMapa = false;
     bool m_podeEditarRedes = false;
     bool m_podeCriar = false;

@@ -136,7 +136,7 @@ bool TelaMapa::tratarCliqueDeModo(const QPointF& mundo)
     }
 
     const No* n = noSobCursor(mundo);
-    const bool v = m_redeAtual == -2;
+    const bool v = m_redeAtual == codigoTodasAsRedes;
     if (m_modo == Ligar) {
         const bool primeiro = m_origemDaLigacao.isEmpty();
         if (!n) {
@@ -212,7 +212,7 @@ bool TelaMapa::tratarCliqueDeModo(const QPointF& mundo)
 
 void TelaMapa::iniciarReligar(const No& fica, const QString& nomeQueSai)
 {
-    if (!m_podeEditarMapa || m_redeAtual == -2) {
+    if (!m_podeEditarMapa || m_redeAtual == codigoTodasAsRedes) {
         Q_EMIT aviso(tr("Religar é alterar o mapa — seu perfil só visualiza."));
         return;
     }

@@ -1,5 +1,6 @@
 #include "TelaMapa.h"
 
+#include <QDir>
 #include <QFontMetricsF>
 #include <QMutexLocker>
 #include <QPainter>
@@ -26,17 +27,10 @@ QString segundaLinha(const No& no)
 
 bool ehFiguraDeDispositivo(const QString& nome)
 {
+    // O conjunto é o que está embutido: a lista das figuras fica só em resources/CMakeLists.txt.
     static const QSet<QString> nomes = [] {
-        QSet<QString> s;
-        for (const char* n :
-             {"access_point.svg", "antena_dish.svg", "antena_setorial.svg", "apple.svg", "banco_dados.svg",
-              "camera.svg", "casa.svg", "celular.svg", "computador.svg", "firewall.svg", "freebsd.svg",
-              "impressora.svg", "linux.svg", "maquina_virtual.svg", "mikrotik.svg", "mikrotik_switch.svg",
-              "modem_onu.svg", "nobreak.svg", "notebook.svg", "nuvem.svg", "olt.svg", "olt_rack.svg", "predio.svg",
-              "radio_cliente.svg", "roteador.svg", "satelite.svg", "servidor.svg", "storage_nas.svg", "switch.svg",
-              "telefone_ip.svg", "torre.svg", "tv.svg", "vpn.svg", "windows.svg", "wireless.svg"})
-            s.insert(QString::fromLatin1(n));
-        return s;
+        const QStringList lista = QDir(QStringLiteral(":/imagens/dispositivos")).entryList(QDir::Files);
+        return QSet<QString>(lista.cbegin(), lista.cend());
     }();
     return nomes.contains(nome);
 }

@@ -104,7 +104,7 @@ bool TelaMapa::podeMover(const No& no) const
 
 bool TelaMapa::podeEditarAVista() const
 {
-    return m_redeAtual == -2 ? m_podeEditarRedes : m_podeEditarMapa;
+    return m_redeAtual == codigoTodasAsRedes ? m_podeEditarRedes : m_podeEditarMapa;
 }
 
 void TelaMapa::deslocarSelecao(double dx, double dy)
@@ -166,7 +166,7 @@ void TelaMapa::abrirRedePressionada(int codigo)
 {
     m_redePressionada.clear();
     m_ignorarDuploClique = true;
-    Q_EMIT redeAberta(codigo <= 0 ? -1 : codigo);
+    Q_EMIT redeAberta(codigo <= 0 ? codigoSemRede : codigo);
 }
 
 void TelaMapa::mousePressEvent(QMouseEvent* evento)
@@ -356,7 +356,7 @@ void TelaMapa::soltar(QMouseEvent* evento)
         } else if (no && no->ehRede && chave == m_redePressionada) {
             m_redePressionada.clear();
             m_ignorarDuploClique = true;
-            Q_EMIT redeAberta(no->codigo < 1 ? -1 : no->codigo);
+            Q_EMIT redeAberta(no->codigo < 1 ? codigoSemRede : no->codigo);
         }
         return;
     }
@@ -419,7 +419,7 @@ void TelaMapa::mouseDoubleClickEvent(QMouseEvent* evento)
     if (!no)
         return;
     if (no->ehRede)
-        Q_EMIT redeAberta(no->codigo <= 0 ? -1 : no->codigo);
+        Q_EMIT redeAberta(no->codigo <= 0 ? codigoSemRede : no->codigo);
     else
         Q_EMIT noAberto(*no);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "GeometriaMapa.h"
+
 namespace kr {
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 // Marcas de estado dos dispositivos de uma rede, para a cor do seu nó na visão geral.
 struct MarcasDaRede {
     bool algumOnline = false;
-    bool algumForaDoAr = false;
+    bool algumOffline = false;
 };
 
 } // namespace
@@ -23,8 +25,26 @@ bool enlaceTemTipoAnimado(const QString& tipo)
 void TelaMapa::montarVistaDeRedes()
 {
     m_vistaDeRedes = Mapa();
+    // Redes sem posição gravada (e "Sem rede") ocupam as primeiras vagas livres: uma vaga
+    // coberta por uma rede já posta é pulada, para nenhuma esconder outra.
+    QList<QRectF> ocupados;
+    for (const Rede& r : std::as_const(m_mapa.redes))
+        if (r.temPosicao)
+            ocupados.append(QRectF(r.x, r.y, r.larg > 0 ? r.larg : 160, r.alt > 0 ? r.alt : 100));
     int k = 0;
-    const auto vaga = [](int k) { return QPointF(30 + 250 * (k % 4), 30 + 190 * (k / 4)); };
+    const auto vaga = [&k, &ocupados](No& n) {
+        while (true) {
+            const QPointF p(30 + 250 * (k % 4), 30 + 190 * (k / 4));
+            ++k;
+            n.x = p.x();
+            n.y = p.y();
+            const QRectF r = retanguloDoNo(n);
+            if (std::none_of(ocupados.cbegin(), ocupados.cend(), [&r](const QRectF& o) { return o.intersects(r); })) {
+                ocupados.append(r);
+                return;
+            }
+        }
+    };
     for (const Rede& r : std::as_const(m_mapa.redes)) {
         No n;
         n.chave = QStringLiteral("rede:%1").arg(r.codigo);
@@ -41,9 +61,7 @@ void TelaMapa::montarVistaDeRedes()
             n.x = r.x;
             n.y = r.y;
         } else {
-            const QPointF p = vaga(k++);
-            n.x = p.x();
-            n.y = p.y();
+            vaga(n);
         }
         m_vistaDeRedes.nos.append(n);
     }
@@ -52,15 +70,13 @@ void TelaMapa::montarVistaDeRedes()
     if (haSemRede) {
         No n;
         n.chave = QStringLiteral("rede:sem");
-        n.codigo = -1;
+        n.codigo = codigoSemRede;
         n.nome = tr("Sem rede");
         n.forma = QStringLiteral("REDE");
         n.glifo = QStringLiteral("HUB");
         n.ehRede = true;
         n.temPosicao = true;
-        const QPointF p = vaga(k);
-        n.x = p.x();
-        n.y = p.y();
+        vaga(n);
         m_vistaDeRedes.nos.append(n);
     }
     for (const RedeConexao& c : std::as_const(m_mapa.redeConexoes)) {
@@ -88,11 +104,13 @@ void TelaMapa::colorirRedes()
         const auto it = m_estados.constFind(no.chave);
         if (it == m_estados.constEnd() || it->status.isEmpty())
             continue;
+        // Só "offline" pinta a rede de offline, como o ponto do seletor e o cartão dizem;
+        // "sem_dado" ou outra palavra não marca nada.
         MarcasDaRede& m = marcas[no.rede];
         if (it->status == QLatin1String("online"))
             m.algumOnline = true;
-        else
-            m.algumForaDoAr = true;
+        else if (it->status == QLatin1String("offline"))
+            m.algumOffline = true;
     }
     QHash<int, QColor> corDaRede;
     corDaRede.reserve(m_mapa.redes.size());
@@ -103,7 +121,7 @@ void TelaMapa::colorirRedes()
     for (No& p : m_vistaDeRedes.nos) {
         const MarcasDaRede m = marcas.value(p.codigo > 0 ? p.codigo : 0);
         const auto propria = corDaRede.constFind(p.codigo);
-        if (m.algumForaDoAr)
+        if (m.algumOffline)
             p.cor = m_tema.noOffline;
         else if (propria != corDaRede.constEnd() && propria->isValid())
             p.cor = *propria;
@@ -120,7 +138,8 @@ QColor TelaMapa::corDoNo(const No& no) const
         return no.cor.isValid() ? no.cor : QColor(0x47, 0x55, 0x69);
     const auto it = m_estados.constFind(no.chave);
     const QString status = it != m_estados.constEnd() ? it->status : QString();
-    if (!status.isEmpty() && status != QLatin1String("online"))
+    // Fora "online" e "offline", o estado é "sem dado": o cinza da legenda, nunca a cor de offline.
+    if (status == QLatin1String("offline"))
         return m_tema.noOffline;
     if (no.cor.isValid())
         return no.cor;
@@ -129,9 +148,9 @@ QColor TelaMapa::corDoNo(const No& no) const
 
 bool TelaMapa::noNaVista(const No& no) const
 {
-    if (m_redeAtual == -2)
+    if (m_redeAtual == codigoTodasAsRedes)
         return true;
-    if (m_redeAtual == -1)
+    if (m_redeAtual == codigoSemRede)
         return no.rede == 0;
     return no.rede == m_redeAtual;
 }
@@ -147,9 +166,9 @@ bool TelaMapa::enlaceNaVista(const Enlace& enlace) const
 FiltroNo TelaMapa::filtroDaVista() const
 {
     const int rede = m_redeAtual;
-    if (rede == -2)
+    if (rede == codigoTodasAsRedes)
         return [](const No&) { return true; };
-    if (rede == -1)
+    if (rede == codigoSemRede)
         return [](const No& no) { return no.rede == 0; };
     return [rede](const No& no) { return no.rede == rede; };
 }

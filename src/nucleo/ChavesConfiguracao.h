@@ -6,6 +6,10 @@
 // das entradas do cofre de credenciais, escritos num lugar só.
 namespace kr::chaves {
 
+// Organização e aplicação das configurações locais e do cofre.
+inline constexpr QLatin1String organizacao("KR_Riruradorovir");
+inline constexpr QLatin1String aplicacao("Cliente");
+
 inline constexpr QLatin1String servidor("servidor");
 inline constexpr QLatin1String lembrar("lembrar");
 inline constexpr QLatin1String lembrarUsuario("lembrar_usuario");

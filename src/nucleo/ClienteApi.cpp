@@ -1,7 +1,5 @@
 #include "ClienteApi.h"
 
-#include "RegrasResposta.h"
-
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QNetworkReply>
@@ -12,21 +10,42 @@ namespace kr {
 
 Q_LOGGING_CATEGORY(lcApi, "kr.api")
 
+namespace {
+
+// Propriedade da resposta interrompida ao passar do teto: o teto, em bytes.
+constexpr char propriedadeTetoExcedido[] = "kr_tetoExcedido";
+
+// Transferência cortada no meio (limite de tempo, conexão caída, corpo que o Qt não
+// conseguiu descomprimir): vale como nenhuma resposta, mesmo quando o status já
+// tinha chegado. Um 2xx com erro é sempre um corpo que não chegou inteiro.
+bool transferenciaCortada(QNetworkReply::NetworkError erro, int status)
+{
+    if (status >= 200 && status < 300 && erro != QNetworkReply::NoError)
+        return true;
+    switch (erro) {
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProtocolFailure:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 struct ClienteApi::Pendente {
     QString caminho;
     AoOkJson aoOk;
     AoOkCorpo aoOkCorpo;
     QString oQue;
-    Guarda guardaOk;
+    GuardaContexto guardaOk;
     AoErro aoErro;
-    Guarda guardaErro;
+    GuardaContexto guardaErro;
 };
-
-ClienteApi::Guarda::Guarda(const QObject* contexto)
-    : temContexto(contexto != nullptr)
-    , objeto(contexto)
-{
-}
 
 ClienteApi::ClienteApi(QObject* parent)
     : QObject(parent)
@@ -34,11 +53,6 @@ ClienteApi::ClienteApi(QObject* parent)
 }
 
 ClienteApi::~ClienteApi() = default;
-
-QByteArray ClienteApi::lerCorpo(QNetworkReply* resposta)
-{
-    return resposta->isOpen() ? resposta->readAll() : QByteArray();
-}
 
 void ClienteApi::definirServidor(const QString& url)
 {
@@ -48,15 +62,67 @@ void ClienteApi::definirServidor(const QString& url)
     m_servidor = limpo;
 }
 
-QNetworkRequest ClienteApi::montarRequisicao(const QString& caminho, int limiteMs) const
+QNetworkRequest ClienteApi::montarRequisicao(const Envio& envio) const
 {
-    QNetworkRequest req(QUrl(m_servidor + caminho, QUrl::TolerantMode));
-    req.setTransferTimeout(limiteMs);
+    QNetworkRequest req(QUrl(m_servidor + envio.caminho, QUrl::TolerantMode));
+    req.setTransferTimeout(envio.limiteMs);
     // Redirecionamento só dentro da mesma origem: o token nunca vai para outro host.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    if (m_sessao.logado())
-        req.setRawHeader("Authorization", "Bearer " + m_sessao.token.toUtf8());
+    if (envio.json)
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // Um token com CR, LF ou outro caractere de fora acrescentaria cabeçalhos.
+    if (!envio.token.isEmpty() && tokenValido(envio.token))
+        req.setRawHeader("Authorization", "Bearer " + envio.token.toLatin1());
     return req;
+}
+
+void ClienteApi::vigiarTamanho(QNetworkReply* resposta, qint64 teto)
+{
+    const auto conferir = [resposta, teto]() {
+        const qint64 anunciado = resposta->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if ((anunciado > teto || resposta->bytesAvailable() > teto) && resposta->isRunning()) {
+            resposta->setProperty(propriedadeTetoExcedido, teto);
+            resposta->abort();
+        }
+    };
+    connect(resposta, &QNetworkReply::metaDataChanged, resposta, conferir);
+    connect(resposta, &QNetworkReply::readyRead, resposta, conferir);
+}
+
+QNetworkReply* ClienteApi::enviar(const Envio& envio, const QByteArray* corpo)
+{
+    const QNetworkRequest req = montarRequisicao(envio);
+    QNetworkReply* resposta = corpo ? m_rede.post(req, *corpo) : m_rede.get(req);
+    vigiarTamanho(resposta, envio.teto);
+    return resposta;
+}
+
+QNetworkReply* ClienteApi::enviar(const Envio& envio, QHttpMultiPart* multi)
+{
+    QNetworkReply* resposta = m_rede.post(montarRequisicao(envio), multi);
+    vigiarTamanho(resposta, envio.teto);
+    return resposta;
+}
+
+RespostaBruta ClienteApi::colherResposta(QNetworkReply* resposta, const QString& caminho) const
+{
+    resposta->deleteLater();
+    RespostaBruta bruta;
+    bruta.caminho = caminho;
+    bruta.servidor = m_servidor;
+    bruta.tinhaToken = m_sessao.logado();
+    bruta.excedeuLimite = resposta->property(propriedadeTetoExcedido).toLongLong();
+    if (bruta.excedeuLimite > 0)
+        return bruta;
+    bruta.erroRede = resposta->errorString();
+    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!transferenciaCortada(resposta->error(), status)) {
+        bruta.status = status;
+        bruta.cabecalhos = resposta->rawHeaderPairs();
+        if (resposta->isOpen())
+            bruta.corpo = resposta->readAll();
+    }
+    return bruta;
 }
 
 void ClienteApi::requisitar(const QString& metodo, const QString& caminho, const QJsonObject& corpo,
@@ -73,36 +139,28 @@ void ClienteApi::enviarRequisicao(const QString& metodo, const QString& caminho,
     if (m_servidor.isEmpty()) {
         const QString texto = textoSemServidor();
         Q_EMIT falhou(texto);
-        if (aoErro && Guarda(contexto).vivo())
+        if (aoErro && GuardaContexto(contexto).vivo())
             aoErro(texto);
         return;
     }
 
-    QNetworkRequest req = montarRequisicao(caminho, m_limites.requisicao);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-
+    const Envio envio{caminho, m_limites.requisicao, true, m_sessao.token, m_tetos.resposta};
     QNetworkReply* resposta = nullptr;
-    if (metodo == QLatin1String("GET"))
-        resposta = m_rede.get(req);
-    else
-        resposta = m_rede.post(req, QJsonDocument(corpo).toJson(QJsonDocument::Compact));
+    if (metodo == QLatin1String("GET")) {
+        resposta = enviar(envio);
+    } else {
+        const QByteArray json = QJsonDocument(corpo).toJson(QJsonDocument::Compact);
+        resposta = enviar(envio, &json);
+    }
 
-    Pendente pendente{caminho, aoOk, aoOkCorpo, oQue, Guarda(contexto), aoErro, Guarda(contexto)};
+    Pendente pendente{caminho, aoOk, aoOkCorpo, oQue, GuardaContexto(contexto), aoErro, GuardaContexto(contexto)};
     connect(resposta, &QNetworkReply::finished, this,
             [this, resposta, pendente]() { tratarResposta(resposta, pendente); });
 }
 
 void ClienteApi::tratarResposta(QNetworkReply* resposta, const Pendente& pendente)
 {
-    resposta->deleteLater();
-
-    RespostaBruta bruta;
-    bruta.status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    bruta.corpo = lerCorpo(resposta);
-    bruta.tinhaToken = m_sessao.logado();
-    bruta.caminho = pendente.caminho;
-    bruta.servidor = m_servidor;
-    bruta.erroRede = resposta->errorString();
+    const RespostaBruta bruta = colherResposta(resposta, pendente.caminho);
 
     // Atalho das respostas grandes: 2xx com "ok" true lido direto dos bytes, sem
     // a árvore do QJsonDocument; o que o atalho recusa segue as regras comuns.
@@ -128,7 +186,7 @@ void ClienteApi::tratarResposta(QNetworkReply* resposta, const Pendente& pendent
         break;
     case DesfechoResposta::Tipo::Falha:
         Q_EMIT gravou(false, pendente.oQue, d.texto);
-        Q_EMIT falhou(tr("%1: %2").arg(pendente.oQue, d.texto));
+        Q_EMIT falhou(QStringLiteral("%1: %2").arg(pendente.oQue, d.texto));
         break;
     }
     if (pendente.aoErro && pendente.guardaErro.vivo())
@@ -153,8 +211,7 @@ void ClienteApi::buscarCredencial(const QString& contexto, int codigo, const AoR
 {
     // O nome do contexto vai codificado, para não mudar a consulta.
     const QString caminho = QStringLiteral("/credencial_ver.php?contexto=%1&codigo=%2")
-                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(contexto)))
-                                .arg(codigo);
+                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(contexto)), QString::number(codigo));
     consultarApp(
         caminho,
         [aoResponder](const QJsonObject& r) {

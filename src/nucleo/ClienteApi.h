@@ -1,33 +1,32 @@
 #pragma once
 
+#include <functional>
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+
 #include "Alerta.h"
 #include "Catalogos.h"
 #include "DispositivoCadastro.h"
 #include "Estado.h"
+#include "GuardaContexto.h"
 #include "ItemPainel.h"
 #include "Mapa.h"
 #include "PrefsMapa.h"
+#include "RegrasResposta.h"
 #include "RetornoApi.h"
 #include "Serie.h"
 #include "Sessao.h"
 
-#include <QHash>
-#include <QList>
-
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QObject>
-#include <QPointer>
-#include <QString>
-
-#include <functional>
-
+class QHttpMultiPart;
 class QNetworkReply;
 class QNetworkRequest;
 
 namespace kr {
-
-struct RespostaBruta;
 
 // O único cliente do servidor de monitoramento: toda requisição passa por aqui e
 // toda resposta comum é julgada pelas mesmas regras (RegrasResposta).
@@ -50,6 +49,13 @@ public:
         int arquivo = 600000;
     };
 
+    // Tetos dos corpos de resposta, em bytes; os testes os encurtam.
+    struct LimitesTamanho {
+        qint64 resposta = limiteCorpoResposta;
+        qint64 sessao = limiteCorpoSessao;
+        qint64 arquivo = limiteCorpoArquivo;
+    };
+
     explicit ClienteApi(QObject* parent = nullptr);
     ~ClienteApi() override;
 
@@ -59,6 +65,7 @@ public:
 
     void definirLimitesTempo(const LimitesTempo& limites) { m_limites = limites; }
     const LimitesTempo& limitesTempo() const { return m_limites; }
+    void definirLimitesTamanho(const LimitesTamanho& limites) { m_tetos = limites; }
 
     // Sessão.
     void entrar(const QString& usuario, const QString& senha);
@@ -140,13 +147,6 @@ Q_SIGNALS:
     void sessaoExpirou();
 
 private:
-    // Referência fraca ao objeto de contexto: sem contexto, sempre vivo.
-    struct Guarda {
-        bool temContexto = false;
-        QPointer<const QObject> objeto;
-        explicit Guarda(const QObject* contexto);
-        bool vivo() const { return !temContexto || !objeto.isNull(); }
-    };
     struct Pendente;
     // Leitura direta dos bytes de uma resposta 2xx; falso devolve a resposta às regras comuns.
     using AoOkCorpo = std::function<bool(const QByteArray& corpo)>;
@@ -155,14 +155,25 @@ private:
                           const AoOkJson& aoOk, const AoOkCorpo& aoOkCorpo, const QString& oQue,
                           const QObject* contexto, const AoErro& aoErro);
 
-    // Corpo da resposta; vazio quando a transferência foi abortada (limite de tempo).
-    static QByteArray lerCorpo(QNetworkReply* resposta);
+    // Como sai cada requisição: limite de tempo, Content-Type JSON e o token do portador.
+    struct Envio {
+        QString caminho;
+        int limiteMs = 0;
+        bool json = true;
+        QString token; // vazio: sem "Authorization"
+        qint64 teto = 0; // maior corpo de resposta aceito
+    };
+    QNetworkRequest montarRequisicao(const Envio& envio) const;
+    // GET sem corpo; com corpo, POST. A resposta é interrompida ao passar do teto.
+    QNetworkReply* enviar(const Envio& envio, const QByteArray* corpo = nullptr);
+    QNetworkReply* enviar(const Envio& envio, QHttpMultiPart* multi);
+    static void vigiarTamanho(QNetworkReply* resposta, qint64 teto);
+    // A resposta terminada, já sem rede: status, corpo, cabeçalhos e se havia token.
+    // Agenda a resposta para ser apagada.
+    RespostaBruta colherResposta(QNetworkReply* resposta, const QString& caminho) const;
+
     void aplicarSessao(const QJsonObject& resposta, const QString& token);
     void tratarResposta(QNetworkReply* resposta, const Pendente& pendente);
-    QNetworkRequest montarRequisicao(const QString& caminho, int limiteMs) const;
-    void aoTerminarLogin(QNetworkReply* resposta);
-    void aoTerminarRetomada(QNetworkReply* resposta);
-    void tratarVersao(QNetworkReply* resposta, const AoOkJson& aoOk, const AoErro& aoErro, const Guarda& guarda);
     // Gravação com RetornoApi: gravou(true, oQueOk) e depois o aoOk do chamador.
     void salvarComRetorno(const QString& caminho, const QJsonObject& corpo, const QString& oQue,
                           const QString& oQueOk, const RetornoApi& retorno);
@@ -171,6 +182,7 @@ private:
     QString m_servidor;
     Sessao m_sessao;
     LimitesTempo m_limites;
+    LimitesTamanho m_tetos;
     Catalogos m_catalogos;
     PrefsMapa m_prefsMapa;
 };

@@ -2,12 +2,9 @@
 // Não seguem as regras comuns: só 200 é sucesso e 401 é um status como outro.
 #include "ClienteApi.h"
 
-#include "RegrasResposta.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
-#include <QJsonArray>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -35,29 +32,19 @@ void ClienteApi::baixarArquivo(const QString& caminho, const AoReceberBytes& aoR
             aoReceber(QByteArray());
         return;
     }
-    QNetworkReply* resposta = m_rede.get(montarRequisicao(QLatin1String("/app") + caminho, m_limites.arquivo));
-    connect(resposta, &QNetworkReply::finished, this, [this, resposta, aoReceber, oQue, guarda = Guarda(contexto)]() {
-        resposta->deleteLater();
-        const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray corpo = lerCorpo(resposta);
-        if (!guarda.vivo())
-            return;
-        if (status == 200) {
-            if (aoReceber)
-                aoReceber(corpo);
-            return;
-        }
-        if (status == 0) {
-            Q_EMIT falhou(textoSemConexao(m_servidor, resposta->errorString()));
-        } else {
-            QString detalhe = objetoDoCorpo(corpo).value(QLatin1String("erro")).toString();
-            if (detalhe.isEmpty())
-                detalhe = tr("HTTP %1").arg(status);
-            Q_EMIT falhou(tr("Falha ao %1: %2").arg(oQue, detalhe));
-        }
-        if (aoReceber)
-            aoReceber(QByteArray());
-    });
+    const QString completo = QLatin1String("/app") + caminho;
+    QNetworkReply* resposta = enviar({completo, m_limites.arquivo, false, m_sessao.token, m_tetos.arquivo});
+    connect(resposta, &QNetworkReply::finished, this,
+            [this, resposta, completo, aoReceber, oQue, guarda = GuardaContexto(contexto)]() {
+                const RespostaBruta bruta = colherResposta(resposta, completo);
+                if (!guarda.vivo())
+                    return;
+                const DesfechoPedido d = julgarDownload(bruta, oQue);
+                if (!d.ok)
+                    Q_EMIT falhou(d.texto);
+                if (aoReceber)
+                    aoReceber(d.ok ? bruta.corpo : QByteArray());
+            });
 }
 
 void ClienteApi::enviarArquivo(const QString& caminho, const QString& campo, const QString& arquivo,
@@ -89,40 +76,20 @@ void ClienteApi::enviarArquivo(const QString& caminho, const QString& campo, con
     arq->setParent(multi);
     multi->append(parte);
 
-    QNetworkReply* resposta =
-        m_rede.post(montarRequisicao(QLatin1String("/app") + caminho, m_limites.arquivo), multi);
+    const QString completo = QLatin1String("/app") + caminho;
+    QNetworkReply* resposta = enviar({completo, m_limites.arquivo, false, m_sessao.token, m_tetos.resposta}, multi);
     multi->setParent(resposta);
-    connect(resposta, &QNetworkReply::finished, this, [this, resposta, aoConcluir, oQue, guarda = Guarda(contexto)]() {
-        resposta->deleteLater();
-        const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray corpo = lerCorpo(resposta);
-        if (!guarda.vivo())
-            return;
-        const QJsonObject obj = objetoDoCorpo(corpo);
-        if (status == 200) {
-            if (aoConcluir)
-                aoConcluir(obj);
-            return;
-        }
-        if (status == 0) {
-            Q_EMIT falhou(textoSemConexao(m_servidor, resposta->errorString()));
-        } else {
-            QString detalhe;
-            const QJsonArray erros = obj.value(QLatin1String("erros")).toArray();
-            for (const QJsonValue& e : erros) {
-                if (!detalhe.isEmpty())
-                    detalhe += QLatin1Char(' ');
-                detalhe += e.toString();
-            }
-            if (detalhe.isEmpty())
-                detalhe = obj.value(QLatin1String("erro")).toString();
-            if (detalhe.isEmpty())
-                detalhe = tr("HTTP %1").arg(status);
-            Q_EMIT falhou(tr("Falha ao %1: %2").arg(oQue, detalhe));
-        }
-        if (aoConcluir)
-            aoConcluir(QJsonObject());
-    });
+    connect(resposta, &QNetworkReply::finished, this,
+            [this, resposta, completo, aoConcluir, oQue, guarda = GuardaContexto(contexto)]() {
+                const RespostaBruta bruta = colherResposta(resposta, completo);
+                if (!guarda.vivo())
+                    return;
+                const DesfechoPedido d = julgarUpload(bruta, oQue);
+                if (!d.ok)
+                    Q_EMIT falhou(d.texto);
+                if (aoConcluir)
+                    aoConcluir(d.objeto);
+            });
 }
 
 } // namespace kr

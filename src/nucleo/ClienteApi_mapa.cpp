@@ -55,7 +55,7 @@ void ClienteApi::buscarInventario(bool comCredenciais, const RetornoApi& retorno
     // Só o retorno de erro fica preso ao contexto: o inventário sai por sinal mesmo sem ele.
     AoErro aoErro;
     if (retorno.aoErro) {
-        aoErro = [erro = retorno.aoErro, guarda = Guarda(retorno.contexto)](const QString& texto) {
+        aoErro = [erro = retorno.aoErro, guarda = GuardaContexto(retorno.contexto)](const QString& texto) {
             if (guarda.vivo())
                 erro(texto);
         };

@@ -1,12 +1,8 @@
 // Energia do servidor, "sobre" e a consulta de versões (esta com regras próprias, sem token).
 #include "ClienteApi.h"
 
-#include "RegrasResposta.h"
-
 #include <QJsonValue>
 #include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrl>
 
 namespace kr {
 
@@ -37,41 +33,26 @@ void ClienteApi::buscarSobre(const AoOkJson& aoOk, const QObject* contexto)
 
 void ClienteApi::buscarVersao(const AoOkJson& aoOk, const QObject* contexto, const AoErro& aoErro)
 {
-    const Guarda guarda(contexto);
     if (m_servidor.isEmpty()) {
         if (aoErro)
             aoErro(textoSemServidor());
         return;
     }
     // Sem token e sem Content-Type: a consulta de versões é pública.
-    QNetworkRequest req(QUrl(m_servidor + QLatin1String("/versao.php"), QUrl::TolerantMode));
-    req.setTransferTimeout(m_limites.requisicao);
-    QNetworkReply* resposta = m_rede.get(req);
+    const QString caminho = QStringLiteral("/versao.php");
+    QNetworkReply* resposta = enviar({caminho, m_limites.requisicao, false, QString(), m_tetos.sessao});
     connect(resposta, &QNetworkReply::finished, this,
-            [this, resposta, aoOk, aoErro, guarda]() { tratarVersao(resposta, aoOk, aoErro, guarda); });
-}
-
-void ClienteApi::tratarVersao(QNetworkReply* resposta, const AoOkJson& aoOk, const AoErro& aoErro,
-                              const Guarda& guarda)
-{
-    resposta->deleteLater();
-    if (!guarda.vivo())
-        return;
-    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QJsonObject obj = objetoDoCorpo(lerCorpo(resposta));
-    if (status == 200 && obj.value(QLatin1String("ok")).toBool(false)) {
-        if (aoOk)
-            aoOk(obj);
-        return;
-    }
-    if (!aoErro)
-        return;
-    if (status == 0)
-        aoErro(textoSemConexao(m_servidor, resposta->errorString()));
-    else if (status == 400 || status == 404)
-        aoErro(tr("Este servidor não informa versões (não tem /versao.php)."));
-    else
-        aoErro(tr("O servidor respondeu HTTP %1 em /versao.php.").arg(status));
+            [this, resposta, caminho, aoOk, aoErro, guarda = GuardaContexto(contexto)]() {
+                const DesfechoPedido d = julgarVersao(colherResposta(resposta, caminho));
+                if (!guarda.vivo())
+                    return;
+                if (d.ok) {
+                    if (aoOk)
+                        aoOk(d.objeto);
+                } else if (aoErro) {
+                    aoErro(d.texto);
+                }
+            });
 }
 
 } // namespace kr

@@ -2,12 +2,10 @@
 // tem o seu próprio tratamento, sem as regras comuns nem gravou/falhou.
 #include "ClienteApi.h"
 
-#include "RegrasResposta.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaObject>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace kr {
 
@@ -15,11 +13,6 @@ namespace {
 
 // Identifica este tipo de cliente para o servidor.
 constexpr char identificadorCliente[] = "orvel-desktop";
-
-int statusDe(QNetworkReply* resposta)
-{
-    return resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
 
 } // namespace
 
@@ -30,63 +23,37 @@ void ClienteApi::entrar(const QString& usuario, const QString& senha)
         {QStringLiteral("senha"), senha},
         {QStringLiteral("cliente"), QLatin1String(identificadorCliente)},
     };
-    QNetworkRequest req(QUrl(m_servidor + QLatin1String("/autenticacao.php"), QUrl::TolerantMode));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    req.setTransferTimeout(m_limites.requisicao);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkReply* resposta = m_rede.post(req, QJsonDocument(corpo).toJson(QJsonDocument::Compact));
-    connect(resposta, &QNetworkReply::finished, this, [this, resposta]() { aoTerminarLogin(resposta); });
-}
-
-void ClienteApi::aoTerminarLogin(QNetworkReply* resposta)
-{
-    resposta->deleteLater();
-    const int status = statusDe(resposta);
-    const QJsonObject obj = objetoDoCorpo(lerCorpo(resposta));
-
-    if (status == 0) {
-        Q_EMIT entrou(false, textoSemConexao(m_servidor, resposta->errorString()));
-        return;
-    }
-    if (status == 200 && obj.value(QLatin1String("ok")).toBool(false)) {
-        const QString token = obj.value(QLatin1String("token")).toString();
-        if (token.isEmpty()) {
-            // Sem token não há sessão: toda requisição seguinte falharia.
-            Q_EMIT entrou(false, tr("O servidor aceitou o login, mas não enviou o token da sessão."));
-            return;
-        }
-        aplicarSessao(obj, token);
-        Q_EMIT entrou(true, QString());
-        return;
-    }
-    QString texto = obj.value(QLatin1String("mensagem")).toString();
-    if (texto.isEmpty())
-        texto = status == 429 ? tr("Muitas tentativas desta origem. Aguarde e tente de novo.")
-                              : tr("Usuário ou senha inválidos.");
-    Q_EMIT entrou(false, texto);
+    const QString caminho = QStringLiteral("/autenticacao.php");
+    const QByteArray json = QJsonDocument(corpo).toJson(QJsonDocument::Compact);
+    QNetworkReply* resposta = enviar({caminho, m_limites.requisicao, true, QString(), m_tetos.sessao}, &json);
+    connect(resposta, &QNetworkReply::finished, this, [this, resposta, caminho]() {
+        const DesfechoSessao d = julgarLogin(colherResposta(resposta, caminho));
+        if (d.ok)
+            aplicarSessao(d.objeto, d.token);
+        Q_EMIT entrou(d.ok, d.texto);
+    });
 }
 
 void ClienteApi::retomar(const QString& token)
 {
-    QNetworkRequest req(QUrl(m_servidor + QLatin1String("/sessao.php"), QUrl::TolerantMode));
-    req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    req.setTransferTimeout(m_limites.requisicao);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkReply* resposta = m_rede.get(req);
-    connect(resposta, &QNetworkReply::finished, this, [this, resposta, token]() {
-        resposta->deleteLater();
-        const int status = statusDe(resposta);
-        const QJsonObject obj = objetoDoCorpo(lerCorpo(resposta));
-        if (status == 0) {
-            Q_EMIT retomou(false, false, textoSemConexao(m_servidor, resposta->errorString()));
-        } else if (status == 401) {
-            Q_EMIT retomou(false, true, tr("A sessão guardada expirou ou foi encerrada. Entre com a senha."));
-        } else if (status == 200 && obj.value(QLatin1String("ok")).toBool(false)) {
-            aplicarSessao(obj, token);
-            Q_EMIT retomou(true, false, QString());
-        } else {
-            Q_EMIT retomou(false, false, tr("O servidor respondeu HTTP %1 ao retomar a sessão.").arg(status));
-        }
+    // Um token guardado que não é token (cofre adulterado) nem sai na rede: a
+    // retomada falha como token recusado, para quem o guardou o esquecer.
+    if (!tokenValido(token)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this]() {
+                Q_EMIT retomou(false, true, QStringLiteral("A sessão guardada é inválida. Entre com a senha."));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    const QString caminho = QStringLiteral("/sessao.php");
+    QNetworkReply* resposta = enviar({caminho, m_limites.requisicao, false, token, m_tetos.sessao});
+    connect(resposta, &QNetworkReply::finished, this, [this, resposta, caminho, token]() {
+        const DesfechoSessao d = julgarRetomada(colherResposta(resposta, caminho));
+        if (d.ok)
+            aplicarSessao(d.objeto, token);
+        Q_EMIT retomou(d.ok, d.tokenRecusado, d.texto);
     });
 }
 
@@ -97,9 +64,9 @@ void ClienteApi::sair(const std::function<void()>& depois)
             depois();
         return;
     }
-    QNetworkRequest req = montarRequisicao(QStringLiteral("/app/logout.php"), m_limites.sair);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply* resposta = m_rede.post(req, QByteArrayLiteral("{}"));
+    const QByteArray vazio = QByteArrayLiteral("{}");
+    QNetworkReply* resposta =
+        enviar({QStringLiteral("/app/logout.php"), m_limites.sair, true, m_sessao.token, m_tetos.sessao}, &vazio);
     m_sessao = Sessao();
     connect(resposta, &QNetworkReply::finished, this, [resposta, depois]() {
         resposta->deleteLater();

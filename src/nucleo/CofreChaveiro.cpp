@@ -2,9 +2,10 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <qt6keychain/keychain.h>
+
+#include "GuardaContexto.h"
 
 namespace kr {
 
@@ -33,10 +34,8 @@ void CofreChaveiro::ler(const QString& chave, const QObject* contexto, const AoL
 {
     auto* job = novoJob<QKeychain::ReadPasswordJob>();
     job->setKey(chave);
-    const bool temContexto = contexto != nullptr;
-    QPointer<const QObject> guarda(contexto);
-    QObject::connect(job, &QKeychain::Job::finished, job, [job, aoLer, temContexto, guarda](QKeychain::Job*) {
-        if (temContexto && guarda.isNull())
+    QObject::connect(job, &QKeychain::Job::finished, job, [job, aoLer, guarda = GuardaContexto(contexto)](QKeychain::Job*) {
+        if (!guarda.vivo())
             return;
         QString valor;
         if (job->error() == QKeychain::NoError)

@@ -1,18 +1,17 @@
 #include "CofreMemoria.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QTimer>
+
+#include "GuardaContexto.h"
 
 namespace kr {
 
 void CofreMemoria::ler(const QString& chave, const QObject* contexto, const AoLer& aoLer)
 {
     const QString valor = m_disponivel ? m_valores.value(chave) : QString();
-    const bool temContexto = contexto != nullptr;
-    QPointer<const QObject> guarda(contexto);
-    QTimer::singleShot(0, QCoreApplication::instance(), [aoLer, valor, temContexto, guarda]() {
-        if ((!temContexto || guarda) && aoLer)
+    QTimer::singleShot(0, QCoreApplication::instance(), [aoLer, valor, guarda = GuardaContexto(contexto)]() {
+        if (guarda.vivo() && aoLer)
             aoLer(valor);
     });
 }

@@ -397,6 +397,8 @@ void DialogoLogin::aoEntrar(bool ok, const QString& erro)
         cfg.remove(chaves::lembrarUsuario);
         CofreCredenciais::padrao().remover(chaves::lembrarToken);
     }
+    // A senha não fica no campo depois do login (setText também apaga o histórico de desfazer).
+    m_campoSenha->setText(QString());
     accept();
 }
 

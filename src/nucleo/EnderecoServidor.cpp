@@ -39,7 +39,7 @@ QString montarUrlServidor(const EnderecoServidor& endereco)
     const QString host = endereco.host.contains(QLatin1Char(':'))
                              ? QStringLiteral("[%1]").arg(endereco.host)
                              : endereco.host;
-    return QStringLiteral("%1://%2:%3").arg(endereco.esquema, host).arg(endereco.porta);
+    return QStringLiteral("%1://%2:%3").arg(endereco.esquema, host, QString::number(endereco.porta));
 }
 
 int portaExplicita(const QString& texto)

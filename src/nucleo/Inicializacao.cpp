@@ -1,5 +1,6 @@
 #include "Inicializacao.h"
 
+#include "ChavesConfiguracao.h"
 #include "Versao.h"
 
 #include <QGuiApplication>
@@ -10,8 +11,8 @@ namespace kr {
 
 void definirIdentidade()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
-    QCoreApplication::setApplicationName(QStringLiteral("Cliente"));
+    QCoreApplication::setOrganizationName(chaves::organizacao);
+    QCoreApplication::setApplicationName(chaves::aplicacao);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvel"));
     QIcon icone;
     for (int lado : {16, 24, 32, 48, 64, 128, 256})

@@ -138,13 +138,21 @@ void traduzir(QByteArrayView bruto, QByteArray& saida)
 
 } // namespace
 
+QString textoDeUtf8(QByteArrayView utf8, bool traduzido)
+{
+    QString s = QString::fromUtf8(utf8);
+    if (traduzido && utf8.startsWith(marcaDeOrdem))
+        s.prepend(QChar(0xFEFF));
+    return s;
+}
+
 QString ValorJson::texto() const
 {
     if (!escapado)
-        return QString::fromUtf8(bruto);
+        return textoDeUtf8(bruto, false);
     QByteArray t;
     traduzir(bruto, t);
-    return QString::fromUtf8(t);
+    return textoDeUtf8(t, true);
 }
 
 QJsonValue ValorJson::comoJson() const

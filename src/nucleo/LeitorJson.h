@@ -7,6 +7,8 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace kr {
 
@@ -28,6 +30,37 @@ struct ValorJson {
     // O mesmo valor como o QJsonDocument o daria (listas e objetos vazios).
     QJsonValue comoJson() const;
 };
+
+// Listas de campos de LeitorJson::lerCampos: a posição de cada campo sai do
+// próprio nome, em tempo de compilação, e um nome fora da lista não compila.
+// Assim a lista é uma só, e acrescentar um campo é uma edição.
+template <std::size_t N>
+constexpr int posicaoDoCampo(const QByteArrayView (&campos)[N], std::string_view nome)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (std::string_view(campos[i].data(), std::size_t(campos[i].size())) == nome)
+            return int(i);
+    throw "campo fora da lista";
+}
+
+// Campos na ordem dos bytes, a do QJsonObject, em que o servidor os escreve.
+template <std::size_t N>
+constexpr bool camposEmOrdem(const QByteArrayView (&campos)[N])
+{
+    for (std::size_t i = 1; i < N; ++i)
+        if (!(std::string_view(campos[i - 1].data(), std::size_t(campos[i - 1].size()))
+              < std::string_view(campos[i].data(), std::size_t(campos[i].size()))))
+            return false;
+    return true;
+}
+
+// U+FEFF em UTF-8.
+inline constexpr QByteArrayView marcaDeOrdem("\xEF\xBB\xBF");
+
+// UTF-8 para QString como o QJsonDocument lê um texto: sem escapes, o U+FEFF do
+// começo cai (é o que QString::fromUtf8 faz); com escapes (`traduzido`), cada
+// caractere fica, o U+FEFF do começo também.
+QString textoDeUtf8(QByteArrayView utf8, bool traduzido);
 
 // Leitor de JSON em fluxo sobre os bytes de uma resposta, sem montar árvore.
 // É estrito: tudo o que a gramática do JSON não permite (e também BOM, controle

@@ -12,10 +12,20 @@ namespace kr {
 namespace {
 
 // Campos na ordem em que o servidor os escreve (a do QJsonObject).
-const QByteArrayView camposEstado[] = {"cpu", "idade_seg", "latencia", "memoria", "status"};
-enum { Cpu, IdadeEstado, Latencia, Memoria, Status, TotalEstado };
-const QByteArrayView camposEnlace[] = {"entrada_bps", "idade_seg", "saida_bps"};
-enum { Entrada, IdadeEnlace, Saida, TotalEnlace };
+constexpr QByteArrayView camposEstado[] = {"cpu", "idade_seg", "latencia", "memoria", "status"};
+static_assert(camposEmOrdem(camposEstado));
+constexpr int Cpu = posicaoDoCampo(camposEstado, "cpu");
+constexpr int IdadeEstado = posicaoDoCampo(camposEstado, "idade_seg");
+constexpr int Latencia = posicaoDoCampo(camposEstado, "latencia");
+constexpr int Memoria = posicaoDoCampo(camposEstado, "memoria");
+constexpr int Status = posicaoDoCampo(camposEstado, "status");
+constexpr int TotalEstado = int(std::size(camposEstado));
+constexpr QByteArrayView camposEnlace[] = {"entrada_bps", "idade_seg", "saida_bps"};
+static_assert(camposEmOrdem(camposEnlace));
+constexpr int Entrada = posicaoDoCampo(camposEnlace, "entrada_bps");
+constexpr int IdadeEnlace = posicaoDoCampo(camposEnlace, "idade_seg");
+constexpr int Saida = posicaoDoCampo(camposEnlace, "saida_bps");
+constexpr int TotalEnlace = int(std::size(camposEnlace));
 
 struct ItemNo {
     QString chave;
@@ -29,7 +39,7 @@ struct ChaveBruta {
     bool ascii = true;
 
     QByteArrayView bytes() const { return traduzida.isNull() ? noCorpo : QByteArrayView(traduzida); }
-    QString texto() const { return QString::fromUtf8(bytes()); }
+    QString texto() const { return textoDeUtf8(bytes(), !traduzida.isNull()); }
     // Na ordem do QJsonObject (UTF-16); em ASCII é a ordem dos bytes.
     bool operator<(const ChaveBruta& o) const { return ascii && o.ascii ? bytes() < o.bytes() : texto() < o.texto(); }
     bool operator==(const ChaveBruta& o) const { return bytes() == o.bytes(); }
@@ -44,7 +54,7 @@ struct ItemEnlace {
 };
 
 // Código de enlace como QString::toInt(&ok, 10), com atalho para o decimal comum.
-int codigoDaChave(QByteArrayView chave)
+int codigoDaChave(QByteArrayView chave, bool traduzida)
 {
     const qsizetype n = chave.size();
     const bool negativo = n > 0 && chave[0] == '-';
@@ -58,7 +68,7 @@ int codigoDaChave(QByteArrayView chave)
             return negativo ? -r : r;
     }
     bool ok = false;
-    const int codigo = QString::fromUtf8(chave).toInt(&ok, 10);
+    const int codigo = textoDeUtf8(chave, traduzida).toInt(&ok, 10);
     return ok ? codigo : 0;
 }
 
@@ -90,7 +100,7 @@ void lerDispositivos(LeitorJson& l, std::vector<ItemNo>& itens)
     QByteArrayView chave;
     while (l.proximaChave(chave)) {
         ItemNo item;
-        item.chave = QString::fromUtf8(chave);
+        item.chave = textoDeUtf8(chave, l.chaveTraduzida());
         ValorJson v[TotalEstado];
         l.lerCampos(camposEstado, TotalEstado, v);
         Estado& e = item.estado;
@@ -117,7 +127,7 @@ void lerEnlaces(LeitorJson& l, std::vector<ItemEnlace>& itens)
             item.chave.noCorpo = chave;
         for (const char c : chave)
             item.chave.ascii = item.chave.ascii && static_cast<unsigned char>(c) < 0x80;
-        item.codigo = codigoDaChave(chave);
+        item.codigo = codigoDaChave(chave, l.chaveTraduzida());
         ValorJson v[TotalEnlace];
         l.lerCampos(camposEnlace, TotalEnlace, v);
         item.entrada_bps = lerMedida(v[Entrada]);

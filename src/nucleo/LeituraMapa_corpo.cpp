@@ -12,28 +12,83 @@ namespace kr {
 namespace {
 
 // Campos de cada registro na ordem em que o servidor os escreve (a do QJsonObject).
-const QByteArrayView camposNo[] = {"alt",    "codigo",        "cor",        "endereco", "exibir_nome",
-                                   "forma",  "id",            "imagem",     "imagem_escala", "imagem_pos",
-                                   "larg",   "monitorado",    "nome",       "rede",     "sala",
-                                   "so_imagem", "tipo",       "x",          "y"};
-enum {
-    NoAlt, NoCodigo, NoCor, NoEndereco, NoExibirNome, NoForma, NoId, NoImagem, NoImagemEscala, NoImagemPos,
-    NoLarg, NoMonitorado, NoNome, NoRede, NoSala, NoSoImagem, NoTipo, NoX, NoY, NoTotal
-};
-const QByteArrayView camposEnlace[] = {"codigo", "cor",     "destino", "if_dispositivo", "if_indice",
-                                       "if_nome", "monitorar", "origem", "tipo"};
-enum { EnCodigo, EnCor, EnDestino, EnIfDispositivo, EnIfIndice, EnIfNome, EnMonitorar, EnOrigem, EnTipo, EnTotal };
-const QByteArrayView camposRede[] = {"alt", "cidade", "codigo", "cor", "glifo", "larg", "nome", "x", "y"};
-enum { ReAlt, ReCidade, ReCodigo, ReCor, ReGlifo, ReLarg, ReNome, ReX, ReY, ReTotal };
-const QByteArrayView camposRedeConexao[] = {"codigo", "destino", "origem", "tipo"};
-enum { RcCodigo, RcDestino, RcOrigem, RcTipo, RcTotal };
-const QByteArrayView camposSala[] = {"cidade", "codigo", "dispositivos", "empresa", "nome"};
-enum { SaCidade, SaCodigo, SaDispositivos, SaEmpresa, SaNome, SaTotal };
-const QByteArrayView camposPrefs[] = {"animacao",    "banda_cheia", "fundo",     "grade",
-                                      "intensidade", "limiar",      "por_dados", "velocidade"};
-enum { PrAnimacao, PrBandaCheia, PrFundo, PrGrade, PrIntensidade, PrLimiar, PrPorDados, PrVelocidade, PrTotal };
-const QByteArrayView camposPar[] = {"rotulo", "valor"};
-enum { ParRotulo, ParValor, ParTotal };
+constexpr QByteArrayView camposNo[] = {"alt", "codigo", "cor", "endereco", "exibir_nome", "forma", "id", "imagem", "imagem_escala", "imagem_pos", "larg", "monitorado", "nome", "rede", "sala", "so_imagem", "tipo", "x", "y"};
+static_assert(camposEmOrdem(camposNo));
+constexpr int NoAlt = posicaoDoCampo(camposNo, "alt");
+constexpr int NoCodigo = posicaoDoCampo(camposNo, "codigo");
+constexpr int NoCor = posicaoDoCampo(camposNo, "cor");
+constexpr int NoEndereco = posicaoDoCampo(camposNo, "endereco");
+constexpr int NoExibirNome = posicaoDoCampo(camposNo, "exibir_nome");
+constexpr int NoForma = posicaoDoCampo(camposNo, "forma");
+constexpr int NoId = posicaoDoCampo(camposNo, "id");
+constexpr int NoImagem = posicaoDoCampo(camposNo, "imagem");
+constexpr int NoImagemEscala = posicaoDoCampo(camposNo, "imagem_escala");
+constexpr int NoImagemPos = posicaoDoCampo(camposNo, "imagem_pos");
+constexpr int NoLarg = posicaoDoCampo(camposNo, "larg");
+constexpr int NoMonitorado = posicaoDoCampo(camposNo, "monitorado");
+constexpr int NoNome = posicaoDoCampo(camposNo, "nome");
+constexpr int NoRede = posicaoDoCampo(camposNo, "rede");
+constexpr int NoSala = posicaoDoCampo(camposNo, "sala");
+constexpr int NoSoImagem = posicaoDoCampo(camposNo, "so_imagem");
+constexpr int NoTipo = posicaoDoCampo(camposNo, "tipo");
+constexpr int NoX = posicaoDoCampo(camposNo, "x");
+constexpr int NoY = posicaoDoCampo(camposNo, "y");
+constexpr int NoTotal = int(std::size(camposNo));
+constexpr QByteArrayView camposEnlace[] = {"codigo", "cor", "destino", "if_dispositivo", "if_indice", "if_nome", "monitorar", "origem", "tipo"};
+static_assert(camposEmOrdem(camposEnlace));
+constexpr int EnCodigo = posicaoDoCampo(camposEnlace, "codigo");
+constexpr int EnCor = posicaoDoCampo(camposEnlace, "cor");
+constexpr int EnDestino = posicaoDoCampo(camposEnlace, "destino");
+constexpr int EnIfDispositivo = posicaoDoCampo(camposEnlace, "if_dispositivo");
+constexpr int EnIfIndice = posicaoDoCampo(camposEnlace, "if_indice");
+constexpr int EnIfNome = posicaoDoCampo(camposEnlace, "if_nome");
+constexpr int EnMonitorar = posicaoDoCampo(camposEnlace, "monitorar");
+constexpr int EnOrigem = posicaoDoCampo(camposEnlace, "origem");
+constexpr int EnTipo = posicaoDoCampo(camposEnlace, "tipo");
+constexpr int EnTotal = int(std::size(camposEnlace));
+constexpr QByteArrayView camposRede[] = {"alt", "cidade", "codigo", "cor", "glifo", "larg", "nome", "x", "y"};
+static_assert(camposEmOrdem(camposRede));
+constexpr int ReAlt = posicaoDoCampo(camposRede, "alt");
+constexpr int ReCidade = posicaoDoCampo(camposRede, "cidade");
+constexpr int ReCodigo = posicaoDoCampo(camposRede, "codigo");
+constexpr int ReCor = posicaoDoCampo(camposRede, "cor");
+constexpr int ReGlifo = posicaoDoCampo(camposRede, "glifo");
+constexpr int ReLarg = posicaoDoCampo(camposRede, "larg");
+constexpr int ReNome = posicaoDoCampo(camposRede, "nome");
+constexpr int ReX = posicaoDoCampo(camposRede, "x");
+constexpr int ReY = posicaoDoCampo(camposRede, "y");
+constexpr int ReTotal = int(std::size(camposRede));
+constexpr QByteArrayView camposRedeConexao[] = {"codigo", "destino", "origem", "tipo"};
+static_assert(camposEmOrdem(camposRedeConexao));
+constexpr int RcCodigo = posicaoDoCampo(camposRedeConexao, "codigo");
+constexpr int RcDestino = posicaoDoCampo(camposRedeConexao, "destino");
+constexpr int RcOrigem = posicaoDoCampo(camposRedeConexao, "origem");
+constexpr int RcTipo = posicaoDoCampo(camposRedeConexao, "tipo");
+constexpr int RcTotal = int(std::size(camposRedeConexao));
+constexpr QByteArrayView camposSala[] = {"cidade", "codigo", "dispositivos", "empresa", "nome"};
+static_assert(camposEmOrdem(camposSala));
+constexpr int SaCidade = posicaoDoCampo(camposSala, "cidade");
+constexpr int SaCodigo = posicaoDoCampo(camposSala, "codigo");
+constexpr int SaDispositivos = posicaoDoCampo(camposSala, "dispositivos");
+constexpr int SaEmpresa = posicaoDoCampo(camposSala, "empresa");
+constexpr int SaNome = posicaoDoCampo(camposSala, "nome");
+constexpr int SaTotal = int(std::size(camposSala));
+constexpr QByteArrayView camposPrefs[] = {"animacao", "banda_cheia", "fundo", "grade", "intensidade", "limiar", "por_dados", "velocidade"};
+static_assert(camposEmOrdem(camposPrefs));
+constexpr int PrAnimacao = posicaoDoCampo(camposPrefs, "animacao");
+constexpr int PrBandaCheia = posicaoDoCampo(camposPrefs, "banda_cheia");
+constexpr int PrFundo = posicaoDoCampo(camposPrefs, "fundo");
+constexpr int PrGrade = posicaoDoCampo(camposPrefs, "grade");
+constexpr int PrIntensidade = posicaoDoCampo(camposPrefs, "intensidade");
+constexpr int PrLimiar = posicaoDoCampo(camposPrefs, "limiar");
+constexpr int PrPorDados = posicaoDoCampo(camposPrefs, "por_dados");
+constexpr int PrVelocidade = posicaoDoCampo(camposPrefs, "velocidade");
+constexpr int PrTotal = int(std::size(camposPrefs));
+constexpr QByteArrayView camposPar[] = {"rotulo", "valor"};
+static_assert(camposEmOrdem(camposPar));
+constexpr int ParRotulo = posicaoDoCampo(camposPar, "rotulo");
+constexpr int ParValor = posicaoDoCampo(camposPar, "valor");
+constexpr int ParTotal = int(std::size(camposPar));
 
 bool presente(const ValorJson& v)
 {

@@ -89,6 +89,11 @@ struct Sala {
     int dispositivos = 0;
 };
 
+// Vistas do mapa que não são uma rede: a visão geral de todas as redes e os
+// dispositivos sem rede.
+inline constexpr int codigoTodasAsRedes = -2;
+inline constexpr int codigoSemRede = -1;
+
 // O mapa inteiro e os direitos do operador sobre ele.
 struct Mapa {
     QList<No> nos; // dispositivos, depois objetos

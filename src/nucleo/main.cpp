@@ -30,15 +30,18 @@ int main(int argc, char** argv)
     int codigo = 0;
     {
         kr::ClienteApi api;
+        bool entrou = false;
         {
+            // O diálogo acaba antes da janela: nada do que foi digitado nele dura a sessão.
             kr::DialogoLogin login(&api);
-            if (login.exec() == QDialog::Accepted) {
-                kr::AtualizadorApp atualizador(&api);
-                if (!atualizador.verificarNaEntrada(nullptr)) {
-                    auto janela = std::make_unique<kr::JanelaPrincipal>(&api);
-                    janela->show();
-                    codigo = app.exec();
-                }
+            entrou = login.exec() == QDialog::Accepted;
+        }
+        if (entrou) {
+            kr::AtualizadorApp atualizador(&api);
+            if (!atualizador.verificarNaEntrada(nullptr)) {
+                auto janela = std::make_unique<kr::JanelaPrincipal>(&api);
+                janela->show();
+                codigo = app.exec();
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "widgets/ItemNumerico.h"
+#include "widgets/PreenchimentoEmLote.h"
 
 namespace kr {
 
@@ -28,6 +29,30 @@ void pintar(QTableWidgetItem* item, const QColor& cor)
         item->setData(Qt::ForegroundRole, QVariant());
 }
 
+void atualizar(QTableWidgetItem* item, const QString& texto, const QColor& cor)
+{
+    if (item->text() != texto)
+        item->setText(texto);
+    if (!mesmaCor(item, cor))
+        pintar(item, cor);
+}
+
+// A linha de tabela vazia ocupa todas as colunas: a primeira escrita depois dela desfaz o vão.
+const char* const propriedadeVazia = "kr_tabelaVazia";
+
+// O item da célula; o da linha de tabela vazia (sem flags) conta como ausente e sai.
+QTableWidgetItem* itemDaCelula(QTableWidget* tabela, int linha, int coluna)
+{
+    QTableWidgetItem* item = tabela->item(linha, coluna);
+    if (item && item->flags() == Qt::NoItemFlags && tabela->property(propriedadeVazia).toBool()) {
+        tabela->setProperty(propriedadeVazia, false);
+        tabela->clearSpans();
+        delete tabela->takeItem(linha, coluna);
+        return nullptr;
+    }
+    return item;
+}
+
 } // namespace
 
 void prepararTabelaPadrao(QTableWidget* tabela, int colunaElastica)
@@ -44,51 +69,40 @@ void prepararTabelaPadrao(QTableWidget* tabela, int colunaElastica)
 
 bool escreverCelula(QTableWidget* tabela, int linha, int coluna, const QString& texto, const QColor& cor)
 {
-    QTableWidgetItem* item = tabela->item(linha, coluna);
+    QTableWidgetItem* item = itemDaCelula(tabela, linha, coluna);
+    if (item && item->text() == texto && mesmaCor(item, cor))
+        return false;
+    PreenchimentoEmLote::antesDeMudar(tabela, coluna);
     if (!item) {
         item = new QTableWidgetItem(texto);
         pintar(item, cor);
         tabela->setItem(linha, coluna, item);
-        return true;
+    } else {
+        atualizar(item, texto, cor);
     }
-    bool mudou = false;
-    if (item->text() != texto) {
-        item->setText(texto);
-        mudou = true;
-    }
-    if (!mesmaCor(item, cor)) {
-        pintar(item, cor);
-        mudou = true;
-    }
-    return mudou;
+    PreenchimentoEmLote::depoisDeMudar(tabela, coluna);
+    return true;
 }
 
 bool escreverCelulaNumerica(QTableWidget* tabela, int linha, int coluna, const QString& texto, double valor,
                             const QColor& cor)
 {
-    auto* item = dynamic_cast<ItemNumerico*>(tabela->item(linha, coluna));
+    auto* item = dynamic_cast<ItemNumerico*>(itemDaCelula(tabela, linha, coluna));
+    const bool mesmoValor = item && (item->valor == valor || (std::isnan(item->valor) && std::isnan(valor)));
+    if (item && mesmoValor && item->text() == texto && mesmaCor(item, cor))
+        return false;
+    PreenchimentoEmLote::antesDeMudar(tabela, coluna);
     if (!item) {
         item = new ItemNumerico(texto, valor);
         pintar(item, cor);
         tabela->setItem(linha, coluna, item);
-        return true;
-    }
-    bool mudou = false;
-    // O valor mudar sem o texto mudar não pede repintura, mas a ordem muda.
-    const bool mesmoValor = item->valor == valor || (std::isnan(item->valor) && std::isnan(valor));
-    if (!mesmoValor) {
+    } else {
+        // O valor mudar sem o texto mudar não pede repintura, mas a ordem muda.
         item->valor = valor;
-        mudou = true;
+        atualizar(item, texto, cor);
     }
-    if (item->text() != texto) {
-        item->setText(texto);
-        mudou = true;
-    }
-    if (!mesmaCor(item, cor)) {
-        pintar(item, cor);
-        mudou = true;
-    }
-    return mudou;
+    PreenchimentoEmLote::depoisDeMudar(tabela, coluna);
+    return true;
 }
 
 void mostrarTabelaVazia(QTableWidget* tabela, const QString& texto, const QColor& cor)
@@ -99,8 +113,10 @@ void mostrarTabelaVazia(QTableWidget* tabela, const QString& texto, const QColor
     item->setFlags(Qt::NoItemFlags);
     item->setForeground(QBrush(cor));
     tabela->setItem(0, 0, item);
-    if (tabela->columnCount() > 1)
+    if (tabela->columnCount() > 1) {
         tabela->setSpan(0, 0, 1, tabela->columnCount());
+        tabela->setProperty(propriedadeVazia, true);
+    }
 }
 
 void ajustarAlturaTabela(QTableWidget* tabela, int minimo)

@@ -98,7 +98,7 @@ QStringList FormularioGenerico::validar() const
                 erros.append(tr("Informe: %1.").arg(c.rotulo));
         }
         if (c.maxComprimento > 0 && texto.size() > c.maxComprimento)
-            erros.append(tr("%1 muito longo (máx. %2).").arg(c.rotulo).arg(c.maxComprimento));
+            erros.append(tr("%1 muito longo (máx. %2).").arg(c.rotulo, QString::number(c.maxComprimento)));
     }
     return erros;
 }

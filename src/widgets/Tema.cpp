@@ -160,9 +160,8 @@ QString montarEstiloAplicacao(const Tema& t)
     instalarAjustadorDePopupDeCombo();
 
     const QString d = QStringLiteral("rgba(%1,%2,%3,0.45)")
-                          .arg(t.textoSuave.red())
-                          .arg(t.textoSuave.green())
-                          .arg(t.textoSuave.blue());
+                          .arg(QString::number(t.textoSuave.red()), QString::number(t.textoSuave.green()),
+                               QString::number(t.textoSuave.blue()));
     const QString b = (t.botao.isValid() ? t.botao : t.superficie).name();
     const QString p = (t.perigo.isValid() ? t.perigo : t.erro).name();
     auto n = [](const QColor& c) { return c.name(); };
@@ -184,13 +183,15 @@ QString montarEstiloAplicacao(const Tema& t)
     };
     const QString indicadores = t.fundo.lightness() <= 11 ? blocoIndicadores(true) : QString();
 
+    // Marcado, o botão de perigo escurece além do contorno: um modo ligado que se vê de longe.
+    const QString perigoMarcado = (t.perigo.isValid() ? t.perigo : t.erro).darker(170).name();
     const QString perigoBloco =
         QStringLiteral("QPushButton#perigo { background: %1; color: #ffffff; border-color: %1; "
                        "font-weight: 600; }\n"
-                       "QPushButton#perigo:checked { background: %1; color: #ffffff; "
+                       "QPushButton#perigo:checked { background: %6; color: #ffffff; "
                        "border: 2px solid %2; }\n"
                        "QPushButton#perigo:disabled { background: %3; color: %4; border-color: %5; }\n")
-            .arg(p, n(t.texto), b, d, n(t.borda));
+            .arg(p, n(t.texto), b, d, n(t.borda), perigoMarcado);
 
     const QString principal =
         QStringLiteral(

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void recusas_data();
     void recusas();
     void downloadSemTamanhoEMaiusculas();
+    void tamanhoDiferenteDoAnunciadoEAceito_data();
+    void tamanhoDiferenteDoAnunciadoEAceito();
     void cancelarDownload();
     void linkNoDestinoNaoEhSeguido();
     void pastaSemEscritaSalvaEmOutroLugar();
@@ -346,7 +348,7 @@ void TstAtualizador::recusas_data()
     QTest::addColumn<QString>("plataforma");
     QTest::addColumn<QString>("sha256");  // nulo: o certo
     QTest::addColumn<qint64>("tamanho");
-    QTest::addColumn<int>("roteiro");     // 0 nenhum, 1 404, 2 corte, 3 maior que o anunciado
+    QTest::addColumn<int>("roteiro");     // 0 nenhum, 1 404, 2 corte
     QTest::addColumn<QString>("inicio");  // começo do texto de erro
     QTest::addColumn<bool>("baixou");
 
@@ -364,8 +366,9 @@ void TstAtualizador::recusas_data()
                               << "Não foi possível baixar a versão nova de " << true;
     QTest::newRow("conexão cortada no meio") << "linux-teste" << QString() << qint64(0) << 2
                                              << "Não foi possível baixar a versão nova de " << true;
-    QTest::newRow("maior que o anunciado") << "linux-teste" << QString() << qint64(1000) << 3
-                                           << "O arquivo da versão nova passou de 1000 bytes" << true;
+    QTest::newRow("anunciado acima de 2 GiB") << "linux-teste" << QString() << qint64(3) * 1024 * 1024 * 1024 << 0
+                                              << "O servidor anunciou um pacote de 3221225472 bytes, acima do limite"
+                                              << false;
 }
 
 void TstAtualizador::recusas()
@@ -418,6 +421,24 @@ void TstAtualizador::downloadSemTamanhoEMaiusculas()
     m_srv->roteirizar(QStringLiteral("/pacote.php"), r);
     QString erro;
     QVERIFY(m_atu->baixarEAplicar(info(), nullptr, &erro));
+    QCOMPARE(lerArquivo(m_amb->m_executavel), pacote);
+}
+
+void TstAtualizador::tamanhoDiferenteDoAnunciadoEAceito_data()
+{
+    QTest::addColumn<qint64>("tamanho");
+    QTest::newRow("anunciado menor") << qint64(1000);
+    QTest::newRow("anunciado maior") << qint64(900000);
+}
+
+void TstAtualizador::tamanhoDiferenteDoAnunciadoEAceito()
+{
+    // O tamanho nunca é comparado: o SHA-256 que confere basta.
+    QFETCH(qint64, tamanho);
+    const QByteArray pacote(200000, 'p');
+    anunciar(QStringLiteral("1.0.0"), QStringLiteral("1.0.13"), pacote, sha(pacote), tamanho);
+    QString erro;
+    QVERIFY2(m_atu->baixarEAplicar(info(), nullptr, &erro), qPrintable(erro));
     QCOMPARE(lerArquivo(m_amb->m_executavel), pacote);
 }
 

@@ -198,6 +198,13 @@ void TstRegrasVersao::pacoteDoAplicativo()
     QDir().mkpath(app + QLatin1String("/Contents/MacOS"));
     QCOMPARE(kr::pacoteDoAplicativo(app + QLatin1String("/Contents/MacOS/orvel")), QDir(app).absolutePath());
     QCOMPARE(kr::pacoteDoAplicativo(dir.filePath(QStringLiteral("orvel"))), QString());
+    // Pelo texto do caminho, sem o disco: pastas que não existem servem do mesmo jeito.
+    QCOMPARE(kr::pacoteDoAplicativo(QStringLiteral("/nao/existe/Orvel.app/Contents/MacOS/orvel")),
+             QStringLiteral("/nao/existe/Orvel.app"));
+    QCOMPARE(kr::pacoteDoAplicativo(QStringLiteral("/nao/Um.app/existe/Dois.APP/Contents/MacOS/orvel")),
+             QStringLiteral("/nao/Um.app/existe/Dois.APP"));
+    QCOMPARE(kr::pacoteDoAplicativo(QStringLiteral("/nao/existe/bin/orvel")), QString());
+    QCOMPARE(kr::pacoteDoAplicativo(QStringLiteral("/orvel")), QString());
 }
 
 QTEST_GUILESS_MAIN(TstRegrasVersao)

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void primeiroMapaVazio();
     void visaoGeralPosicionaRedes();
     void visaoGeralSemNoSemRede();
+    void visaoGeralPulaVagaCoberta();
     void corDoNo_data();
     void corDoNo();
     void corDaRedeSegueOsDispositivos_data();
@@ -136,6 +137,39 @@ void TesteTelaMapa::visaoGeralSemNoSemRede()
     QVERIFY(!tela.vistaDeRedes().noPorChave(QStringLiteral("rede:sem")));
 }
 
+void TesteTelaMapa::visaoGeralPulaVagaCoberta()
+{
+    // Uma rede gravada em cima da vaga 1 e outra cobrindo parte da vaga 3: as redes
+    // sem posição e "Sem rede" vão para as vagas livres, e as gravadas ficam onde estão.
+    Mapa m;
+    m.redes = {rede(1), rede(2), rede(3)};
+    Rede naVaga = rede(4);
+    naVaga.temPosicao = true;
+    naVaga.x = 280;
+    naVaga.y = 30;
+    Rede grande = rede(5);
+    grande.temPosicao = true;
+    grande.x = 700;
+    grande.y = 0;
+    grande.larg = 200;
+    m.redes.append(naVaga);
+    m.redes.append(grande);
+    m.nos = {dispositivo(QStringLiteral("1"), 0)};
+    TelaMapa tela;
+    tela.definirMapa(m);
+    const Mapa& v = tela.vistaDeRedes();
+    const auto posicao = [&v](const char* chave) {
+        const No* n = v.noPorChave(QString::fromLatin1(chave));
+        return n ? QPointF(n->x, n->y) : QPointF(-1, -1);
+    };
+    QCOMPARE(posicao("rede:1"), QPointF(30, 30));
+    QCOMPARE(posicao("rede:2"), QPointF(530, 30));
+    QCOMPARE(posicao("rede:3"), QPointF(30, 220));
+    QCOMPARE(posicao("rede:4"), QPointF(280, 30));
+    QCOMPARE(posicao("rede:5"), QPointF(700, 0));
+    QCOMPARE(posicao("rede:sem"), QPointF(280, 220));
+}
+
 void TesteTelaMapa::corDoNo_data()
 {
     const Tema t;
@@ -143,8 +177,11 @@ void TesteTelaMapa::corDoNo_data()
     QTest::addColumn<QColor>("propria");
     QTest::addColumn<QString>("status"); // "-" sem estado
     QTest::addColumn<QColor>("esperado");
-    QTest::newRow("manutenção pinta fora do ar mesmo com cor própria")
-        << false << QColor(Qt::blue) << "manutencao" << t.noOffline;
+    QTest::newRow("offline pinta fora do ar mesmo com cor própria")
+        << false << QColor(Qt::blue) << "offline" << t.noOffline;
+    QTest::newRow("manutenção não é offline: a cor própria")
+        << false << QColor(Qt::blue) << "manutencao" << QColor(Qt::blue);
+    QTest::newRow("sem_dado sem cor: cinza da legenda") << false << QColor() << "sem_dado" << t.noSemDado;
     QTest::newRow("online com cor própria: a própria") << false << QColor(Qt::blue) << "online" << QColor(Qt::blue);
     QTest::newRow("online sem cor: verde do tema") << false << QColor() << "online" << t.noOnline;
     QTest::newRow("sem estado e sem cor: sem dado") << false << QColor() << "-" << t.noSemDado;
@@ -182,6 +219,10 @@ void TesteTelaMapa::corDaRedeSegueOsDispositivos_data()
         << QColor(Qt::magenta) << QStringList{QStringLiteral("online"), QStringLiteral("offline")} << t.noOffline;
     QTest::newRow("online sem cor própria: verde") << QColor() << QStringList{QStringLiteral("online"), QStringLiteral("-")} << t.noOnline;
     QTest::newRow("sem estados: sem dado") << QColor() << QStringList{QStringLiteral("-"), QStringLiteral("")} << t.noSemDado;
+    QTest::newRow("sem_dado não é offline") << QColor() << QStringList{QStringLiteral("sem_dado"), QStringLiteral("sem_dado")}
+                                            << t.noSemDado;
+    QTest::newRow("alerta e online: verde") << QColor() << QStringList{QStringLiteral("alerta"), QStringLiteral("online")}
+                                            << t.noOnline;
 }
 
 void TesteTelaMapa::corDaRedeSegueOsDispositivos()

@@ -2,10 +2,10 @@
 // servidor simulado, conferindo o que sai na rede pelo registro dele.
 #include "nucleo/ClienteApi.h"
 
-#include "ContasDemo.h"
 #include "ModeloDemo.h"
 #include "RotasDados.h"
 #include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -58,42 +58,37 @@ private:
     void logar(const char* usuario = "admin");
     kr::Mapa buscarMapa();
 
-    std::unique_ptr<kr::ModeloDemo> m_modelo;
-    std::unique_ptr<kr::ServidorSimulado> m_srv;
-    std::unique_ptr<kr::ClienteApi> m_api;
+    std::unique_ptr<kr::SessaoSimulada> m_sessao;
+    kr::ModeloDemo* m_modelo = nullptr;
+    kr::ServidorSimulado* m_srv = nullptr;
+    kr::ClienteApi* m_api = nullptr;
 };
 
 void TesteClienteDados::init()
 {
-    m_modelo = std::make_unique<kr::ModeloDemo>();
-    m_modelo->definirIntervalo(0); // o estado só anda quando o teste pede
-    m_srv = std::make_unique<kr::ServidorSimulado>();
-    kr::adicionarContasDemo(*m_srv, s("senha-de-teste"));
-    kr::registrarRotasDados(*m_srv, *m_modelo);
-    QVERIFY(m_srv->escutar() != 0);
-    m_api = std::make_unique<kr::ClienteApi>();
-    m_api->definirServidor(m_srv->url());
+    m_sessao = std::make_unique<kr::SessaoSimulada>();
+    m_modelo = &m_sessao->modelo();
+    m_srv = &m_sessao->servidor();
+    m_api = &m_sessao->api();
+    QVERIFY(!m_srv->url().isEmpty());
 }
 
 void TesteClienteDados::cleanup()
 {
-    m_api.reset();
-    m_srv.reset();
-    m_modelo.reset();
+    m_sessao.reset();
+    m_modelo = nullptr;
+    m_srv = nullptr;
+    m_api = nullptr;
 }
 
 void TesteClienteDados::logar(const char* usuario)
 {
-    QSignalSpy entrou(m_api.get(), &kr::ClienteApi::entrou);
-    m_api->entrar(QLatin1String(usuario), s("senha-de-teste"));
-    QVERIFY(entrou.wait(20000));
-    QVERIFY(entrou.first().at(0).toBool());
-    m_srv->limparRegistro();
+    QVERIFY(m_sessao->entrar(QLatin1String(usuario)));
 }
 
 kr::Mapa TesteClienteDados::buscarMapa()
 {
-    QSignalSpy recebido(m_api.get(), &kr::ClienteApi::mapaRecebido);
+    QSignalSpy recebido(m_api, &kr::ClienteApi::mapaRecebido);
     m_api->buscarMapa();
     if (!recebido.wait(20000))
         return {};
@@ -131,10 +126,10 @@ void TesteClienteDados::mapaVazioEsvaziaCatalogosEMantemPrefs()
     QVERIFY(!m_api->catalogos().imagens.isEmpty());
 
     m_srv->roteirizar(s("/mapa.php"), RespostaSimulada::ok({{s("prefs"), QJsonObject()}}));
-    QSignalSpy recebido(m_api.get(), &kr::ClienteApi::mapaRecebido);
+    QSignalSpy recebido(m_api, &kr::ClienteApi::mapaRecebido);
     // O ouvinte já lê os catálogos novos quando o sinal chega.
     bool vaziosNoSinal = false;
-    connect(m_api.get(), &kr::ClienteApi::mapaRecebido, this,
+    connect(m_api, &kr::ClienteApi::mapaRecebido, this,
             [&]() { vaziosNoSinal = m_api->catalogos().imagens.isEmpty() && m_api->catalogos().cores_mapa.isEmpty(); });
     m_api->buscarMapa();
     QVERIFY(recebido.wait(20000));
@@ -150,9 +145,9 @@ void TesteClienteDados::mapaComErroNaoEmite()
     buscarMapa();
     const int tipos = m_api->catalogos().tipos_enlace.size();
     m_srv->roteirizar(s("/mapa.php"), RespostaSimulada::json(500, {{s("ok"), false}, {s("erro"), s("banco fora")}}));
-    QSignalSpy recebido(m_api.get(), &kr::ClienteApi::mapaRecebido);
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
+    QSignalSpy recebido(m_api, &kr::ClienteApi::mapaRecebido);
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     m_api->buscarMapa();
     QVERIFY(falhou.wait(20000));
     QCOMPARE(falhou.first().at(0).toString(), s("carregar o mapa: banco fora"));
@@ -166,7 +161,7 @@ void TesteClienteDados::mapaComErroNaoEmite()
 void TesteClienteDados::edicaoApareceNoProximoMapa()
 {
     logar();
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     m_api->salvarPosicao(2, false, 300, 140);
     m_api->salvarPosicao(1, true, -20, 35);
     m_api->salvarPosicaoRede(3, 900, 10);
@@ -237,8 +232,8 @@ void TesteClienteDados::gravacoes()
     // Sucesso: gravou(true) antes do retorno do chamador; o corpo vai como veio.
     QObject contexto;
     QStringList ordem;
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
-    connect(m_api.get(), &kr::ClienteApi::gravou, &contexto, [&]() { ordem << s("gravou"); });
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
+    connect(m_api, &kr::ClienteApi::gravou, &contexto, [&]() { ordem << s("gravou"); });
     gravar(*m_api, kr::RetornoApi{&contexto, [&]() { ordem << s("aoOk"); }, {}});
     QTRY_COMPARE(ordem.size(), 2);
     QCOMPARE(ordem, QStringList({s("gravou"), s("aoOk")}));
@@ -252,7 +247,7 @@ void TesteClienteDados::gravacoes()
     // Falha: o texto vai a gravou(false), a falhou e ao aoErro; aoOk não roda.
     m_srv->roteirizar(caminho, RespostaSimulada::json(400, {{s("ok"), false}, {s("erro"), s("valor inválido")}}));
     gravou.clear();
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     QString erro;
     bool chamouOk = false;
     gravar(*m_api, kr::RetornoApi{&contexto, [&]() { chamouOk = true; }, [&](const QString& t) { erro = t; }});
@@ -275,8 +270,8 @@ void TesteClienteDados::religarEExcluir()
     logar();
     const kr::ModeloDemo::Enlace alvo = m_modelo->enlaces().first();
     QVERIFY(alvo.amostras > 0);
-    QSignalSpy religado(m_api.get(), &kr::ClienteApi::enlaceReligado);
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
+    QSignalSpy religado(m_api, &kr::ClienteApi::enlaceReligado);
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     bool ok = false;
     m_api->religarEnlace(alvo.codigo, s("destino"), true, 2, kr::RetornoApi{nullptr, [&]() { ok = true; }, {}});
     QVERIFY(religado.wait(20000));
@@ -294,7 +289,7 @@ void TesteClienteDados::religarEExcluir()
             achou = e.destino == s("o2");
     QVERIFY(achou);
 
-    QSignalSpy excluido(m_api.get(), &kr::ClienteApi::enlaceExcluido);
+    QSignalSpy excluido(m_api, &kr::ClienteApi::enlaceExcluido);
     m_api->excluirEnlace(alvo.codigo, kr::RetornoApi{});
     QVERIFY(excluido.wait(20000));
     QCOMPARE(excluido.first().at(0).toInt(), alvo.codigo);
@@ -310,8 +305,8 @@ void TesteClienteDados::religarEExcluirSemContagem()
     logar();
     m_srv->roteirizar(s("/enlace_religar.php"), RespostaSimulada::ok({{s("enlace"), QJsonObject{{s("codigo"), 9}}}}));
     m_srv->roteirizar(s("/enlace_excluir.php"), RespostaSimulada::ok({{s("amostras_apagadas"), 2.5}}));
-    QSignalSpy religado(m_api.get(), &kr::ClienteApi::enlaceReligado);
-    QSignalSpy excluido(m_api.get(), &kr::ClienteApi::enlaceExcluido);
+    QSignalSpy religado(m_api, &kr::ClienteApi::enlaceReligado);
+    QSignalSpy excluido(m_api, &kr::ClienteApi::enlaceExcluido);
     m_api->religarEnlace(41, s("origem"), false, 3, kr::RetornoApi{});
     m_api->excluirEnlace(42, kr::RetornoApi{});
     QTRY_COMPARE(religado.size() + excluido.size(), 2);
@@ -322,8 +317,8 @@ void TesteClienteDados::religarEExcluirSemContagem()
 void TesteClienteDados::prefsSalvas()
 {
     logar();
-    QSignalSpy salvas(m_api.get(), &kr::ClienteApi::prefsMapaSalvas);
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
+    QSignalSpy salvas(m_api, &kr::ClienteApi::prefsMapaSalvas);
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     const QJsonObject corpo{{s("velocidade"), 80}, {s("limiar"), 1500000.9}};
     m_api->salvarPrefsMapa(corpo, nullptr, {});
     QVERIFY(salvas.wait(20000));
@@ -357,7 +352,7 @@ void TesteClienteDados::prefsSalvas()
 void TesteClienteDados::semDireitoDeEditar()
 {
     logar("visitante");
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     m_api->salvarPosicao(2, false, 1, 1);
     QVERIFY(gravou.wait(20000));
     QCOMPARE(gravou.first().at(0).toBool(), false);
@@ -373,7 +368,7 @@ void TesteClienteDados::semDireitoDeEditar()
 void TesteClienteDados::estadoAoVivo()
 {
     logar();
-    QSignalSpy estado(m_api.get(), &kr::ClienteApi::estadoRecebido);
+    QSignalSpy estado(m_api, &kr::ClienteApi::estadoRecebido);
     m_api->buscarEstado();
     QVERIFY(estado.wait(20000));
     const auto porNo = qvariant_cast<QHash<QString, kr::Estado>>(estado.first().at(0));
@@ -403,7 +398,7 @@ void TesteClienteDados::estadoAoVivo()
 void TesteClienteDados::inventario()
 {
     logar("operador");
-    QSignalSpy recebido(m_api.get(), &kr::ClienteApi::inventarioRecebido);
+    QSignalSpy recebido(m_api, &kr::ClienteApi::inventarioRecebido);
     m_api->buscarInventario(true, kr::RetornoApi{});
     QVERIFY(recebido.wait(20000));
     const auto lista = qvariant_cast<QList<kr::DispositivoCadastro>>(recebido.first().at(0));
@@ -423,8 +418,8 @@ void TesteClienteDados::inventario()
 void TesteClienteDados::inventarioComContextoDestruido()
 {
     logar();
-    QSignalSpy recebido(m_api.get(), &kr::ClienteApi::inventarioRecebido);
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
+    QSignalSpy recebido(m_api, &kr::ClienteApi::inventarioRecebido);
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     bool chamou = false;
     auto tela = std::make_unique<QObject>();
     m_srv->roteirizar(s("/dispositivos.php"), RespostaSimulada::erro(500, s("falhou")));
@@ -461,9 +456,9 @@ void TesteClienteDados::versao()
     logar();
     if (!corpo.isEmpty() || status != 200)
         m_srv->roteirizar(s("/versao.php"), RespostaSimulada::bruta(status, corpo));
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
-    QSignalSpy expirou(m_api.get(), &kr::ClienteApi::sessaoExpirou);
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
+    QSignalSpy expirou(m_api, &kr::ClienteApi::sessaoExpirou);
     QJsonObject recebido;
     QString erroRecebido;
     bool terminou = false;
@@ -510,7 +505,7 @@ void TesteClienteDados::energiaESobre()
 
     // Confirmação vazia ainda vai como texto vazio; a recusa é do servidor.
     QString erro;
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     m_api->pedirEnergiaServidor(s("DESLIGAR"), QString(), [](const QString&) {}, nullptr,
                                 [&](const QString& t) { erro = t; });
     QTRY_VERIFY(!erro.isEmpty());
@@ -540,9 +535,9 @@ void TesteClienteDados::painelAlertasESeries()
 {
     logar();
     m_modelo->dispositivos()[0].status = s("offline");
-    QSignalSpy painel(m_api.get(), &kr::ClienteApi::painelRecebido);
-    QSignalSpy alertas(m_api.get(), &kr::ClienteApi::alertasRecebidos);
-    QSignalSpy series(m_api.get(), &kr::ClienteApi::seriesRecebidas);
+    QSignalSpy painel(m_api, &kr::ClienteApi::painelRecebido);
+    QSignalSpy alertas(m_api, &kr::ClienteApi::alertasRecebidos);
+    QSignalSpy series(m_api, &kr::ClienteApi::seriesRecebidas);
     m_api->buscarPainel();
     m_api->buscarAlertas();
     m_api->buscarSeries(3, 6);
@@ -570,7 +565,7 @@ void TesteClienteDados::painelAlertasESeries()
     QCOMPARE(req.consulta.queryItemValue(s("horas")), s("6"));
     QCOMPARE(m_srv->requisicoesPara(s("/app/dashboard.php")).size(), 1);
 
-    QSignalSpy gravou(m_api.get(), &kr::ClienteApi::gravou);
+    QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     m_api->buscarSeries(999999, 1);
     QVERIFY(gravou.wait(20000));
     QCOMPARE(gravou.first().at(1).toString(), s("carregar os gráficos"));
@@ -614,9 +609,9 @@ void TesteClienteDados::respostaGrandePeloCorpo()
     QFETCH(QString, falha);
     logar();
     m_srv->roteirizar(rota, RespostaSimulada::bruta(status, corpo));
-    QSignalSpy mapa(m_api.get(), &kr::ClienteApi::mapaRecebido);
-    QSignalSpy estado(m_api.get(), &kr::ClienteApi::estadoRecebido);
-    QSignalSpy falhou(m_api.get(), &kr::ClienteApi::falhou);
+    QSignalSpy mapa(m_api, &kr::ClienteApi::mapaRecebido);
+    QSignalSpy estado(m_api, &kr::ClienteApi::estadoRecebido);
+    QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     QSignalSpy& esperado = lido.isEmpty() ? falhou : rota == s("/mapa.php") ? mapa : estado;
     if (rota == s("/mapa.php"))
         m_api->buscarMapa();

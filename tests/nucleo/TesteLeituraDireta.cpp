@@ -195,6 +195,15 @@ void TesteLeituraDireta::igualAoCaminhoComum_data()
     caso("corpo vazio", "", false);
     caso("só brancos", " \n\t ", false);
     caso("brancos em volta", " \r\n{ \"ok\" : true } \n", true);
+    // U+FEFF no começo de um texto ou de uma chave é guardado, como no caminho comum.
+    caso("U+FEFF no status e na chave",
+         "{\"ok\":true,\"dispositivos\":{\"\xef\xbb\xbf" "1\":{\"status\":\"\xef\xbb\xbfon\"},"
+         "\"\\ufeff2\":{\"status\":\"\\ufeffoff\"}},"
+         "\"enlaces\":{\"\xef\xbb\xbf" "3\":{\"entrada_bps\":1},\"\\ufeff4\":{\"saida_bps\":2}}}",
+         true);
+    // O QJsonObject guarda o U+FEFF cru da chave na busca por nome, mas não ao listar as chaves.
+    caso("U+FEFF cru na chave ok", "{\"\xef\xbb\xbfok\":true}", false);
+    caso("U+FEFF escapado na chave ok", R"({"\ufeffok":true})", false);
     // Gramática.
     caso("lixo depois do objeto", R"({"ok":true}x)", false);
     caso("segundo objeto", R"({"ok":true}{})", false);
@@ -326,6 +335,11 @@ void TesteLeituraDireta::textoTraduzido_data()
     QTest::newRow("escapes u") << QByteArray(R"("\u0041\u00e9\u20ac\uFFFF\u0000x")");
     QTest::newRow("par de substitutos") << QByteArray(R"("a\uD83D\uDE00b")");
     QTest::newRow("UTF-8 cru") << QByteArray("\"ação \xe2\x82\xac \xf0\x9f\x98\x80\"");
+    // U+FEFF no começo: cru e sem escapes cai, escapado ou com escapes depois fica.
+    QTest::newRow("U+FEFF cru no começo") << QByteArray("\"\xef\xbb\xbfon\"");
+    QTest::newRow("dois U+FEFF crus no começo") << QByteArray("\"\xef\xbb\xbf\xef\xbb\xbfon\"");
+    QTest::newRow("U+FEFF cru com escape depois") << QByteArray("\"\xef\xbb\xbfo\\nn\"");
+    QTest::newRow("U+FEFF escapado no começo") << QByteArray(R"("\ufeffon")");
 }
 
 void TesteLeituraDireta::textoTraduzido()

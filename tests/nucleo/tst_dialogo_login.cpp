@@ -47,6 +47,8 @@ private Q_SLOTS:
     void retomadaAutomatica();
     void retomadaRecusadaEsqueceSoOToken();
     void retomadaSemConexaoGuardaOToken();
+    void tokenGuardadoAdulteradoEEsquecido_data();
+    void tokenGuardadoAdulteradoEEsquecido();
     void semTokenNaoRetoma();
     void mostrarSenha();
     void capsLock_data();
@@ -240,6 +242,10 @@ void TstDialogoLogin::loginLembrado()
     QCOMPARE(cfg.value(kr::chaves::servidor).toString(), m_srv->url());
     QCOMPARE(cfg.value(kr::chaves::lembrar).toBool(), true);
     QCOMPARE(cfg.value(kr::chaves::lembrarUsuario).toString(), QStringLiteral("ana"));
+    // A senha sai do campo com o login, sem volta pelo desfazer.
+    QCOMPARE(campo(d, "campoSenha")->text(), QString());
+    campo(d, "campoSenha")->undo();
+    QCOMPARE(campo(d, "campoSenha")->text(), QString());
     QTRY_COMPARE(m_cofre.valor(kr::chaves::lembrarToken), m_api->sessao().token);
     QVERIFY(!m_api->sessao().token.isEmpty());
     // O token e a senha nunca vão para as configurações.
@@ -344,6 +350,30 @@ void TstDialogoLogin::retomadaRecusadaEsqueceSoOToken()
     QCOMPARE(cfg.value(kr::chaves::lembrar).toBool(), true);
     QCOMPARE(cfg.value(kr::chaves::lembrarUsuario).toString(), QStringLiteral("ana"));
     QCOMPARE(d.result(), 0);
+}
+
+void TstDialogoLogin::tokenGuardadoAdulteradoEEsquecido_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::newRow("CR LF acrescenta cabeçalho") << QStringLiteral("abc\r\nX-Injetado: sim");
+    QTest::newRow("CR LF CR LF parte a requisição") << QStringLiteral("abc\r\n\r\nGET /estado.php HTTP/1.1");
+    QTest::newRow("espaço no meio") << QStringLiteral("abc def");
+    QTest::newRow("igual no meio") << QStringLiteral("ab=cd");
+}
+
+void TstDialogoLogin::tokenGuardadoAdulteradoEEsquecido()
+{
+    QFETCH(QString, token);
+    lembrar(QStringLiteral("ana"), token);
+    DialogoLogin d(m_api.get());
+    QSignalSpy retomou(m_api.get(), &kr::ClienteApi::retomou);
+    QVERIFY(retomou.wait(20000));
+    QCOMPARE(retomou.first().at(0).toBool(), false);
+    QCOMPARE(retomou.first().at(1).toBool(), true);
+    QCOMPARE(rotuloErro(d)->text(), QStringLiteral("A sessão guardada é inválida. Entre com a senha."));
+    QTRY_VERIFY(!m_cofre.contem(kr::chaves::lembrarToken));
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/sessao.php")).size(), 0);
+    QVERIFY(!m_api->sessao().logado());
 }
 
 void TstDialogoLogin::retomadaSemConexaoGuardaOToken()

@@ -17,7 +17,45 @@ private Q_SLOTS:
     void julgar_data();
     void julgar();
     void sucessoEntregaOObjeto();
+    void corpoAcimaDoTeto();
+    void login_data();
+    void login();
+    void retomada_data();
+    void retomada();
+    void versao_data();
+    void versao();
+    void download_data();
+    void download();
+    void upload_data();
+    void upload();
+    void tokenValido_data();
+    void tokenValido();
 };
+
+namespace {
+
+kr::RespostaBruta bruta(int status, const QByteArray& corpo)
+{
+    kr::RespostaBruta r;
+    r.status = status;
+    r.corpo = corpo;
+    r.servidor = QStringLiteral("http://h:8090");
+    r.erroRede = QStringLiteral("Connection refused");
+    return r;
+}
+
+const QString semConexao = QStringLiteral("Não foi possível falar com http://h:8090 (Connection refused).");
+
+// Colunas comuns das regras próprias: status, corpo, se deu certo e o texto.
+void colunasProprias()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("corpo");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("texto");
+}
+
+} // namespace
 
 void TstRegrasResposta::julgar_data()
 {
@@ -118,6 +156,197 @@ void TstRegrasResposta::sucessoEntregaOObjeto()
     r.corpo = R"({"ok":true,"lista":[1,2,3]})";
     const DesfechoResposta d = kr::julgarResposta(r);
     QCOMPARE(d.objeto.value(QLatin1String("lista")).toArray().size(), 3);
+}
+
+void TstRegrasResposta::corpoAcimaDoTeto()
+{
+    // O teto vale antes de tudo: mesmo um 200 com "ok" ou um 401 com token viram falha com o texto dele.
+    for (const int status : {200, 401, 0}) {
+        kr::RespostaBruta r = bruta(status, R"({"ok":true})");
+        r.tinhaToken = true;
+        r.excedeuLimite = qint64(256) * 1024 * 1024;
+        const DesfechoResposta d = kr::julgarResposta(r);
+        QCOMPARE(d.tipo, Tipo::Falha);
+        QCOMPARE(d.texto, QStringLiteral("a resposta do servidor passou de 256 MiB e foi interrompida"));
+    }
+    kr::RespostaBruta r = bruta(200, {});
+    r.excedeuLimite = 64 * 1024;
+    QCOMPARE(kr::julgarLogin(r).texto,
+             QStringLiteral("entrar: a resposta do servidor passou de 64 KiB e foi interrompida"));
+    QCOMPARE(kr::julgarRetomada(r).texto,
+             QStringLiteral("retomar a sessão: a resposta do servidor passou de 64 KiB e foi interrompida"));
+    QVERIFY(!kr::julgarRetomada(r).tokenRecusado);
+    QCOMPARE(kr::julgarVersao(r).texto,
+             QStringLiteral("consultar as versões: a resposta do servidor passou de 64 KiB e foi interrompida"));
+    r.excedeuLimite = 1000;
+    QCOMPARE(kr::julgarDownload(r, QStringLiteral("baixar a cópia")).texto,
+             QStringLiteral("Falha ao baixar a cópia: a resposta do servidor passou de 1000 bytes e foi interrompida"));
+    QVERIFY(!kr::julgarUpload(r, QStringLiteral("enviar")).ok);
+}
+
+void TstRegrasResposta::login_data()
+{
+    colunasProprias();
+    QTest::newRow("200 com ok e token entra") << 200 << QByteArray(R"({"ok":true,"token":"abc.DEF-1_2~3+4/5=="})")
+                                              << true << QString();
+    QTest::newRow("200 com ok sem token não entra")
+        << 200 << QByteArray(R"({"ok":true})") << false
+        << QStringLiteral("O servidor aceitou o login, mas não enviou o token da sessão.");
+    QTest::newRow("token com CR LF é recusado")
+        << 200 << QByteArray(R"({"ok":true,"token":"abc\r\nX-Injetado: sim"})") << false << kr::textoTokenInvalido();
+    QTest::newRow("token com CR LF CR LF é recusado")
+        << 200 << QByteArray(R"({"ok":true,"token":"a\r\n\r\nGET /estado.php HTTP/1.1"})") << false
+        << kr::textoTokenInvalido();
+    QTest::newRow("token com espaço é recusado")
+        << 200 << QByteArray(R"({"ok":true,"token":"a b"})") << false << kr::textoTokenInvalido();
+    QTest::newRow("token não texto conta como ausente")
+        << 200 << QByteArray(R"({"ok":true,"token":5})") << false
+        << QStringLiteral("O servidor aceitou o login, mas não enviou o token da sessão.");
+    QTest::newRow("200 sem ok") << 200 << QByteArray("{}") << false << QStringLiteral("Usuário ou senha inválidos.");
+    QTest::newRow("401 com mensagem") << 401 << QByteArray(R"({"mensagem":"conta bloqueada"})") << false
+                                      << QStringLiteral("conta bloqueada");
+    QTest::newRow("401 vazio") << 401 << QByteArray() << false << QStringLiteral("Usuário ou senha inválidos.");
+    QTest::newRow("429 vazio") << 429 << QByteArray() << false
+                               << QStringLiteral("Muitas tentativas desta origem. Aguarde e tente de novo.");
+    QTest::newRow("sem resposta") << 0 << QByteArray() << false << semConexao;
+}
+
+void TstRegrasResposta::login()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, corpo);
+    QFETCH(bool, ok);
+    QFETCH(QString, texto);
+    const kr::DesfechoSessao d = kr::julgarLogin(bruta(status, corpo));
+    QCOMPARE(d.ok, ok);
+    QCOMPARE(d.texto, texto);
+    QCOMPARE(d.token.isEmpty(), !ok);
+}
+
+void TstRegrasResposta::retomada_data()
+{
+    colunasProprias();
+    QTest::addColumn<bool>("recusado");
+    QTest::newRow("200 com ok retoma") << 200 << QByteArray(R"({"ok":true})") << true << QString() << false;
+    QTest::newRow("401 recusa o token")
+        << 401 << QByteArray() << false
+        << QStringLiteral("A sessão guardada expirou ou foi encerrada. Entre com a senha.") << true;
+    QTest::newRow("200 ok falso") << 200 << QByteArray(R"({"ok":false})") << false
+                                  << QStringLiteral("O servidor respondeu HTTP 200 ao retomar a sessão.") << false;
+    QTest::newRow("500") << 500 << QByteArray() << false
+                         << QStringLiteral("O servidor respondeu HTTP 500 ao retomar a sessão.") << false;
+    QTest::newRow("sem resposta guarda o token") << 0 << QByteArray() << false << semConexao << false;
+}
+
+void TstRegrasResposta::retomada()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, corpo);
+    QFETCH(bool, ok);
+    QFETCH(QString, texto);
+    QFETCH(bool, recusado);
+    const kr::DesfechoSessao d = kr::julgarRetomada(bruta(status, corpo));
+    QCOMPARE(d.ok, ok);
+    QCOMPARE(d.texto, texto);
+    QCOMPARE(d.tokenRecusado, recusado);
+}
+
+void TstRegrasResposta::versao_data()
+{
+    colunasProprias();
+    QTest::newRow("200 com ok") << 200 << QByteArray(R"({"ok":true,"apps":{}})") << true << QString();
+    QTest::newRow("200 sem ok") << 200 << QByteArray("{}") << false
+                                << QStringLiteral("O servidor respondeu HTTP 200 em /versao.php.");
+    QTest::newRow("404 não informa versões")
+        << 404 << QByteArray() << false << QStringLiteral("Este servidor não informa versões (não tem /versao.php).");
+    QTest::newRow("400 não informa versões")
+        << 400 << QByteArray() << false << QStringLiteral("Este servidor não informa versões (não tem /versao.php).");
+    QTest::newRow("401 é um status como outro")
+        << 401 << QByteArray() << false << QStringLiteral("O servidor respondeu HTTP 401 em /versao.php.");
+    QTest::newRow("sem resposta") << 0 << QByteArray() << false << semConexao;
+}
+
+void TstRegrasResposta::versao()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, corpo);
+    QFETCH(bool, ok);
+    QFETCH(QString, texto);
+    const kr::DesfechoPedido d = kr::julgarVersao(bruta(status, corpo));
+    QCOMPARE(d.ok, ok);
+    QCOMPARE(d.texto, texto);
+}
+
+void TstRegrasResposta::download_data()
+{
+    colunasProprias();
+    QTest::newRow("200 vazio é sucesso") << 200 << QByteArray() << true << QString();
+    QTest::newRow("200 com ok falso é sucesso") << 200 << QByteArray(R"({"ok":false})") << true << QString();
+    QTest::newRow("403 com erro") << 403 << QByteArray(R"({"erro":"sem direito","mensagem":"m"})") << false
+                                  << QStringLiteral("Falha ao baixar: sem direito");
+    QTest::newRow("401 é um status como outro") << 401 << QByteArray() << false << QStringLiteral("Falha ao baixar: HTTP 401");
+    QTest::newRow("204 não é sucesso") << 204 << QByteArray() << false << QStringLiteral("Falha ao baixar: HTTP 204");
+    QTest::newRow("sem resposta") << 0 << QByteArray() << false << semConexao;
+}
+
+void TstRegrasResposta::download()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, corpo);
+    QFETCH(bool, ok);
+    QFETCH(QString, texto);
+    const kr::DesfechoPedido d = kr::julgarDownload(bruta(status, corpo), QStringLiteral("baixar"));
+    QCOMPARE(d.ok, ok);
+    QCOMPARE(d.texto, texto);
+}
+
+void TstRegrasResposta::upload_data()
+{
+    colunasProprias();
+    QTest::newRow("200 com ok falso entrega o objeto") << 200 << QByteArray(R"({"ok":false,"erro":"x"})") << true
+                                                       << QString();
+    QTest::newRow("500 erros concatenados")
+        << 500 << QByteArray(R"({"erros":["", "a", 3, "b"],"erro":"e"})") << false << QStringLiteral("Falha ao enviar: a  b");
+    QTest::newRow("500 erros vazios caem no erro")
+        << 500 << QByteArray(R"({"erros":[""],"erro":"e"})") << false << QStringLiteral("Falha ao enviar: e");
+    QTest::newRow("413 vazio") << 413 << QByteArray() << false << QStringLiteral("Falha ao enviar: HTTP 413");
+    QTest::newRow("sem resposta") << 0 << QByteArray() << false << semConexao;
+}
+
+void TstRegrasResposta::upload()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, corpo);
+    QFETCH(bool, ok);
+    QFETCH(QString, texto);
+    const kr::DesfechoPedido d = kr::julgarUpload(bruta(status, corpo), QStringLiteral("enviar"));
+    QCOMPARE(d.ok, ok);
+    QCOMPARE(d.texto, texto);
+    if (ok)
+        QCOMPARE(d.objeto.value(QLatin1String("erro")).toString(), QStringLiteral("x"));
+}
+
+void TstRegrasResposta::tokenValido_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<bool>("valido");
+    QTest::newRow("hexadecimal") << QStringLiteral("0123abcdef") << true;
+    QTest::newRow("todos os sinais permitidos") << QStringLiteral("aZ9-._~+/") << true;
+    QTest::newRow("iguais no fim") << QStringLiteral("abc==") << true;
+    QTest::newRow("vazio") << QString() << false;
+    QTest::newRow("só iguais") << QStringLiteral("==") << false;
+    QTest::newRow("igual no meio") << QStringLiteral("a=b") << false;
+    QTest::newRow("CR LF") << QStringLiteral("abc\r\nX-Injetado: sim") << false;
+    QTest::newRow("espaço") << QStringLiteral("a b") << false;
+    QTest::newRow("letra acentuada") << QStringLiteral("sessão") << false;
+    QTest::newRow("dois-pontos") << QStringLiteral("a:b") << false;
+}
+
+void TstRegrasResposta::tokenValido()
+{
+    QFETCH(QString, token);
+    QFETCH(bool, valido);
+    QCOMPARE(kr::tokenValido(token), valido);
 }
 
 QTEST_GUILESS_MAIN(TstRegrasResposta)

@@ -8,9 +8,10 @@
 #include "nucleo/CofreMemoria.h"
 #include "widgets/CaixaMensagem.h"
 
+#include "ConfiguracoesTemporarias.h"
 #include "ModeloDemo.h"
-#include "RotasDados.h"
 #include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,7 +35,7 @@ using namespace kr;
 
 namespace {
 
-const QString senha = QStringLiteral("segredo");
+const QString& senha = SessaoSimulada::senha;
 
 ContaSimulada conta(int codigo, const char* usuario, const char* perfil,
                     std::initializer_list<std::pair<const char*, QStringList>> direitos)
@@ -58,7 +59,7 @@ QString corDoIcone(const QComboBox* combo, int i)
 
 } // namespace
 
-class TstJanelaPrincipal : public QObject
+class TesteJanelaPrincipal : public QObject
 {
     Q_OBJECT
 
@@ -97,21 +98,19 @@ private:
     // Espera as respostas da partida, que escrevem na barra de estado.
     void assentar(JanelaPrincipal& j);
 
-    std::unique_ptr<ServidorSimulado> m_srv;
-    std::unique_ptr<ModeloDemo> m_modelo;
-    std::unique_ptr<ClienteApi> m_api;
+    std::unique_ptr<SessaoSimulada> m_sessao;
+    ServidorSimulado* m_srv = nullptr;
+    ModeloDemo* m_modelo = nullptr;
+    ClienteApi* m_api = nullptr;
     CofreMemoria m_cofre;
     std::unique_ptr<QSignalSpy> m_inventarios;
     QList<CaixaMensagem::Pedido> m_caixas;
     QMessageBox::StandardButton m_resposta = QMessageBox::Ok;
 };
 
-void TstJanelaPrincipal::initTestCase()
+void TesteJanelaPrincipal::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
-    // Nome próprio: os testes rodam em paralelo e cada um limpa as suas configurações.
-    QCoreApplication::setApplicationName(QStringLiteral("Cliente-janela"));
+    usarConfiguracoesTemporarias(QStringLiteral("janela"));
     CofreCredenciais::definirPadrao(&m_cofre);
     CaixaMensagem::definirRespondente([this](const CaixaMensagem::Pedido& p) {
         m_caixas.append(p);
@@ -119,13 +118,16 @@ void TstJanelaPrincipal::initTestCase()
     });
 }
 
-void TstJanelaPrincipal::init()
+void TesteJanelaPrincipal::init()
 {
-    QSettings().clear();
+    limparConfiguracoes();
     m_caixas.clear();
     m_resposta = QMessageBox::Ok;
     m_cofre.gravar(chaves::lembrarToken, QStringLiteral("token-lembrado"));
-    m_srv = std::make_unique<ServidorSimulado>();
+    m_sessao = std::make_unique<SessaoSimulada>();
+    m_srv = &m_sessao->servidor();
+    m_modelo = &m_sessao->modelo();
+    m_api = &m_sessao->api();
     m_srv->adicionarConta(conta(1, "admin", "ADMINISTRADOR",
                                 {{"mapa", tudo}, {"redes", tudo}, {"dispositivos", tudo}, {"configuracoes", tudo}}));
     m_srv->adicionarConta(conta(2, "minusculo", "administrador", {{"mapa", tudo}, {"configuracoes", tudo}}));
@@ -133,50 +135,46 @@ void TstJanelaPrincipal::init()
     m_srv->adicionarConta(conta(4, "semmapa", "OPERADOR", {{"dispositivos", ver}, {"hierarquia", ver}}));
     m_srv->adicionarConta(
         conta(5, "operador", "OPERADOR", {{"mapa", {QStringLiteral("ver"), QStringLiteral("editar")}}, {"redes", ver}}));
-    m_modelo = std::make_unique<ModeloDemo>();
-    m_modelo->definirIntervalo(0);
-    registrarRotasDados(*m_srv, *m_modelo);
-    QVERIFY(m_srv->escutar() != 0);
-    m_api = std::make_unique<ClienteApi>();
+    QVERIFY(!m_srv->url().isEmpty());
     ClienteApi::LimitesTempo limites;
     limites.sair = 500;
     m_api->definirLimitesTempo(limites);
-    m_api->definirServidor(m_srv->url());
 }
 
-void TstJanelaPrincipal::cleanup()
+void TesteJanelaPrincipal::cleanup()
 {
     m_inventarios.reset();
-    m_api.reset();
-    m_srv.reset();
-    m_modelo.reset();
+    m_sessao.reset();
+    m_srv = nullptr;
+    m_modelo = nullptr;
+    m_api = nullptr;
     qApp->setStyleSheet(QString());
 }
 
-std::unique_ptr<JanelaPrincipal> TstJanelaPrincipal::abrir(const QString& usuario)
+std::unique_ptr<JanelaPrincipal> TesteJanelaPrincipal::abrir(const QString& usuario)
 {
-    QSignalSpy entrou(m_api.get(), &ClienteApi::entrou);
+    QSignalSpy entrou(m_api, &ClienteApi::entrou);
     m_api->entrar(usuario, senha);
     if (!entrou.wait(10000) || !entrou.first().first().toBool())
         return nullptr;
     m_srv->limparRegistro();
-    m_inventarios = std::make_unique<QSignalSpy>(m_api.get(), &ClienteApi::inventarioRecebido);
-    return std::make_unique<JanelaPrincipal>(m_api.get());
+    m_inventarios = std::make_unique<QSignalSpy>(m_api, &ClienteApi::inventarioRecebido);
+    return std::make_unique<JanelaPrincipal>(m_api);
 }
 
-void TstJanelaPrincipal::esperarMapa(JanelaPrincipal& j)
+void TesteJanelaPrincipal::esperarMapa(JanelaPrincipal& j)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!j.mapa().nos.isEmpty(), 10000);
 }
 
-void TstJanelaPrincipal::assentar(JanelaPrincipal& j)
+void TesteJanelaPrincipal::assentar(JanelaPrincipal& j)
 {
     esperarMapa(j);
     QTRY_VERIFY_WITH_TIMEOUT(!m_inventarios->isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(pedidos("/app/tema.php") >= 1, 10000);
 }
 
-void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
+void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
 {
     QTest::addColumn<QString>("usuario");
     QTest::addColumn<QString>("titulo");
@@ -200,7 +198,7 @@ void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
         << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel" << QStringList{config} << QStringList{mapa, estado, inventario};
 }
 
-void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos()
+void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos()
 {
     QFETCH(QString, usuario);
     QFETCH(QStringList, primeiros);
@@ -246,7 +244,7 @@ void TstJanelaPrincipal::tituloAbasEPrimeirosPedidos()
     }
 }
 
-void TstJanelaPrincipal::consultaAlimentaMapaContadoresESeletor()
+void TesteJanelaPrincipal::consultaAlimentaMapaContadoresESeletor()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
@@ -281,7 +279,7 @@ void TstJanelaPrincipal::consultaAlimentaMapaContadoresESeletor()
     QTRY_VERIFY(pedidos("/estado.php") >= antes + 3);
 }
 
-void TstJanelaPrincipal::avisoDeAtualizacao_data()
+void TesteJanelaPrincipal::avisoDeAtualizacao_data()
 {
     QTest::addColumn<QJsonObject>("atualizacoes");
     QTest::addColumn<QString>("texto"); // vazio: nenhuma caixa
@@ -304,7 +302,7 @@ void TstJanelaPrincipal::avisoDeAtualizacao_data()
         << QJsonObject{{QStringLiteral("versao_disponivel"), QString()}} << QString();
 }
 
-void TstJanelaPrincipal::avisoDeAtualizacao()
+void TesteJanelaPrincipal::avisoDeAtualizacao()
 {
     QFETCH(QJsonObject, atualizacoes);
     QFETCH(QString, texto);
@@ -312,7 +310,7 @@ void TstJanelaPrincipal::avisoDeAtualizacao()
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
     // A consulta do inventário sai depois da de atualizações e volta depois dela.
-    QSignalSpy inventario(m_api.get(), &ClienteApi::inventarioRecebido);
+    QSignalSpy inventario(m_api, &ClienteApi::inventarioRecebido);
     QVERIFY(inventario.wait(10000));
     QCOMPARE(pedidos("/app/atualizacoes.php"), 1);
     if (texto.isEmpty()) {
@@ -326,7 +324,7 @@ void TstJanelaPrincipal::avisoDeAtualizacao()
     QCOMPARE(m_caixas.first().texto, texto);
 }
 
-void TstJanelaPrincipal::temaDaConta_data()
+void TesteJanelaPrincipal::temaDaConta_data()
 {
     QTest::addColumn<QString>("local");
     QTest::addColumn<QString>("daConta");
@@ -340,7 +338,7 @@ void TstJanelaPrincipal::temaDaConta_data()
     QTest::newRow("local inválido começa claro e a conta manda") << "xyz" << "noturno-azul" << "noturno-azul";
 }
 
-void TstJanelaPrincipal::temaDaConta()
+void TesteJanelaPrincipal::temaDaConta()
 {
     QFETCH(QString, local);
     QFETCH(QString, daConta);
@@ -352,7 +350,7 @@ void TstJanelaPrincipal::temaDaConta()
     RespostaSimulada lenta = RespostaSimulada::ok({{QStringLiteral("dispositivos"), QJsonArray()}});
     lenta.atrasoMs = 300;
     m_srv->roteirizar(QStringLiteral("/dispositivos.php"), lenta);
-    QSignalSpy inventario(m_api.get(), &ClienteApi::inventarioRecebido);
+    QSignalSpy inventario(m_api, &ClienteApi::inventarioRecebido);
     auto j = abrir(QStringLiteral("leitor"));
     QVERIFY(j);
     QCOMPARE(j->tema().nome, Tema::porNome(local).nome); // antes da resposta, o tema local
@@ -365,7 +363,7 @@ void TstJanelaPrincipal::temaDaConta()
     QCOMPARE(qApp->styleSheet(), montarEstiloAplicacao(Tema::porNome(esperado)));
 }
 
-void TstJanelaPrincipal::temaPeloMenuGravaNaConta()
+void TesteJanelaPrincipal::temaPeloMenuGravaNaConta()
 {
     auto j = abrir(QStringLiteral("leitor"));
     QVERIFY(j);
@@ -410,14 +408,14 @@ void TstJanelaPrincipal::temaPeloMenuGravaNaConta()
     QCOMPARE(QSettings().value(chaves::tema).toString(), QStringLiteral("escuro"));
 }
 
-void TstJanelaPrincipal::sair_data()
+void TesteJanelaPrincipal::sair_data()
 {
     QTest::addColumn<bool>("confirma");
     QTest::newRow("Não segue tudo como estava") << false;
     QTest::newRow("Sim encerra a sessão e fecha") << true;
 }
 
-void TstJanelaPrincipal::sair()
+void TesteJanelaPrincipal::sair()
 {
     QFETCH(bool, confirma);
     auto j = abrir(QStringLiteral("leitor"));
@@ -448,7 +446,7 @@ void TstJanelaPrincipal::sair()
     QVERIFY(m_srv->tokensAtivos().isEmpty());
 }
 
-void TstJanelaPrincipal::sairComServidorMudo()
+void TesteJanelaPrincipal::sairComServidorMudo()
 {
     auto j = abrir(QStringLiteral("leitor"));
     QVERIFY(j);
@@ -461,7 +459,7 @@ void TstJanelaPrincipal::sairComServidorMudo()
     QTRY_VERIFY_WITH_TIMEOUT(!j->isVisible(), 5000);
 }
 
-void TstJanelaPrincipal::sessaoRevogadaFechaAJanela()
+void TesteJanelaPrincipal::sessaoRevogadaFechaAJanela()
 {
     auto j = abrir(QStringLiteral("leitor"));
     QVERIFY(j);
@@ -476,14 +474,12 @@ void TstJanelaPrincipal::sessaoRevogadaFechaAJanela()
                                                     "fechar; abra de novo para entrar."));
     QVERIFY(!j->isVisible());
     QVERIFY(!m_cofre.contem(chaves::lembrarToken));
-    // A consulta parou: em dez intervalos nenhum pedido novo sai.
-    const int depois = pedidos("/estado.php");
-    QTest::qWait(400);
-    QCOMPARE(pedidos("/estado.php"), depois);
+    // A consulta parou: nenhum pedido novo sai.
+    QVERIFY(!j->consultandoEstado());
     QCOMPARE(m_caixas.size(), 1);
 }
 
-void TstJanelaPrincipal::gravacaoDePosicao_data()
+void TesteJanelaPrincipal::gravacaoDePosicao_data()
 {
     QTest::addColumn<int>("status"); // 0: conexão derrubada; 200: gravada
     QTest::addColumn<QString>("mensagem");
@@ -492,7 +488,7 @@ void TstJanelaPrincipal::gravacaoDePosicao_data()
     QTest::newRow("sem resposta relê o mapa") << 0 << QString();
 }
 
-void TstJanelaPrincipal::gravacaoDePosicao()
+void TesteJanelaPrincipal::gravacaoDePosicao()
 {
     QFETCH(int, status);
     QFETCH(QString, mensagem);
@@ -510,8 +506,8 @@ void TstJanelaPrincipal::gravacaoDePosicao()
         m_srv->roteirizar(QStringLiteral("/posicao_salvar.php"),
                           RespostaSimulada::erro(status, QStringLiteral("Sem permissão para esta ação.")));
     QString mostrado;
-    connect(m_api.get(), &ClienteApi::gravou, j.get(), [&]() { mostrado = j->statusBar()->currentMessage(); });
-    connect(m_api.get(), &ClienteApi::falhou, j.get(), [&]() { mostrado = j->statusBar()->currentMessage(); });
+    connect(m_api, &ClienteApi::gravou, j.get(), [&]() { mostrado = j->statusBar()->currentMessage(); });
+    connect(m_api, &ClienteApi::falhou, j.get(), [&]() { mostrado = j->statusBar()->currentMessage(); });
     const int mapas = pedidos("/mapa.php");
     const int codigo = m_modelo->dispositivos().first().codigo;
     Q_EMIT j->telaMapa()->noMovido(codigo, false, 321, 654);
@@ -531,7 +527,7 @@ void TstJanelaPrincipal::gravacaoDePosicao()
         QCOMPARE(mostrado, mensagem);
 }
 
-void TstJanelaPrincipal::falhaDeOutroPedidoNaoReleOMapa()
+void TesteJanelaPrincipal::falhaDeOutroPedidoNaoReleOMapa()
 {
     auto j = abrir(QStringLiteral("operador"));
     QVERIFY(j);
@@ -543,22 +539,22 @@ void TstJanelaPrincipal::falhaDeOutroPedidoNaoReleOMapa()
     const int mapas = pedidos("/mapa.php");
     Q_EMIT j->telaMapa()->noMovido(m_modelo->dispositivos().first().codigo, false, 10, 20);
     // Enquanto a posição não volta, outro pedido falha: o mapa não é relido por isso.
-    QSignalSpy falhou(m_api.get(), &ClienteApi::falhou);
+    QSignalSpy falhou(m_api, &ClienteApi::falhou);
     m_api->consultarApp(QStringLiteral("/nao_existe.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr);
     QVERIFY(falhou.wait(20000));
-    QSignalSpy gravou(m_api.get(), &ClienteApi::gravou);
+    QSignalSpy gravou(m_api, &ClienteApi::gravou);
     QVERIFY(gravou.wait(20000));
     QCOMPARE(gravou.last().at(0).toBool(), true);
     QCOMPARE(pedidos("/mapa.php"), mapas);
 }
 
-void TstJanelaPrincipal::seletorEContadores()
+void TesteJanelaPrincipal::seletorEContadores()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
     j->definirIntervaloEstado(600000);
     esperarMapa(*j);
-    QSignalSpy estado(m_api.get(), &ClienteApi::estadoRecebido);
+    QSignalSpy estado(m_api, &ClienteApi::estadoRecebido);
     if (j->mapa().nos.isEmpty() || estado.isEmpty())
         estado.wait(2000); // o primeiro estado do servidor chega antes do nosso
 
@@ -640,7 +636,7 @@ void TstJanelaPrincipal::seletorEContadores()
     QCOMPARE(contadores->text(), QStringLiteral("1 rede(s) · 4 dispositivo(s)"));
 }
 
-void TstJanelaPrincipal::botoesDeModoEAvisos()
+void TesteJanelaPrincipal::botoesDeModoEAvisos()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
@@ -691,6 +687,15 @@ void TstJanelaPrincipal::botoesDeModoEAvisos()
              QStringLiteral("Modo Excluir: clique num enlace, objeto ou dispositivo para apagar (Esc cancela)."));
     QVERIFY(!ligar->isChecked());
 
+    // Logo depois do clique no botão, Esc cancela o modo: o foco não fica no botão.
+    QTest::mouseClick(excluir, Qt::LeftButton);
+    QTest::mouseClick(excluir, Qt::LeftButton);
+    QCOMPARE(j->telaMapa()->modo(), TelaMapa::Excluir);
+    QCOMPARE(j->focusWidget(), j->telaMapa());
+    QTest::keyClick(j->focusWidget(), Qt::Key_Escape);
+    QCOMPARE(j->telaMapa()->modo(), TelaMapa::Nenhum);
+    QVERIFY(!excluir->isChecked());
+
     // Um tema novo deixa todos os botões da barra com a mesma altura.
     j->aplicarTemaPorNome(QStringLiteral("noturno-azul"), false);
     const auto botoes = j->findChild<QWidget*>(QStringLiteral("barraMapa"))->findChildren<QPushButton*>();
@@ -700,7 +705,7 @@ void TstJanelaPrincipal::botoesDeModoEAvisos()
     QVERIFY(botoes.first()->minimumHeight() > 0);
 }
 
-void TstJanelaPrincipal::sinaisDoMapa()
+void TesteJanelaPrincipal::sinaisDoMapa()
 {
     auto j = abrir(QStringLiteral("leitor"));
     QVERIFY(j);
@@ -745,7 +750,7 @@ void TstJanelaPrincipal::sinaisDoMapa()
                        "o consumo. ")));
     // O texto é lido logo depois da janela tratar o sinal: outras respostas podem trocá-lo em seguida.
     QString mostrado;
-    connect(m_api.get(), &ClienteApi::gravou, admin.get(), [&]() { mostrado = admin->statusBar()->currentMessage(); });
+    connect(m_api, &ClienteApi::gravou, admin.get(), [&]() { mostrado = admin->statusBar()->currentMessage(); });
     Q_EMIT admin->telaMapa()->redeMovida(2, 30, 40);
     QTRY_COMPARE(pedidos("/posicao_salvar.php"), 1);
     QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/posicao_salvar.php")).first().json().value(QLatin1String("tipo")),
@@ -753,7 +758,7 @@ void TstJanelaPrincipal::sinaisDoMapa()
     QTRY_COMPARE(mostrado, QStringLiteral("mover a rede: salvo."));
 }
 
-void TstJanelaPrincipal::telaCheia()
+void TesteJanelaPrincipal::telaCheia()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
@@ -798,7 +803,7 @@ void TstJanelaPrincipal::telaCheia()
     QVERIFY(!barra->isHidden());
 }
 
-void TstJanelaPrincipal::controlesDaVistaDoMapa()
+void TesteJanelaPrincipal::controlesDaVistaDoMapa()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
@@ -827,7 +832,7 @@ void TstJanelaPrincipal::controlesDaVistaDoMapa()
     QVERIFY(!tela->modoMover());
 }
 
-void TstJanelaPrincipal::redeAbertaVoltaNaProximaJanela()
+void TesteJanelaPrincipal::redeAbertaVoltaNaProximaJanela()
 {
     int escolhida = 0;
     {
@@ -848,7 +853,7 @@ void TstJanelaPrincipal::redeAbertaVoltaNaProximaJanela()
     QCOMPARE(j->telaMapa()->redeAtual(), escolhida);
 }
 
-void TstJanelaPrincipal::consumoDoCartaoDoEnlace()
+void TesteJanelaPrincipal::consumoDoCartaoDoEnlace()
 {
     auto j = abrir(QStringLiteral("admin"));
     QVERIFY(j);
@@ -862,5 +867,5 @@ void TstJanelaPrincipal::consumoDoCartaoDoEnlace()
     QCOMPARE(r.consulta.queryItemValue(QStringLiteral("horas")), QStringLiteral("8"));
 }
 
-QTEST_MAIN(TstJanelaPrincipal)
-#include "tst_janela_principal.moc"
+QTEST_MAIN(TesteJanelaPrincipal)
+#include "TesteJanelaPrincipal.moc"

@@ -35,7 +35,7 @@ QString vh(const EstadoBotao& b)
 
 } // namespace
 
-class TstRegrasJanela : public QObject
+class TesteRegrasJanela : public QObject
 {
     Q_OBJECT
 
@@ -49,7 +49,7 @@ private Q_SLOTS:
     void contadoresNaRede();
 };
 
-void TstRegrasJanela::botoesEdicao_data()
+void TesteRegrasJanela::botoesEdicao_data()
 {
     // Direitos: E editar mapa, R editar redes, X excluir dispositivos; C, Ex, CO do operador_mapa; T todas as redes.
     QTest::addColumn<QString>("direitos");
@@ -73,7 +73,7 @@ void TstRegrasJanela::botoesEdicao_data()
     QTest::newRow("excluir dispositivos sem editar nem operador") << "X" << false << "--" << "--" << "--" << "--";
 }
 
-void TstRegrasJanela::botoesEdicao()
+void TesteRegrasJanela::botoesEdicao()
 {
     QFETCH(QString, direitos);
     DireitosEdicao d;
@@ -92,7 +92,7 @@ void TstRegrasJanela::botoesEdicao()
     QTEST(vh(b.excluir), "excluir");
 }
 
-void TstRegrasJanela::dicasDosBotoes_data()
+void TesteRegrasJanela::dicasDosBotoes_data()
 {
     QTest::addColumn<bool>("todas");
     QTest::addColumn<bool>("editarRedes");
@@ -121,7 +121,7 @@ void TstRegrasJanela::dicasDosBotoes_data()
                           "administrador não podem ser excluídos; Esc cancela).");
 }
 
-void TstRegrasJanela::dicasDosBotoes()
+void TesteRegrasJanela::dicasDosBotoes()
 {
     QFETCH(bool, todas);
     QFETCH(bool, editarRedes);
@@ -137,7 +137,7 @@ void TstRegrasJanela::dicasDosBotoes()
     QTEST(b.excluir.dica, "excluir");
 }
 
-void TstRegrasJanela::resumoDasRedes()
+void TesteRegrasJanela::resumoDasRedes()
 {
     Mapa m;
     m.nos = {no(QStringLiteral("1"), 10), no(QStringLiteral("2"), 10), no(QStringLiteral("3"), 10),
@@ -164,7 +164,7 @@ void TstRegrasJanela::resumoDasRedes()
     QVERIFY(!r.contains(99));
 }
 
-void TstRegrasJanela::contadoresNaRede_data()
+void TesteRegrasJanela::contadoresNaRede_data()
 {
     QTest::addColumn<int>("rede");
     QTest::addColumn<int>("online");
@@ -175,7 +175,7 @@ void TstRegrasJanela::contadoresNaRede_data()
     QTest::newRow("rede sem dispositivos") << 77 << 0 << 0 << 0;
 }
 
-void TstRegrasJanela::contadoresNaRede()
+void TesteRegrasJanela::contadoresNaRede()
 {
     QFETCH(int, rede);
     Mapa m;
@@ -193,5 +193,5 @@ void TstRegrasJanela::contadoresNaRede()
     QCOMPARE(contarDispositivos(m), 5);
 }
 
-QTEST_GUILESS_MAIN(TstRegrasJanela)
-#include "tst_regras_janela.moc"
+QTEST_GUILESS_MAIN(TesteRegrasJanela)
+#include "TesteRegrasJanela.moc"

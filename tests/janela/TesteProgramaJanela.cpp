@@ -5,10 +5,8 @@
 #include "nucleo/ChavesConfiguracao.h"
 #include "nucleo/CofreChaveiro.h"
 
-#include "ContasDemo.h"
-#include "ModeloDemo.h"
-#include "RotasDados.h"
 #include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -17,7 +15,7 @@
 
 using namespace kr;
 
-class TstProgramaJanela : public QObject
+class TesteProgramaJanela : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +24,7 @@ private Q_SLOTS:
     void retomaEConsultaACada5s();
 };
 
-void TstProgramaJanela::initTestCase()
+void TesteProgramaJanela::initTestCase()
 {
     // As mesmas identidades do programa: ele lê estas configurações e este cofre.
     QCoreApplication::setOrganizationName(QStringLiteral("KR_Riruradorovir"));
@@ -38,14 +36,11 @@ void TstProgramaJanela::initTestCase()
     }
 }
 
-void TstProgramaJanela::retomaEConsultaACada5s()
+void TesteProgramaJanela::retomaEConsultaACada5s()
 {
-    ServidorSimulado srv;
-    adicionarContasDemo(srv, QStringLiteral("senha-de-teste"));
-    ModeloDemo modelo;
-    modelo.definirIntervalo(0);
-    registrarRotasDados(srv, modelo);
-    QVERIFY(srv.escutar() != 0);
+    SessaoSimulada sessao;
+    ServidorSimulado& srv = sessao.servidor();
+    QVERIFY(!srv.url().isEmpty());
 
     // Quando cada "/estado.php" chegou, pelo relógio deste processo.
     QElapsedTimer relogio;
@@ -106,5 +101,5 @@ void TstProgramaJanela::retomaEConsultaACada5s()
     }
 }
 
-QTEST_GUILESS_MAIN(TstProgramaJanela)
-#include "tst_programa_janela.moc"
+QTEST_GUILESS_MAIN(TesteProgramaJanela)
+#include "TesteProgramaJanela.moc"
