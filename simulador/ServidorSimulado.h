@@ -79,7 +79,12 @@ public:
     QString temaDaConta(const QString& usuario) const { return m_temas.value(usuario); }
     void definirTemaDaConta(const QString& usuario, const QString& tema) { m_temas.insert(usuario, tema); }
     // Objeto "atualizacoes" de "/app/atualizacoes.php"; vazio: nada anunciado.
-    void definirAtualizacoes(const QJsonObject& atualizacoes) { m_atualizacoes = atualizacoes; }
+    // Um objeto fixo dado aqui vale mais que a fonte das rotas das telas.
+    void definirAtualizacoes(const QJsonObject& atualizacoes)
+    {
+        m_atualizacoes = atualizacoes;
+        m_fonteAtualizacoes = {};
+    }
     // Com uma fonte, "/app/atualizacoes.php" responde o que ela dá a cada leitura.
     void definirFonteAtualizacoes(std::function<QJsonObject()> fonte) { m_fonteAtualizacoes = std::move(fonte); }
 

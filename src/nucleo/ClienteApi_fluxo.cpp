@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -52,7 +53,10 @@ void ClienteApi::baixarParaArquivo(const QString& caminho, const QString& destin
             aoConcluir(FalhaArquivo::Transferencia, 0);
         return;
     }
-    QNetworkReply* resposta = m_rede.get(montarRequisicao(QLatin1String("/app") + caminho, m_limites.arquivo));
+    const QString completo = QLatin1String("/app") + caminho;
+    // Sem teto de tamanho: o corpo vai para o disco, não para a memória.
+    QNetworkReply* resposta =
+        enviar({completo, m_limites.arquivo, false, m_sessao.token, std::numeric_limits<qint64>::max()});
     resposta->setReadBufferSize(tamanhoDaJanela);
     auto fluxo = std::make_shared<Fluxo>();
 
@@ -97,43 +101,31 @@ void ClienteApi::baixarParaArquivo(const QString& caminho, const QString& destin
     });
 
     connect(resposta, &QNetworkReply::finished, this,
-            [this, resposta, fluxo, gravar, aoConcluir, oQue, guarda = Guarda(contexto)]() {
-                resposta->deleteLater();
+            [this, resposta, completo, fluxo, gravar, aoConcluir, oQue, guarda = GuardaContexto(contexto)]() {
                 const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                 if (status == 200 && fluxo->falha == FalhaArquivo::Nenhuma && resposta->isOpen()
                     && resposta->error() == QNetworkReply::NoError)
                     gravar(resposta->readAll());
-                const auto terminar = [&](FalhaArquivo falha) {
-                    if (fluxo->arquivo && falha != FalhaArquivo::Nenhuma)
-                        fluxo->arquivo->cancelWriting();
-                    fluxo->arquivo.reset();
-                    if (guarda.vivo() && aoConcluir)
-                        aoConcluir(falha, falha == FalhaArquivo::Nenhuma ? fluxo->bytes : 0);
-                };
-                if (fluxo->falha != FalhaArquivo::Nenhuma)
-                    return terminar(fluxo->falha);
-                if (status == 200 && resposta->error() == QNetworkReply::NoError) {
-                    if (!fluxo->conferido) // menos bytes que o prefixo
-                        return terminar(FalhaArquivo::Prefixo);
-                    if (!fluxo->arquivo->commit())
-                        return terminar(FalhaArquivo::Gravacao);
-                    return terminar(FalhaArquivo::Nenhuma);
-                }
-                if (guarda.vivo()) {
-                    if (status == 0) {
-                        Q_EMIT falhou(textoSemConexao(m_servidor, resposta->errorString()));
-                    } else if (status == 200) {
-                        Q_EMIT falhou(tr("Falha ao %1: %2").arg(oQue, resposta->errorString()));
-                    } else {
-                        if (resposta->isOpen())
-                            fluxo->corpoDeErro += resposta->readAll();
-                        QString detalhe = objetoDoCorpo(fluxo->corpoDeErro).value(QLatin1String("erro")).toString();
-                        if (detalhe.isEmpty())
-                            detalhe = tr("HTTP %1").arg(status);
-                        Q_EMIT falhou(tr("Falha ao %1: %2").arg(oQue, detalhe));
+                RespostaBruta bruta = colherResposta(resposta, completo);
+                bruta.corpo.prepend(fluxo->corpoDeErro);
+                FalhaArquivo falha = fluxo->falha;
+                if (falha == FalhaArquivo::Nenhuma) {
+                    const DesfechoPedido d = julgarDownload(bruta, oQue);
+                    if (!d.ok) {
+                        falha = FalhaArquivo::Transferencia;
+                        if (guarda.vivo())
+                            Q_EMIT falhou(d.texto);
+                    } else if (!fluxo->conferido) {
+                        falha = FalhaArquivo::Prefixo; // menos bytes que o prefixo
+                    } else if (!fluxo->arquivo->commit()) {
+                        falha = FalhaArquivo::Gravacao;
                     }
                 }
-                terminar(FalhaArquivo::Transferencia);
+                if (fluxo->arquivo && falha != FalhaArquivo::Nenhuma)
+                    fluxo->arquivo->cancelWriting();
+                fluxo->arquivo.reset();
+                if (guarda.vivo() && aoConcluir)
+                    aoConcluir(falha, falha == FalhaArquivo::Nenhuma ? fluxo->bytes : 0);
             });
 }
 
