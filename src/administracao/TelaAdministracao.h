@@ -113,7 +113,18 @@ private:
     void mostrarAtualizacoes(const QJsonObject& atualizacoes);
     void ajustarBotoesAtualizacao();
     QWidget* campoComAjuda(QWidget* pai, QWidget* editor, const QString& ajuda);
-    void aoResponderAcaoAtualizacao(QPushButton* botao, const QString& texto);
+    // Verificar, aplicar e cancelar: o mesmo caminho do clique à resposta.
+    struct AcaoAtualizacao {
+        QPushButton* botao;
+        QString textoOcupado;
+        QString caminho;
+        QJsonObject corpo;
+        QString oQue;
+        QString avisoOk;
+        QString falha; // "%1": o texto do erro
+        bool recarregarNaFalha;
+    };
+    void pedirAcaoAtualizacao(const AcaoAtualizacao& acao);
 
     // Usuários e matriz (_usuarios.cpp).
     QWidget* montarAbaUsuarios();

@@ -383,32 +383,42 @@ void TelaAdministracao::ajustarBotoesAtualizacao()
     m_botaoSalvarAtualizacoes->setEnabled(b.salvar && !m_salvandoAtualizacoes);
 }
 
-void TelaAdministracao::aoResponderAcaoAtualizacao(QPushButton* botao, const QString& texto)
+void TelaAdministracao::pedirAcaoAtualizacao(const AcaoAtualizacao& acao)
 {
-    m_ocupadoComAtualizacao = false;
-    ajustarBotoesAtualizacao();
-    botao->setText(texto);
+    // Uma ação por vez: os três botões ficam presos, também nas releituras, até a resposta.
+    m_ocupadoComAtualizacao = true;
+    for (QPushButton* b : {m_botaoVerificar, m_botaoAplicar, m_botaoCancelarAtualizacao})
+        b->setEnabled(false);
+    const QString texto = acao.botao->text();
+    acao.botao->setText(acao.textoOcupado);
+    const auto responder = [this, botao = acao.botao, texto] {
+        m_ocupadoComAtualizacao = false;
+        ajustarBotoesAtualizacao();
+        botao->setText(texto);
+    };
+    m_api->enviarApp(
+        acao.caminho, acao.corpo,
+        [this, responder, avisoOk = acao.avisoOk](const QJsonObject& r) {
+            responder();
+            mostrarAtualizacoes(atualizacoesDe(r));
+            Q_EMIT aviso(avisoOk);
+        },
+        acao.oQue, this,
+        [this, responder, falha = acao.falha, recarregar = acao.recarregarNaFalha](const QString& erro) {
+            responder();
+            Q_EMIT aviso(falha.arg(erro));
+            if (recarregar)
+                carregarAtualizacoes();
+        });
 }
 
 void TelaAdministracao::verificarAtualizacoesAgora()
 {
-    m_ocupadoComAtualizacao = true;
-    for (QPushButton* b : {m_botaoVerificar, m_botaoAplicar, m_botaoCancelarAtualizacao})
-        b->setEnabled(false);
-    m_botaoVerificar->setText(tr("Verificando…"));
-    m_api->enviarApp(
-        QStringLiteral("/atualizacoes_verificar.php"), QJsonObject(),
-        [this](const QJsonObject& r) {
-            aoResponderAcaoAtualizacao(m_botaoVerificar, tr("Verificar agora"));
-            mostrarAtualizacoes(atualizacoesDe(r));
-            Q_EMIT aviso(tr("Verificação pedida. O serviço consulta o endereço das versões em instantes; esta tela se "
-                            "atualiza sozinha."));
-        },
-        tr("pedir a verificação de versão"), this,
-        [this](const QString& erro) {
-            aoResponderAcaoAtualizacao(m_botaoVerificar, tr("Verificar agora"));
-            Q_EMIT aviso(tr("Não foi possível pedir a verificação: %1").arg(erro));
-        });
+    pedirAcaoAtualizacao({m_botaoVerificar, tr("Verificando…"), QStringLiteral("/atualizacoes_verificar.php"), {},
+                          tr("pedir a verificação de versão"),
+                          tr("Verificação pedida. O serviço consulta o endereço das versões em instantes; esta tela "
+                             "se atualiza sozinha."),
+                          tr("Não foi possível pedir a verificação: %1"), false});
 }
 
 void TelaAdministracao::aplicarAtualizacaoAgora()
@@ -429,24 +439,11 @@ void TelaAdministracao::aplicarAtualizacaoAgora()
     escolha.escape = 0;
     if (CaixaMensagem::escolher(this, escolha) != 1)
         return;
-    m_ocupadoComAtualizacao = true;
-    for (QPushButton* b : {m_botaoVerificar, m_botaoAplicar, m_botaoCancelarAtualizacao})
-        b->setEnabled(false);
-    m_botaoAplicar->setText(tr("Agendando…"));
-    m_api->enviarApp(
-        QStringLiteral("/atualizacoes_aplicar.php"), QJsonObject(),
-        [this](const QJsonObject& r) {
-            aoResponderAcaoAtualizacao(m_botaoAplicar, tr("Atualizar agora"));
-            mostrarAtualizacoes(atualizacoesDe(r));
-            Q_EMIT aviso(tr("Atualização agendada. O serviço começa em instantes; acompanhe a situação na aba "
-                            "Atualizações."));
-        },
-        tr("agendar a atualização"), this,
-        [this](const QString& erro) {
-            aoResponderAcaoAtualizacao(m_botaoAplicar, tr("Atualizar agora"));
-            Q_EMIT aviso(tr("Não foi possível agendar a atualização: %1").arg(erro));
-            carregarAtualizacoes();
-        });
+    pedirAcaoAtualizacao({m_botaoAplicar, tr("Agendando…"), QStringLiteral("/atualizacoes_aplicar.php"), {},
+                          tr("agendar a atualização"),
+                          tr("Atualização agendada. O serviço começa em instantes; acompanhe a situação na aba "
+                             "Atualizações."),
+                          tr("Não foi possível agendar a atualização: %1"), true});
 }
 
 void TelaAdministracao::cancelarAtualizacaoAgendada()
@@ -466,23 +463,9 @@ void TelaAdministracao::cancelarAtualizacaoAgendada()
     escolha.escape = 0;
     if (CaixaMensagem::escolher(this, escolha) != 1)
         return;
-    m_ocupadoComAtualizacao = true;
-    for (QPushButton* b : {m_botaoVerificar, m_botaoAplicar, m_botaoCancelarAtualizacao})
-        b->setEnabled(false);
-    m_botaoCancelarAtualizacao->setText(tr("Cancelando…"));
-    m_api->enviarApp(
-        QStringLiteral("/atualizacoes_cancelar.php"), QJsonObject{{QStringLiteral("codigo"), m_andamentoCodigo}},
-        [this](const QJsonObject& r) {
-            aoResponderAcaoAtualizacao(m_botaoCancelarAtualizacao, tr("Cancelar"));
-            mostrarAtualizacoes(atualizacoesDe(r));
-            Q_EMIT aviso(tr("Atualização cancelada."));
-        },
-        tr("cancelar a atualização"), this,
-        [this](const QString& erro) {
-            aoResponderAcaoAtualizacao(m_botaoCancelarAtualizacao, tr("Cancelar"));
-            Q_EMIT aviso(tr("Não foi possível cancelar: %1").arg(erro));
-            carregarAtualizacoes();
-        });
+    pedirAcaoAtualizacao({m_botaoCancelarAtualizacao, tr("Cancelando…"), QStringLiteral("/atualizacoes_cancelar.php"),
+                          QJsonObject{{QStringLiteral("codigo"), m_andamentoCodigo}}, tr("cancelar a atualização"),
+                          tr("Atualização cancelada."), tr("Não foi possível cancelar: %1"), true});
 }
 
 void TelaAdministracao::salvarAtualizacoes()
