@@ -51,6 +51,8 @@ public:
 
     // Contas e sessões.
     void adicionarConta(const ContaSimulada& conta);
+    QList<ContaSimulada> contas() const { return m_contas.values(); }
+    void removerConta(const QString& usuario) { m_contas.remove(usuario); }
     const ContaSimulada* contaPorUsuario(const QString& usuario) const;
     QString abrirSessao(const QString& usuario); // token novo, ou vazio se não há a conta
     const ContaSimulada* contaDoToken(const QString& token) const;
@@ -79,7 +81,14 @@ public:
     QString temaDaConta(const QString& usuario) const { return m_temas.value(usuario); }
     void definirTemaDaConta(const QString& usuario, const QString& tema) { m_temas.insert(usuario, tema); }
     // Objeto "atualizacoes" de "/app/atualizacoes.php"; vazio: nada anunciado.
-    void definirAtualizacoes(const QJsonObject& atualizacoes) { m_atualizacoes = atualizacoes; }
+    // Um objeto fixo dado aqui vale mais que a fonte das rotas das telas.
+    void definirAtualizacoes(const QJsonObject& atualizacoes)
+    {
+        m_atualizacoes = atualizacoes;
+        m_fonteAtualizacoes = {};
+    }
+    // Com uma fonte, "/app/atualizacoes.php" responde o que ela dá a cada leitura.
+    void definirFonteAtualizacoes(std::function<QJsonObject()> fonte) { m_fonteAtualizacoes = std::move(fonte); }
 
 Q_SIGNALS:
     void requisicaoRecebida(const kr::RequisicaoRegistrada& requisicao);
@@ -104,6 +113,7 @@ private:
     QHash<QString, QByteArray> m_pacotes;
     QHash<QString, QString> m_temas; // por usuário
     QJsonObject m_atualizacoes;
+    std::function<QJsonObject()> m_fonteAtualizacoes;
 
     friend void registrarRotasBase(ServidorSimulado& servidor);
     friend void registrarRotasAtualizacao(ServidorSimulado& servidor);

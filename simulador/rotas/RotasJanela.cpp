@@ -21,7 +21,9 @@ void registrarRotasJanela(ServidorSimulado& srv)
 
     srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/atualizacoes.php"), true, QStringLiteral("configuracoes"), QStringLiteral("ver"),
                    [servidor](const ServidorSimulado::Contexto&) {
-                       return RespostaSimulada::ok({{QStringLiteral("atualizacoes"), servidor->m_atualizacoes}});
+                       return RespostaSimulada::ok({{QStringLiteral("atualizacoes"), servidor->m_fonteAtualizacoes
+                                                                            ? servidor->m_fonteAtualizacoes()
+                                                                            : servidor->m_atualizacoes}});
                    }});
 }
 

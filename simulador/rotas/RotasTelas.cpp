@@ -3,6 +3,7 @@
 #include "RotasCadastros.h"
 #include "ModeloDemo.h"
 #include "RotasComunicacao.h"
+#include "RotasAdministracao.h"
 #include "RotasDados.h"
 #include "RotasServidor.h"
 #include "RotasAgente.h"
@@ -20,6 +21,8 @@ void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
     registrarRotasAgente(servidor, modelo);
     registrarRotasComunicacao(servidor, modelo.intervalo());
     registrarRotasFicha(servidor, modelo);
+    registrarRotasAdministracao(servidor);
+    registrarRotasAtualizacoesEBackup(servidor);
 }
 
 } // namespace kr

@@ -87,6 +87,7 @@ void JanelaPrincipal::montarAbas()
     registrarJanelasPorCodigo();
     montarAbasCadastros();
     montarComunicacao();
+    montarAbaAdministracao();
     if (m_api->sessao().pode(QStringLiteral("servidor"), QStringLiteral("ver")))
         montarAbaServidor();
 

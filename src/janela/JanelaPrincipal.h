@@ -35,6 +35,7 @@ class TelaComunicacao;
 class FichaDispositivo;
 class JanelaConsumo;
 class TelaPainel;
+class TelaAdministracao;
 
 // A janela que fica de pé depois do login: abas por direito, barra global,
 // barra de estado, o estado ao vivo a cada 5 s e a distribuição de tudo o que o
@@ -74,6 +75,9 @@ public:
     bool telaCheia() const { return m_telaCheia; }
 
     void aplicarTemaPorNome(const QString& nome, bool salvarNaConta);
+    TelaAdministracao* telaAdministracao() const { return m_telaAdministracao; }
+    // "Configurações" atual com a aba interna cujo título começa com `titulo`.
+    void mostrarAbaDeConfiguracao(const QString& titulo);
     void definirTelaCheia(bool ligar);
 
     // Contrato das telas: cada tela (ou tipo de janela por código) se registra
@@ -143,6 +147,10 @@ private:
     // Painel e janelas por código (JanelaPrincipal_janelas.cpp).
     void montarAbaPainel();
     void registrarJanelasPorCodigo();
+    // Aba "Configurações" (JanelaPrincipal_administracao.cpp).
+    void montarAbaAdministracao();
+    void mostrarMinhaSenha();
+    QPushButton* montarBotaoConfiguracoes(QWidget* pai);
 
     // Aba do mapa e tela cheia (JanelaPrincipal_abaMapa.cpp).
     void montarAbaMapa();
@@ -156,6 +164,7 @@ private:
     Tema m_tema;
     QTabWidget* m_abas = nullptr;
     TelaPainel* m_telaPainel = nullptr;
+    TelaAdministracao* m_telaAdministracao = nullptr;
 
     TelaMapa* m_telaMapa = nullptr;
     TelaServidor* m_telaServidor = nullptr;

@@ -65,7 +65,6 @@ void JanelaPrincipal::montarBarraGlobal()
         CaixaMensagem::executar(&dialogo);
     });
 
-    // A entrada do próprio usuário (a página da senha) chega com a sua tela.
     m_botaoTema = new QToolButton(m_barraGlobal);
     m_botaoTema->setObjectName(QStringLiteral("botaoTema"));
     m_botaoTema->setText(tr("Tema"));
@@ -86,6 +85,14 @@ void JanelaPrincipal::montarBarraGlobal()
     }
     m_botaoTema->setMenu(menu);
     m_barraGlobal->addWidget(m_botaoTema);
+
+    const Sessao& sessao = m_api->sessao();
+    QAction* acaoUsuario = m_barraGlobal->addAction(
+        sessao.permissao == QLatin1String("ADMINISTRADOR") ? tr("%1 (%2)").arg(sessao.nome, sessao.permissao)
+                                                           : sessao.nome);
+    acaoUsuario->setObjectName(QStringLiteral("acaoUsuario"));
+    acaoUsuario->setToolTip(tr("Trocar a minha senha"));
+    connect(acaoUsuario, &QAction::triggered, this, &JanelaPrincipal::mostrarMinhaSenha);
 
     QAction* acaoSair = m_barraGlobal->addAction(tr("Sair"));
     acaoSair->setObjectName(QStringLiteral("acaoSair"));

@@ -205,6 +205,8 @@ QWidget* JanelaPrincipal::montarBarraMapa(QWidget* pagina)
                        static_cast<QWidget*>(m_botaoObjeto), static_cast<QWidget*>(m_botaoLigar),
                        static_cast<QWidget*>(m_botaoExcluir)})
         fluxo->addWidget(w);
+    if (QPushButton* configuracoes = montarBotaoConfiguracoes(m_barraMapa))
+        fluxo->addWidget(configuracoes);
     fluxo->adicionarEspaco(14);
     fluxo->addWidget(legenda);
 

@@ -93,6 +93,11 @@ public:
                        const QObject* contexto);
     void enviarArquivo(const QString& caminho, const QString& campo, const QString& arquivo,
                        const AoOkJson& aoConcluir, const QString& oQue, const QObject* contexto);
+    // Download em fluxo direto para `destino` (QSaveFile; ClienteApi_fluxo.cpp).
+    enum class FalhaArquivo { Nenhuma, Transferencia, Prefixo, Gravacao };
+    using AoBaixarParaArquivo = std::function<void(FalhaArquivo falha, qint64 bytes)>;
+    void baixarParaArquivo(const QString& caminho, const QString& destino, const QByteArray& prefixo,
+                           const AoBaixarParaArquivo& aoConcluir, const QString& oQue, const QObject* contexto);
 
     void buscarCredencial(const QString& contexto, int codigo, const AoResponderCredencial& aoResponder,
                           const QObject* dono);

@@ -189,22 +189,24 @@ void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
     const QString mapa = QStringLiteral("/mapa.php");
     const QString estado = QStringLiteral("/estado.php");
     const QString inventario = QStringLiteral("/dispositivos.php");
+    const QString config = QStringLiteral("Configurações"); // sempre existe
     QTest::newRow("administrador vê o perfil e confere atualizações")
         << "admin" << "Ana 1 (ADMINISTRADOR) · versão 1.0.12 — Orvel"
-        << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Mapa"), QStringLiteral("Redes")}
+        << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Mapa"), QStringLiteral("Redes"), config}
         << QStringList{mapa, estado, QStringLiteral("/app/atualizacoes.php"), inventario};
     QTest::newRow("administrador em minúsculas é perfil comum")
-        << "minusculo" << "Ana 2 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa")}
+        << "minusculo" << "Ana 2 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa"), config}
         << QStringList{mapa, estado, inventario};
     QTest::newRow("somente leitura com mapa") << "leitor" << "Ana 3 · versão 1.0.12 — Orvel"
-                                              << QStringList{QStringLiteral("Mapa")}
+                                              << QStringList{QStringLiteral("Mapa"), config}
                                               << QStringList{mapa, estado, inventario};
     QTest::newRow("com o servidor, a aba Servidor por último")
-        << "servidor" << "Ana 6 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa"), QStringLiteral("Servidor")}
+        << "servidor" << "Ana 6 · versão 1.0.12 — Orvel"
+        << QStringList{QStringLiteral("Mapa"), config, QStringLiteral("Servidor")}
         << QStringList{mapa, estado, inventario};
     QTest::newRow("sem ver o mapa não há aba Mapa")
         << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel"
-        << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Hierarquia"), QStringLiteral("Cidades")}
+        << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Hierarquia"), QStringLiteral("Cidades"), config}
         << QStringList{mapa, estado, inventario};
 }
 
@@ -700,7 +702,7 @@ void TesteJanelaPrincipal::botoesDeModoEAvisos()
     auto* ligar = j->findChild<QPushButton*>(QStringLiteral("botaoLigar"));
     auto* objeto = j->findChild<QPushButton*>(QStringLiteral("botaoObjeto"));
     auto* dispositivo = j->findChild<QPushButton*>(QStringLiteral("botaoDispositivo"));
-    auto* excluir = j->findChild<QPushButton*>(QStringLiteral("perigo"));
+    auto* excluir = j->paginaMapa()->findChild<QPushButton*>(QStringLiteral("perigo"));
     QVERIFY(ligar && objeto && dispositivo && excluir);
     QCOMPARE(excluir->text(), QStringLiteral("Excluir"));
 
