@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "widgets/CampoForm.h"
 #include "widgets/Tema.h"
 
 class QCheckBox;
@@ -247,8 +248,8 @@ private:
     QPushButton* m_botaoEditarUsuario = nullptr;
     QPushButton* m_botaoDesativar = nullptr;
     QJsonArray m_usuarios;
-    QList<QPair<QString, QString>> m_perfis;
-    QList<QPair<QString, QString>> m_acessosIa;
+    CampoForm::Opcoes m_perfis;
+    CampoForm::Opcoes m_acessosIa;
     QStringList m_perfisSemIa;
     bool m_podeDesativar = false;
     QLabel* m_rotuloOrigemMatriz = nullptr;

@@ -192,7 +192,7 @@ void TelaAdministracao::formularioUsuario(int codigo, const QJsonObject& valores
     for (const QJsonValue& v : valores.value(QLatin1String("quimel_modelos")).toArray())
         opcoesModelo.append({v.toString(), v.toString()});
     const bool modeloListado = std::any_of(opcoesModelo.cbegin(), opcoesModelo.cend(),
-                                           [&](const auto& par) { return par.second == modeloAtual; });
+                                           [&](const auto& par) { return par.valor == modeloAtual; });
     if (!modeloAtual.isEmpty() && !modeloListado)
         opcoesModelo.prepend({modeloAtual, modeloAtual});
 

@@ -30,10 +30,6 @@ int inteiroJson(const QJsonValue& v)
     return int(x);
 }
 
-QString textoJson(const QJsonObject& o, const QString& chave)
-{
-    return o.value(chave).toString();
-}
 
 QString textoIdadeColeta(const QString& atualizado, const QDateTime& agoraUtc)
 {
@@ -126,6 +122,8 @@ QColor corDoCcq(int ccq, const Tema& tema)
     return tema.erro;
 }
 
+namespace consumo {
+
 QString formatarBytes(double valor)
 {
     static const char* const unidades[] = {"B", "kB", "MB", "GB", "TB"};
@@ -141,13 +139,15 @@ QString formatarBytes(double valor)
     return QStringLiteral("%1 %2").arg(numero, QLatin1String(unidades[passos]));
 }
 
+} // namespace consumo
+
 QString linhaResumo(const QString& rotulo, const QColor& cor, const QJsonObject& o)
 {
     const QString taxas = QStringLiteral("média %1 · pico %2")
                               .arg(formatarBps(o.value(QLatin1String("media_bps")).toDouble(0)),
                                    formatarBps(o.value(QLatin1String("max_bps")).toDouble(0)));
     return QStringLiteral("<span style=\"color:%1\">●</span> %2: <b>%3</b> &nbsp;<span>%4</span>")
-        .arg(cor.name(), rotulo.toHtmlEscaped(), formatarBytes(o.value(QLatin1String("total_bytes")).toDouble(0)),
+        .arg(cor.name(), rotulo.toHtmlEscaped(), consumo::formatarBytes(o.value(QLatin1String("total_bytes")).toDouble(0)),
              taxas.toHtmlEscaped());
 }
 

@@ -22,8 +22,8 @@ bool presente(const QJsonValue& v);
 // Número JSON como inteiro: arredonda metade para longe do zero e limita ao
 // intervalo de int (-61.5 dBm é -62, nunca 0); o que não é número vale 0.
 int inteiroJson(const QJsonValue& v);
-// Texto JSON; outro tipo vale vazio.
-QString textoJson(const QJsonObject& o, const QString& chave);
+// Texto JSON; outro tipo vale vazio (a mesma função das regras do vigia).
+QString textoJson(const QJsonObject& objeto, const QString& chave);
 
 // "atualizado agora", "atualizado há %1 s", "atualizado há %1 min",
 // "sem coleta recente" (vazio) ou vazio (data que não se lê).
@@ -42,8 +42,11 @@ double chaveIpv4(const QString& ip);
 QColor corDoSinal(int dbm, const Tema& tema);
 QColor corDoCcq(int ccq, const Tema& tema);
 
-// Bytes em passos de 1000: "999 B", "1.5 kB", "2 MB", "1000 kB".
+// Bytes em passos de 1000: "999 B", "1.5 kB", "2 MB", "1000 kB". O do consumo
+// dos enlaces; o do painel do servidor (passos de 1024) tem o mesmo nome.
+namespace consumo {
 QString formatarBytes(double valor);
+} // namespace consumo
 // Uma linha do resumo de consumo (rich text, com o que vem de fora escapado).
 QString linhaResumo(const QString& rotulo, const QColor& cor, const QJsonObject& o);
 

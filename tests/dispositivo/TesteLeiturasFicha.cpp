@@ -95,7 +95,7 @@ void TesteLeiturasFicha::formatos()
     else if (funcao == QLatin1String("tamanho"))
         obtido = formatarTamanho(valor);
     else
-        obtido = formatarBytes(valor.toDouble());
+        obtido = consumo::formatarBytes(valor.toDouble());
     QTEST(obtido, "esperado");
 }
 

@@ -202,12 +202,14 @@ void TesteAuxiliares::listaCabeAEntradaMaisLongaLaEmbaixo()
 }
 
 void TesteAuxiliares::trocarCelulaSoQuandoMuda()
+{
     QTableWidget t(3, 2);
     for (int l = 0; l < 3; ++l) {
         auto* item = new QTableWidgetItem(QStringLiteral("n%1").arg(2 - l));
         item->setData(Qt::UserRole, 10 + l);
         t.setItem(l, 0, item);
         t.setItem(l, 1, new kr::ItemNumerico(QString::number(l), l));
+    }
     t.setSortingEnabled(true);
     t.sortByColumn(0, Qt::AscendingOrder);
     QTableWidgetItem* antes = t.item(1, 0);
