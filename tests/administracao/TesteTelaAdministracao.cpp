@@ -116,11 +116,12 @@ void TesteTelaAdministracao::abasPorDireito_data()
 
     QTest::newRow("administrador vê tudo")
         << "admin"
-        << QStringList{sistema} + L({"Backup", "Atualizações", "Usuários", "Matriz de permissões", "Minha senha"})
+        << QStringList{sistema}
+               + L({"Backup", "Atualizações", "Usuários", "Matriz de permissões", "Vigia da IA", "Minha senha"})
         << L({"/app/usuarios.php", "/app/permissoes.php", "/app/configuracoes.php", "/app/backup.php",
-                       "/app/atualizacoes.php", "/app/minha_conta_ia.php"});
-    QTest::newRow("operador só a própria senha") << "operador" << L({"Minha senha"})
-                                                 << L({"/app/minha_conta_ia.php"});
+              "/app/atualizacoes.php", "/app/minha_conta_ia.php", "/app/vigia.php"});
+    QTest::newRow("operador vê o vigia e a própria senha")
+        << "operador" << L({"Vigia da IA", "Minha senha"}) << L({"/app/minha_conta_ia.php", "/app/vigia.php"});
     QTest::newRow("editar sem ver não monta nada do sistema") << "soeditar" << L({"Minha senha"})
                                                               << L({"/app/minha_conta_ia.php"});
     QTest::newRow("ver as configurações sem editar") << "leitor" << QStringList{sistema} + L({"Minha senha"})
@@ -165,9 +166,10 @@ void TesteTelaAdministracao::abasEmprestadasEMinhaSenha()
     tela.adicionarAba(emails, QStringLiteral("E-mails"));
     tela.adicionarAbaMinhaSenha();
     tela.adicionarAbaMinhaSenha();
-    QCOMPARE(tela.abas()->count(), 7);
-    QCOMPARE(tela.abas()->tabText(5), QStringLiteral("E-mails"));
-    QCOMPARE(tela.abas()->tabText(6), QStringLiteral("Minha senha"));
+    QCOMPARE(tela.abas()->count(), 8);
+    QCOMPARE(tela.abas()->tabText(5), QStringLiteral("Vigia da IA"));
+    QCOMPARE(tela.abas()->tabText(6), QStringLiteral("E-mails"));
+    QCOMPARE(tela.abas()->tabText(7), QStringLiteral("Minha senha"));
 
     tela.mostrarAba(QStringLiteral("Usu"));
     QCOMPARE(tela.abas()->tabText(tela.abas()->currentIndex()), QStringLiteral("Usuários"));

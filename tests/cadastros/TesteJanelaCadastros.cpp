@@ -29,6 +29,9 @@ private Q_SLOTS:
     void umaJanelaPorSala();
 
 private:
+    // O aviso de versão nova que o administrador recebe ao abrir não prende os testes.
+    RespostasModais m_modais;
+
     static QStringList titulos(JanelaPrincipal& j)
     {
         QStringList t;
@@ -49,10 +52,13 @@ void TesteJanelaCadastros::abasPorPerfil_data()
     QTest::addColumn<QStringList>("abas");
     const QString mapa = QStringLiteral("Mapa"), hierarquia = QStringLiteral("Hierarquia"),
                   cidades = QStringLiteral("Cidades"), redes = QStringLiteral("Redes");
-    QTest::newRow("administração") << QStringLiteral("admin") << QStringList{mapa, hierarquia, cidades, redes};
-    QTest::newRow("visitante: só o mapa") << QStringLiteral("visitante") << QStringList{mapa};
+    const QString config = QStringLiteral("Configurações");
+    QTest::newRow("administração") << QStringLiteral("admin")
+                                   << QStringList{QStringLiteral("Dashboard"), mapa, hierarquia, cidades, redes,
+                                                  config, QStringLiteral("Servidor")};
+    QTest::newRow("visitante: só o mapa") << QStringLiteral("visitante") << QStringList{mapa, config};
     QTest::newRow("sem mapa: a primeira aba é a Hierarquia") << QStringLiteral("semmapa")
-                                                             << QStringList{hierarquia, cidades, redes};
+                                                             << QStringList{hierarquia, cidades, redes, config};
 }
 
 void TesteJanelaCadastros::abasPorPerfil()

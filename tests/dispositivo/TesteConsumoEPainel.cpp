@@ -16,6 +16,7 @@
 #include "ConfiguracoesTemporarias.h"
 #include "RespostaSimulada.h"
 #include "ServidorSimulado.h"
+#include "RespostasModais.h"
 #include "SessaoSimulada.h"
 #include "dispositivo/FichaDispositivo.h"
 #include "dispositivo/JanelaConsumo.h"
@@ -327,6 +328,7 @@ void TesteConsumoEPainel::painelAlertas()
 
 void TesteConsumoEPainel::janelasPorCodigo()
 {
+    RespostasModais modais; // o aviso de versão nova do administrador não prende o teste
     auto janela = std::make_unique<JanelaPrincipal>(&m_sessao->api());
     QTRY_VERIFY_WITH_TIMEOUT(!janela->mapa().nos.isEmpty(), 20000);
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/estado.php")));

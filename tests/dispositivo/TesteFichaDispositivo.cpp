@@ -226,7 +226,7 @@ void TesteFichaDispositivo::moldurasEHistorico()
     QCOMPARE(abas->currentIndex(), 6);
     ficha->mostrarAba(FichaDispositivo::MemoriaIa);
     QCOMPARE(abas->currentIndex(), ficha->indiceAbas().value(FichaDispositivo::MemoriaIa));
-    QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/dispositivo.php")));
+    QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/dispositivo.php"), 2)); // o assistente e a memória
 
     // Trocar o tema duas vezes deixa uma cópia só do texto de estilo.
     ficha->aplicarTema(Tema::escuroOled());
@@ -794,8 +794,10 @@ void TesteFichaDispositivo::memoriaIa()
     QFETCH(QJsonObject, dispositivo);
     QFETCH(QJsonObject, acoes);
     m_sessao->adicionarConta(20, QStringLiteral("leitor"), QStringLiteral("OPERADOR"), {{"dispositivos", {QStringLiteral("ver")}}});
-    roteirizar("/app/dispositivo.php",
-               QJsonObject{{QStringLiteral("dispositivo"), dispositivo}, {QStringLiteral("acoes"), acoes}});
+    // A mesma resposta para o painel do assistente (que a pede ao abrir) e para a memória.
+    for (int i = 0; i < 2; ++i)
+        roteirizar("/app/dispositivo.php",
+                   QJsonObject{{QStringLiteral("dispositivo"), dispositivo}, {QStringLiteral("acoes"), acoes}});
     auto ficha = abrir(3, usuario);
     QVERIFY(ficha);
     auto* rotulo = ficha->findChild<QLabel*>(QStringLiteral("rotuloMemoria"));
