@@ -118,6 +118,11 @@ public:
     Resultado salvarAparenciaEnlace(const QJsonObject& corpo);
     Resultado religarEnlace(const QJsonObject& corpo);
     Resultado excluirEnlace(const QJsonObject& corpo);
+    // O que a exclusão de um dispositivo apaga: amostras de métrica, enlaces
+    // que terminam nele e as amostras de consumo desses enlaces.
+    Resultado perdaDispositivo(int codigo) const;
+    Resultado excluirDispositivo(const QJsonObject& corpo, const ContaSimulada& conta);
+    Resultado excluirObjeto(const QJsonObject& corpo, const ContaSimulada& conta);
     Resultado salvarPrefs(const QJsonObject& corpo);
     QJsonObject prefsJson() const;
 

@@ -315,6 +315,70 @@ ModeloDemo::Resultado ModeloDemo::excluirEnlace(const QJsonObject& c)
     return falha(404, s("Enlace não encontrado."));
 }
 
+namespace {
+
+// Amostras de métrica guardadas de um dispositivo: determinístico pelo código.
+int amostrasDeMetrica(int codigo)
+{
+    return 8640 + (codigo % 97) * 12;
+}
+
+bool terminaEm(const ModeloDemo::Enlace& e, const QString& chave)
+{
+    return e.origem == chave || e.destino == chave;
+}
+
+} // namespace
+
+ModeloDemo::Resultado ModeloDemo::perdaDispositivo(int codigo) const
+{
+    const auto it = std::find_if(m_dispositivos.cbegin(), m_dispositivos.cend(),
+                                 [codigo](const Dispositivo& d) { return d.codigo == codigo; });
+    if (it == m_dispositivos.cend())
+        return falha(404, s("Dispositivo não encontrado."));
+    const QString chave = QString::number(codigo);
+    int enlaces = 0;
+    int consumo = 0;
+    for (const Enlace& e : m_enlaces) {
+        if (terminaEm(e, chave)) {
+            ++enlaces;
+            consumo += e.amostras;
+        }
+    }
+    return {200, {}, {{s("perda"), QJsonObject{{s("metricas"), amostrasDeMetrica(codigo)},
+                                               {s("enlaces"), enlaces},
+                                               {s("consumo"), consumo}}}}};
+}
+
+ModeloDemo::Resultado ModeloDemo::excluirDispositivo(const QJsonObject& c, const ContaSimulada& conta)
+{
+    const int codigo = codigoDe(c);
+    Dispositivo* d = dispositivo(codigo);
+    if (!d)
+        return falha(404, s("Dispositivo não encontrado."));
+    // O "excluir" do operador no mapa é o mesmo "excluir" dos dispositivos.
+    if (!conta.pode(s("dispositivos"), s("excluir")))
+        return falha(403, s("Sem permissão para excluir este dispositivo."));
+    const QString chave = QString::number(codigo);
+    m_enlaces.removeIf([&chave](const Enlace& e) { return terminaEm(e, chave); });
+    m_dispositivos.removeIf([codigo](const Dispositivo& x) { return x.codigo == codigo; });
+    return {};
+}
+
+ModeloDemo::Resultado ModeloDemo::excluirObjeto(const QJsonObject& c, const ContaSimulada& conta)
+{
+    const int codigo = codigoDe(c);
+    Objeto* o = objeto(codigo);
+    if (!o)
+        return falha(404, s("Objeto não encontrado."));
+    if (!conta.pode(s("mapa"), s("editar")) && o->dono != conta.codigo)
+        return falha(403, s("Sem permissão para excluir este objeto."));
+    const QString chave = QStringLiteral("o%1").arg(codigo);
+    m_enlaces.removeIf([&chave](const Enlace& e) { return terminaEm(e, chave); });
+    m_objetos.removeIf([codigo](const Objeto& x) { return x.id == codigo; });
+    return {};
+}
+
 ModeloDemo::Resultado ModeloDemo::salvarPrefs(const QJsonObject& c)
 {
     // Só as chaves da mudança vêm no corpo; o resto fica como está.

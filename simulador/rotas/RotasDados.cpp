@@ -13,19 +13,24 @@ namespace {
 
 using Contexto = ServidorSimulado::Contexto;
 
-RespostaSimulada responder(const ModeloDemo::Resultado& r)
-{
-    if (r.status == 200)
-        return RespostaSimulada::ok(r.extra);
-    return RespostaSimulada::erro(r.status, r.erro);
-}
-
 int numeroDaConsulta(const Contexto& c, const char* chave, bool* ok)
 {
     return c.requisicao.consulta.queryItemValue(QLatin1String(chave)).toInt(ok);
 }
 
+RespostaSimulada responder(const ModeloDemo::Resultado& r)
+{
+    return respostaDoModelo(r);
+}
+
 } // namespace
+
+RespostaSimulada respostaDoModelo(const ModeloDemo::Resultado& r)
+{
+    if (r.status == 200)
+        return RespostaSimulada::ok(r.extra);
+    return RespostaSimulada::erro(r.status, r.erro);
+}
 
 QString nomeServidorDemo()
 {

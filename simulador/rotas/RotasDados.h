@@ -2,10 +2,15 @@
 
 #include <QString>
 
+#include "ModeloDemo.h"
+#include "RespostaSimulada.h"
+
 namespace kr {
 
-class ModeloDemo;
 class ServidorSimulado;
+
+// A resposta de uma edição do modelo: 200 com "ok" e o extra, ou o erro.
+RespostaSimulada respostaDoModelo(const ModeloDemo::Resultado& r);
 
 // O nome que o pedido de energia tem de trazer como confirmação.
 QString nomeServidorDemo();

@@ -8,6 +8,7 @@
 #include "RotasServidor.h"
 #include "RotasAgente.h"
 #include "RotasVigia.h"
+#include "RotasExclusao.h"
 #include "RotasFicha.h"
 
 namespace kr {
@@ -21,6 +22,7 @@ void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
     registrarRotasAgente(servidor, modelo);
     registrarRotasComunicacao(servidor, modelo.intervalo());
     registrarRotasFicha(servidor, modelo);
+    registrarRotasExclusao(servidor, modelo);
     registrarRotasAdministracao(servidor);
     registrarRotasAtualizacoesEBackup(servidor);
 }

@@ -42,8 +42,8 @@ class TelaAdministracao;
 // cliente do servidor recebe. Dividida por assunto: JanelaPrincipal.cpp (moldura
 // e sinais do cliente), _janelas.cpp (painel, fichas e consumo), _barraGlobal.cpp
 // (barra global, contadores e tema), _barraMapa.cpp (barra do mapa e seletor de
-// rede), _abaMapa.cpp (aba do mapa e tela cheia) e _cadastros.cpp (abas dos
-// cadastros e janelas das salas).
+// rede), _abaMapa.cpp (aba do mapa e tela cheia), _cadastros.cpp (abas dos
+// cadastros e janelas das salas) e _direitos.cpp (quem altera o quê no mapa).
 class JanelaPrincipal : public QMainWindow
 {
     Q_OBJECT
@@ -73,6 +73,13 @@ public:
     const JanelasPorCodigo<FichaDispositivo>& fichas() const { return m_fichas; }
     const JanelasPorCodigo<JanelaConsumo>& janelasConsumo() const { return m_janelasConsumo; }
     bool telaCheia() const { return m_telaCheia; }
+
+    // Direitos de edição do mapa sobre a sessão e o último mapa
+    // (JanelaPrincipal_direitos.cpp).
+    bool podeEditarNo(const No& no) const;
+    bool podeExcluirNo(const No& no) const;
+    QString motivoRecusaExclusao(const No& no) const;
+    bool podeEditarEnlace(const Enlace& enlace) const;
 
     void aplicarTemaPorNome(const QString& nome, bool salvarNaConta);
     TelaAdministracao* telaAdministracao() const { return m_telaAdministracao; }
