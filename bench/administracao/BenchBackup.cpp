@@ -75,7 +75,7 @@ struct Medicao {
 Medicao medir(const std::function<void(const std::function<void()>&)>& comecar)
 {
     zerarPico();
-    const long antes = memoriaKb("VmRSS");
+    const long antes = memoriaKb("VmHWM"); // o residente de agora: o pico recomeça dele
     QEventLoop laco;
     bool acabou = false;
     QElapsedTimer relogio;
