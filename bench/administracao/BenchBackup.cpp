@@ -74,6 +74,9 @@ struct Medicao {
 // Roda `comecar` (que chama o `pronto` recebido quando acaba) medindo o pico de memória residente.
 Medicao medir(const std::function<void(const std::function<void()>&)>& comecar)
 {
+    // O que a medida anterior deixou para apagar (a resposta e o corpo dela) sai antes do pico recomeçar.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     zerarPico();
     const long antes = memoriaKb("VmHWM"); // o residente de agora: o pico recomeça dele
     QEventLoop laco;
