@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QString>
 
 namespace kr {
 
@@ -25,6 +26,9 @@ struct RespostaSimulada {
     qsizetype cortarApos = -1; // derruba a conexão depois de tantos bytes do corpo
     int gotejarBytes = 0;      // > 0: manda o corpo aos poucos
     int gotejarMs = 10;
+    // Corpo lido deste arquivo em pedaços, à medida que o socket escoa (no lugar de `corpo`).
+    QString arquivoDoCorpo;
+    bool fecharNoFim = false; // "Connection: close" e fecha depois do corpo
 
     static RespostaSimulada json(int status, const QJsonObject& objeto);
     static RespostaSimulada ok(const QJsonObject& extra = {}); // 200 com "ok": true

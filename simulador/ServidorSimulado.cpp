@@ -1,10 +1,13 @@
 #include "ServidorSimulado.h"
 
+#include "EscutaSimulada.h"
+
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -80,7 +83,16 @@ ServidorSimulado::~ServidorSimulado() = default;
 
 quint16 ServidorSimulado::escutar(quint16 porta)
 {
-    m_porta = listen(QHostAddress::LocalHost, porta);
+    auto* escuta = new EscutaSimulada([this](QTcpSocket* socket) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { examinarPedido(socket); });
+    }, this);
+    if (!escuta->listen(QHostAddress::LocalHost, porta)) {
+        delete escuta;
+        m_porta = 0;
+        return 0;
+    }
+    bind(escuta);
+    m_porta = escuta->serverPort();
     return m_porta;
 }
 
@@ -239,7 +251,11 @@ void ServidorSimulado::enviar(QTcpSocket* socket, const RespostaSimulada& r)
         cab += "Content-Type: " + r.tipo + "\r\n";
     for (const auto& c : r.cabecalhos)
         cab += c.first + ": " + c.second + "\r\n";
-    const bool fecharNoFim = r.semTamanho || r.cortarApos >= 0;
+    const bool fecharNoFim = r.semTamanho || r.cortarApos >= 0 || r.fecharNoFim;
+    if (!r.arquivoDoCorpo.isEmpty()) {
+        enviarArquivo(socket, cab, r);
+        return;
+    }
     if (!r.semTamanho)
         cab += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
     cab += fecharNoFim ? "Connection: close\r\n" : "Connection: keep-alive\r\n";

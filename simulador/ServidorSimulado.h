@@ -11,9 +11,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTcpSocket;
+class QTemporaryDir;
 
 namespace kr {
 
@@ -74,6 +76,16 @@ public:
     void removerCredencial(const QString& contexto, int codigo);
     bool temCredencial(const QString& contexto, int codigo) const;
     QHash<QString, QByteArray>& arquivos() { return m_arquivos; }
+    // Envios a "/app/backup_enviar.php" maiores que isso são lidos em fluxo e
+    // guardados num arquivo temporário, não na memória; o download deles sai
+    // do disco em pedaços.
+    static constexpr qint64 limiteEnvioNaMemoria = qint64(1) << 20;
+    // Todos os arquivos guardados: os de `arquivos()` e os grandes, no disco.
+    QStringList nomesDosArquivos() const;
+    qint64 tamanhoDoArquivo(const QString& nome) const; // -1 sem o arquivo
+    QByteArray inicioDoArquivo(const QString& nome, int bytes) const;
+    qint64 removerArquivo(const QString& nome); // bytes liberados; -1 sem o arquivo
+    QString arquivoEmDisco(const QString& nome) const { return m_arquivosEmDisco.value(nome); }
     // Corpo de "/versao.php" e os pacotes servidos em "/pacote.php?nome=...".
     void definirVersoes(const QJsonObject& resposta) { m_versoes = resposta; }
     QHash<QString, QByteArray>& pacotes() { return m_pacotes; }
@@ -100,6 +112,13 @@ protected:
 private:
     RespostaSimulada atender(const RequisicaoRegistrada& req);
     void enviar(QTcpSocket* socket, const RespostaSimulada& resposta);
+    void enviarArquivo(QTcpSocket* socket, QByteArray cabecalho, const RespostaSimulada& resposta);
+    // Envio grande de backup (_arquivos.cpp): olha cada pedido que chega antes do
+    // QAbstractHttpServer e, se for o caso, lê o corpo em fluxo.
+    void examinarPedido(QTcpSocket* socket);
+    void concluirEnvioGrande(QTcpSocket* socket, RequisicaoRegistrada req, const QString& destino,
+                             bool achouParte, const QString& nomeArquivo, const QByteArray& inicio, bool guardou);
+    QString pastaDosArquivos();
 
     quint16 m_porta = 0;
     QList<Rota> m_rotas;
@@ -109,6 +128,9 @@ private:
     QHash<QString, QQueue<RespostaSimulada>> m_roteiros;
     QHash<QString, QString> m_credenciais; // "contexto|codigo" -> valor
     QHash<QString, QByteArray> m_arquivos;  // nome -> bytes
+    QHash<QString, QString> m_arquivosEmDisco; // nome -> caminho no disco
+    std::unique_ptr<QTemporaryDir> m_pasta;
+    int m_enviosGrandes = 0;
     QJsonObject m_versoes;
     QHash<QString, QByteArray> m_pacotes;
     QHash<QString, QString> m_temas; // por usuário
@@ -125,6 +147,9 @@ private:
 // dependem do que o pedido traz.
 std::optional<RespostaSimulada> recusarSemDireito(const ServidorSimulado::Contexto& contexto,
                                                   const QString& modulo, const QString& acao);
+
+// Recusa do backup enviado: sem a parte "arquivo" ou sem a assinatura "KRMBKP".
+std::optional<RespostaSimulada> recusarBackupEnviado(bool achouParte, const QByteArray& inicio);
 
 // Login, sessão, logout, credenciais e arquivos.
 void registrarRotasBase(ServidorSimulado& servidor);

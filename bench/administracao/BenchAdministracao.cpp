@@ -1,7 +1,7 @@
 // Administração: a releitura de 5 s das atualizações com 1.000 linhas de
 // histórico (igual e com uma mudança) e a matriz de 8 perfis × 40 recursos ×
-// 4 ações, ao lado de encher as mesmas células uma a uma com as colunas se
-// ajustando ao conteúdo.
+// 4 ações (primeira montagem e recargas), ao lado de encher as mesmas células
+// uma a uma com as colunas se ajustando ao conteúdo.
 #include "../nucleo/Medida.h"
 
 #include "administracao/TelaAdministracao.h"
@@ -12,8 +12,13 @@
 #include "ServidorSimulado.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -24,6 +29,7 @@ struct BancadaAdministracao {
     TelaAdministracao& tela;
     void mostrarAtualizacoes(const QJsonObject& a) { tela.mostrarAtualizacoes(a); }
     void mostrarMatriz(const QJsonObject& r) { tela.mostrarMatriz(r); }
+    void carregarAtualizacoes() { tela.carregarAtualizacoes(); }
 };
 
 } // namespace kr
@@ -51,7 +57,7 @@ QJsonObject estadoComHistorico(int linhas, int mudada)
             {QStringLiteral("historico"), historico}};
 }
 
-QJsonObject matriz(int perfis, int recursos, int acoes)
+QJsonObject matriz(int perfis, int recursos, int acoes, int deslocamento = 0)
 {
     QJsonArray listaAcoes, listaRecursos, listaPerfis;
     for (int j = 0; j < acoes; ++j)
@@ -63,7 +69,7 @@ QJsonObject matriz(int perfis, int recursos, int acoes)
         for (int i = 0; i < recursos; ++i) {
             QJsonObject porAcao;
             for (int j = 0; j < acoes; ++j)
-                porAcao.insert(QStringLiteral("acao%1").arg(j), (i + j + p) % 3 != 0);
+                porAcao.insert(QStringLiteral("acao%1").arg(j), (i + j + p + deslocamento) % 3 != 0);
             porRecurso.insert(QStringLiteral("recurso%1").arg(i), porAcao);
         }
         listaPerfis.append(QJsonObject{{QStringLiteral("perfil"), QStringLiteral("PERFIL_%1").arg(p)},
@@ -92,6 +98,58 @@ double encherDireto(const QJsonArray& historico)
         }
         QCoreApplication::processEvents();
     });
+}
+
+// O jeito direto da matriz: a cada carga, tabelas novas por perfil, célula por
+// célula, com as colunas e as linhas se ajustando ao conteúdo.
+double matrizDireta(const QJsonObject& m, const QString& estilo, int vezes)
+{
+    QWidget janela;
+    janela.setStyleSheet(estilo);
+    auto* layout = new QVBoxLayout(&janela);
+    auto* rolagem = new QScrollArea(&janela);
+    rolagem->setWidgetResizable(true);
+    layout->addWidget(rolagem);
+    janela.resize(1200, 900);
+    janela.show();
+    const QJsonArray acoes = m.value(QLatin1String("acoes")).toArray();
+    const QJsonArray recursos = m.value(QLatin1String("recursos")).toArray();
+    return medianaMs(vezes, [&] {
+        auto* conteudo = new QWidget;
+        auto* lista = new QVBoxLayout(conteudo);
+        for (const QJsonValue& v : m.value(QLatin1String("perfis")).toArray()) {
+            const QJsonObject p = v.toObject();
+            lista->addWidget(new QLabel(p.value(QLatin1String("perfil")).toString()));
+            lista->addWidget(new QLabel(p.value(QLatin1String("resumo")).toString()));
+            auto* t = new QTableWidget(int(recursos.size()), int(acoes.size()) + 1);
+            t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+            const QJsonObject permissoes = p.value(QLatin1String("permissoes")).toObject();
+            for (int i = 0; i < recursos.size(); ++i) {
+                t->setItem(i, 0, new QTableWidgetItem(recursos.at(i).toString()));
+                const QJsonObject porAcao = permissoes.value(recursos.at(i).toString()).toObject();
+                for (int j = 0; j < acoes.size(); ++j) {
+                    const bool pode = porAcao.value(acoes.at(j).toString()).toBool();
+                    auto* item = new QTableWidgetItem(pode ? QString(QChar(0x2713)) : QString(QChar(0x2014)));
+                    item->setTextAlignment(Qt::AlignCenter);
+                    t->setItem(i, j + 1, item);
+                }
+            }
+            t->resizeRowsToContents();
+            lista->addWidget(t);
+        }
+        delete rolagem->takeWidget();
+        rolagem->setWidget(conteudo);
+        QCoreApplication::processEvents();
+    });
+}
+
+void esperarPedidos(const ClienteApi& api)
+{
+    QElapsedTimer limite;
+    limite.start();
+    while (api.pedidosEmAndamento() > 0 && limite.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -129,16 +187,37 @@ int main(int argc, char** argv)
     BancadaAdministracao bancada{tela};
     const int vezes = curto ? 3 : 15;
 
+    // A consulta de 5 s inteira, como o usuário a causa: o pedido, a resposta de
+    // 1.000 linhas (já pronta no servidor simulado, no mesmo processo) e a tela.
     const QJsonObject igual = estadoComHistorico(1000, -1);
+    auto corpoDe = [](const QJsonObject& estado) {
+        return QJsonDocument(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("atualizacoes"), estado}})
+            .toJson(QJsonDocument::Compact);
+    };
+    const QByteArray corpoIgual = corpoDe(igual);
+    auto consultar = [&](const QByteArray& corpo) {
+        srv.roteirizar(QStringLiteral("/app/atualizacoes.php"), RespostaSimulada::bruta(200, corpo));
+        bancada.carregarAtualizacoes();
+        esperarPedidos(api);
+    };
+    consultar(corpoIgual);
+    relatar("atualizações: consulta de 5 s igual (1.000 linhas)", medianaMs(vezes, [&] { consultar(corpoIgual); }), 2,
+            "ms");
+    QList<QByteArray> corposMudados;
+    for (int i = 0; i < vezes; ++i)
+        corposMudados.append(corpoDe(estadoComHistorico(1000, i)));
+    int mudado = 0;
+    relatar("atualizações: consulta com uma linha mudada",
+            medianaMs(vezes, [&] { consultar(corposMudados.at(mudado++)); }), 100, "ms");
+    // Só a tela, sem o pedido nem a leitura do JSON.
     bancada.mostrarAtualizacoes(igual);
     QCoreApplication::processEvents();
-    relatar("atualizações: releitura igual (1.000 linhas)",
-            medianaMs(vezes, [&] { bancada.mostrarAtualizacoes(igual); }), 2, "ms");
+    relatar("  só a tela: releitura igual", medianaMs(vezes, [&] { bancada.mostrarAtualizacoes(igual); }), 2, "ms");
     QList<QJsonObject> mudados;
     for (int i = 0; i < vezes; ++i)
         mudados.append(estadoComHistorico(1000, i));
     int mudada = 0;
-    relatar("atualizações: releitura com uma linha mudada", medianaMs(vezes, [&] {
+    relatar("  só a tela: uma linha mudada, pintada", medianaMs(vezes, [&] {
                 bancada.mostrarAtualizacoes(mudados.at(mudada++));
                 QCoreApplication::processEvents();
             }),
@@ -147,13 +226,42 @@ int main(int argc, char** argv)
     std::printf("  direto, célula por célula com ajuste ao conteúdo (%d linhas): %.1f ms\n", linhasDiretas,
                 encherDireto(estadoComHistorico(linhasDiretas, -1).value(QLatin1String("historico")).toArray()));
 
-    tela.mostrarAba(QStringLiteral("Matriz"));
+    // Matriz: a primeira montagem numa tela nova (a aba aberta pela primeira vez), a
+    // recarga igual e a recarga com todas as células mudadas.
+    QList<double> primeiras;
     const QJsonObject m = matriz(8, 40, 4);
-    relatar("matriz: 8 perfis × 40 recursos × 4 ações", medianaMs(vezes, [&] {
+    for (int i = 0; i < vezes; ++i) {
+        TelaAdministracao nova(&api);
+        nova.aplicarTema(Tema());
+        nova.resize(1200, 900);
+        nova.show();
+        nova.mostrarAba(QStringLiteral("Matriz"));
+        esperarPedidos(api);
+        BancadaAdministracao b{nova};
+        QElapsedTimer relogio;
+        relogio.start();
+        b.mostrarMatriz(m);
+        QCoreApplication::processEvents();
+        primeiras.append(relogio.nsecsElapsed() / 1e6);
+    }
+    std::sort(primeiras.begin(), primeiras.end());
+    relatar("matriz: primeira montagem, 8 × 40 × 4, pintada", primeiras.at(primeiras.size() / 2), 50, "ms");
+
+    tela.mostrarAba(QStringLiteral("Matriz"));
+    bancada.mostrarMatriz(m);
+    QCoreApplication::processEvents();
+    relatar("matriz: recarga igual, pintada", medianaMs(vezes, [&] {
                 bancada.mostrarMatriz(m);
                 QCoreApplication::processEvents();
             }),
             50, "ms");
-    relatar("matriz, sem pintar", medianaMs(vezes, [&] { bancada.mostrarMatriz(m); }), 50, "ms");
+    int desloca = 0;
+    relatar("matriz: recarga com as células mudadas, pintada", medianaMs(vezes, [&] {
+                bancada.mostrarMatriz(matriz(8, 40, 4, 1 + desloca++ % 2));
+                QCoreApplication::processEvents();
+            }),
+            50, "ms");
+    std::printf("  direto, tabelas novas célula por célula com ajuste ao conteúdo, sob o estilo da tela: %.1f ms\n",
+                matrizDireta(m, tela.styleSheet(), vezes));
     return 0;
 }

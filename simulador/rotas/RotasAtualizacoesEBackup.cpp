@@ -228,22 +228,21 @@ void registrarRotasAtualizacoesEBackup(ServidorSimulado& srv)
                                bkp->m_status = s("CONCLUIDO");
                            }
                        }
-                       QStringList nomes = servidor->arquivos().keys();
+                       QStringList nomes = servidor->nomesDosArquivos();
                        std::sort(nomes.begin(), nomes.end(), std::greater<QString>());
                        QJsonArray lista;
                        for (const QString& nome : nomes) {
-                           const QByteArray& bytes = servidor->arquivos()[nome];
                            const QJsonObject meta = bkp->m_meta.value(nome);
                            QJsonObject item{
                                {s("arquivo"), nome},
-                               {s("bytes"), double(bytes.size())},
+                               {s("bytes"), double(servidor->tamanhoDoArquivo(nome))},
                                {s("gerado_em"), meta.value(QLatin1String("gerado_em")).toString()},
                                {s("modificado_em"), double(QDateTime::currentSecsSinceEpoch())},
                                {s("servidor"), meta.isEmpty() ? QString() : s("monitor-demo")},
                                {s("com_historico"), meta.value(QLatin1String("com_historico")).toBool()},
                                {s("com_senha"), meta.value(QLatin1String("com_senha")).toBool()},
                            };
-                           if (!bytes.startsWith("KRMBKP"))
+                           if (!servidor->inicioDoArquivo(nome, 6).startsWith("KRMBKP"))
                                item.insert(s("invalido"), true);
                            lista.append(item);
                        }
@@ -272,13 +271,11 @@ void registrarRotasAtualizacoesEBackup(ServidorSimulado& srv)
                        if (!bkp->m_pastaGravavel)
                            return RespostaSimulada::erro(500, s("A pasta de backups não aceita escrita."));
                        const QString nome = c.requisicao.json().value(QLatin1String("arquivo")).toString();
-                       const auto it = servidor->arquivos().find(nome);
-                       if (it == servidor->arquivos().end())
+                       const qint64 bytes = servidor->removerArquivo(nome);
+                       if (bytes < 0)
                            return RespostaSimulada::json(404, {{s("ok"), false}, {s("erro"), s("Arquivo não encontrado.")}});
-                       const double bytes = double(it->size());
-                       servidor->arquivos().erase(it);
                        bkp->m_meta.remove(nome);
-                       return RespostaSimulada::ok({{s("bytes"), bytes}});
+                       return RespostaSimulada::ok({{s("bytes"), double(bytes)}});
                    }});
 }
 

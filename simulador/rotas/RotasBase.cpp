@@ -78,25 +78,32 @@ void registrarRotasBase(ServidorSimulado& srv)
                    [servidor](const ServidorSimulado::Contexto& c) {
                        const QString nome = c.requisicao.consulta.queryItemValue(QStringLiteral("arquivo"), QUrl::FullyDecoded);
                        const auto it = servidor->m_arquivos.constFind(nome);
-                       if (it == servidor->m_arquivos.constEnd())
+                       if (it != servidor->m_arquivos.constEnd())
+                           return RespostaSimulada::bruta(200, *it, "application/octet-stream");
+                       // Os grandes ficam no disco e saem em pedaços, sem passar inteiros pela memória.
+                       const QString emDisco = servidor->arquivoEmDisco(nome);
+                       if (emDisco.isEmpty())
                            return RespostaSimulada::json(404, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("arquivo não encontrado")}});
-                       return RespostaSimulada::bruta(200, *it, "application/octet-stream");
+                       RespostaSimulada r = RespostaSimulada::bruta(200, {}, "application/octet-stream");
+                       r.arquivoDoCorpo = emDisco;
+                       return r;
                    }});
 
     srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/backup_enviar.php"), true, QStringLiteral("configuracoes"), QStringLiteral("editar"),
                    [servidor](const ServidorSimulado::Contexto& c) {
+                       // Os envios grandes não chegam aqui: são lidos em fluxo (ServidorSimulado_arquivos.cpp).
                        for (const ParteMultipart& p : c.requisicao.partes) {
                            if (p.nome != QLatin1String("arquivo"))
                                continue;
-                           if (!p.conteudo.startsWith("KRMBKP"))
-                               return RespostaSimulada::json(
-                                   400, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("o arquivo não é uma cópia de segurança")}});
+                           if (const auto recusa = recusarBackupEnviado(true, p.conteudo))
+                               return *recusa;
                            const QString nome = p.arquivo.isEmpty() ? QStringLiteral("enviado.KRM") : p.arquivo;
+                           servidor->removerArquivo(nome);
                            servidor->m_arquivos.insert(nome, p.conteudo);
                            return RespostaSimulada::ok(
                                {{QStringLiteral("arquivo"), nome}, {QStringLiteral("comando"), QStringLiteral("restaurar-backup %1").arg(nome)}});
                        }
-                       return RespostaSimulada::json(400, {{QStringLiteral("ok"), false}, {QStringLiteral("erros"), QJsonArray{QStringLiteral("falta o arquivo")}}});
+                       return *recusarBackupEnviado(false, {});
                    }});
 }
 

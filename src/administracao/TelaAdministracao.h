@@ -90,6 +90,12 @@ public Q_SLOTS:
 
 private:
     friend struct BancadaAdministracao; // medidas de desempenho (bench/administracao)
+    // Um perfil da matriz; as recargas reaproveitam os blocos e só mexem no que mudou.
+    struct BlocoMatriz {
+        QLabel* nome = nullptr;
+        QLabel* resumo = nullptr;
+        QTableWidget* tabela = nullptr;
+    };
 
     // Convenções comuns (TelaAdministracao.cpp).
     void mostrarResultado(QLabel* rotulo, const QString& texto, bool sucesso);
@@ -136,6 +142,7 @@ private:
     QWidget* montarAbaMatriz();
     void carregarMatriz();
     void mostrarMatriz(const QJsonObject& resposta);
+    BlocoMatriz criarBlocoMatriz();
 
     // Minha senha e minha conta de IA (_minhaSenha.cpp).
     QWidget* montarAbaMinhaSenha();
@@ -240,6 +247,9 @@ private:
     QLabel* m_rotuloHistoricoVazio = nullptr;
     QTableWidget* m_tabelaHistoricoAtualizacoes = nullptr;
     QJsonArray m_historicoMostrado;
+    QByteArray m_corpoAtualizacoes;         // bytes da última consulta lida
+    QByteArray m_corpoAtualizacoesChegando; // bytes da consulta em julgamento
+    QJsonObject m_ultimasAtualizacoes;      // o que eles disseram
     QString m_temaDoHistorico; // cores com que o histórico mostrado foi pintado
 
     // Usuários e matriz.
@@ -254,6 +264,8 @@ private:
     bool m_podeDesativar = false;
     QLabel* m_rotuloOrigemMatriz = nullptr;
     QWidget* m_conteudoMatriz = nullptr;
+    QLabel* m_avisoSemLinhaMatriz = nullptr;
+    QList<BlocoMatriz> m_blocosMatriz;
 
     // Minha senha e minha conta de IA.
     QLabel* m_rotuloTrocaSenha = nullptr;

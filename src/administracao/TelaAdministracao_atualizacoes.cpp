@@ -3,6 +3,8 @@
 // próprio servidor.
 #include "TelaAdministracao.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -264,11 +266,26 @@ void TelaAdministracao::carregarAtualizacoes()
 {
     if (!m_abaAtualizacoes)
         return;
-    m_api->consultarApp(
+    m_api->consultarAppCorpo(
         QStringLiteral("/atualizacoes.php"),
+        [this](const QByteArray& corpo) {
+            // A consulta de 5 s quase sempre devolve os mesmos bytes da anterior: o
+            // estado já lido vale de novo, sem montar o JSON de 1.000 linhas outra vez.
+            if (m_falhaAoCarregarAtualizacoes || m_ultimasAtualizacoes.isEmpty() || corpo != m_corpoAtualizacoes) {
+                m_corpoAtualizacoesChegando = corpo;
+                return false;
+            }
+            m_consultaAtualizacoes->concluir();
+            mostrarAtualizacoes(m_ultimasAtualizacoes);
+            if (!m_consultaAtualizacoes->ativa() && m_abas->currentWidget() == m_abaAtualizacoes)
+                m_consultaAtualizacoes->iniciar();
+            return true;
+        },
         m_consultaAtualizacoes->concluindo([this](const QJsonObject& r) {
             m_falhaAoCarregarAtualizacoes = false;
-            mostrarAtualizacoes(atualizacoesDe(r));
+            m_corpoAtualizacoes = std::exchange(m_corpoAtualizacoesChegando, QByteArray());
+            m_ultimasAtualizacoes = atualizacoesDe(r);
+            mostrarAtualizacoes(m_ultimasAtualizacoes);
             if (!m_consultaAtualizacoes->ativa() && m_abas->currentWidget() == m_abaAtualizacoes)
                 m_consultaAtualizacoes->iniciar();
         }),

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QHash>
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -329,7 +330,7 @@ QWidget* TelaAdministracao::montarAbaMatriz()
     rolagem->setWidgetResizable(true);
     m_conteudoMatriz = new QWidget(rolagem);
     m_conteudoMatriz->setObjectName(QStringLiteral("conteudoMatriz"));
-    new QVBoxLayout(m_conteudoMatriz);
+    (new QVBoxLayout(m_conteudoMatriz))->addStretch(1);
     rolagem->setWidget(m_conteudoMatriz);
     layout->addWidget(rolagem, 1);
     return pagina;
@@ -344,34 +345,38 @@ void TelaAdministracao::carregarMatriz()
 
 void TelaAdministracao::mostrarMatriz(const QJsonObject& r)
 {
-    m_rotuloOrigemMatriz->setText(
+    const QString origem =
         r.value(QLatin1String("origem")).toString() == QLatin1String("tabela")
             ? tr("Vindo da tabela PERMISSAO_PERFIL no banco — é ela que manda, e é a que este programa lê. O código "
                  "do servidor guarda o padrão de fábrica, usado só se a tabela ficar vazia.")
             : tr("Vindo do CÓDIGO do servidor: a tabela PERMISSAO_PERFIL não existe ou está vazia (aplique a "
-                 "migração 21)."));
+                 "migração 21).");
+    if (m_rotuloOrigemMatriz->text() != origem)
+        m_rotuloOrigemMatriz->setText(origem);
     auto* layout = static_cast<QVBoxLayout*>(m_conteudoMatriz->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+
     QStringList semLinha;
     for (const QJsonValue& v : r.value(QLatin1String("sem_linha")).toArray())
         semLinha << v.toString();
-    if (!semLinha.isEmpty()) {
-        auto* aviso = new QLabel(
+    if (semLinha.isEmpty()) {
+        delete m_avisoSemLinhaMatriz;
+        m_avisoSemLinhaMatriz = nullptr;
+    } else {
+        if (!m_avisoSemLinhaMatriz) {
+            m_avisoSemLinhaMatriz = new QLabel(m_conteudoMatriz);
+            m_avisoSemLinhaMatriz->setObjectName(QStringLiteral("avisoSemLinha"));
+            m_avisoSemLinhaMatriz->setTextFormat(Qt::PlainText);
+            m_avisoSemLinhaMatriz->setWordWrap(true);
+            layout->insertWidget(0, m_avisoSemLinhaMatriz);
+        }
+        m_avisoSemLinhaMatriz->setText(
             tr("ATENÇÃO: %1 — este(s) recurso(s) existe(m) no sistema mas não têm nenhuma linha em PERMISSAO_PERFIL. "
                "Como a tabela é a fonte da verdade, NINGUÉM tem acesso a eles (nem o administrador). Insira as linhas "
                "na tabela ou rode de novo a migração 21, que repõe o padrão de fábrica.")
-                .arg(semLinha.join(QStringLiteral(", "))),
-            m_conteudoMatriz);
-        aviso->setObjectName(QStringLiteral("avisoSemLinha"));
-        aviso->setTextFormat(Qt::PlainText);
-        aviso->setWordWrap(true);
-        aviso->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(m_tema.erro.name()));
-        layout->addWidget(aviso);
+                .arg(semLinha.join(QStringLiteral(", "))));
+        m_avisoSemLinhaMatriz->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(m_tema.erro.name()));
     }
+
     const QJsonArray acoes = r.value(QLatin1String("acoes")).toArray();
     const QJsonArray recursos = r.value(QLatin1String("recursos")).toArray();
     QStringList cabecalho{tr("Recurso")};
@@ -379,51 +384,116 @@ void TelaAdministracao::mostrarMatriz(const QJsonObject& r)
         cabecalho << a.toString();
     const QString marca(QChar(0x2713));
     const QString traco(QChar(0x2014));
-    for (const QJsonValue& v : r.value(QLatin1String("perfis")).toArray()) {
-        const QJsonObject p = v.toObject();
-        auto* nome = new QLabel(p.value(QLatin1String("perfil")).toString(), m_conteudoMatriz);
-        nome->setTextFormat(Qt::PlainText);
-        QFont fonte = nome->font();
-        fonte.setWeight(QFont::Bold);
-        nome->setFont(fonte);
-        layout->addWidget(nome);
-        auto* resumo = rotuloDica(p.value(QLatin1String("resumo")).toString(), m_conteudoMatriz);
-        resumo->setTextFormat(Qt::PlainText);
-        layout->addWidget(resumo);
+    const QJsonArray perfis = r.value(QLatin1String("perfis")).toArray();
+    while (m_blocosMatriz.size() > perfis.size()) {
+        const BlocoMatriz sobra = m_blocosMatriz.takeLast();
+        delete sobra.nome;
+        delete sobra.resumo;
+        delete sobra.tabela;
+    }
+    // Largura que o ajuste ao conteúdo daria a cada texto: todas as tabelas têm a
+    // mesma fonte e o mesmo estilo, então cada texto é medido uma vez só (medir
+    // célula por célula pelo estilo da tela era quase todo o custo da matriz).
+    QHash<QString, int> larguras;
+    for (int p = 0; p < perfis.size(); ++p) {
+        if (p == m_blocosMatriz.size())
+            m_blocosMatriz.append(criarBlocoMatriz());
+        const BlocoMatriz& bloco = m_blocosMatriz.at(p);
+        const QJsonObject perfil = perfis.at(p).toObject();
+        const QString nome = perfil.value(QLatin1String("perfil")).toString();
+        if (bloco.nome->text() != nome)
+            bloco.nome->setText(nome);
+        const QString resumo = perfil.value(QLatin1String("resumo")).toString();
+        if (bloco.resumo->text() != resumo)
+            bloco.resumo->setText(resumo);
 
-        auto* t = new QTableWidget(int(recursos.size()), int(acoes.size()) + 1, m_conteudoMatriz);
-        t->setObjectName(QStringLiteral("tabelaMatriz"));
-        t->setHorizontalHeaderLabels(cabecalho);
-        t->verticalHeader()->setVisible(false);
-        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        t->setSelectionMode(QAbstractItemView::NoSelection);
-        t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        const QJsonObject permissoes = p.value(QLatin1String("permissoes")).toObject();
+        QTableWidget* t = bloco.tabela;
+        bool mudou = false;
+        const QJsonObject permissoes = perfil.value(QLatin1String("permissoes")).toObject();
         {
-            const PreenchimentoEmLote lote(t);
+            PreenchimentoEmLote lote(t);
+            if (t->columnCount() != cabecalho.size() || t->rowCount() != recursos.size()) {
+                lote.suspender();
+                t->setColumnCount(int(cabecalho.size()));
+                t->setRowCount(int(recursos.size()));
+                mudou = true;
+            }
+            for (int c = 0; c < cabecalho.size(); ++c) {
+                if (!t->horizontalHeaderItem(c) || t->horizontalHeaderItem(c)->text() != cabecalho.at(c)) {
+                    lote.suspender();
+                    t->setHorizontalHeaderLabels(cabecalho);
+                    mudou = true;
+                    break;
+                }
+            }
             for (int i = 0; i < recursos.size(); ++i) {
                 const QString recurso = recursos.at(i).toString();
-                escreverCelula(t, i, 0, recurso);
+                mudou |= escreverCelula(t, i, 0, recurso);
                 const QJsonObject porAcao = permissoes.value(recurso).toObject();
                 for (int j = 0; j < acoes.size(); ++j) {
                     const bool pode = porAcao.value(acoes.at(j).toString()).toBool();
-                    escreverCelula(t, i, j + 1, pode ? marca : traco, pode ? m_tema.sucesso : m_tema.neutro);
-                    t->item(i, j + 1)->setTextAlignment(Qt::AlignCenter);
+                    if (escreverCelula(t, i, j + 1, pode ? marca : traco, pode ? m_tema.sucesso : m_tema.neutro)) {
+                        mudou = true;
+                        QTableWidgetItem* item = t->item(i, j + 1);
+                        if (item->textAlignment() != Qt::AlignCenter)
+                            item->setTextAlignment(Qt::AlignCenter);
+                    }
                 }
             }
         }
-        // Toda célula é uma linha de texto curto: a altura da primeira vale para todas (medir
-        // linha por linha custa o dobro da matriz inteira).
+        if (!mudou)
+            continue;
+        t->ensurePolished(); // a medida vale pelo estilo e pela fonte de quando a tabela aparecer
+        QHeaderView* colunas = t->horizontalHeader();
+        for (int c = 0; c < t->columnCount(); ++c) {
+            int conteudo = 0;
+            for (int i = 0; i < t->rowCount(); ++i) {
+                const QTableWidgetItem* item = t->item(i, c);
+                const QString chave = QString::number(c == 0 ? 0 : 1) + QLatin1Char('|') + (item ? item->text() : QString());
+                auto it = larguras.find(chave);
+                if (it == larguras.end())
+                    it = larguras.insert(chave, t->sizeHintForIndex(t->model()->index(i, c)).width());
+                conteudo = qMax(conteudo, *it);
+            }
+            if (t->showGrid())
+                conteudo += 1;
+            colunas->resizeSection(c, qMax(conteudo, colunas->sectionSizeHint(c)));
+        }
+        // Toda célula é uma linha de texto curto: a altura da primeira vale para todas.
         if (t->rowCount() > 0) {
             t->resizeRowToContents(0);
             t->verticalHeader()->setDefaultSectionSize(t->rowHeight(0));
         }
-        t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        t->setFixedHeight(t->horizontalHeader()->sizeHint().height() + t->verticalHeader()->length() + 2 * t->frameWidth());
-        layout->addWidget(t);
+        t->setFixedHeight(colunas->sizeHint().height() + t->verticalHeader()->length() + 2 * t->frameWidth());
     }
-    layout->addStretch(1);
+}
+
+TelaAdministracao::BlocoMatriz TelaAdministracao::criarBlocoMatriz()
+{
+    auto* layout = static_cast<QVBoxLayout*>(m_conteudoMatriz->layout());
+    const int antesDoFim = layout->count() - 1; // o espaço elástico fica por último
+    BlocoMatriz bloco;
+    bloco.nome = new QLabel(m_conteudoMatriz);
+    bloco.nome->setTextFormat(Qt::PlainText);
+    QFont fonte = bloco.nome->font();
+    fonte.setWeight(QFont::Bold);
+    bloco.nome->setFont(fonte);
+    bloco.resumo = rotuloDica(QString(), m_conteudoMatriz);
+    bloco.resumo->setTextFormat(Qt::PlainText);
+    auto* t = new QTableWidget(m_conteudoMatriz);
+    t->setObjectName(QStringLiteral("tabelaMatriz"));
+    t->verticalHeader()->setVisible(false);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    // As colunas tomam a largura do conteúdo, medida por `mostrarMatriz` quando ele muda.
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bloco.tabela = t;
+    layout->insertWidget(antesDoFim, bloco.nome);
+    layout->insertWidget(antesDoFim + 1, bloco.resumo);
+    layout->insertWidget(antesDoFim + 2, t);
+    return bloco;
 }
 
 } // namespace kr

@@ -5,6 +5,8 @@
 #include "LeituraTabela.h"
 #include "RespostasModais.h"
 #include "RotasAdministracao.h"
+#include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void apagarConfirmado();
     void envio_data();
     void envio();
+    void envioGrandeEmFluxo_data();
+    void envioGrandeEmFluxo();
 };
 
 void TesteAdministracaoBackup::listaComCoresEPasta()
@@ -267,6 +271,98 @@ void TesteAdministracaoBackup::envio()
     QTRY_COMPARE(enviar->text(), QStringLiteral("Enviar arquivo"));
     if (envia)
         QCOMPARE(a.sessao.pedidos(QStringLiteral("/app/backup_enviar.php")).last().partes.value(0).conteudo, conteudo);
+}
+
+void TesteAdministracaoBackup::envioGrandeEmFluxo_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QByteArray>("assinatura");
+    QTest::addColumn<QString>("recusa"); // vazio: guardado
+
+    QTest::newRow("backup de 3 MB guardado") << "admin" << QByteArray("KRMBKP") << "";
+    QTest::newRow("sem a assinatura") << "admin" << QByteArray("ZIPZIP") << "o arquivo não é uma cópia de segurança";
+    QTest::newRow("sem direito") << "operador" << QByteArray("KRMBKP") << "Sem permissão para esta ação.";
+}
+
+// Acima do limite da memória o simulador lê o envio em fluxo e o guarda no
+// disco; o download volta os mesmos bytes, e a conexão seguinte continua boa.
+void TesteAdministracaoBackup::envioGrandeEmFluxo()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QByteArray, assinatura);
+    QFETCH(QString, recusa);
+    SessaoSimulada sessao;
+    QVERIFY(sessao.entrar(usuario));
+    ServidorSimulado& srv = sessao.servidor();
+    QTemporaryDir pasta;
+
+    // Pedaços parecidos com a fronteira do multipart no meio e nas bordas dos blocos lidos.
+    QByteArray conteudo = assinatura;
+    const QByteArray quaseFronteira("\r\n--boundary_.oOo._");
+    while (conteudo.size() < 3 * 1048576 + 17) {
+        conteudo += QByteArray(int(256 * 1024 - conteudo.size() % (256 * 1024) - 7), char('a' + conteudo.size() % 23));
+        conteudo += quaseFronteira;
+    }
+    QVERIFY(conteudo.size() > ServidorSimulado::limiteEnvioNaMemoria);
+    const QString origem = pasta.filePath(QStringLiteral("grande.KRM"));
+    gravarArquivo(origem, conteudo);
+
+    QSignalSpy falhas(&sessao.api(), &ClienteApi::falhou);
+    QJsonObject resposta;
+    bool respondeu = false;
+    sessao.api().enviarArquivo(QStringLiteral("/backup_enviar.php"), QStringLiteral("arquivo"), origem,
+                               [&](const QJsonObject& r) {
+                                   resposta = r;
+                                   respondeu = true;
+                               },
+                               QStringLiteral("enviar o backup"), this);
+    QTRY_VERIFY(respondeu);
+    const auto pedidos = srv.requisicoesPara(QStringLiteral("/app/backup_enviar.php"));
+    QCOMPARE(pedidos.size(), 1);
+    QCOMPARE(pedidos.first().partes.value(0).arquivo, QStringLiteral("grande.KRM"));
+    QCOMPARE(pedidos.first().partes.value(0).conteudo, conteudo.left(16));
+    QVERIFY(srv.arquivos().isEmpty()); // nada do envio ficou na memória
+
+    if (!recusa.isEmpty()) {
+        QVERIFY(resposta.isEmpty());
+        QCOMPARE(falhas.count(), 1);
+        QVERIFY2(falhas.first().first().toString().contains(recusa), qPrintable(falhas.first().first().toString()));
+        QVERIFY(srv.nomesDosArquivos().isEmpty());
+        return;
+    }
+    QCOMPARE(resposta.value(QLatin1String("arquivo")).toString(), QStringLiteral("grande.KRM"));
+    QCOMPARE(srv.nomesDosArquivos(), QStringList{QStringLiteral("grande.KRM")});
+    QCOMPARE(srv.tamanhoDoArquivo(QStringLiteral("grande.KRM")), qint64(conteudo.size()));
+    const QString noDisco = srv.arquivoEmDisco(QStringLiteral("grande.KRM"));
+    QVERIFY(QFile::exists(noDisco));
+
+    const QString destino = pasta.filePath(QStringLiteral("baixado.KRM"));
+    ClienteApi::FalhaArquivo falha = ClienteApi::FalhaArquivo::Transferencia;
+    qint64 bytes = -1;
+    bool baixou = false;
+    sessao.api().baixarParaArquivo(QStringLiteral("/backup_baixar.php?arquivo=grande.KRM"), destino, "KRMBKP",
+                                   [&](ClienteApi::FalhaArquivo f, qint64 b) {
+                                       falha = f;
+                                       bytes = b;
+                                       baixou = true;
+                                   },
+                                   QStringLiteral("baixar o backup"), this);
+    QTRY_VERIFY(baixou);
+    QCOMPARE(falha, ClienteApi::FalhaArquivo::Nenhuma);
+    QCOMPARE(bytes, qint64(conteudo.size()));
+    QVERIFY(lerArquivo(destino) == conteudo);
+
+    bool apagou = false;
+    sessao.api().enviarApp(QStringLiteral("/backup_excluir.php"), {{QStringLiteral("arquivo"), QStringLiteral("grande.KRM")}},
+                           [&](const QJsonObject& r) {
+                               QCOMPARE(r.value(QLatin1String("bytes")).toDouble(), double(conteudo.size()));
+                               apagou = true;
+                           },
+                           QStringLiteral("apagar o backup"), this);
+    QTRY_VERIFY(apagou);
+    QVERIFY(!QFile::exists(noDisco));
+    QVERIFY(srv.nomesDosArquivos().isEmpty());
+    QCOMPARE(falhas.count(), 0);
 }
 
 QTEST_MAIN(TesteAdministracaoBackup)

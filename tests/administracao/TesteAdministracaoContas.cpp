@@ -287,6 +287,17 @@ void TesteAdministracaoContas::matrizReconstruida()
     QCOMPARE(corDaCelula(t, 0, 1), a.tela->tema().sucesso);
     QCOMPARE(corDaCelula(t, 0, 2), a.tela->tema().neutro);
     QCOMPARE(t->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // As larguras medidas uma vez por texto são as do ajuste ao conteúdo do Qt.
+    const auto conferirLarguras = [conteudo] {
+        for (QTableWidget* tabela : conteudo->findChildren<QTableWidget*>(QStringLiteral("tabelaMatriz"))) {
+            for (int c = 0; c < tabela->columnCount(); ++c) {
+                const int largura = tabela->columnWidth(c);
+                tabela->resizeColumnToContents(c);
+                QCOMPARE(tabela->columnWidth(c), largura);
+            }
+        }
+    };
+    conferirLarguras();
     auto* aviso = conteudo->findChild<QLabel*>(QStringLiteral("avisoSemLinha"));
     QVERIFY(aviso);
     QVERIFY(aviso->text().startsWith(QStringLiteral("ATENÇÃO: backup, <servidor> — ")));
@@ -297,6 +308,8 @@ void TesteAdministracaoContas::matrizReconstruida()
     a.tela->atualizar(); // o servidor de verdade: origem "tabela", sem aviso
     QTRY_VERIFY(a.achar<QLabel>("rotuloOrigemMatriz")->text().startsWith(QStringLiteral("Vindo da tabela PERMISSAO_PERFIL")));
     QTRY_VERIFY(!conteudo->findChild<QLabel*>(QStringLiteral("avisoSemLinha")));
+    QVERIFY(conteudo->findChildren<QTableWidget*>(QStringLiteral("tabelaMatriz")).size() > 1);
+    conferirLarguras();
 }
 
 void TesteAdministracaoContas::trocaDaPropriaSenha()

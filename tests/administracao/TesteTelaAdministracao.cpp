@@ -103,6 +103,7 @@ private Q_SLOTS:
     void estadoDoHistorico();
 
     void mostrarAtualizacoes();
+    void consultaComOsMesmosBytes();
     void confirmacoesDasAcoes();
     void ocupadoEEditadoAtravessamAsConsultas();
     void consultaSoNaAbaAtual();
@@ -488,6 +489,48 @@ void TesteTelaAdministracao::mostrarAtualizacoes()
     QCOMPARE(andamento->text(), QStringLiteral("Atualização em andamento para a versão 2.4.0: Agendada — na fila"));
     QVERIFY(!a.achar<QPushButton>("botaoSalvarAtualizacoes")->isEnabled());
     QVERIFY(!a.achar<QPushButton>("botaoVerificarAtualizacoes")->isEnabled());
+}
+
+// A consulta que devolve os mesmos bytes da anterior vale pelo estado já lido:
+// conclui o pedido (a consulta segue), e depois de uma falha lê tudo de novo.
+void TesteTelaAdministracao::consultaComOsMesmosBytes()
+{
+    AmbienteAdministracao a;
+    QVERIFY(a.montar());
+    const QJsonObject estado = atualizacoes(
+        {{QStringLiteral("versao_instalada"), QStringLiteral("2.3.0")},
+         {QStringLiteral("historico"), QJsonArray{QJsonObject{{QStringLiteral("status"), QStringLiteral("CONCLUIDA")}}}}});
+    a.roteirizar("/app/atualizacoes.php", estado);
+    a.roteirizar("/app/atualizacoes.php", estado);
+    a.sessao.servidor().roteirizar(QStringLiteral("/app/atualizacoes.php"), RespostaSimulada::erro(500, QStringLiteral("caiu")));
+    a.roteirizar("/app/atualizacoes.php", estado);
+    a.tela->definirIntervalos({300, 600000, 50}); // as releituras aqui vêm só de tique() e da troca de aba
+    a.tela->mostrarAba(QStringLiteral("Atualizações"));
+    auto* consulta = a.tela->findChild<ConsultaPeriodica*>();
+    auto* historico = a.achar<QTableWidget>("tabelaHistoricoAtualizacoes");
+    auto* erro = a.achar<QLabel>("rotuloErroAtualizacao");
+    auto* verificar = a.achar<QPushButton>("botaoVerificarAtualizacoes");
+    QTRY_COMPARE(textosDaTabela(historico), LL({{"", "", "", "", "Concluída", "—", "—"}}));
+
+    QTRY_VERIFY(!consulta->pendente());
+    consulta->tique();
+    QVERIFY(a.sessao.esperarPedidos(QStringLiteral("/app/atualizacoes.php"), 2));
+    QTRY_VERIFY(!consulta->pendente());
+    QVERIFY(consulta->ativa());
+    QCOMPARE(textosDaTabela(historico), LL({{"", "", "", "", "Concluída", "—", "—"}}));
+    QCOMPARE(a.achar<QLabel>("rotuloVersaoInstalada")->text(), QStringLiteral("2.3.0"));
+
+    consulta->tique();
+    QVERIFY(a.sessao.esperarPedidos(QStringLiteral("/app/atualizacoes.php"), 3));
+    QTRY_VERIFY(erro->isVisible());
+    QVERIFY(!verificar->isEnabled());
+
+    a.tela->mostrarAba(QStringLiteral("Sistema"));
+    a.tela->mostrarAba(QStringLiteral("Atualizações"));
+    QVERIFY(a.sessao.esperarPedidos(QStringLiteral("/app/atualizacoes.php"), 4));
+    QTRY_VERIFY(!erro->isVisible());
+    QVERIFY(verificar->isEnabled());
+    QTRY_VERIFY(consulta->ativa());
 }
 
 void TesteTelaAdministracao::confirmacoesDasAcoes()
