@@ -105,6 +105,8 @@ void TelaAdministracao::mostrarMinhaSenha()
 void TelaAdministracao::aplicarTema(const Tema& tema)
 {
     m_tema = tema;
+    if (auto* vigia = findChild<TelaVigia*>())
+        vigia->aplicarTema(tema);
     const QColor suave = tema.textoSuave;
     const QString desabilitado =
         QStringLiteral("rgba(%1,%2,%3,0.45)").arg(suave.red()).arg(suave.green()).arg(suave.blue());
@@ -168,6 +170,8 @@ QLabel* TelaAdministracao::rotuloDica(const QString& texto, QWidget* pai)
 {
     auto* rotulo = new QLabel(texto, pai);
     rotulo->setObjectName(QStringLiteral("suave"));
+    // Também mostra avisos do servidor: nunca interpretados como HTML.
+    rotulo->setTextFormat(Qt::PlainText);
     rotulo->setWordWrap(true);
     return rotulo;
 }

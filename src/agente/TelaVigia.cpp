@@ -65,7 +65,7 @@ void TelaVigia::montar()
     m_rotuloStatus->setObjectName(QStringLiteral("rotuloStatus"));
     m_rotuloStatus->setTextFormat(Qt::PlainText);
     m_rotuloStatus->setWordWrap(true);
-    m_rotuloStatus->setStyleSheet(QStringLiteral("color: %1;").arg(m_tema.textoSuave.name()));
+    pintarStatus();
     m_botaoAtualizar = new QPushButton(tr("Atualizar"), this);
     m_botaoAtualizar->setObjectName(QStringLiteral("botaoAtualizar"));
     cabecalho->addWidget(m_rotuloStatus, 1);
@@ -88,7 +88,8 @@ void TelaVigia::montar()
 
 void TelaVigia::atualizar()
 {
-    m_rotuloStatus->setStyleSheet(QStringLiteral("color: %1;").arg(m_tema.textoSuave.name()));
+    m_corStatus = CorStatus::Suave;
+    pintarStatus();
     m_rotuloStatus->setText(tr("Lendo o painel…"));
     m_api->consultarApp(
         QStringLiteral("/vigia.php"),
@@ -100,10 +101,28 @@ void TelaVigia::atualizar()
         tr("lendo o painel do Vigia"), this, [this](const QString& erro) { mostrarStatus(erro, false); });
 }
 
+void TelaVigia::aplicarTema(const Tema& tema)
+{
+    m_tema = tema;
+    pintarStatus();
+    if (auto* estado = findChild<QLabel*>(QStringLiteral("fraseEstado")))
+        estado->setStyleSheet(QStringLiteral("color: %1;").arg(m_tema.texto.name()));
+}
+
+void TelaVigia::pintarStatus()
+{
+    if (m_corStatus == CorStatus::Suave)
+        m_rotuloStatus->setStyleSheet(QStringLiteral("color: %1;").arg(m_tema.textoSuave.name()));
+    else
+        m_rotuloStatus->setStyleSheet(
+            QStringLiteral("color: %1; font-weight: 600;")
+                .arg((m_corStatus == CorStatus::Sucesso ? m_tema.sucesso : m_tema.erro).name()));
+}
+
 void TelaVigia::mostrarStatus(const QString& texto, bool ok)
 {
-    m_rotuloStatus->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 600;").arg((ok ? m_tema.sucesso : m_tema.erro).name()));
+    m_corStatus = ok ? CorStatus::Sucesso : CorStatus::Erro;
+    pintarStatus();
     m_rotuloStatus->setText(texto);
 }
 

@@ -18,7 +18,7 @@ class DialogoPolitica;
 // O painel do vigia de IA: estado, resumo do dia, diagnósticos em aberto,
 // propostas, diário e políticas, numa coluna de cartões de texto lida do
 // servidor num pedido só. Propostas e políticas só para o perfil
-// "ADMINISTRADOR". O tema é o da criação.
+// "ADMINISTRADOR". O tema é o da criação até a janela trocá-lo (`aplicarTema`).
 class TelaVigia : public QWidget
 {
     Q_OBJECT
@@ -28,10 +28,13 @@ public:
     ~TelaVigia() override;
 
     void atualizar();
+    // As cores escritas nos rótulos acompanham o tema novo; o resto vem da folha de estilo de quem hospeda.
+    void aplicarTema(const Tema& tema);
 
 private:
     void montar();
     void mostrarStatus(const QString& texto, bool ok);
+    void pintarStatus();
     void mostrarPainel(const QJsonObject& resposta);
     void inserir(QWidget* widget);
     QLabel* rotulo(const QString& texto, bool quebra = true);
@@ -54,6 +57,8 @@ private:
     bool m_administrador = false;
     QVBoxLayout* m_conteudo = nullptr;
     QLabel* m_rotuloStatus = nullptr;
+    enum class CorStatus { Suave, Sucesso, Erro };
+    CorStatus m_corStatus = CorStatus::Suave;
     QPushButton* m_botaoAtualizar = nullptr;
 };
 

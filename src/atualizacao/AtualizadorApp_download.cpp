@@ -222,7 +222,7 @@ bool AtualizadorApp::baixarPacote(const DownloadPlataforma& download, const QStr
     });
 
     if (!resposta->isFinished())
-        dialogo.exec();
+        CaixaMensagem::executar(&dialogo);
     // O diálogo fechou por outro caminho com o download ainda correndo: é desistência.
     if (rodando)
         cancelar();

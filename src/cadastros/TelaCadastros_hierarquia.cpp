@@ -279,7 +279,7 @@ void TelaCadastros::editarNivel()
     const int codigo = item->data(0, papelCodigo).toInt();
     const int codigoPai = item->data(0, papelCodigoPai).toInt();
     m_api->consultarApp(
-        QStringLiteral("/hierarquia_item.php?tipo=%1&codigo=%2").arg(emConsulta(tipo)).arg(codigo),
+        QStringLiteral("/hierarquia_item.php?tipo=%1&codigo=%2").arg(emConsulta(tipo), QString::number(codigo)),
         [this, tipo, codigo, codigoPai](const QJsonObject& resposta) {
             const QJsonObject valores = resposta.value(QLatin1String("item")).toObject();
             const NivelHierarquia nivel = m_niveis.value(tipo);

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "cadastros/TelaCadastros.h"
+#include "dispositivo/TelaPainel.h"
 #include "nucleo/ClienteApi.h"
 
 namespace kr {
@@ -16,7 +17,8 @@ void JanelaPrincipal::montarAbasCadastros()
     ligarAviso(m_telaCadastros);
     connect(m_telaCadastros, &TelaCadastros::cadastroMudou, this, [this]() {
         m_api->buscarMapa();
-        // O painel se atualiza aqui também, quando existir.
+        if (m_telaPainel)
+            m_telaPainel->atualizar();
     });
     connect(m_telaCadastros, &TelaCadastros::verNoMapa, this, &JanelaPrincipal::aoPedirVerNoMapa);
     connect(m_telaCadastros, &TelaCadastros::abrirHierarquiaPedida, this, [this]() {

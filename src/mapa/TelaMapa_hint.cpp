@@ -48,7 +48,7 @@ void TelaMapa::atualizarHint(const QPointF& posTela)
         mostrarHintDoNo(*no, posTela);
         return;
     }
-    if (m_redeAtual != -2) {
+    if (m_redeAtual != codigoTodasAsRedes) {
         const Enlace* e = enlaceSobCursor(mundo);
         if (e && e->monitorar) {
             if (e->codigo == m_enlaceDoHint)

@@ -1,5 +1,7 @@
 #include "FormularioGenerico.h"
 
+#include "CaixaMensagem.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -341,7 +343,11 @@ QWidget* FormularioGenerico::criarPaleta(const CampoForm& campo)
 void FormularioGenerico::aoClicarCor(QPushButton* botao)
 {
     const QColor inicial(botao->property("cor").toString());
-    const QColor escolhida = QColorDialog::getColor(inicial, botao->window(), QString());
+    QColorDialog seletor(inicial, botao->window());
+    seletor.setObjectName(QStringLiteral("seletorCor"));
+    if (CaixaMensagem::executar(&seletor) != QDialog::Accepted)
+        return;
+    const QColor escolhida = seletor.selectedColor();
     if (!escolhida.isValid())
         return;
     const QString nome = escolhida.name();

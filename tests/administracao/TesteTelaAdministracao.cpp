@@ -1,10 +1,5 @@
 // Tela de administração: abas por direito, tema, "Sistema e IA" com o estado
 // do histórico e as atualizações do servidor, contra o servidor simulado.
-#include "ApoioAdministracao.h"
-#include "ConfiguracoesTemporarias.h"
-#include "LeituraTabela.h"
-#include "RespostasModais.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -16,6 +11,10 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 
+#include "ApoioAdministracao.h"
+#include "ConfiguracoesTemporarias.h"
+#include "LeituraTabela.h"
+#include "RespostasModais.h"
 #include "widgets/ConsultaPeriodica.h"
 
 using namespace kr;
@@ -99,6 +98,7 @@ private Q_SLOTS:
     void corpoDaGravacao_data();
     void corpoDaGravacao();
     void gravacaoRecusadaETrava();
+    void avisoDosModelosEmTextoSimples();
     void revelarDigitarOcultar();
     void estadoDoHistorico();
 
@@ -118,13 +118,13 @@ void TesteTelaAdministracao::abasPorDireito_data()
     QTest::newRow("administrador vê tudo")
         << "admin"
         << QStringList{sistema}
-               + L({"Backup", "Atualizações", "Usuários", "Matriz de permissões", "Vigia da IA", "Minha senha"})
+            + L({"Backup", "Atualizações", "Usuários", "Matriz de permissões", "Vigia da IA", "Minha senha"})
         << L({"/app/usuarios.php", "/app/permissoes.php", "/app/configuracoes.php", "/app/backup.php",
               "/app/atualizacoes.php", "/app/minha_conta_ia.php", "/app/vigia.php"});
     QTest::newRow("operador vê o vigia e a própria senha")
         << "operador" << L({"Vigia da IA", "Minha senha"}) << L({"/app/minha_conta_ia.php", "/app/vigia.php"});
-    QTest::newRow("editar sem ver não monta nada do sistema") << "soeditar" << L({"Minha senha"})
-                                                              << L({"/app/minha_conta_ia.php"});
+    QTest::newRow("editar sem ver não monta nada do sistema")
+        << "soeditar" << L({"Minha senha"}) << L({"/app/minha_conta_ia.php"});
     QTest::newRow("ver as configurações sem editar") << "leitor" << QStringList{sistema} + L({"Minha senha"})
                                                      << L({"/app/configuracoes.php", "/app/minha_conta_ia.php"});
     QTest::newRow("só usuários") << "rh" << L({"Usuários", "Matriz de permissões", "Minha senha"})
@@ -141,7 +141,8 @@ void TesteTelaAdministracao::abasPorDireito()
                             {{"configuracoes", {QStringLiteral("editar")}}});
     a.sessao.adicionarConta(11, QStringLiteral("leitor"), QStringLiteral("SOMENTE_LEITURA"),
                             {{"configuracoes", {QStringLiteral("ver")}}});
-    a.sessao.adicionarConta(12, QStringLiteral("rh"), QStringLiteral("OPERADOR"), {{"usuarios", {QStringLiteral("ver")}}});
+    a.sessao.adicionarConta(12, QStringLiteral("rh"), QStringLiteral("OPERADOR"),
+                            {{"usuarios", {QStringLiteral("ver")}}});
     QVERIFY(a.montar(usuario));
     QCOMPARE(a.titulos(), abas);
 
@@ -186,10 +187,14 @@ void TesteTelaAdministracao::vermelhoDePerigoPeloTema_data()
 {
     QTest::addColumn<QString>("tema");
     QTest::addColumn<QString>("vermelho");
-    QTest::newRow("claro") << "claro" << "#b91c1c";
-    QTest::newRow("escuro") << "escuro" << "#ef4444";
-    QTest::newRow("escuro OLED") << "escuro-oled" << "#ef4444";
-    QTest::newRow("noturno azul") << "noturno-azul" << "#ef4444";
+    QTest::newRow("claro") << "claro"
+                           << "#b91c1c";
+    QTest::newRow("escuro") << "escuro"
+                            << "#ef4444";
+    QTest::newRow("escuro OLED") << "escuro-oled"
+                                 << "#ef4444";
+    QTest::newRow("noturno azul") << "noturno-azul"
+                                  << "#ef4444";
 }
 
 void TesteTelaAdministracao::vermelhoDePerigoPeloTema()
@@ -205,7 +210,8 @@ void TesteTelaAdministracao::vermelhoDePerigoPeloTema()
     const QString folha = tela.styleSheet();
     QVERIFY(folha.contains(QStringLiteral("QPushButton#perigo { background: %1;").arg(vermelho)));
     QVERIFY(!folha.contains(QLatin1String("#123456")));
-    QVERIFY(folha.contains(QStringLiteral("QWidget { background: %1; color: %2; }").arg(t.fundo.name(), t.texto.name())));
+    QVERIFY(
+        folha.contains(QStringLiteral("QWidget { background: %1; color: %2; }").arg(t.fundo.name(), t.texto.name())));
     QVERIFY(folha.contains(QStringLiteral("QPushButton:disabled { color: rgba(%1,%2,%3,0.45); }")
                                .arg(t.textoSuave.red())
                                .arg(t.textoSuave.green())
@@ -225,16 +231,18 @@ void TesteTelaAdministracao::direitosDasConfiguracoes_data()
         << "admin" << QJsonObject{{QStringLiteral("configuracoes"), c}} << false << false << false;
     QTest::newRow("pode_editar sem a conta da IA")
         << "admin"
-        << QJsonObject{{QStringLiteral("configuracoes"), com(c, "quimel_disponivel", false)}, {QStringLiteral("pode_editar"), true}}
+        << QJsonObject{{QStringLiteral("configuracoes"), com(c, "quimel_disponivel", false)},
+                       {QStringLiteral("pode_editar"), true}}
         << true << false << false;
     QTest::newRow("administrador revela a senha guardada")
-        << "admin" << QJsonObject{{QStringLiteral("configuracoes"), c}, {QStringLiteral("pode_editar"), true}} << true << true
-        << true;
+        << "admin" << QJsonObject{{QStringLiteral("configuracoes"), c}, {QStringLiteral("pode_editar"), true}} << true
+        << true << true;
     QTest::newRow("outro perfil não revela")
         << "gerente" << QJsonObject{{QStringLiteral("configuracoes"), c}, {QStringLiteral("pode_editar"), true}} << true
         << true << false;
     QTest::newRow("pode_editar em texto não vale")
-        << "admin" << QJsonObject{{QStringLiteral("configuracoes"), c}, {QStringLiteral("pode_editar"), QStringLiteral("true")}}
+        << "admin"
+        << QJsonObject{{QStringLiteral("configuracoes"), c}, {QStringLiteral("pode_editar"), QStringLiteral("true")}}
         << false << false << false;
 }
 
@@ -337,6 +345,25 @@ void TesteTelaAdministracao::corpoDaGravacao()
     QVERIFY(a.textosDosAvisos().contains(QStringLiteral("Configurações salvas.")));
 }
 
+void TesteTelaAdministracao::avisoDosModelosEmTextoSimples()
+{
+    AmbienteAdministracao a;
+    QVERIFY(a.montar());
+    const QString aviso = QStringLiteral("<img src=x><b>conta sem modelos</b>");
+    a.roteirizar("/app/modelos_motor.php",
+                 {{QStringLiteral("modelos"), QJsonArray{}}, {QStringLiteral("aviso"), aviso}});
+    a.tela->atualizar();
+    QVERIFY(a.sessao.esperarPedidos(QStringLiteral("/app/modelos_motor.php")));
+    QLabel* rotulo = nullptr;
+    QTRY_VERIFY((rotulo = [&]() -> QLabel* {
+        for (QLabel* l : a.tela->findChildren<QLabel*>())
+            if (l->text() == aviso)
+                return l;
+        return nullptr;
+    }()));
+    QCOMPARE(rotulo->textFormat(), Qt::PlainText);
+}
+
 void TesteTelaAdministracao::gravacaoRecusadaETrava()
 {
     AmbienteAdministracao a;
@@ -345,10 +372,12 @@ void TesteTelaAdministracao::gravacaoRecusadaETrava()
     auto* personalidade = a.achar<QPlainTextEdit>("campoPersonalidade");
     QTRY_VERIFY(!personalidade->toPlainText().isEmpty());
     personalidade->setPlainText(QStringLiteral("editada"));
-    a.sessao.servidor().roteirizar(QStringLiteral("/app/configuracoes_salvar.php"),
-                                   RespostaSimulada::json(422, {{QStringLiteral("ok"), false},
-                                                                {QStringLiteral("erros"), QJsonArray{QStringLiteral("Prazo curto."),
-                                                                                                     QStringLiteral("URL ruim.")}}}));
+    a.sessao.servidor().roteirizar(
+        QStringLiteral("/app/configuracoes_salvar.php"),
+        RespostaSimulada::json(
+            422,
+            {{QStringLiteral("ok"), false},
+             {QStringLiteral("erros"), QJsonArray{QStringLiteral("Prazo curto."), QStringLiteral("URL ruim.")}}}));
     auto* salvar = a.achar<QPushButton>("botaoSalvarConfiguracoes");
     auto* resultado = a.achar<QLabel>("rotuloResultadoConfiguracoes");
     salvar->click();
@@ -413,21 +442,24 @@ void TesteTelaAdministracao::estadoDoHistorico()
                     QJsonObject{{QStringLiteral("tabela"), QStringLiteral("METRICA_DIA")},
                                 {QStringLiteral("rotulo"), QStringLiteral("Por dia")},
                                 {QStringLiteral("linhas"), 300}}}},
-        {QStringLiteral("progresso"), QJsonObject{{QStringLiteral("METRICA_HORA"), QStringLiteral("2026-03-04 09:00:00")}}},
+        {QStringLiteral("progresso"),
+         QJsonObject{{QStringLiteral("METRICA_HORA"), QStringLiteral("2026-03-04 09:00:00")}}},
     };
     a.roteirizar("/app/manutencao.php", resposta);
     a.tela->atualizar();
     auto* tabela = a.achar<QTableWidget>("tabelaEstadoHistorico");
     QTRY_COMPARE(tabela->rowCount(), 3);
-    QCOMPARE(textosDaTabela(tabela), LL({{"Medições <b>", "1200", "2,0", "2026-02-25 00:00:00"},
-                                                          {"Por dia", "300", "0,0", "—"},
-                                                          {"Total", "1500", "2,3", ""}}));
+    QCOMPARE(textosDaTabela(tabela),
+             LL({{"Medições <b>", "1200", "2,0", "2026-02-25 00:00:00"},
+                 {"Por dia", "300", "0,0", "—"},
+                 {"Total", "1500", "2,3", ""}}));
     QVERIFY(tabela->item(2, 0)->font().bold());
     QVERIFY(!tabela->isHidden());
     QVERIFY(temRotulo(*a.tela, QStringLiteral("<b>A agregação está atrasada</b>")));
 
     // Migração ausente: só o aviso, o resto fica como estava.
-    a.roteirizar("/app/manutencao.php", {{QStringLiteral("migrado"), false}, {QStringLiteral("tabelas"), QJsonArray{}}});
+    a.roteirizar("/app/manutencao.php",
+                 {{QStringLiteral("migrado"), false}, {QStringLiteral("tabelas"), QJsonArray{}}});
     a.tela->atualizar();
     QVERIFY(a.sessao.esperarPedidos(QStringLiteral("/app/manutencao.php"), 2));
     QTRY_VERIFY(temRotulo(*a.tela, QStringLiteral("⚠ A migração 23_retencao_historico.sql")));
@@ -472,13 +504,14 @@ void TesteTelaAdministracao::mostrarAtualizacoes()
     auto* historico = a.achar<QTableWidget>("tabelaHistoricoAtualizacoes");
     QCOMPARE(textosDaTabela(historico),
              LL({{"", "", "", "Automática", "Concluída", "—", "—"},
-                                 {"", "", "", "", "Revertida (voltou à anterior)", "—", "—"}}));
+                 {"", "", "", "", "Revertida (voltou à anterior)", "—", "—"}}));
     QCOMPARE(corDaCelula(historico, 0, 4), a.tela->tema().sucesso);
     QCOMPARE(corDaCelula(historico, 1, 4), a.tela->tema().erro);
 
     // Um objeto vazio não muda nada; uma falha desliga os quatro botões e ganha o ponto final.
     a.roteirizar("/app/atualizacoes.php", atualizacoes({}));
-    a.sessao.servidor().roteirizar(QStringLiteral("/app/atualizacoes.php"), RespostaSimulada::erro(500, QStringLiteral("caiu")));
+    a.sessao.servidor().roteirizar(QStringLiteral("/app/atualizacoes.php"),
+                                   RespostaSimulada::erro(500, QStringLiteral("caiu")));
     consulta->tique();
     QVERIFY(a.sessao.esperarPedidos(QStringLiteral("/app/atualizacoes.php"), 2));
     QTRY_VERIFY(!consulta->pendente());
@@ -497,12 +530,14 @@ void TesteTelaAdministracao::consultaComOsMesmosBytes()
 {
     AmbienteAdministracao a;
     QVERIFY(a.montar());
-    const QJsonObject estado = atualizacoes(
-        {{QStringLiteral("versao_instalada"), QStringLiteral("2.3.0")},
-         {QStringLiteral("historico"), QJsonArray{QJsonObject{{QStringLiteral("status"), QStringLiteral("CONCLUIDA")}}}}});
+    const QJsonObject estado =
+        atualizacoes({{QStringLiteral("versao_instalada"), QStringLiteral("2.3.0")},
+                      {QStringLiteral("historico"),
+                       QJsonArray{QJsonObject{{QStringLiteral("status"), QStringLiteral("CONCLUIDA")}}}}});
     a.roteirizar("/app/atualizacoes.php", estado);
     a.roteirizar("/app/atualizacoes.php", estado);
-    a.sessao.servidor().roteirizar(QStringLiteral("/app/atualizacoes.php"), RespostaSimulada::erro(500, QStringLiteral("caiu")));
+    a.sessao.servidor().roteirizar(QStringLiteral("/app/atualizacoes.php"),
+                                   RespostaSimulada::erro(500, QStringLiteral("caiu")));
     a.roteirizar("/app/atualizacoes.php", estado);
     a.tela->definirIntervalos({300, 600000, 50}); // as releituras aqui vêm só de tique() e da troca de aba
     a.tela->mostrarAba(QStringLiteral("Atualizações"));
@@ -600,8 +635,9 @@ void TesteTelaAdministracao::ocupadoEEditadoAtravessamAsConsultas()
     QCOMPARE(url->text(), digitado);
 
     // Gravação lenta: consultas no meio não soltam "Salvar".
-    RespostaSimulada atrasada = RespostaSimulada::ok(
-        {{QStringLiteral("atualizacoes"), QJsonObject{{QStringLiteral("url"), QStringLiteral("https://servidor/v.json")}}}});
+    RespostaSimulada atrasada =
+        RespostaSimulada::ok({{QStringLiteral("atualizacoes"),
+                               QJsonObject{{QStringLiteral("url"), QStringLiteral("https://servidor/v.json")}}}});
     atrasada.atrasoMs = 3000;
     a.sessao.servidor().roteirizar(QStringLiteral("/app/atualizacoes_salvar.php"), atrasada);
     salvar->click();

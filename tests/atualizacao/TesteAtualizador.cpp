@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -454,26 +455,24 @@ void TesteAtualizador::cancelarDownload()
     r.gotejarMs = 5;
     m_srv->roteirizar(QStringLiteral("/pacote.php"), r);
     // Quando o diálogo de progresso aparece, a pessoa cancela.
-    std::function<void()> procurar;
-    procurar = [&]() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible()) {
-                QCOMPARE(d->objectName(), QStringLiteral("progressoAtualizacao"));
-                QCOMPARE(d->windowTitle(), QStringLiteral("Atualização"));
-                auto* botao = d->findChild<QPushButton*>();
-                QVERIFY(botao);
-                QCOMPARE(botao->text(), QStringLiteral("Cancelar"));
-                QTimer::singleShot(20, botao, [botao]() { QTest::mouseClick(botao, Qt::LeftButton); });
-                return;
-            }
-        }
-        QTimer::singleShot(5, this, procurar);
-    };
-    QTimer::singleShot(0, this, procurar);
+    bool viu = false;
+    kr::CaixaMensagem::definirRespondenteDialogo([&viu](QDialog* d) {
+        auto* progresso = qobject_cast<QProgressDialog*>(d);
+        QVERIFY(progresso);
+        QCOMPARE(progresso->objectName(), QStringLiteral("progressoAtualizacao"));
+        QCOMPARE(progresso->windowTitle(), QStringLiteral("Atualização"));
+        auto* botao = progresso->findChild<QPushButton*>();
+        QVERIFY(botao);
+        QCOMPARE(botao->text(), QStringLiteral("Cancelar"));
+        viu = true;
+        QTest::mouseClick(botao, Qt::LeftButton);
+    });
+    const auto semRespondente = qScopeGuard([] { kr::CaixaMensagem::definirRespondenteDialogo({}); });
     QSignalSpy informou(m_atu.get(), &kr::AtualizadorApp::informou);
     QString erro = QStringLiteral("sujo");
     QVERIFY(!m_atu->baixarEAplicar(info(), nullptr, &erro));
     QVERIFY(erro.isEmpty());
+    QVERIFY(viu);
     QCOMPARE(informou.last().first().toString(), QStringLiteral("Download cancelado pela pessoa."));
     QCOMPARE(m_caixas, QStringList());
     QVERIFY(!QFile::exists(m_amb->m_executavel + QLatin1String(".novo")));

@@ -84,10 +84,13 @@ void TesteJanelaCadastros::abasPorPerfil()
     // Páginas sem aba continuam filhas escondidas da tela.
     if (!titulos(j).contains(QStringLiteral("Hierarquia")))
         QCOMPARE(j.telaCadastros()->paginaHierarquia()->parent(), j.telaCadastros());
-    // Uma mudança nos cadastros relê o mapa.
+    // Uma mudança nos cadastros relê o mapa e, havendo painel, o painel.
     const int mapas = sessao.contar(QStringLiteral("/mapa.php"));
+    const int paineis = sessao.contar(QStringLiteral("/app/dashboard.php"));
     Q_EMIT j.telaCadastros()->cadastroMudou();
     QVERIFY(sessao.esperarPedidos(QStringLiteral("/mapa.php"), mapas + 1));
+    if (j.telaPainel())
+        QVERIFY(sessao.esperarPedidos(QStringLiteral("/app/dashboard.php"), paineis + 1));
 }
 
 void TesteJanelaCadastros::verNoMapa_data()

@@ -828,11 +828,19 @@ void TesteFichaDispositivo::reconhecimentoAcompanhado()
     ficha->mostrarAba(FichaDispositivo::MemoriaIa);
     QTRY_COMPARE(rotulo->text(), QStringLiteral("Nenhum reconhecimento feito ainda."));
     QVERIFY(!ficha->memoriaAtiva());
+    // O reconhecimento só termina quando o teste deixa: nada depende de quantas leituras cabem num intervalo.
+    EstadoRotasFicha* estado = estadoRotasFicha(m_sessao->servidor());
+    estado->leiturasAteTerminar = 1000000;
     botao->click();
     QVERIFY(!botao->isEnabled());
     // Corre na fila, a aba se relê enquanto "EM_ANDAMENTO" (mesmo em outra aba) e para no fim.
     ficha->mostrarAba(FichaDispositivo::Geral);
     QTRY_VERIFY(ficha->memoriaAtiva());
+    const auto leituras = [this] { return m_sessao->pedidos(QStringLiteral("/app/dispositivo.php")).size(); };
+    const qsizetype antes = leituras();
+    QTRY_VERIFY(leituras() >= antes + 2);
+    QVERIFY(ficha->memoriaAtiva());
+    estado->dispositivo(3).leiturasReconhecendo = 1;
     QTRY_COMPARE(rotulo->text(), QStringLiteral("Memória cognitiva (IA) — resumo escrito pela IA sobre este equipamento:"));
     QVERIFY(!ficha->memoriaAtiva());
     QVERIFY(botao->isEnabled());

@@ -463,15 +463,22 @@ void TesteClienteApi::buscarCredencial()
     QCOMPARE(req.consulta.allQueryItemValues(QStringLiteral("codigo")), QStringList{QStringLiteral("3")});
     QCOMPARE(respostas[1].configurado, false);
 
+    // "/" e "%2" no contexto chegam como foram escritos (uma substituição só, tudo codificado).
+    m_api->buscarCredencial(QStringLiteral("conta/%2 x"), 4, cb, nullptr);
+    QTRY_COMPARE(respostas.size(), 3);
+    const auto barra = m_srv->requisicoes().last();
+    QCOMPARE(barra.consulta.queryItemValue(QStringLiteral("contexto"), QUrl::FullyDecoded), QStringLiteral("conta/%2 x"));
+    QCOMPARE(barra.consulta.queryItemValue(QStringLiteral("codigo")), QStringLiteral("4"));
+
     // Sem o direito: o texto de erro das regras comuns.
     QSignalSpy entrou(m_api, &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("beto"), QStringLiteral("outra"));
     QVERIFY(entrou.wait(20000));
     m_api->buscarCredencial(QStringLiteral("dispositivo.senha"), 12, cb, nullptr);
-    QTRY_COMPARE(respostas.size(), 3);
-    QCOMPARE(respostas[2].configurado, false);
-    QCOMPARE(respostas[2].valor, QString());
-    QCOMPARE(respostas[2].erro, QStringLiteral("Sem permissão para ver esta credencial."));
+    QTRY_COMPARE(respostas.size(), 4);
+    QCOMPARE(respostas[3].configurado, false);
+    QCOMPARE(respostas[3].valor, QString());
+    QCOMPARE(respostas[3].erro, QStringLiteral("Sem permissão para ver esta credencial."));
 }
 
 QTEST_GUILESS_MAIN(TesteClienteApi)

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QJsonArray>
@@ -11,6 +12,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "widgets/CaixaMensagem.h"
 #include "widgets/CampoForm.h"
 #include "widgets/FormularioGenerico.h"
 #include "widgets/Tema.h"
@@ -95,6 +97,7 @@ private Q_SLOTS:
     void numeroComecaNoValorCerto();
     void escolhaTemItemVazioSoQuandoPode();
     void coresEPaletas();
+    void corDoSeletor();
     void secoesRotulosEAjudas();
     void valores_data();
     void valores();
@@ -230,6 +233,34 @@ void TesteFormulario::coresEPaletas()
     QCOMPARE(v.value(QStringLiteral("dada")).toString(), QStringLiteral("#ABCDEF"));
     QCOMPARE(v.value(QStringLiteral("fora")).toString(), QStringLiteral("#445566"));
     QCOMPARE(v.value(QStringLiteral("barra")), QJsonValue(100));
+}
+
+void TesteFormulario::corDoSeletor()
+{
+    FormularioGenerico f(QStringLiteral("t"), {CampoForm::cor(QStringLiteral("c"), QStringLiteral("Cor"))},
+                         kr::Tema::claro(), nullptr);
+    auto* cor = qobject_cast<QPushButton*>(f.editorDoCampo(QStringLiteral("c")));
+    // O seletor de cor passa pela costura dos modais: aceito, a cor fica; cancelado, nada muda.
+    QColor proxima(QStringLiteral("#12ab34"));
+    bool aceitar = true;
+    QString inicial;
+    kr::CaixaMensagem::definirRespondenteDialogo([&](QDialog* d) {
+        auto* seletor = qobject_cast<QColorDialog*>(d);
+        QVERIFY(seletor);
+        inicial = seletor->currentColor().name();
+        seletor->setCurrentColor(proxima);
+        aceitar ? seletor->accept() : seletor->reject();
+    });
+    const auto semRespondente = qScopeGuard([] { kr::CaixaMensagem::definirRespondenteDialogo({}); });
+    QTest::mouseClick(cor, Qt::LeftButton);
+    QCOMPARE(inicial, QStringLiteral("#3b82f6"));
+    QCOMPARE(cor->text(), QStringLiteral("#12ab34"));
+    QCOMPARE(f.valores().value(QStringLiteral("c")).toString(), QStringLiteral("#12ab34"));
+    aceitar = false;
+    proxima = QColor(QStringLiteral("#000000"));
+    QTest::mouseClick(cor, Qt::LeftButton);
+    QCOMPARE(inicial, QStringLiteral("#12ab34"));
+    QCOMPARE(f.valores().value(QStringLiteral("c")).toString(), QStringLiteral("#12ab34"));
 }
 
 void TesteFormulario::secoesRotulosEAjudas()
