@@ -22,11 +22,6 @@
 
 namespace {
 
-QString s(const char* t)
-{
-    return QString::fromUtf8(t);
-}
-
 // 27 estados, 700 cidades, 1.400 empresas, 2.900 salas.
 QJsonObject hierarquia()
 {
@@ -41,47 +36,47 @@ QJsonObject hierarquia()
                 QJsonArray salas;
                 const int nSalas = empresa < 100 ? 3 : 2; // 100×3 + 1.300×2 = 2.900
                 for (int k = 0; k < nSalas; ++k, ++sala)
-                    salas.append(QJsonObject{{s("codigo"), sala + 1}, {s("nome"), QStringLiteral("Sala %1").arg(sala)},
-                                             {s("cadastrado"), s("Ana em 01/02/2026")}, {s("dispositivos"), k * 3}});
-                empresas.append(QJsonObject{{s("codigo"), empresa + 1}, {s("nome"), QStringLiteral("Empresa %1").arg(empresa)},
-                                            {s("endereco"), QStringLiteral("Rua %1, %2").arg(empresa).arg(m * 10)},
-                                            {s("cadastrado"), s("Ana em 01/02/2026")}, {s("salas"), salas}});
+                    salas.append(QJsonObject{{QStringLiteral("codigo"), sala + 1}, {QStringLiteral("nome"), QStringLiteral("Sala %1").arg(sala)},
+                                             {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}, {QStringLiteral("dispositivos"), k * 3}});
+                empresas.append(QJsonObject{{QStringLiteral("codigo"), empresa + 1}, {QStringLiteral("nome"), QStringLiteral("Empresa %1").arg(empresa)},
+                                            {QStringLiteral("endereco"), QStringLiteral("Rua %1, %2").arg(empresa).arg(m * 10)},
+                                            {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}, {QStringLiteral("salas"), salas}});
             }
-            cidades.append(QJsonObject{{s("codigo"), cidade + 1}, {s("nome"), QStringLiteral("Cidade %1").arg(cidade)},
-                                       {s("cadastrado"), s("Ana em 01/02/2026")}, {s("empresas"), empresas}});
+            cidades.append(QJsonObject{{QStringLiteral("codigo"), cidade + 1}, {QStringLiteral("nome"), QStringLiteral("Cidade %1").arg(cidade)},
+                                       {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}, {QStringLiteral("empresas"), empresas}});
         }
-        estados.append(QJsonObject{{s("codigo"), e + 1}, {s("nome"), QStringLiteral("Estado %1").arg(e)},
-                                   {s("sigla"), QStringLiteral("E%1").arg(e)}, {s("cadastrado"), s("Ana em 01/02/2026")},
-                                   {s("cidades"), cidades}});
+        estados.append(QJsonObject{{QStringLiteral("codigo"), e + 1}, {QStringLiteral("nome"), QStringLiteral("Estado %1").arg(e)},
+                                   {QStringLiteral("sigla"), QStringLiteral("E%1").arg(e)}, {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")},
+                                   {QStringLiteral("cidades"), cidades}});
     }
-    return {{s("estados"), estados}};
+    return {{QStringLiteral("estados"), estados}};
 }
 
 QJsonObject cidades(int n)
 {
     QJsonArray lista;
     for (int i = 0; i < n; ++i)
-        lista.append(QJsonObject{{s("codigo"), i + 1}, {s("nome"), QStringLiteral("Município %1").arg(i)},
-                                 {s("sigla"), QStringLiteral("E%1").arg(i % 27)}, {s("estado"), QStringLiteral("Estado %1").arg(i % 27)},
-                                 {s("descricao"), QStringLiteral("Descrição da cidade %1 com algum texto a mais").arg(i)},
-                                 {s("cadastrado"), s("Ana em 01/02/2026")}, {s("empresas"), i % 9}, {s("redes"), i % 4}});
-    return {{s("cidades"), lista},
-            {s("estados"), QJsonArray{QJsonObject{{s("codigo"), 1}, {s("nome"), s("Estado")}, {s("sigla"), s("EE")}}}},
-            {s("pode"), QJsonObject{{s("criar"), true}, {s("editar"), true}, {s("excluir"), true}}}};
+        lista.append(QJsonObject{{QStringLiteral("codigo"), i + 1}, {QStringLiteral("nome"), QStringLiteral("Município %1").arg(i)},
+                                 {QStringLiteral("sigla"), QStringLiteral("E%1").arg(i % 27)}, {QStringLiteral("estado"), QStringLiteral("Estado %1").arg(i % 27)},
+                                 {QStringLiteral("descricao"), QStringLiteral("Descrição da cidade %1 com algum texto a mais").arg(i)},
+                                 {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}, {QStringLiteral("empresas"), i % 9}, {QStringLiteral("redes"), i % 4}});
+    return {{QStringLiteral("cidades"), lista},
+            {QStringLiteral("estados"), QJsonArray{QJsonObject{{QStringLiteral("codigo"), 1}, {QStringLiteral("nome"), QStringLiteral("Estado")}, {QStringLiteral("sigla"), QStringLiteral("EE")}}}},
+            {QStringLiteral("pode"), QJsonObject{{QStringLiteral("criar"), true}, {QStringLiteral("editar"), true}, {QStringLiteral("excluir"), true}}}};
 }
 
 // O jeito direto: cada item entra na árvore já montada, com as colunas se ajustando ao conteúdo.
 void arvoreDireta(QTreeWidget& arvore, const QJsonObject& resposta)
 {
     arvore.clear();
-    for (const QJsonValue& ve : resposta.value(s("estados")).toArray()) {
-        auto* estado = new QTreeWidgetItem(&arvore, {ve[s("nome")].toString(), ve[s("sigla")].toString()});
-        for (const QJsonValue& vc : ve[s("cidades")].toArray()) {
-            auto* cidade = new QTreeWidgetItem(estado, {vc[s("nome")].toString()});
-            for (const QJsonValue& vm : vc[s("empresas")].toArray()) {
-                auto* empresa = new QTreeWidgetItem(cidade, {vm[s("nome")].toString(), vm[s("endereco")].toString()});
-                for (const QJsonValue& vs : vm[s("salas")].toArray())
-                    new QTreeWidgetItem(empresa, {vs[s("nome")].toString()});
+    for (const QJsonValue& ve : resposta.value(QStringLiteral("estados")).toArray()) {
+        auto* estado = new QTreeWidgetItem(&arvore, {ve[QStringLiteral("nome")].toString(), ve[QStringLiteral("sigla")].toString()});
+        for (const QJsonValue& vc : ve[QStringLiteral("cidades")].toArray()) {
+            auto* cidade = new QTreeWidgetItem(estado, {vc[QStringLiteral("nome")].toString()});
+            for (const QJsonValue& vm : vc[QStringLiteral("empresas")].toArray()) {
+                auto* empresa = new QTreeWidgetItem(cidade, {vm[QStringLiteral("nome")].toString(), vm[QStringLiteral("endereco")].toString()});
+                for (const QJsonValue& vs : vm[QStringLiteral("salas")].toArray())
+                    new QTreeWidgetItem(empresa, {vs[QStringLiteral("nome")].toString()});
             }
         }
         arvore.expandItem(estado);
@@ -91,17 +86,17 @@ void arvoreDireta(QTreeWidget& arvore, const QJsonObject& resposta)
 
 void cidadesDiretas(QTableWidget& t, const QJsonObject& resposta)
 {
-    const QJsonArray lista = resposta.value(s("cidades")).toArray();
+    const QJsonArray lista = resposta.value(QStringLiteral("cidades")).toArray();
     t.setRowCount(0);
     for (int l = 0; l < lista.size(); ++l) {
         const QJsonObject c = lista.at(l).toObject();
         t.insertRow(l);
-        t.setItem(l, 0, new QTableWidgetItem(c[s("nome")].toString()));
-        t.setItem(l, 1, new QTableWidgetItem(c[s("estado")].toString()));
-        t.setItem(l, 2, new QTableWidgetItem(c[s("descricao")].toString()));
-        t.setItem(l, 3, new QTableWidgetItem(QString::number(c[s("empresas")].toInt())));
-        t.setItem(l, 4, new QTableWidgetItem(QString::number(c[s("redes")].toInt())));
-        t.setItem(l, 5, new QTableWidgetItem(c[s("cadastrado")].toString()));
+        t.setItem(l, 0, new QTableWidgetItem(c[QStringLiteral("nome")].toString()));
+        t.setItem(l, 1, new QTableWidgetItem(c[QStringLiteral("estado")].toString()));
+        t.setItem(l, 2, new QTableWidgetItem(c[QStringLiteral("descricao")].toString()));
+        t.setItem(l, 3, new QTableWidgetItem(QString::number(c[QStringLiteral("empresas")].toInt())));
+        t.setItem(l, 4, new QTableWidgetItem(QString::number(c[QStringLiteral("redes")].toInt())));
+        t.setItem(l, 5, new QTableWidgetItem(c[QStringLiteral("cadastrado")].toString()));
     }
 }
 

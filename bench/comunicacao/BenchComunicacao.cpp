@@ -22,57 +22,52 @@ using namespace kr;
 
 namespace {
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 QJsonObject respostaEmails(int recebidos, int saidas, int variante)
 {
     const char* situacoes[] = {"PENDENTE", "PROCESSANDO", "PROCESSADO_IA", "ERRO", "RESPONDIDO"};
     QJsonArray entrada;
     for (int i = 1; i <= recebidos; ++i)
         entrada.append(QJsonObject{
-            {s("codigo"), i},
-            {s("criado_em"),
-             s("16/12/2026 %1:%2").arg(i % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))},
-            {s("remetente"), s("cliente%1@cliente.example").arg(i)},
-            {s("assunto"), s("Chamado %1 sobre a conexão").arg(i)},
+            {QStringLiteral("codigo"), i},
+            {QStringLiteral("criado_em"),
+             QStringLiteral("16/12/2026 %1:%2").arg(i % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("remetente"), QStringLiteral("cliente%1@cliente.example").arg(i)},
+            {QStringLiteral("assunto"), QStringLiteral("Chamado %1 sobre a conexão").arg(i)},
             // Cada recarga muda a situação de um e-mail, como depois de uma decisão.
-            {s("status"), QLatin1String(situacoes[(i + (i == variante ? 1 : 0)) % 4])},
-            {s("tem_rascunho"), i % 3 != 0}});
+            {QStringLiteral("status"), QLatin1String(situacoes[(i + (i == variante ? 1 : 0)) % 4])},
+            {QStringLiteral("tem_rascunho"), i % 3 != 0}});
     QJsonArray saida;
     for (int i = 1; i <= saidas; ++i)
-        saida.append(QJsonObject{{s("criado_em"), s("16/12/2026 10:00")},
-                                 {s("destinatario"), s("cliente%1@cliente.example").arg(i)},
-                                 {s("assunto"), s("Re: Chamado %1").arg(i)},
-                                 {s("status"), QLatin1String(situacoes[i % 4])}});
-    return {{s("pode_decidir"), true}, {s("entrada"), entrada}, {s("saida"), saida}};
+        saida.append(QJsonObject{{QStringLiteral("criado_em"), QStringLiteral("16/12/2026 10:00")},
+                                 {QStringLiteral("destinatario"), QStringLiteral("cliente%1@cliente.example").arg(i)},
+                                 {QStringLiteral("assunto"), QStringLiteral("Re: Chamado %1").arg(i)},
+                                 {QStringLiteral("status"), QLatin1String(situacoes[i % 4])}});
+    return {{QStringLiteral("pode_decidir"), true}, {QStringLiteral("entrada"), entrada}, {QStringLiteral("saida"), saida}};
 }
 
 QJsonObject respostaWhatsapp(int contatos, int variante)
 {
     QJsonArray lista;
     for (int i = 1; i <= contatos; ++i)
-        lista.append(QJsonObject{{s("codigo"), i},
-                                 {s("numero"), i == 1 ? s("*") : s("55279%1").arg(10000000 + i)},
-                                 {s("curinga"), i == 1},
-                                 {s("descricao"), s("Contato %1").arg(i)},
-                                 {s("cap_conversar"), true},
-                                 {s("cap_status"), i % 2 == 0},
-                                 {s("cap_metricas"), i % 3 == 0},
-                                 {s("cap_alertas"), i % 5 == 0},
-                                 {s("ativo"), i != variante}});
-    QJsonArray canais{QJsonObject{{s("codigo"), 1},
-                                  {s("descricao"), s("Principal")},
-                                  {s("endpoint"), s("http://127.0.0.1:3000")},
-                                  {s("estado"), s("CONECTADO")},
-                                  {s("ativo"), true}}};
-    return {{s("canal"),
-             QJsonObject{{s("descricao"), s("Principal")}, {s("numero"), s("5528")}, {s("estado"), s("CONECTADO")}}},
-            {s("canais"), canais},
-            {s("contatos"), lista},
-            {s("pode"), QJsonObject{{s("criar"), true}, {s("editar"), true}, {s("excluir"), true}}}};
+        lista.append(QJsonObject{{QStringLiteral("codigo"), i},
+                                 {QStringLiteral("numero"), i == 1 ? QStringLiteral("*") : QStringLiteral("55279%1").arg(10000000 + i)},
+                                 {QStringLiteral("curinga"), i == 1},
+                                 {QStringLiteral("descricao"), QStringLiteral("Contato %1").arg(i)},
+                                 {QStringLiteral("cap_conversar"), true},
+                                 {QStringLiteral("cap_status"), i % 2 == 0},
+                                 {QStringLiteral("cap_metricas"), i % 3 == 0},
+                                 {QStringLiteral("cap_alertas"), i % 5 == 0},
+                                 {QStringLiteral("ativo"), i != variante}});
+    QJsonArray canais{QJsonObject{{QStringLiteral("codigo"), 1},
+                                  {QStringLiteral("descricao"), QStringLiteral("Principal")},
+                                  {QStringLiteral("endpoint"), QStringLiteral("http://127.0.0.1:3000")},
+                                  {QStringLiteral("estado"), QStringLiteral("CONECTADO")},
+                                  {QStringLiteral("ativo"), true}}};
+    return {{QStringLiteral("canal"),
+             QJsonObject{{QStringLiteral("descricao"), QStringLiteral("Principal")}, {QStringLiteral("numero"), QStringLiteral("5528")}, {QStringLiteral("estado"), QStringLiteral("CONECTADO")}}},
+            {QStringLiteral("canais"), canais},
+            {QStringLiteral("contatos"), lista},
+            {QStringLiteral("pode"), QJsonObject{{QStringLiteral("criar"), true}, {QStringLiteral("editar"), true}, {QStringLiteral("excluir"), true}}}};
 }
 
 // O jeito direto: uma linha por vez, com o cabeçalho ajustando as colunas ao conteúdo a cada inserção.
@@ -106,7 +101,7 @@ QString qrDeTamanho(int bytesAlvo)
     QBuffer b(&png);
     b.open(QIODevice::WriteOnly);
     imagem.save(&b, "PNG");
-    return s("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 } // namespace
@@ -173,7 +168,7 @@ int main(int argc, char** argv)
     QImage final;
     const double msQr = medianaMs(
         vezes, [&]() { final = decodificarQr(qr).scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation); });
-    const QString enorme = s("data:image/png;base64,") + QString(20 * 1024 * 1024, QLatin1Char('A'));
+    const QString enorme = QStringLiteral("data:image/png;base64,") + QString(20 * 1024 * 1024, QLatin1Char('A'));
     bool recusado = false;
     const double msEnorme = medianaMs(vezes, [&]() { recusado = decodificarQr(enorme).isNull(); });
     const double msEnormeDireto = medianaMs(1, [&]() {

@@ -25,88 +25,83 @@ namespace {
 
 const double orcamentoMs = 50.0;
 
-QString s(const char* t)
-{
-    return QString::fromUtf8(t);
-}
-
 // Um painel; `passo` muda os números como de uma consulta para a seguinte.
 QJsonObject painel(int passo)
 {
     QJsonObject daemons, rotulos;
     QJsonArray sinais;
     for (int i = 0; i < 80; ++i) {
-        const QString u = s("servico-%1.service").arg(i, 2, 10, QLatin1Char('0'));
+        const QString u = QStringLiteral("servico-%1.service").arg(i, 2, 10, QLatin1Char('0'));
         daemons.insert(u,
-                       QJsonObject{{s("ok"), i % 9 != 0},
-                                   {s("estado"), s("active")},
-                                   {s("subestado"), s("running")},
-                                   {s("desde"), s("02/03/2026 04:12")},
-                                   {s("reinicios"), i % 4}});
+                       QJsonObject{{QStringLiteral("ok"), i % 9 != 0},
+                                   {QStringLiteral("estado"), QStringLiteral("active")},
+                                   {QStringLiteral("subestado"), QStringLiteral("running")},
+                                   {QStringLiteral("desde"), QStringLiteral("02/03/2026 04:12")},
+                                   {QStringLiteral("reinicios"), i % 4}});
         if (i % 2)
-            rotulos.insert(u, s("Serviço %1").arg(i));
-        sinais.append(QJsonObject{{s("unidade"), u}, {s("idade_seg"), (i * 37 + passo * 10) % 400}});
+            rotulos.insert(u, QStringLiteral("Serviço %1").arg(i));
+        sinais.append(QJsonObject{{QStringLiteral("unidade"), u}, {QStringLiteral("idade_seg"), (i * 37 + passo * 10) % 400}});
     }
     QJsonArray rede, sessoes, cpu, mem, discos, tabelas, temperaturas;
     for (int i = 0; i < 40; ++i)
-        rede.append(QJsonObject{{s("nome"), s("eth%1").arg(i)},
-                                {s("enderecos"), QJsonArray{s("10.0.%1.1/24").arg(i)}},
-                                {s("rx_bps"), 1e6 * (i + passo % 7)},
-                                {s("tx_bps"), 2e5 * (i + 1)},
-                                {s("rx_total"), 1e9 * i + passo},
-                                {s("tx_total"), 5e8 * i},
-                                {s("rx_erros"), i % 5}});
+        rede.append(QJsonObject{{QStringLiteral("nome"), QStringLiteral("eth%1").arg(i)},
+                                {QStringLiteral("enderecos"), QJsonArray{QStringLiteral("10.0.%1.1/24").arg(i)}},
+                                {QStringLiteral("rx_bps"), 1e6 * (i + passo % 7)},
+                                {QStringLiteral("tx_bps"), 2e5 * (i + 1)},
+                                {QStringLiteral("rx_total"), 1e9 * i + passo},
+                                {QStringLiteral("tx_total"), 5e8 * i},
+                                {QStringLiteral("rx_erros"), i % 5}});
     for (int i = 0; i < 200; ++i)
-        sessoes.append(QJsonObject{{s("usuario"), s("u%1").arg(i)},
-                                   {s("tty"), s("pts/%1").arg(i)},
-                                   {s("origem"), s("10.1.0.%1").arg(i % 250)},
-                                   {s("desde"), s("08:%1").arg(i % 60)}});
+        sessoes.append(QJsonObject{{QStringLiteral("usuario"), QStringLiteral("u%1").arg(i)},
+                                   {QStringLiteral("tty"), QStringLiteral("pts/%1").arg(i)},
+                                   {QStringLiteral("origem"), QStringLiteral("10.1.0.%1").arg(i % 250)},
+                                   {QStringLiteral("desde"), QStringLiteral("08:%1").arg(i % 60)}});
     for (int i = 0; i < 2000; ++i) {
-        const QJsonObject p{{s("pid"), 1000 + i},
-                            {s("usuario"), i % 3 ? s("www-data") : s("postgres")},
-                            {s("comando"), s("processo número %1 --opcao").arg(i)},
-                            {s("cpu"), 50.0 / (i + 1) + (passo % 5) * 0.1},
-                            {s("rss"), 1e9 / (i + 1) + passo * 4096.0}};
+        const QJsonObject p{{QStringLiteral("pid"), 1000 + i},
+                            {QStringLiteral("usuario"), i % 3 ? QStringLiteral("www-data") : QStringLiteral("postgres")},
+                            {QStringLiteral("comando"), QStringLiteral("processo número %1 --opcao").arg(i)},
+                            {QStringLiteral("cpu"), 50.0 / (i + 1) + (passo % 5) * 0.1},
+                            {QStringLiteral("rss"), 1e9 / (i + 1) + passo * 4096.0}};
         cpu.append(p);
         mem.append(p);
     }
     for (int i = 0; i < 8; ++i)
-        discos.append(QJsonObject{{s("ponto"), i ? s("/d%1").arg(i) : s("/")},
-                                  {s("dispositivo"), s("sd%1").arg(i)},
-                                  {s("total"), 1e12},
-                                  {s("usado"), 5e11 + passo * 1e6},
-                                  {s("livre"), 5e11 - passo * 1e6},
-                                  {s("percentual"), 50 + i * 5},
-                                  {s("inodes_percentual"), 3}});
+        discos.append(QJsonObject{{QStringLiteral("ponto"), i ? QStringLiteral("/d%1").arg(i) : QStringLiteral("/")},
+                                  {QStringLiteral("dispositivo"), QStringLiteral("sd%1").arg(i)},
+                                  {QStringLiteral("total"), 1e12},
+                                  {QStringLiteral("usado"), 5e11 + passo * 1e6},
+                                  {QStringLiteral("livre"), 5e11 - passo * 1e6},
+                                  {QStringLiteral("percentual"), 50 + i * 5},
+                                  {QStringLiteral("inodes_percentual"), 3}});
     for (int i = 0; i < 60; ++i)
-        tabelas.append(QJsonObject{{s("nome"), s("tabela_%1").arg(i)},
-                                   {s("bytes"), 1e9 / (i + 1) + passo},
-                                   {s("linhas"), 100000 * (60 - i) + passo}});
+        tabelas.append(QJsonObject{{QStringLiteral("nome"), QStringLiteral("tabela_%1").arg(i)},
+                                   {QStringLiteral("bytes"), 1e9 / (i + 1) + passo},
+                                   {QStringLiteral("linhas"), 100000 * (60 - i) + passo}});
     for (int i = 0; i < 30; ++i)
-        temperaturas.append(QJsonObject{{s("zona"), s("sensor %1").arg(i)}, {s("celsius"), 40 + i * 0.5 + passo % 3}});
+        temperaturas.append(QJsonObject{{QStringLiteral("zona"), QStringLiteral("sensor %1").arg(i)}, {QStringLiteral("celsius"), 40 + i * 0.5 + passo % 3}});
     const QJsonObject dados{
-        {s("identidade"),
-         QJsonObject{{s("hostname"), s("srv")},
-                     {s("sistema"), s("Linux")},
-                     {s("kernel"), s("6.1")},
-                     {s("cpu_modelo"), s("CPU")},
-                     {s("nucleos"), 32}}},
-        {s("uptime_seg"), 1000000 + passo * 10},
-        {s("cpu"), QJsonObject{{s("total"), 40 + passo % 20}}},
-        {s("memoria"), QJsonObject{{s("total"), 6.4e10}, {s("usada"), 3e10}, {s("percentual"), 47}}},
-        {s("discos"), discos},
-        {s("daemons"), daemons},
-        {s("rotulos"), QJsonObject{{s("daemons"), rotulos}}},
-        {s("heartbeats"), sinais},
-        {s("rede"), rede},
-        {s("sessoes"), sessoes},
-        {s("reinicios"), QJsonArray{s("ontem")}},
-        {s("processos_cpu"), cpu},
-        {s("processos_memoria"), mem},
-        {s("banco"), QJsonObject{{s("total_bytes"), 5e10}, {s("crescimento_dia_bytes"), 1e8}, {s("tabelas"), tabelas}}},
-        {s("temperaturas"), temperaturas},
+        {QStringLiteral("identidade"),
+         QJsonObject{{QStringLiteral("hostname"), QStringLiteral("srv")},
+                     {QStringLiteral("sistema"), QStringLiteral("Linux")},
+                     {QStringLiteral("kernel"), QStringLiteral("6.1")},
+                     {QStringLiteral("cpu_modelo"), QStringLiteral("CPU")},
+                     {QStringLiteral("nucleos"), 32}}},
+        {QStringLiteral("uptime_seg"), 1000000 + passo * 10},
+        {QStringLiteral("cpu"), QJsonObject{{QStringLiteral("total"), 40 + passo % 20}}},
+        {QStringLiteral("memoria"), QJsonObject{{QStringLiteral("total"), 6.4e10}, {QStringLiteral("usada"), 3e10}, {QStringLiteral("percentual"), 47}}},
+        {QStringLiteral("discos"), discos},
+        {QStringLiteral("daemons"), daemons},
+        {QStringLiteral("rotulos"), QJsonObject{{QStringLiteral("daemons"), rotulos}}},
+        {QStringLiteral("heartbeats"), sinais},
+        {QStringLiteral("rede"), rede},
+        {QStringLiteral("sessoes"), sessoes},
+        {QStringLiteral("reinicios"), QJsonArray{QStringLiteral("ontem")}},
+        {QStringLiteral("processos_cpu"), cpu},
+        {QStringLiteral("processos_memoria"), mem},
+        {QStringLiteral("banco"), QJsonObject{{QStringLiteral("total_bytes"), 5e10}, {QStringLiteral("crescimento_dia_bytes"), 1e8}, {QStringLiteral("tabelas"), tabelas}}},
+        {QStringLiteral("temperaturas"), temperaturas},
     };
-    return {{s("origem"), s("SSH")}, {s("dados"), dados}};
+    return {{QStringLiteral("origem"), QStringLiteral("SSH")}, {QStringLiteral("dados"), dados}};
 }
 
 // Os passos ao pé da letra numa tabela preparada como as da tela: um item novo
@@ -168,7 +163,7 @@ int main(int argc, char** argv)
     // O mesmo trabalho ao pé da letra nas duas tabelas de 2.000 linhas.
     QTableWidget literalCpu(0, 5), literalMem(0, 5);
     for (QTableWidget* t : {&literalCpu, &literalMem}) {
-        t->setHorizontalHeaderLabels({s("PID"), s("Usuário"), s("Comando"), s("CPU"), s("Memória")});
+        t->setHorizontalHeaderLabels({QStringLiteral("PID"), QStringLiteral("Usuário"), QStringLiteral("Comando"), QStringLiteral("CPU"), QStringLiteral("Memória")});
         kr::prepararTabela(t, 2);
         t->resize(1300, 600);
         t->show();

@@ -12,11 +12,6 @@ namespace kr {
 
 namespace {
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 constexpr double gib = 1024.0 * 1024 * 1024;
 const QString contextoSenha = QStringLiteral("servidor.senha");
 
@@ -63,14 +58,14 @@ MaquinaServidorDemo::MaquinaServidorDemo(ServidorSimulado* servidor)
     , m_servidor(servidor)
 {
     m_cadastro = {
-        {s("nome"), s("Servidor de monitoramento")},
-        {s("endereco"), s("127.0.0.1")},
-        {s("porta_ssh"), 22},
-        {s("usuario"), s("root")},
-        {s("intervalo_seg"), 15},
-        {s("ativo"), true},
-        {s("permite_energia"), true},
-        {s("descricao"), s("Máquina de demonstração.")},
+        {QStringLiteral("nome"), QStringLiteral("Servidor de monitoramento")},
+        {QStringLiteral("endereco"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("porta_ssh"), 22},
+        {QStringLiteral("usuario"), QStringLiteral("root")},
+        {QStringLiteral("intervalo_seg"), 15},
+        {QStringLiteral("ativo"), true},
+        {QStringLiteral("permite_energia"), true},
+        {QStringLiteral("descricao"), QStringLiteral("Máquina de demonstração.")},
     };
     connect(&m_relogio, &QTimer::timeout, this, &MaquinaServidorDemo::avancar);
 }
@@ -89,8 +84,8 @@ void MaquinaServidorDemo::avancar()
     ++m_passo;
     m_bancoBytes += 1.5 * 1024 * 1024; // o banco cresce a cada passo
     if (m_ultimoPedido.value(QLatin1String("status")).toString() == QLatin1String("PENDENTE")) {
-        m_ultimoPedido.insert(s("status"), s("CONCLUÍDO"));
-        m_ultimoPedido.insert(s("resultado"), s("simulado: a máquina não foi tocada"));
+        m_ultimoPedido.insert(QStringLiteral("status"), QStringLiteral("CONCLUÍDO"));
+        m_ultimoPedido.insert(QStringLiteral("resultado"), QStringLiteral("simulado: a máquina não foi tocada"));
     }
 }
 
@@ -103,49 +98,49 @@ QString MaquinaServidorDemo::marcar(const QString& texto) const
 {
     if (m_variante != Variante::Marcacao || texto.isEmpty())
         return texto;
-    return texto + s(" <b>&amp; x</b> &");
+    return texto + QStringLiteral(" <b>&amp; x</b> &");
 }
 
 bool MaquinaServidorDemo::podeEnergia(const ContaSimulada& conta) const
 {
-    return conta.pode(s("servidor"), s("editar")) && permiteEnergia();
+    return conta.pode(QStringLiteral("servidor"), QStringLiteral("editar")) && permiteEnergia();
 }
 
 QJsonObject MaquinaServidorDemo::painelJson(const ContaSimulada& conta) const
 {
-    const bool podeEditar = conta.pode(s("servidor"), s("editar"));
+    const bool podeEditar = conta.pode(QStringLiteral("servidor"), QStringLiteral("editar"));
     QJsonObject painel{
-        {s("pode_editar"), podeEditar},
-        {s("pode_energia"), podeEnergia(conta)},
-        {s("confirmacao_esperada"), nomeDaMaquina()},
+        {QStringLiteral("pode_editar"), podeEditar},
+        {QStringLiteral("pode_energia"), podeEnergia(conta)},
+        {QStringLiteral("confirmacao_esperada"), nomeDaMaquina()},
     };
     if (!m_ultimoPedido.isEmpty())
-        painel.insert(s("ultimo_pedido"), m_ultimoPedido);
+        painel.insert(QStringLiteral("ultimo_pedido"), m_ultimoPedido);
     if (podeEditar) {
         QJsonObject cadastro = m_cadastro;
         for (const char* chave : {"nome", "endereco", "usuario", "descricao"})
-            cadastro.insert(s(chave), marcar(cadastro.value(QLatin1String(chave)).toString()));
-        cadastro.insert(s("tem_senha"), m_servidor->temCredencial(contextoSenha, 0));
+            cadastro.insert(QString::fromUtf8(chave), marcar(cadastro.value(QLatin1String(chave)).toString()));
+        cadastro.insert(QStringLiteral("tem_senha"), m_servidor->temCredencial(contextoSenha, 0));
         cadastro.insert(
-            s("ultima_coleta"),
-            QDateTime(QDate(2026, 3, 14), QTime(9, 30)).addSecs(15 * m_passo).toString(s("dd/MM/yyyy HH:mm:ss")));
-        cadastro.insert(s("ultimo_erro"),
-                        m_passo % 20 == 19 ? marcar(s("tempo esgotado ao ler <journal> & cia")) : QString());
-        painel.insert(s("cadastro"), cadastro);
+            QStringLiteral("ultima_coleta"),
+            QDateTime(QDate(2026, 3, 14), QTime(9, 30)).addSecs(15 * m_passo).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        cadastro.insert(QStringLiteral("ultimo_erro"),
+                        m_passo % 20 == 19 ? marcar(QStringLiteral("tempo esgotado ao ler <journal> & cia")) : QString());
+        painel.insert(QStringLiteral("cadastro"), cadastro);
     }
     if (m_variante == Variante::Vazio)
         return painel;
 
     const bool privilegiada = m_variante != Variante::SemPrivilegio;
-    painel.insert(s("origem"), privilegiada ? s("SSH") : s("LOCAL"));
+    painel.insert(QStringLiteral("origem"), privilegiada ? QStringLiteral("SSH") : QStringLiteral("LOCAL"));
     painel.insert(
-        s("coletado_em"),
-        marcar(QDateTime(QDate(2026, 3, 14), QTime(9, 30)).addSecs(10 * m_passo).toString(s("dd/MM/yyyy HH:mm:ss"))));
-    painel.insert(s("aviso"),
+        QStringLiteral("coletado_em"),
+        marcar(QDateTime(QDate(2026, 3, 14), QTime(9, 30)).addSecs(10 * m_passo).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+    painel.insert(QStringLiteral("aviso"),
                   privilegiada ? QString()
-                               : s("Sem a credencial de root, só o que o servidor web enxerga: sem "
+                               : QStringLiteral("Sem a credencial de root, só o que o servidor web enxerga: sem "
                                    "serviços nem sessões."));
-    painel.insert(s("dados"), dadosJson());
+    painel.insert(QStringLiteral("dados"), dadosJson());
     return painel;
 }
 
@@ -155,97 +150,97 @@ QJsonObject MaquinaServidorDemo::dadosJson() const
     const double memTotal = 32 * gib;
     const double memUsada = onda(p, 18 * gib, 3 * gib, 1);
     QJsonObject dados{
-        {s("identidade"),
-         QJsonObject{{s("hostname"), nomeDaMaquina()},
-                     {s("sistema"), marcar(s("Debian GNU/Linux 12 (bookworm)"))},
-                     {s("kernel"), marcar(s("6.1.0-18-amd64"))},
-                     {s("cpu_modelo"), marcar(s("Processador genérico de 8 núcleos"))},
-                     {s("nucleos"), 8}}},
-        {s("uptime_seg"), 1'000'000 + 10 * p},
-        {s("cpu"),
-         QJsonObject{{s("total"), onda(p, 55, 40, 0)},
-                     {s("detalhe"),
-                      QJsonObject{{s("usuario"), onda(p, 30, 20, 0)},
-                                  {s("sistema"), onda(p, 12, 6, 1)},
-                                  {s("espera_disco"), onda(p, 3, 2.5, 2)}}}}},
-        {s("carga"),
-         QJsonObject{{s("1min"), onda(p, 4, 3, 0)},
-                     {s("5min"), onda(p, 3.5, 1.5, 0.5)},
-                     {s("15min"), onda(p, 3, 0.5, 1)},
-                     {s("por_nucleo"), onda(p, 4, 3, 0) / 8}}},
-        {s("memoria"),
-         QJsonObject{{s("total"), memTotal},
-                     {s("usada"), memUsada},
-                     {s("disponivel"), memTotal - memUsada},
-                     {s("cache"), 6 * gib},
-                     {s("swap_total"), 4 * gib},
-                     {s("swap_usada"), 0.3 * gib},
-                     {s("percentual"), 100 * memUsada / memTotal}}},
-        {s("discos"), discosJson()},
+        {QStringLiteral("identidade"),
+         QJsonObject{{QStringLiteral("hostname"), nomeDaMaquina()},
+                     {QStringLiteral("sistema"), marcar(QStringLiteral("Debian GNU/Linux 12 (bookworm)"))},
+                     {QStringLiteral("kernel"), marcar(QStringLiteral("6.1.0-18-amd64"))},
+                     {QStringLiteral("cpu_modelo"), marcar(QStringLiteral("Processador genérico de 8 núcleos"))},
+                     {QStringLiteral("nucleos"), 8}}},
+        {QStringLiteral("uptime_seg"), 1'000'000 + 10 * p},
+        {QStringLiteral("cpu"),
+         QJsonObject{{QStringLiteral("total"), onda(p, 55, 40, 0)},
+                     {QStringLiteral("detalhe"),
+                      QJsonObject{{QStringLiteral("usuario"), onda(p, 30, 20, 0)},
+                                  {QStringLiteral("sistema"), onda(p, 12, 6, 1)},
+                                  {QStringLiteral("espera_disco"), onda(p, 3, 2.5, 2)}}}}},
+        {QStringLiteral("carga"),
+         QJsonObject{{QStringLiteral("1min"), onda(p, 4, 3, 0)},
+                     {QStringLiteral("5min"), onda(p, 3.5, 1.5, 0.5)},
+                     {QStringLiteral("15min"), onda(p, 3, 0.5, 1)},
+                     {QStringLiteral("por_nucleo"), onda(p, 4, 3, 0) / 8}}},
+        {QStringLiteral("memoria"),
+         QJsonObject{{QStringLiteral("total"), memTotal},
+                     {QStringLiteral("usada"), memUsada},
+                     {QStringLiteral("disponivel"), memTotal - memUsada},
+                     {QStringLiteral("cache"), 6 * gib},
+                     {QStringLiteral("swap_total"), 4 * gib},
+                     {QStringLiteral("swap_usada"), 0.3 * gib},
+                     {QStringLiteral("percentual"), 100 * memUsada / memTotal}}},
+        {QStringLiteral("discos"), discosJson()},
     };
 
     QJsonObject rotulos;
     QJsonArray sinais;
     if (m_variante != Variante::SemPrivilegio) {
-        dados.insert(s("daemons"), servicosJson(&rotulos, &sinais));
-        dados.insert(s("rotulos"), rotulos);
-        dados.insert(s("heartbeats"), sinais);
-        dados.insert(s("sessoes"),
+        dados.insert(QStringLiteral("daemons"), servicosJson(&rotulos, &sinais));
+        dados.insert(QStringLiteral("rotulos"), rotulos);
+        dados.insert(QStringLiteral("heartbeats"), sinais);
+        dados.insert(QStringLiteral("sessoes"),
                      QJsonArray{
-                         QJsonObject{{s("usuario"), marcar(s("root"))},
-                                     {s("tty"), s("pts/0")},
-                                     {s("origem"), s("10.0.0.15")},
-                                     {s("desde"), s("14/03 08:02")}},
-                         QJsonObject{{s("usuario"), s("operacao")},
-                                     {s("tty"), s("tty1")},
-                                     {s("origem"), QString()},
-                                     {s("desde"), s("13/03 22:40")}},
+                         QJsonObject{{QStringLiteral("usuario"), marcar(QStringLiteral("root"))},
+                                     {QStringLiteral("tty"), QStringLiteral("pts/0")},
+                                     {QStringLiteral("origem"), QStringLiteral("10.0.0.15")},
+                                     {QStringLiteral("desde"), QStringLiteral("14/03 08:02")}},
+                         QJsonObject{{QStringLiteral("usuario"), QStringLiteral("operacao")},
+                                     {QStringLiteral("tty"), QStringLiteral("tty1")},
+                                     {QStringLiteral("origem"), QString()},
+                                     {QStringLiteral("desde"), QStringLiteral("13/03 22:40")}},
                      });
-        dados.insert(s("reinicios"),
-                     QJsonArray{marcar(s("02/03/2026 04:10 — reinício pedido pelo painel")),
-                                s("15/01/2026 23:58 — queda de energia <no-break>")});
+        dados.insert(QStringLiteral("reinicios"),
+                     QJsonArray{marcar(QStringLiteral("02/03/2026 04:10 — reinício pedido pelo painel")),
+                                QStringLiteral("15/01/2026 23:58 — queda de energia <no-break>")});
     }
 
-    dados.insert(s("rede"),
+    dados.insert(QStringLiteral("rede"),
                  QJsonArray{
-                     QJsonObject{{s("nome"), marcar(s("eth0"))},
-                                 {s("enderecos"), QJsonArray{s("192.0.2.10/24"), s("2001:db8::10/64")}},
-                                 {s("rx_bps"), onda(p, 80e6, 60e6, 0)},
-                                 {s("tx_bps"), onda(p, 20e6, 15e6, 1)},
-                                 {s("rx_total"), 9.1e12 + 1e8 * p},
-                                 {s("tx_total"), 2.3e12 + 3e7 * p},
-                                 {s("rx_erros"), p % 7 == 3 ? 3 : 0},
-                                 {s("tx_erros"), 0}},
-                     QJsonObject{{s("nome"), s("lo")},
-                                 {s("enderecos"), QJsonArray{s("127.0.0.1/8")}},
-                                 {s("rx_bps"), 12000},
-                                 {s("tx_bps"), 12000},
-                                 {s("rx_total"), 4.5e9},
-                                 {s("tx_total"), 4.5e9}},
-                     QJsonObject{{s("nome"), s("wg0")}, {s("enderecos"), QJsonArray{}}},
+                     QJsonObject{{QStringLiteral("nome"), marcar(QStringLiteral("eth0"))},
+                                 {QStringLiteral("enderecos"), QJsonArray{QStringLiteral("192.0.2.10/24"), QStringLiteral("2001:db8::10/64")}},
+                                 {QStringLiteral("rx_bps"), onda(p, 80e6, 60e6, 0)},
+                                 {QStringLiteral("tx_bps"), onda(p, 20e6, 15e6, 1)},
+                                 {QStringLiteral("rx_total"), 9.1e12 + 1e8 * p},
+                                 {QStringLiteral("tx_total"), 2.3e12 + 3e7 * p},
+                                 {QStringLiteral("rx_erros"), p % 7 == 3 ? 3 : 0},
+                                 {QStringLiteral("tx_erros"), 0}},
+                     QJsonObject{{QStringLiteral("nome"), QStringLiteral("lo")},
+                                 {QStringLiteral("enderecos"), QJsonArray{QStringLiteral("127.0.0.1/8")}},
+                                 {QStringLiteral("rx_bps"), 12000},
+                                 {QStringLiteral("tx_bps"), 12000},
+                                 {QStringLiteral("rx_total"), 4.5e9},
+                                 {QStringLiteral("tx_total"), 4.5e9}},
+                     QJsonObject{{QStringLiteral("nome"), QStringLiteral("wg0")}, {QStringLiteral("enderecos"), QJsonArray{}}},
                  });
-    dados.insert(s("processos_cpu"), processosJson(false));
-    dados.insert(s("processos_memoria"), processosJson(true));
+    dados.insert(QStringLiteral("processos_cpu"), processosJson(false));
+    dados.insert(QStringLiteral("processos_memoria"), processosJson(true));
 
     const double crescimento = m_variante == Variante::DiasEnormes ? 1e-6 : 180 * 1024.0 * 1024;
     QJsonArray tabelas;
     const char* nomes[] = {"historico_metricas", "historico_interfaces", "alertas", "eventos", "auditoria"};
     double fatia = 0.5;
     for (const char* nome : nomes) {
-        tabelas.append(QJsonObject{{s("nome"), marcar(s(nome))},
-                                   {s("bytes"), m_bancoBytes * fatia},
-                                   {s("linhas"), qint64(m_bancoBytes * fatia / 120)}});
+        tabelas.append(QJsonObject{{QStringLiteral("nome"), marcar(QString::fromUtf8(nome))},
+                                   {QStringLiteral("bytes"), m_bancoBytes * fatia},
+                                   {QStringLiteral("linhas"), qint64(m_bancoBytes * fatia / 120)}});
         fatia /= 2.5;
     }
-    dados.insert(s("banco"),
-                 QJsonObject{{s("total_bytes"), m_bancoBytes},
-                             {s("crescimento_dia_bytes"), crescimento},
-                             {s("linhas_24h"), 1'234'567 + 100 * p},
-                             {s("tabelas"), tabelas}});
-    dados.insert(s("temperaturas"),
+    dados.insert(QStringLiteral("banco"),
+                 QJsonObject{{QStringLiteral("total_bytes"), m_bancoBytes},
+                             {QStringLiteral("crescimento_dia_bytes"), crescimento},
+                             {QStringLiteral("linhas_24h"), 1'234'567 + 100 * p},
+                             {QStringLiteral("tabelas"), tabelas}});
+    dados.insert(QStringLiteral("temperaturas"),
                  QJsonArray{
-                     QJsonObject{{s("zona"), marcar(s("Pacote id 0"))}, {s("celsius"), onda(p, 52, 8, 0)}},
-                     QJsonObject{{s("zona"), s("nvme <composite>")}, {s("celsius"), 41.26}},
+                     QJsonObject{{QStringLiteral("zona"), marcar(QStringLiteral("Pacote id 0"))}, {QStringLiteral("celsius"), onda(p, 52, 8, 0)}},
+                     QJsonObject{{QStringLiteral("zona"), QStringLiteral("nvme <composite>")}, {QStringLiteral("celsius"), 41.26}},
                  });
     return dados;
 }
@@ -272,14 +267,14 @@ QJsonArray MaquinaServidorDemo::discosJson() const
         const double total = (i == 1 ? 400 : 100) * gib;
         // "/var" cresce com o banco; a raiz fica por volta de 80 %.
         const double usado = i == 1 ? 120 * gib + m_bancoBytes : total * (0.5 + 0.15 * i);
-        QJsonObject d{{s("dispositivo"), marcar(s("/dev/nvme0n1p%1").arg(i + 1))},
-                      {s("ponto"), s(pontos[i])},
-                      {s("total"), total},
-                      {s("usado"), usado},
-                      {s("livre"), m_variante == Variante::DiasEnormes ? 1e15 : total - usado},
-                      {s("percentual"), 100 * usado / total}};
+        QJsonObject d{{QStringLiteral("dispositivo"), marcar(QStringLiteral("/dev/nvme0n1p%1").arg(i + 1))},
+                      {QStringLiteral("ponto"), QString::fromUtf8(pontos[i])},
+                      {QStringLiteral("total"), total},
+                      {QStringLiteral("usado"), usado},
+                      {QStringLiteral("livre"), m_variante == Variante::DiasEnormes ? 1e15 : total - usado},
+                      {QStringLiteral("percentual"), 100 * usado / total}};
         if (i != 2)
-            d.insert(s("inodes_percentual"), 4.0 + i);
+            d.insert(QStringLiteral("inodes_percentual"), 4.0 + i);
         discos.append(d);
     }
     return discos;
@@ -289,26 +284,26 @@ QJsonObject MaquinaServidorDemo::servicosJson(QJsonObject* rotulos, QJsonArray* 
 {
     QJsonObject daemons, porDaemon, porServico;
     for (const Servico& sv : servicos) {
-        const QString u = marcar(s(sv.unidade));
+        const QString u = marcar(QString::fromUtf8(sv.unidade));
         daemons.insert(u,
-                       QJsonObject{{s("ok"), QLatin1String(sv.estado) == QLatin1String("active")},
-                                   {s("estado"), s(sv.estado)},
-                                   {s("subestado"), s(sv.subestado)},
-                                   {s("desde"), s("02/03/2026 04:12")},
-                                   {s("reinicios"), sv.reinicios}});
+                       QJsonObject{{QStringLiteral("ok"), QLatin1String(sv.estado) == QLatin1String("active")},
+                                   {QStringLiteral("estado"), QString::fromUtf8(sv.estado)},
+                                   {QStringLiteral("subestado"), QString::fromUtf8(sv.subestado)},
+                                   {QStringLiteral("desde"), QStringLiteral("02/03/2026 04:12")},
+                                   {QStringLiteral("reinicios"), sv.reinicios}});
         if (*sv.rotuloDaemon)
-            porDaemon.insert(u, marcar(s(sv.rotuloDaemon)));
+            porDaemon.insert(u, marcar(QString::fromUtf8(sv.rotuloDaemon)));
         if (*sv.rotuloServico)
-            porServico.insert(u, marcar(s(sv.rotuloServico)));
+            porServico.insert(u, marcar(QString::fromUtf8(sv.rotuloServico)));
         // O vigia fica parado do passo 6 ao 8 de cada 12 e volta depois.
         const bool vigia = QLatin1String(sv.unidade) == QLatin1String("kr_riruradorovir-vigia.service");
         const int ciclo = m_passo % 12;
         const int idade = vigia && ciclo >= 6 && ciclo <= 8 ? 290 + 30 * (ciclo - 5) : 3 + (m_passo * 7) % 20;
         if (QLatin1String(sv.unidade) != QLatin1String("kr_riruradorovir-backup.timer"))
-            sinais->append(QJsonObject{{s("unidade"), u}, {s("idade_seg"), idade}});
+            sinais->append(QJsonObject{{QStringLiteral("unidade"), u}, {QStringLiteral("idade_seg"), idade}});
     }
-    rotulos->insert(s("daemons"), porDaemon);
-    rotulos->insert(s("servicos"), porServico);
+    rotulos->insert(QStringLiteral("daemons"), porDaemon);
+    rotulos->insert(QStringLiteral("servicos"), porServico);
     return daemons;
 }
 
@@ -322,11 +317,11 @@ QJsonArray MaquinaServidorDemo::processosJson(bool porMemoria) const
     for (int i = 0; i < n; ++i) {
         const double cpu = porMemoria ? 2.0 + (i * 3) % 11 : onda(m_passo + i, 40.0 / (i + 1), 5.0 / (i + 1), i);
         const double rss = porMemoria ? 4 * gib / (i + 1) : 200.0 * 1024 * 1024 / (i % 5 + 1);
-        lista.append(QJsonObject{{s("pid"), 1000 + i * 17},
-                                 {s("usuario"), i % 3 == 0 ? s("postgres") : s("www-data")},
-                                 {s("comando"), marcar(s(comandos[i % 8]))},
-                                 {s("cpu"), cpu},
-                                 {s("rss"), rss}});
+        lista.append(QJsonObject{{QStringLiteral("pid"), 1000 + i * 17},
+                                 {QStringLiteral("usuario"), i % 3 == 0 ? QStringLiteral("postgres") : QStringLiteral("www-data")},
+                                 {QStringLiteral("comando"), marcar(QString::fromUtf8(comandos[i % 8]))},
+                                 {QStringLiteral("cpu"), cpu},
+                                 {QStringLiteral("rss"), rss}});
     }
     return lista;
 }
@@ -335,27 +330,27 @@ QJsonObject MaquinaServidorDemo::sobreJson() const
 {
     switch (m_varianteSobre) {
     case VarianteSobre::SoProduto:
-        return {{s("produto"), s("Orvel Servidor")}};
+        return {{QStringLiteral("produto"), QStringLiteral("Orvel Servidor")}};
     case VarianteSobre::EmailEstranho:
-        return {{s("produto"), s("Orvel")}, {s("email"), s("a&b<c>\"@exemplo.invalid")}};
+        return {{QStringLiteral("produto"), QStringLiteral("Orvel")}, {QStringLiteral("email"), QStringLiteral("a&b<c>\"@exemplo.invalid")}};
     case VarianteSobre::Marcacao:
-        return {{s("produto"), s("<b>Orvel</b>")},
-                {s("versao"), s("2026.3.14")},
-                {s("desenvolvedor"), s("<i>Equipe</i> & cia")},
-                {s("empresa"), s("<a href=\"x\">Provedor</a>")},
-                {s("direitos"), s("<h1>Direitos</h1>")},
-                {s("licenca"), s("<script>x</script>")},
-                {s("email"), s("contato@exemplo.invalid")}};
+        return {{QStringLiteral("produto"), QStringLiteral("<b>Orvel</b>")},
+                {QStringLiteral("versao"), QStringLiteral("2026.3.14")},
+                {QStringLiteral("desenvolvedor"), QStringLiteral("<i>Equipe</i> & cia")},
+                {QStringLiteral("empresa"), QStringLiteral("<a href=\"x\">Provedor</a>")},
+                {QStringLiteral("direitos"), QStringLiteral("<h1>Direitos</h1>")},
+                {QStringLiteral("licenca"), QStringLiteral("<script>x</script>")},
+                {QStringLiteral("email"), QStringLiteral("contato@exemplo.invalid")}};
     case VarianteSobre::Completo:
         break;
     }
-    return {{s("produto"), s("Orvel")},
-            {s("versao"), s("2026.3.14")},
-            {s("desenvolvedor"), s("Equipe de demonstração")},
-            {s("empresa"), s("Provedor Demo")},
-            {s("direitos"), s("© 2026 Provedor Demo. Todos os direitos reservados.")},
-            {s("licenca"), s("Uso licenciado ao Provedor Demo.")},
-            {s("email"), s("contato@exemplo.invalid")}};
+    return {{QStringLiteral("produto"), QStringLiteral("Orvel")},
+            {QStringLiteral("versao"), QStringLiteral("2026.3.14")},
+            {QStringLiteral("desenvolvedor"), QStringLiteral("Equipe de demonstração")},
+            {QStringLiteral("empresa"), QStringLiteral("Provedor Demo")},
+            {QStringLiteral("direitos"), QStringLiteral("© 2026 Provedor Demo. Todos os direitos reservados.")},
+            {QStringLiteral("licenca"), QStringLiteral("Uso licenciado ao Provedor Demo.")},
+            {QStringLiteral("email"), QStringLiteral("contato@exemplo.invalid")}};
 }
 
 RespostaSimulada MaquinaServidorDemo::salvarCadastro(const ServidorSimulado::Contexto& c)
@@ -363,23 +358,23 @@ RespostaSimulada MaquinaServidorDemo::salvarCadastro(const ServidorSimulado::Con
     const QJsonObject corpo = c.requisicao.json();
     const int porta = corpo.value(QLatin1String("porta_ssh")).toInt(-1);
     if (porta < 1 || porta > 65535)
-        return RespostaSimulada::erro(400, s("Porta SSH fora do intervalo (1 a 65535)."));
+        return RespostaSimulada::erro(400, QStringLiteral("Porta SSH fora do intervalo (1 a 65535)."));
     const int intervalo = corpo.value(QLatin1String("intervalo_seg")).toInt(-1);
     if (intervalo < 5 || intervalo > 3600)
-        return RespostaSimulada::erro(400, s("Tempo entre coletas fora do intervalo (5 a 3600 s)."));
+        return RespostaSimulada::erro(400, QStringLiteral("Tempo entre coletas fora do intervalo (5 a 3600 s)."));
     for (const char* chave : {"nome", "endereco", "usuario", "descricao"})
-        m_cadastro.insert(s(chave), corpo.value(QLatin1String(chave)).toString());
-    m_cadastro.insert(s("porta_ssh"), porta);
-    m_cadastro.insert(s("intervalo_seg"), intervalo);
-    m_cadastro.insert(s("ativo"), corpo.value(QLatin1String("ativo")).toBool());
-    m_cadastro.insert(s("permite_energia"), corpo.value(QLatin1String("permite_energia")).toBool());
+        m_cadastro.insert(QString::fromUtf8(chave), corpo.value(QLatin1String(chave)).toString());
+    m_cadastro.insert(QStringLiteral("porta_ssh"), porta);
+    m_cadastro.insert(QStringLiteral("intervalo_seg"), intervalo);
+    m_cadastro.insert(QStringLiteral("ativo"), corpo.value(QLatin1String("ativo")).toBool());
+    m_cadastro.insert(QStringLiteral("permite_energia"), corpo.value(QLatin1String("permite_energia")).toBool());
     // "" mantém a senha guardada, "-" apaga, qualquer outra a substitui.
     const QString senha = corpo.value(QLatin1String("senha")).toString();
     if (senha == QLatin1String("-"))
         m_servidor->removerCredencial(contextoSenha, 0);
     else if (!senha.isEmpty())
         m_servidor->definirCredencial(contextoSenha, 0, senha);
-    return RespostaSimulada::ok({{s("painel"), painelJson(*c.conta)}});
+    return RespostaSimulada::ok({{QStringLiteral("painel"), painelJson(*c.conta)}});
 }
 
 RespostaSimulada MaquinaServidorDemo::pedirEnergia(const ServidorSimulado::Contexto& c)
@@ -389,18 +384,18 @@ RespostaSimulada MaquinaServidorDemo::pedirEnergia(const ServidorSimulado::Conte
     const QJsonObject corpo = c.requisicao.json();
     const QString acao = corpo.value(QLatin1String("acao")).toString();
     if (acao != QLatin1String("REINICIAR") && acao != QLatin1String("DESLIGAR"))
-        return RespostaSimulada::erro(400, s("Ação desconhecida."));
+        return RespostaSimulada::erro(400, QStringLiteral("Ação desconhecida."));
     if (corpo.value(QLatin1String("confirmacao")).toString() != nomeDaMaquina())
-        return RespostaSimulada::erro(400, s("Confirmação não confere: digite o nome do servidor."));
-    m_ultimoPedido = {{s("acao"), acao},
-                      {s("quando"), QDateTime::currentDateTime().toString(s("dd/MM/yyyy HH:mm:ss"))},
-                      {s("usuario"), c.conta->nome},
-                      {s("status"), s("PENDENTE")},
-                      {s("resultado"), QString()}};
+        return RespostaSimulada::erro(400, QStringLiteral("Confirmação não confere: digite o nome do servidor."));
+    m_ultimoPedido = {{QStringLiteral("acao"), acao},
+                      {QStringLiteral("quando"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
+                      {QStringLiteral("usuario"), c.conta->nome},
+                      {QStringLiteral("status"), QStringLiteral("PENDENTE")},
+                      {QStringLiteral("resultado"), QString()}};
     return RespostaSimulada::ok(
-        {{s("mensagem"),
-          acao == QLatin1String("REINICIAR") ? s("Reinício pedido; o servidor volta em alguns minutos.")
-                                             : s("Desligamento pedido.")}});
+        {{QStringLiteral("mensagem"),
+          acao == QLatin1String("REINICIAR") ? QStringLiteral("Reinício pedido; o servidor volta em alguns minutos.")
+                                             : QStringLiteral("Desligamento pedido.")}});
 }
 
 } // namespace kr

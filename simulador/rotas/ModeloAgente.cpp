@@ -10,18 +10,13 @@ namespace kr {
 
 namespace {
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 const char* const motorDemo = "orvel-ia-local";
 
 bool temPalavra(const QString& pedido, std::initializer_list<const char*> palavras)
 {
-    const QStringList tokens = pedido.toLower().split(QRegularExpression(s("[^\\w]+")), Qt::SkipEmptyParts);
+    const QStringList tokens = pedido.toLower().split(QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts);
     for (const char* p : palavras)
-        if (tokens.contains(s(p)))
+        if (tokens.contains(QString::fromUtf8(p)))
             return true;
     return false;
 }
@@ -41,16 +36,16 @@ bool mudancaCritica(const QString& pedido)
 // Comandos de RouterOS plausíveis para o pedido.
 QStringList comandosPara(const QString& pedido)
 {
-    QStringList comandos{s("/system backup save name=antes-da-ia")};
+    QStringList comandos{QStringLiteral("/system backup save name=antes-da-ia")};
     const QRegularExpressionMatch vlan =
-        QRegularExpression(s("vlan\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption).match(pedido);
-    const QRegularExpressionMatch porta = QRegularExpression(s("(ether\\d+|sfp\\d+)")).match(pedido);
-    const QString interfaceAlvo = porta.hasMatch() ? porta.captured(1) : s("ether2");
+        QRegularExpression(QStringLiteral("vlan\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption).match(pedido);
+    const QRegularExpressionMatch porta = QRegularExpression(QStringLiteral("(ether\\d+|sfp\\d+)")).match(pedido);
+    const QString interfaceAlvo = porta.hasMatch() ? porta.captured(1) : QStringLiteral("ether2");
     if (vlan.hasMatch())
         comandos << QStringLiteral("/interface vlan add name=vlan%1 vlan-id=%1 interface=%2")
                         .arg(vlan.captured(1), interfaceAlvo);
     if (temPalavra(pedido, {"reinicie"}))
-        comandos << s("/system reboot");
+        comandos << QStringLiteral("/system reboot");
     if (temPalavra(pedido, {"desligue", "desabilite", "desative"}))
         comandos << QStringLiteral("/interface disable %1").arg(interfaceAlvo);
     if (temPalavra(pedido, {"apague", "remova"}))
@@ -66,7 +61,7 @@ ModeloAgente::ModeloAgente(ModeloDemo& demo, QObject* pai)
     : QObject(pai)
     , m_demo(demo)
 {
-    setObjectName(s("modeloAgente"));
+    setObjectName(QStringLiteral("modeloAgente"));
     connect(&m_relogio, &QTimer::timeout, this, &ModeloAgente::avancar);
     montarDemo();
 }
@@ -90,7 +85,7 @@ bool ModeloAgente::podeAlterar(const ContaSimulada& conta, int dispositivo) cons
         return true;
     for (const ModeloDemo::Dispositivo& d : m_demo.dispositivos())
         if (d.codigo == dispositivo)
-            return !d.protegido && conta.pode(s("dispositivos"), s("editar"));
+            return !d.protegido && conta.pode(QStringLiteral("dispositivos"), QStringLiteral("editar"));
     return false;
 }
 
@@ -107,31 +102,31 @@ void ModeloAgente::montarDemo()
     const int alvo = 2; // o segundo dispositivo da demonstração
     Interacao consulta;
     consulta.dispositivo = alvo;
-    consulta.status = s("RESPONDIDA");
-    consulta.pedido = s("qual o uso de CPU agora?");
-    consulta.resposta = s("A CPU está em 23% na média do último minuto; nada fora do normal.");
-    consulta.saida = s("/system resource print\n  cpu-load: 23%\n  free-memory: 412.3MiB\n  uptime: 12d4h31m");
-    consulta.motor = s(motorDemo);
+    consulta.status = QStringLiteral("RESPONDIDA");
+    consulta.pedido = QStringLiteral("qual o uso de CPU agora?");
+    consulta.resposta = QStringLiteral("A CPU está em 23% na média do último minuto; nada fora do normal.");
+    consulta.saida = QStringLiteral("/system resource print\n  cpu-load: 23%\n  free-memory: 412.3MiB\n  uptime: 12d4h31m");
+    consulta.motor = QString::fromUtf8(motorDemo);
     Interacao aplicada;
     aplicada.dispositivo = alvo;
-    aplicada.status = s("EXECUTADA");
-    aplicada.pedido = s("crie a VLAN 10 na ether2");
-    aplicada.resposta = s("Vou criar a VLAN 10 sobre a ether2, guardando antes um backup.");
-    aplicada.classe = s("MODERADO");
+    aplicada.status = QStringLiteral("EXECUTADA");
+    aplicada.pedido = QStringLiteral("crie a VLAN 10 na ether2");
+    aplicada.resposta = QStringLiteral("Vou criar a VLAN 10 sobre a ether2, guardando antes um backup.");
+    aplicada.classe = QStringLiteral("MODERADO");
     aplicada.comandos = comandosPara(aplicada.pedido);
-    aplicada.explicacao = s("Cria a interface vlan10 (id 10) sobre a ether2; nada mais muda.");
-    aplicada.saida = s("> /system backup save name=antes-da-ia\nConfiguration backup saved\n"
+    aplicada.explicacao = QStringLiteral("Cria a interface vlan10 (id 10) sobre a ether2; nada mais muda.");
+    aplicada.saida = QStringLiteral("> /system backup save name=antes-da-ia\nConfiguration backup saved\n"
                        "> /interface vlan add name=vlan10 vlan-id=10 interface=ether2\nok");
-    aplicada.motor = s(motorDemo);
+    aplicada.motor = QString::fromUtf8(motorDemo);
     Interacao critica;
     critica.dispositivo = alvo;
-    critica.status = s("AGUARDA_APROVACAO");
-    critica.pedido = s("reinicie o equipamento para limpar a fila da ether1");
-    critica.resposta = s("Reiniciar derruba todos os clientes deste equipamento por uns 2 minutos.");
-    critica.classe = s("CATASTROFICO");
+    critica.status = QStringLiteral("AGUARDA_APROVACAO");
+    critica.pedido = QStringLiteral("reinicie o equipamento para limpar a fila da ether1");
+    critica.resposta = QStringLiteral("Reiniciar derruba todos os clientes deste equipamento por uns 2 minutos.");
+    critica.classe = QStringLiteral("CATASTROFICO");
     critica.comandos = comandosPara(critica.pedido);
-    critica.explicacao = s("Salva um backup e reinicia o equipamento.");
-    critica.motor = s(motorDemo);
+    critica.explicacao = QStringLiteral("Salva um backup e reinicia o equipamento.");
+    critica.motor = QString::fromUtf8(motorDemo);
     for (Interacao i : {consulta, aplicada, critica}) {
         i.codigo = m_proximo++;
         m_interacoes.append(i);
@@ -140,25 +135,25 @@ void ModeloAgente::montarDemo()
 
 void ModeloAgente::concluirAnalise(Interacao& i) const
 {
-    i.motor = s(motorDemo);
+    i.motor = QString::fromUtf8(motorDemo);
     if (temPalavra(i.pedido, {"quebre"})) {
-        i.status = s("ERRO");
-        i.resposta = s("Não consegui falar com o equipamento para analisar o pedido.");
+        i.status = QStringLiteral("ERRO");
+        i.resposta = QStringLiteral("Não consegui falar com o equipamento para analisar o pedido.");
         return;
     }
     if (pedeMudanca(i.pedido) && i.podeAlterar) {
-        i.status = s("AGUARDA_APROVACAO");
-        i.classe = mudancaCritica(i.pedido) ? s("CATASTROFICO") : s("MODERADO");
+        i.status = QStringLiteral("AGUARDA_APROVACAO");
+        i.classe = mudancaCritica(i.pedido) ? QStringLiteral("CATASTROFICO") : QStringLiteral("MODERADO");
         i.comandos = comandosPara(i.pedido);
         i.resposta = QStringLiteral("Preparei a alteração pedida em %1.").arg(nomeDispositivo(i.dispositivo));
         i.explicacao = i.classe == QLatin1String("CATASTROFICO")
-            ? s("Esta alteração pode derrubar o equipamento ou apagar configuração.")
-            : s("Guarda um backup antes e aplica só o que foi pedido.");
+            ? QStringLiteral("Esta alteração pode derrubar o equipamento ou apagar configuração.")
+            : QStringLiteral("Guarda um backup antes e aplica só o que foi pedido.");
         return;
     }
-    i.status = s("RESPONDIDA");
+    i.status = QStringLiteral("RESPONDIDA");
     i.resposta = pedeMudanca(i.pedido)
-        ? s("Você tem só leitura neste dispositivo: posso explicar, mas não vou propor a mudança.")
+        ? QStringLiteral("Você tem só leitura neste dispositivo: posso explicar, mas não vou propor a mudança.")
         : QStringLiteral("Consultei %1: está tudo dentro do normal.").arg(nomeDispositivo(i.dispositivo));
 }
 
@@ -175,21 +170,21 @@ void ModeloAgente::avancar()
         ++i.passos;
         if (status == QLatin1String("PENDENTE")) {
             if (i.passos == 1) {
-                i.saida += s("Lendo a configuração do equipamento…\n");
+                i.saida += QStringLiteral("Lendo a configuração do equipamento…\n");
                 continue;
             }
-            i.saida += s("Analisando o pedido…\n");
+            i.saida += QStringLiteral("Analisando o pedido…\n");
             concluirAnalise(i);
         } else if (status == QLatin1String("APROVADA")) {
-            i.status = s("EXECUTANDO");
-            i.saida = s("Conectando ao equipamento…\n");
+            i.status = QStringLiteral("EXECUTANDO");
+            i.saida = QStringLiteral("Conectando ao equipamento…\n");
         } else if (status == QLatin1String("EXECUTANDO")) {
             if (temPalavra(i.pedido, {"falhe"})) {
-                i.status = s("ERRO");
-                i.saida += s("erro: o equipamento recusou o comando\n");
+                i.status = QStringLiteral("ERRO");
+                i.saida += QStringLiteral("erro: o equipamento recusou o comando\n");
             } else {
                 aplicar(i);
-                i.status = s("EXECUTADA");
+                i.status = QStringLiteral("EXECUTADA");
             }
         }
         if (i.status != status)
@@ -200,73 +195,73 @@ void ModeloAgente::avancar()
 RespostaSimulada ModeloAgente::historico(int dispositivo, const ContaSimulada& conta) const
 {
     if (nomeDispositivo(dispositivo).isEmpty())
-        return RespostaSimulada::erro(404, s("Dispositivo não encontrado."));
+        return RespostaSimulada::erro(404, QStringLiteral("Dispositivo não encontrado."));
     QJsonArray itens;
     for (const Interacao& i : m_interacoes) {
         if (i.dispositivo != dispositivo)
             continue;
-        QJsonObject o{{s("codigo"), i.codigo},
-                      {s("status"), i.status},
-                      {s("pedido"), i.pedido},
-                      {s("resposta"), i.resposta},
-                      {s("saida"), i.saida},
-                      {s("classe"), i.classe},
-                      {s("motor"), i.motor},
-                      {s("explicacao"), i.explicacao},
-                      {s("comandos"), QJsonArray::fromStringList(i.comandos)}};
+        QJsonObject o{{QStringLiteral("codigo"), i.codigo},
+                      {QStringLiteral("status"), i.status},
+                      {QStringLiteral("pedido"), i.pedido},
+                      {QStringLiteral("resposta"), i.resposta},
+                      {QStringLiteral("saida"), i.saida},
+                      {QStringLiteral("classe"), i.classe},
+                      {QStringLiteral("motor"), i.motor},
+                      {QStringLiteral("explicacao"), i.explicacao},
+                      {QStringLiteral("comandos"), QJsonArray::fromStringList(i.comandos)}};
         itens.append(o);
     }
-    return RespostaSimulada::ok({{s("pode_aprovar"), podeAprovar(conta)},
-                                 {s("pode_alterar"), podeAlterar(conta, dispositivo)},
-                                 {s("itens"), itens}});
+    return RespostaSimulada::ok({{QStringLiteral("pode_aprovar"), podeAprovar(conta)},
+                                 {QStringLiteral("pode_alterar"), podeAlterar(conta, dispositivo)},
+                                 {QStringLiteral("itens"), itens}});
 }
 
 RespostaSimulada ModeloAgente::enviar(const QJsonObject& corpo, const ContaSimulada& conta)
 {
-    const int dispositivo = corpo.value(s("dispositivo")).toInt();
+    const int dispositivo = corpo.value(QStringLiteral("dispositivo")).toInt();
     if (nomeDispositivo(dispositivo).isEmpty())
-        return RespostaSimulada::erro(404, s("Dispositivo não encontrado."));
-    const QString pedido = corpo.value(s("pedido")).toString().trimmed();
+        return RespostaSimulada::erro(404, QStringLiteral("Dispositivo não encontrado."));
+    const QString pedido = corpo.value(QStringLiteral("pedido")).toString().trimmed();
     if (pedido.isEmpty())
-        return RespostaSimulada::erro(400, s("Escreva o pedido."));
+        return RespostaSimulada::erro(400, QStringLiteral("Escreva o pedido."));
     if (pedido.size() > limitePedido)
         return RespostaSimulada::erro(
             400, QStringLiteral("Pedido muito longo (máximo de %1 caracteres).").arg(limitePedido));
     Interacao i;
     i.codigo = m_proximo++;
     i.dispositivo = dispositivo;
-    i.status = s("PENDENTE");
+    i.status = QStringLiteral("PENDENTE");
     i.pedido = pedido;
     i.podeAlterar = podeAlterar(conta, dispositivo);
     m_interacoes.append(i);
-    return RespostaSimulada::ok({{s("interacao"), i.codigo}});
+    return RespostaSimulada::ok({{QStringLiteral("interacao"), i.codigo}});
 }
 
 RespostaSimulada ModeloAgente::decidir(const QJsonObject& corpo, const ContaSimulada& conta)
 {
     if (!podeAprovar(conta))
         return RespostaSimulada::semDireito();
-    const int codigo = corpo.value(s("interacao")).toInt();
-    const QString acao = corpo.value(s("acao")).toString();
+    const int codigo = corpo.value(QStringLiteral("interacao")).toInt();
+    const QString acao = corpo.value(QStringLiteral("acao")).toString();
     if (acao != QLatin1String("aprovar") && acao != QLatin1String("recusar"))
-        return RespostaSimulada::erro(400, s("Ação desconhecida."));
+        return RespostaSimulada::erro(400, QStringLiteral("Ação desconhecida."));
     for (Interacao& i : m_interacoes) {
         if (i.codigo != codigo)
             continue;
         if (i.status != QLatin1String("AGUARDA_APROVACAO"))
-            return RespostaSimulada::erro(409, s("Esta interação não está esperando decisão."));
+            return RespostaSimulada::erro(409, QStringLiteral("Esta interação não está esperando decisão."));
         if (acao == QLatin1String("recusar")) {
-            i.status = s("RECUSADA");
+            i.status = QStringLiteral("RECUSADA");
         } else {
             if (i.classe == QLatin1String("CATASTROFICO")
-                && corpo.value(s("confirmacao")).toString() != nomeDispositivo(i.dispositivo))
-                return RespostaSimulada::erro(400, s("Alteração crítica: confirme digitando o nome do dispositivo."));
-            i.status = s("APROVADA");
+                && corpo.value(QStringLiteral("confirmacao")).toString() != nomeDispositivo(i.dispositivo))
+                return RespostaSimulada::erro(400, QStringLiteral("Alteração crítica: confirme digitando o nome do dispositivo."));
+            i.status = QStringLiteral("APROVADA");
         }
         i.passos = 0;
         return RespostaSimulada::ok();
     }
-    return RespostaSimulada::erro(404, s("Interação não encontrada."));
+    return RespostaSimulada::erro(404, QStringLiteral("Interação não encontrada."));
 }
 
 } // namespace kr

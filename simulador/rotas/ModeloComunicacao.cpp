@@ -10,11 +10,6 @@ namespace kr {
 
 namespace {
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 const QString conectado = QStringLiteral("CONECTADO");
 
 // Lado do QR em módulos, a zona quieta em volta e o tamanho de cada módulo em pixels.
@@ -59,55 +54,55 @@ QString ModeloComunicacao::agora()
 void ModeloComunicacao::encherDemonstracao()
 {
     m_contas = {
-        {1, s("Suporte"), s("smtp.exemplo.net"), s("imap.exemplo.net"), s("suporte@exemplo.net"), 587, 993, true, true},
-        {2, s("Comercial"), s("mail.exemplo.net"), s("mail.exemplo.net"), s("comercial@exemplo.net"), 465, 993, true,
+        {1, QStringLiteral("Suporte"), QStringLiteral("smtp.exemplo.net"), QStringLiteral("imap.exemplo.net"), QStringLiteral("suporte@exemplo.net"), 587, 993, true, true},
+        {2, QStringLiteral("Comercial"), QStringLiteral("mail.exemplo.net"), QStringLiteral("mail.exemplo.net"), QStringLiteral("comercial@exemplo.net"), 465, 993, true,
          false},
     };
-    m_servidor->definirCredencial(s("email.senha"), 1, s("senha-da-demonstracao"));
+    m_servidor->definirCredencial(QStringLiteral("email.senha"), 1, QStringLiteral("senha-da-demonstracao"));
 
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     auto quando = [&hoje](const char* hora) -> QString { return hoje + QLatin1Char(' ') + QLatin1String(hora); };
-    const QString rascunho = s("Olá,\n\nObrigado pelo contato. Verificamos o enlace citado e o tráfego já voltou ao "
+    const QString rascunho = QStringLiteral("Olá,\n\nObrigado pelo contato. Verificamos o enlace citado e o tráfego já voltou ao "
                                "normal; seguimos acompanhando.\n\nAtenciosamente,\nEquipe de suporte");
     m_recebidos = {
-        {1, 1, quando("08:02"), s("ana@cliente.example"), s("suporte@exemplo.net"), s("Lentidão no bairro Centro"),
-         s("Bom dia, a internet está lenta desde ontem à noite."), s("PROCESSADO_IA"), rascunho, false},
-        {2, 1, quando("08:15"), s("\"Loja & Cia\" <contato@loja.example>"), s("suporte@exemplo.net"),
-         s("Orçamento <urgente>"), s("Precisamos de um link dedicado de 200 Mb & IP fixo."), s("PROCESSADO_IA"),
-         s("Olá,\n\nEnviaremos o orçamento ainda hoje.\n\nAtenciosamente"), false},
-        {3, 1, quando("08:40"), s("joao@cliente.example"), s("suporte@exemplo.net"), QString(),
-         s("Segue o comprovante."), s("PROCESSADO_IA"), QString(), false},
-        {4, 1, quando("09:05"), s("noc@parceiro.example"), s("suporte@exemplo.net"), s("Manutenção programada"),
-         s("Janela de manutenção no sábado, das 2h às 4h."), s("PENDENTE"), QString(), false},
-        {5, 1, quando("09:12"), s("carla@cliente.example"), s("suporte@exemplo.net"), s("Sem sinal na fibra"),
-         s("Desde as 9h a luz LOS está vermelha."), s("PROCESSANDO"), QString(), false},
-        {6, 2, quando("09:30"), s("financeiro@cliente.example"), s("comercial@exemplo.net"), s("Segunda via do boleto"),
-         s("Podem mandar a segunda via?"), s("ERRO"), QString(), false},
-        {7, 1, quando("07:10"), s("pedro@cliente.example"), s("suporte@exemplo.net"), s("Troca de senha do Wi-Fi"),
-         s("Como troco a senha?"), s("RESPONDIDO"), rascunho, true},
-        {8, 1, quando("07:20"), s("spam@promo.example"), s("suporte@exemplo.net"), s("Ganhe já!"), s("Clique aqui."),
-         s("DESCARTADO"), QString(), true},
-        {9, 1, quando("07:30"), s("antigo@cliente.example"), s("suporte@exemplo.net"), s("Mensagem antiga"),
-         s("Texto."), s("pendente"), QString(), false},
-        {10, 1, quando("09:45"), s("rita@cliente.example"), s("suporte@exemplo.net"), s("Mudança de endereço"),
-         s("Vou mudar de casa mês que vem."), s("PENDENTE"), QString(), false},
+        {1, 1, quando("08:02"), QStringLiteral("ana@cliente.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Lentidão no bairro Centro"),
+         QStringLiteral("Bom dia, a internet está lenta desde ontem à noite."), QStringLiteral("PROCESSADO_IA"), rascunho, false},
+        {2, 1, quando("08:15"), QStringLiteral("\"Loja & Cia\" <contato@loja.example>"), QStringLiteral("suporte@exemplo.net"),
+         QStringLiteral("Orçamento <urgente>"), QStringLiteral("Precisamos de um link dedicado de 200 Mb & IP fixo."), QStringLiteral("PROCESSADO_IA"),
+         QStringLiteral("Olá,\n\nEnviaremos o orçamento ainda hoje.\n\nAtenciosamente"), false},
+        {3, 1, quando("08:40"), QStringLiteral("joao@cliente.example"), QStringLiteral("suporte@exemplo.net"), QString(),
+         QStringLiteral("Segue o comprovante."), QStringLiteral("PROCESSADO_IA"), QString(), false},
+        {4, 1, quando("09:05"), QStringLiteral("noc@parceiro.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Manutenção programada"),
+         QStringLiteral("Janela de manutenção no sábado, das 2h às 4h."), QStringLiteral("PENDENTE"), QString(), false},
+        {5, 1, quando("09:12"), QStringLiteral("carla@cliente.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Sem sinal na fibra"),
+         QStringLiteral("Desde as 9h a luz LOS está vermelha."), QStringLiteral("PROCESSANDO"), QString(), false},
+        {6, 2, quando("09:30"), QStringLiteral("financeiro@cliente.example"), QStringLiteral("comercial@exemplo.net"), QStringLiteral("Segunda via do boleto"),
+         QStringLiteral("Podem mandar a segunda via?"), QStringLiteral("ERRO"), QString(), false},
+        {7, 1, quando("07:10"), QStringLiteral("pedro@cliente.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Troca de senha do Wi-Fi"),
+         QStringLiteral("Como troco a senha?"), QStringLiteral("RESPONDIDO"), rascunho, true},
+        {8, 1, quando("07:20"), QStringLiteral("spam@promo.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Ganhe já!"), QStringLiteral("Clique aqui."),
+         QStringLiteral("DESCARTADO"), QString(), true},
+        {9, 1, quando("07:30"), QStringLiteral("antigo@cliente.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Mensagem antiga"),
+         QStringLiteral("Texto."), QStringLiteral("pendente"), QString(), false},
+        {10, 1, quando("09:45"), QStringLiteral("rita@cliente.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Mudança de endereço"),
+         QStringLiteral("Vou mudar de casa mês que vem."), QStringLiteral("PENDENTE"), QString(), false},
     };
     m_saidas = {
-        {11, 1, quando("07:15"), s("pedro@cliente.example"), s("Re: Troca de senha do Wi-Fi"), rascunho, s("ENVIADO")},
-        {12, 1, quando("07:50"), s("marcos@cliente.example"), s("Re: Visita técnica"), s("Confirmado."), s("ERRO")},
-        {13, 1, quando("08:00"), s("lia@cliente.example"), QString(), s("Ok."), s("PENDENTE")},
+        {11, 1, quando("07:15"), QStringLiteral("pedro@cliente.example"), QStringLiteral("Re: Troca de senha do Wi-Fi"), rascunho, QStringLiteral("ENVIADO")},
+        {12, 1, quando("07:50"), QStringLiteral("marcos@cliente.example"), QStringLiteral("Re: Visita técnica"), QStringLiteral("Confirmado."), QStringLiteral("ERRO")},
+        {13, 1, quando("08:00"), QStringLiteral("lia@cliente.example"), QString(), QStringLiteral("Ok."), QStringLiteral("PENDENTE")},
     };
 
     m_canais = {
-        {1, s("Principal"), s("http://127.0.0.1:3000"), s("5528999990000"), conectado, true, 0, 1, false},
-        {2, s("Reserva"), s("http://127.0.0.1:3001"), QString(), s("DESCONECTADO"), true, 1, 1, false},
+        {1, QStringLiteral("Principal"), QStringLiteral("http://127.0.0.1:3000"), QStringLiteral("5528999990000"), conectado, true, 0, 1, false},
+        {2, QStringLiteral("Reserva"), QStringLiteral("http://127.0.0.1:3001"), QString(), QStringLiteral("DESCONECTADO"), true, 1, 1, false},
     };
-    m_servidor->definirCredencial(s("whatsapp.token"), 1, s("token-da-demonstracao"));
+    m_servidor->definirCredencial(QStringLiteral("whatsapp.token"), 1, QStringLiteral("token-da-demonstracao"));
     m_contatos = {
-        {1, s("*"), s("Qualquer número"), s("Cordial e breve."), true, false, false, true, true},
-        {2, s("5528999991111"), s("Plantão NOC"), s("Técnico, direto ao ponto."), true, true, true, true, true},
-        {3, s("5527988887777"), s("Gerente"), QString(), true, false, true, false, true},
-        {4, s("5511912345678"), s("Ex-funcionário"), QString(), false, false, false, false, false},
+        {1, QStringLiteral("*"), QStringLiteral("Qualquer número"), QStringLiteral("Cordial e breve."), true, false, false, true, true},
+        {2, QStringLiteral("5528999991111"), QStringLiteral("Plantão NOC"), QStringLiteral("Técnico, direto ao ponto."), true, true, true, true, true},
+        {3, QStringLiteral("5527988887777"), QStringLiteral("Gerente"), QString(), true, false, true, false, true},
+        {4, QStringLiteral("5511912345678"), QStringLiteral("Ex-funcionário"), QString(), false, false, false, false, false},
     };
 }
 
@@ -126,8 +121,8 @@ void ModeloComunicacao::aoTique()
                 lerQr(c.codigo);
     if (m_tiques % 15 == 0 && m_recebidos.size() < 30) {
         const int codigo = proximoCodigo();
-        m_recebidos.append({codigo, 1, agora(), s("cliente%1@cliente.example").arg(codigo), s("suporte@exemplo.net"),
-                            s("Chamado %1").arg(codigo), s("Olá, preciso de ajuda com a minha conexão."), s("PENDENTE"),
+        m_recebidos.append({codigo, 1, agora(), QStringLiteral("cliente%1@cliente.example").arg(codigo), QStringLiteral("suporte@exemplo.net"),
+                            QStringLiteral("Chamado %1").arg(codigo), QStringLiteral("Olá, preciso de ajuda com a minha conexão."), QStringLiteral("PENDENTE"),
                             QString(), false});
     }
 }
@@ -136,14 +131,14 @@ void ModeloComunicacao::avancarEmails()
 {
     for (Recebido& r : m_recebidos) {
         if (r.status == QLatin1String("PENDENTE")) {
-            r.status = s("PROCESSANDO");
+            r.status = QStringLiteral("PROCESSANDO");
         } else if (r.status == QLatin1String("PROCESSANDO")) {
             if (r.codigo % 5 == 0) {
-                r.status = s("ERRO");
+                r.status = QStringLiteral("ERRO");
             } else {
-                r.status = s("PROCESSADO_IA");
+                r.status = QStringLiteral("PROCESSADO_IA");
                 if (r.codigo % 3 != 0)
-                    r.rascunho = s("Olá,\n\nRecebemos a sua mensagem sobre \"%1\" e já estamos verificando.\n\n"
+                    r.rascunho = QStringLiteral("Olá,\n\nRecebemos a sua mensagem sobre \"%1\" e já estamos verificando.\n\n"
                                    "Atenciosamente,\nEquipe de suporte")
                                      .arg(r.assunto);
             }
@@ -151,9 +146,9 @@ void ModeloComunicacao::avancarEmails()
     }
     for (Saida& x : m_saidas) {
         if (x.status == QLatin1String("PENDENTE"))
-            x.status = s("PROCESSANDO");
+            x.status = QStringLiteral("PROCESSANDO");
         else if (x.status == QLatin1String("PROCESSANDO"))
-            x.status = s("ENVIADO");
+            x.status = QStringLiteral("ENVIADO");
     }
 }
 
@@ -172,7 +167,7 @@ bool ModeloComunicacao::lerQr(int codigo)
     c->estado = conectado;
     c->qrMostrado = false;
     if (c->numero.isEmpty())
-        c->numero = s("55279%1").arg(90000000 + codigo, 8, 10, QLatin1Char('0'));
+        c->numero = QStringLiteral("55279%1").arg(90000000 + codigo, 8, 10, QLatin1Char('0'));
     return true;
 }
 
@@ -194,49 +189,49 @@ ModeloComunicacao::Canal* ModeloComunicacao::canal(int codigo)
 
 QJsonObject ModeloComunicacao::json(const Recebido& r)
 {
-    return {{s("codigo"), r.codigo},
-            {s("criado_em"), r.criado_em},
-            {s("remetente"), r.remetente},
-            {s("destinatario"), r.destinatario},
-            {s("assunto"), r.assunto},
-            {s("mensagem"), r.mensagem},
-            {s("status"), r.status},
-            {s("rascunho_ia"), r.rascunho},
-            {s("tem_rascunho"), !r.rascunho.isEmpty()},
-            {s("tratado"), r.tratado}};
+    return {{QStringLiteral("codigo"), r.codigo},
+            {QStringLiteral("criado_em"), r.criado_em},
+            {QStringLiteral("remetente"), r.remetente},
+            {QStringLiteral("destinatario"), r.destinatario},
+            {QStringLiteral("assunto"), r.assunto},
+            {QStringLiteral("mensagem"), r.mensagem},
+            {QStringLiteral("status"), r.status},
+            {QStringLiteral("rascunho_ia"), r.rascunho},
+            {QStringLiteral("tem_rascunho"), !r.rascunho.isEmpty()},
+            {QStringLiteral("tratado"), r.tratado}};
 }
 
 QJsonObject ModeloComunicacao::json(const Conta& c)
 {
-    return {{s("codigo"), c.codigo},
-            {s("descricao"), c.descricao},
-            {s("smtp_servidor"), c.smtp_servidor},
-            {s("smtp_porta"), c.smtp_porta},
-            {s("imap_servidor"), c.imap_servidor},
-            {s("imap_porta"), c.imap_porta},
-            {s("email_usuario"), c.email_usuario},
-            {s("ssl_tls"), c.ssl_tls},
-            {s("ativo"), c.ativo}};
+    return {{QStringLiteral("codigo"), c.codigo},
+            {QStringLiteral("descricao"), c.descricao},
+            {QStringLiteral("smtp_servidor"), c.smtp_servidor},
+            {QStringLiteral("smtp_porta"), c.smtp_porta},
+            {QStringLiteral("imap_servidor"), c.imap_servidor},
+            {QStringLiteral("imap_porta"), c.imap_porta},
+            {QStringLiteral("email_usuario"), c.email_usuario},
+            {QStringLiteral("ssl_tls"), c.ssl_tls},
+            {QStringLiteral("ativo"), c.ativo}};
 }
 
 QJsonObject ModeloComunicacao::json(const Canal& c)
 {
-    return {{s("codigo"), c.codigo}, {s("descricao"), c.descricao}, {s("endpoint"), c.endpoint},
-            {s("numero"), c.numero}, {s("estado"), c.estado},       {s("ativo"), c.ativo}};
+    return {{QStringLiteral("codigo"), c.codigo}, {QStringLiteral("descricao"), c.descricao}, {QStringLiteral("endpoint"), c.endpoint},
+            {QStringLiteral("numero"), c.numero}, {QStringLiteral("estado"), c.estado},       {QStringLiteral("ativo"), c.ativo}};
 }
 
 QJsonObject ModeloComunicacao::json(const Contato& c)
 {
-    return {{s("codigo"), c.codigo},
-            {s("numero"), c.numero},
-            {s("curinga"), c.numero == QLatin1String("*")},
-            {s("descricao"), c.descricao},
-            {s("personalidade"), c.personalidade},
-            {s("cap_conversar"), c.cap_conversar},
-            {s("cap_status"), c.cap_status},
-            {s("cap_metricas"), c.cap_metricas},
-            {s("cap_alertas"), c.cap_alertas},
-            {s("ativo"), c.ativo}};
+    return {{QStringLiteral("codigo"), c.codigo},
+            {QStringLiteral("numero"), c.numero},
+            {QStringLiteral("curinga"), c.numero == QLatin1String("*")},
+            {QStringLiteral("descricao"), c.descricao},
+            {QStringLiteral("personalidade"), c.personalidade},
+            {QStringLiteral("cap_conversar"), c.cap_conversar},
+            {QStringLiteral("cap_status"), c.cap_status},
+            {QStringLiteral("cap_metricas"), c.cap_metricas},
+            {QStringLiteral("cap_alertas"), c.cap_alertas},
+            {QStringLiteral("ativo"), c.ativo}};
 }
 
 QJsonObject ModeloComunicacao::listaEmails(bool podeDecidir) const
@@ -244,19 +239,19 @@ QJsonObject ModeloComunicacao::listaEmails(bool podeDecidir) const
     QJsonArray entrada;
     for (const Recebido& r : m_recebidos) {
         QJsonObject o = json(r);
-        o.remove(s("mensagem"));
-        o.remove(s("rascunho_ia"));
+        o.remove(QStringLiteral("mensagem"));
+        o.remove(QStringLiteral("rascunho_ia"));
         entrada.append(o);
     }
     QJsonArray saida;
     // As mais novas primeiro.
     for (auto it = m_saidas.crbegin(); it != m_saidas.crend(); ++it)
-        saida.append(QJsonObject{{s("codigo"), it->codigo},
-                                 {s("criado_em"), it->criado_em},
-                                 {s("destinatario"), it->destinatario},
-                                 {s("assunto"), it->assunto},
-                                 {s("status"), it->status}});
-    return {{s("pode_decidir"), podeDecidir}, {s("entrada"), entrada}, {s("saida"), saida}};
+        saida.append(QJsonObject{{QStringLiteral("codigo"), it->codigo},
+                                 {QStringLiteral("criado_em"), it->criado_em},
+                                 {QStringLiteral("destinatario"), it->destinatario},
+                                 {QStringLiteral("assunto"), it->assunto},
+                                 {QStringLiteral("status"), it->status}});
+    return {{QStringLiteral("pode_decidir"), podeDecidir}, {QStringLiteral("entrada"), entrada}, {QStringLiteral("saida"), saida}};
 }
 
 QJsonObject ModeloComunicacao::listaWhatsapp(const QJsonObject& pode) const
@@ -271,14 +266,14 @@ QJsonObject ModeloComunicacao::listaWhatsapp(const QJsonObject& pode) const
     QJsonArray contatos;
     for (const Contato& c : m_contatos)
         contatos.append(json(c));
-    QJsonObject r{{s("canais"), canais}, {s("contatos"), contatos}};
+    QJsonObject r{{QStringLiteral("canais"), canais}, {QStringLiteral("contatos"), contatos}};
     QJsonValue canal = atual
         ? QJsonValue(
-            QJsonObject{{s("descricao"), atual->descricao}, {s("numero"), atual->numero}, {s("estado"), atual->estado}})
+            QJsonObject{{QStringLiteral("descricao"), atual->descricao}, {QStringLiteral("numero"), atual->numero}, {QStringLiteral("estado"), atual->estado}})
         : QJsonValue(QJsonValue::Null);
     switch (varianteWhatsapp) {
     case VarianteWhatsapp::CanalNaoObjeto:
-        canal = s("Principal");
+        canal = QStringLiteral("Principal");
         break;
     case VarianteWhatsapp::CanalVazio:
         canal = QJsonObject();
@@ -289,9 +284,9 @@ QJsonObject ModeloComunicacao::listaWhatsapp(const QJsonObject& pode) const
     default:
         break;
     }
-    r.insert(s("canal"), canal);
+    r.insert(QStringLiteral("canal"), canal);
     if (varianteWhatsapp != VarianteWhatsapp::SemPode)
-        r.insert(s("pode"), pode);
+        r.insert(QStringLiteral("pode"), pode);
     return r;
 }
 
@@ -299,30 +294,30 @@ QJsonObject ModeloComunicacao::pareamento(int codigo)
 {
     Canal* c = canal(codigo);
     if (!c)
-        return {{s("canal"), QJsonValue(QJsonValue::Null)}, {s("erro"), s("Canal não encontrado.")}};
-    QJsonObject r{{s("canal"), QJsonObject{{s("descricao"), c->descricao}, {s("endpoint"), c->endpoint}}}};
+        return {{QStringLiteral("canal"), QJsonValue(QJsonValue::Null)}, {QStringLiteral("erro"), QStringLiteral("Canal não encontrado.")}};
+    QJsonObject r{{QStringLiteral("canal"), QJsonObject{{QStringLiteral("descricao"), c->descricao}, {QStringLiteral("endpoint"), c->endpoint}}}};
     if (c->estado == conectado) {
-        r.insert(s("conectado"), true);
-        r.insert(s("numero"), c->numero);
+        r.insert(QStringLiteral("conectado"), true);
+        r.insert(QStringLiteral("numero"), c->numero);
         return r;
     }
-    r.insert(s("conectado"), false);
+    r.insert(QStringLiteral("conectado"), false);
     const QByteArray base64 = pngQr(c->codigo, c->geracaoQr).toBase64();
     switch (variantePareamento) {
     case VariantePareamento::ErroGateway:
-        r.insert(s("erro"), s("O gateway não respondeu em %1: conexão recusada.").arg(c->endpoint));
+        r.insert(QStringLiteral("erro"), QStringLiteral("O gateway não respondeu em %1: conexão recusada.").arg(c->endpoint));
         return r;
     case VariantePareamento::Base64Puro:
-        r.insert(s("qr"), QString::fromLatin1(base64));
+        r.insert(QStringLiteral("qr"), QString::fromLatin1(base64));
         break;
     case VariantePareamento::Indecifravel:
-        r.insert(s("qr"), s("data:image/png;base64,bm8gZXMgdW1hIGltYWdlbQ=="));
+        r.insert(QStringLiteral("qr"), QStringLiteral("data:image/png;base64,bm8gZXMgdW1hIGltYWdlbQ=="));
         break;
     case VariantePareamento::Enorme:
-        r.insert(s("qr"), QString(s("data:image/png;base64,") + QString(3 * 1024 * 1024, QLatin1Char('A'))));
+        r.insert(QStringLiteral("qr"), QString(QStringLiteral("data:image/png;base64,") + QString(3 * 1024 * 1024, QLatin1Char('A'))));
         break;
     case VariantePareamento::Normal:
-        r.insert(s("qr"), QString(s("data:image/png;base64,") + QString::fromLatin1(base64)));
+        r.insert(QStringLiteral("qr"), QString(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(base64)));
         break;
     }
     c->qrMostrado = true;
@@ -334,20 +329,20 @@ QString ModeloComunicacao::aprovar(int codigo, const QString& corpo, int* status
     Recebido* r = recebido(codigo);
     if (!r) {
         *status = 404;
-        return s("E-mail não encontrado.");
+        return QStringLiteral("E-mail não encontrado.");
     }
     if (r->tratado || r->status == QLatin1String("RESPONDIDO") || r->status == QLatin1String("DESCARTADO")) {
         *status = 409;
-        return s("Este e-mail já foi decidido por outra pessoa.");
+        return QStringLiteral("Este e-mail já foi decidido por outra pessoa.");
     }
     if (corpo.trimmed().isEmpty()) {
         *status = 422;
-        return s("O corpo da resposta está vazio.");
+        return QStringLiteral("O corpo da resposta está vazio.");
     }
-    r->status = s("RESPONDIDO");
+    r->status = QStringLiteral("RESPONDIDO");
     r->tratado = true;
-    const QString assunto = r->assunto.isEmpty() ? QString() : s("Re: ") + r->assunto;
-    m_saidas.append({proximoCodigo(), r->conta, agora(), r->remetente, assunto, corpo, s("PENDENTE")});
+    const QString assunto = r->assunto.isEmpty() ? QString() : QStringLiteral("Re: ") + r->assunto;
+    m_saidas.append({proximoCodigo(), r->conta, agora(), r->remetente, assunto, corpo, QStringLiteral("PENDENTE")});
     return {};
 }
 
@@ -356,13 +351,13 @@ QString ModeloComunicacao::descartar(int codigo, int* status)
     Recebido* r = recebido(codigo);
     if (!r) {
         *status = 404;
-        return s("E-mail não encontrado.");
+        return QStringLiteral("E-mail não encontrado.");
     }
     if (r->tratado || r->status == QLatin1String("RESPONDIDO") || r->status == QLatin1String("DESCARTADO")) {
         *status = 409;
-        return s("Este e-mail já foi decidido por outra pessoa.");
+        return QStringLiteral("Este e-mail já foi decidido por outra pessoa.");
     }
-    r->status = s("DESCARTADO");
+    r->status = QStringLiteral("DESCARTADO");
     r->tratado = true;
     return {};
 }

@@ -8,11 +8,6 @@ namespace kr {
 
 namespace {
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 using Contexto = ServidorSimulado::Contexto;
 
 } // namespace
@@ -23,16 +18,16 @@ void registrarRotasAgente(ServidorSimulado& srv, ModeloDemo& modelo)
     agente->definirIntervalo(modelo.andando() ? ModeloAgente::intervaloDemoMs : 0);
 
     srv.registrar(
-        {s("GET"), s("/app/agente_historico.php"), true, s("dispositivos"), s("ver"), [agente](const Contexto& c) {
+        {QStringLiteral("GET"), QStringLiteral("/app/agente_historico.php"), true, QStringLiteral("dispositivos"), QStringLiteral("ver"), [agente](const Contexto& c) {
              bool ok = false;
-             const int dispositivo = c.requisicao.consulta.queryItemValue(s("dispositivo")).toInt(&ok);
+             const int dispositivo = c.requisicao.consulta.queryItemValue(QStringLiteral("dispositivo")).toInt(&ok);
              if (!ok)
-                 return RespostaSimulada::erro(400, s("Informe o dispositivo."));
+                 return RespostaSimulada::erro(400, QStringLiteral("Informe o dispositivo."));
              return agente->historico(dispositivo, *c.conta);
          }});
-    srv.registrar({s("POST"), s("/app/agente_enviar.php"), true, s("dispositivos"), s("editar"),
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/agente_enviar.php"), true, QStringLiteral("dispositivos"), QStringLiteral("editar"),
                    [agente](const Contexto& c) { return agente->enviar(c.requisicao.json(), *c.conta); }});
-    srv.registrar({s("POST"), s("/app/agente_decidir.php"), true, s("dispositivos"), s("editar"),
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/agente_decidir.php"), true, QStringLiteral("dispositivos"), QStringLiteral("editar"),
                    [agente](const Contexto& c) { return agente->decidir(c.requisicao.json(), *c.conta); }});
 }
 

@@ -16,11 +16,6 @@ namespace kr {
 
 namespace {
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 using Contexto = ServidorSimulado::Contexto;
 
 struct EstadoH {
@@ -106,7 +101,7 @@ QString quemQuando(const ContaSimulada* conta)
 void montarCadastros(Cadastros& c)
 {
     const QString hoje = QStringLiteral("Administração em 02/03/2026");
-    c.estados = {{1, s("São Paulo"), s("SP"), hoje}, {2, s("Minas Gerais"), s("MG"), hoje}};
+    c.estados = {{1, QStringLiteral("São Paulo"), QStringLiteral("SP"), hoje}, {2, QStringLiteral("Minas Gerais"), QStringLiteral("MG"), hoje}};
     QHash<QString, int> cidadePorNome;
     auto cidade = [&](const QString& nome) {
         if (nome.isEmpty())
@@ -126,7 +121,7 @@ void montarCadastros(Cadastros& c)
         int empresa = empresaPorNome.value(chave);
         if (!empresa) {
             empresa = int(c.empresas.size()) + 1;
-            c.empresas.append({empresa, codigoCidade, sala.empresa, s("Av. Central, 100"), hoje});
+            c.empresas.append({empresa, codigoCidade, sala.empresa, QStringLiteral("Av. Central, 100"), hoje});
             empresaPorNome.insert(chave, empresa);
         }
         c.salas.append({sala.codigo, empresa, QString(), hoje, sala.codigo == 1 ? QJsonValue(1) : QJsonValue()});
@@ -136,7 +131,7 @@ void montarCadastros(Cadastros& c)
         extra.cidade = cidade(r.cidade);
         extra.cidr = QStringLiteral("10.%1.0.0/16").arg(r.codigo);
         extra.vlan = r.codigo % 2 ? QJsonValue(100 + r.codigo) : QJsonValue(QJsonValue::Null);
-        extra.tipo = r.codigo == 4 ? s("VPN") : s("LAN");
+        extra.tipo = r.codigo == 4 ? QStringLiteral("VPN") : QStringLiteral("LAN");
         extra.cor_auto = r.cor.isEmpty();
         extra.cadastrado = hoje;
         c.redes.insert(r.codigo, extra);
@@ -154,14 +149,14 @@ void montarCadastros(Cadastros& c)
 
 QJsonObject pode(const ContaSimulada* conta, const QString& modulo)
 {
-    return {{s("criar"), conta->pode(modulo, s("criar"))},
-            {s("editar"), conta->pode(modulo, s("editar"))},
-            {s("excluir"), conta->pode(modulo, s("excluir"))}};
+    return {{QStringLiteral("criar"), conta->pode(modulo, QStringLiteral("criar"))},
+            {QStringLiteral("editar"), conta->pode(modulo, QStringLiteral("editar"))},
+            {QStringLiteral("excluir"), conta->pode(modulo, QStringLiteral("excluir"))}};
 }
 
 RespostaSimulada errosDeValidacao(const QStringList& erros)
 {
-    return RespostaSimulada::json(422, {{s("ok"), false}, {s("erros"), QJsonArray::fromStringList(erros)}});
+    return RespostaSimulada::json(422, {{QStringLiteral("ok"), false}, {QStringLiteral("erros"), QJsonArray::fromStringList(erros)}});
 }
 
 int numeroDe(const QJsonObject& corpo, const char* chave)
@@ -184,29 +179,29 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
     montarCadastros(*c);
     c->sincronizar();
 
-    const QString hierarquia = s("hierarquia");
-    const QString redes = s("redes");
-    const QString ver = s("ver");
+    const QString hierarquia = QStringLiteral("hierarquia");
+    const QString redes = QStringLiteral("redes");
+    const QString ver = QStringLiteral("ver");
 
-    srv.registrar({s("GET"), s("/app/hierarquia_campos.php"), true, hierarquia, ver, [](const Contexto&) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/hierarquia_campos.php"), true, hierarquia, ver, [](const Contexto&) {
                        auto campo = [](const char* nome, const char* rotulo, bool obrigatorio, int max,
                                        bool longo = false, bool maiusculo = false) {
-                           QJsonObject o{{s("nome"), s(nome)}, {s("rotulo"), s(rotulo)}, {s("obrigatorio"), obrigatorio}};
+                           QJsonObject o{{QStringLiteral("nome"), QString::fromUtf8(nome)}, {QStringLiteral("rotulo"), QString::fromUtf8(rotulo)}, {QStringLiteral("obrigatorio"), obrigatorio}};
                            if (max > 0)
-                               o.insert(s("max"), max);
+                               o.insert(QStringLiteral("max"), max);
                            if (longo)
-                               o.insert(s("tipo"), s("textarea"));
+                               o.insert(QStringLiteral("tipo"), QStringLiteral("textarea"));
                            if (maiusculo)
-                               o.insert(s("maiusculo"), true);
+                               o.insert(QStringLiteral("maiusculo"), true);
                            return o;
                        };
                        auto nivel = [](const char* tipo, const char* singular, const char* plural, const char* pai,
                                        const QJsonArray& campos) {
-                           return QJsonObject{{s("tipo"), s(tipo)}, {s("singular"), s(singular)},
-                                              {s("plural"), s(plural)}, {s("pai"), s(pai)}, {s("campos"), campos}};
+                           return QJsonObject{{QStringLiteral("tipo"), QString::fromUtf8(tipo)}, {QStringLiteral("singular"), QString::fromUtf8(singular)},
+                                              {QStringLiteral("plural"), QString::fromUtf8(plural)}, {QStringLiteral("pai"), QString::fromUtf8(pai)}, {QStringLiteral("campos"), campos}};
                        };
                        return RespostaSimulada::ok(
-                           {{s("niveis"),
+                           {{QStringLiteral("niveis"),
                              QJsonArray{
                                  nivel("estados", "Estado", "Estados", "",
                                        {campo("nome", "Nome do estado", true, 60),
@@ -223,7 +218,7 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                              }}});
                    }});
 
-    srv.registrar({s("GET"), s("/app/hierarquia.php"), true, hierarquia, ver, [c](const Contexto&) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/hierarquia.php"), true, hierarquia, ver, [c](const Contexto&) {
                        QJsonArray estados;
                        for (const EstadoH& e : std::as_const(c->estados)) {
                            QJsonArray cidades;
@@ -242,84 +237,84 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                                        int quantos = 0;
                                        for (const ModeloDemo::Dispositivo& d : c->modelo->dispositivos())
                                            quantos += d.sala == sa.codigo;
-                                       salas.append(QJsonObject{{s("codigo"), sa.codigo},
-                                                                {s("nome"), m ? m->nome : QString()},
-                                                                {s("cadastrado"), sa.cadastrado},
-                                                                {s("dispositivos"), quantos}});
+                                       salas.append(QJsonObject{{QStringLiteral("codigo"), sa.codigo},
+                                                                {QStringLiteral("nome"), m ? m->nome : QString()},
+                                                                {QStringLiteral("cadastrado"), sa.cadastrado},
+                                                                {QStringLiteral("dispositivos"), quantos}});
                                    }
-                                   empresas.append(QJsonObject{{s("codigo"), em.codigo}, {s("nome"), em.nome},
-                                                               {s("endereco"), em.endereco},
-                                                               {s("cadastrado"), em.cadastrado}, {s("salas"), salas}});
+                                   empresas.append(QJsonObject{{QStringLiteral("codigo"), em.codigo}, {QStringLiteral("nome"), em.nome},
+                                                               {QStringLiteral("endereco"), em.endereco},
+                                                               {QStringLiteral("cadastrado"), em.cadastrado}, {QStringLiteral("salas"), salas}});
                                }
-                               cidades.append(QJsonObject{{s("codigo"), ci.codigo}, {s("nome"), ci.nome},
-                                                          {s("cadastrado"), ci.cadastrado}, {s("empresas"), empresas}});
+                               cidades.append(QJsonObject{{QStringLiteral("codigo"), ci.codigo}, {QStringLiteral("nome"), ci.nome},
+                                                          {QStringLiteral("cadastrado"), ci.cadastrado}, {QStringLiteral("empresas"), empresas}});
                            }
-                           estados.append(QJsonObject{{s("codigo"), e.codigo}, {s("nome"), e.nome}, {s("sigla"), e.sigla},
-                                                      {s("cadastrado"), e.cadastrado}, {s("cidades"), cidades}});
+                           estados.append(QJsonObject{{QStringLiteral("codigo"), e.codigo}, {QStringLiteral("nome"), e.nome}, {QStringLiteral("sigla"), e.sigla},
+                                                      {QStringLiteral("cadastrado"), e.cadastrado}, {QStringLiteral("cidades"), cidades}});
                        }
-                       return RespostaSimulada::ok({{s("estados"), estados}});
+                       return RespostaSimulada::ok({{QStringLiteral("estados"), estados}});
                    }});
 
-    srv.registrar({s("GET"), s("/app/hierarquia_item.php"), true, hierarquia, ver, [c](const Contexto& ctx) {
-                       const QString tipo = ctx.requisicao.consulta.queryItemValue(s("tipo"));
-                       const int codigo = ctx.requisicao.consulta.queryItemValue(s("codigo")).toInt();
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/hierarquia_item.php"), true, hierarquia, ver, [c](const Contexto& ctx) {
+                       const QString tipo = ctx.requisicao.consulta.queryItemValue(QStringLiteral("tipo"));
+                       const int codigo = ctx.requisicao.consulta.queryItemValue(QStringLiteral("codigo")).toInt();
                        QJsonObject item;
                        int pai = 0;
                        if (tipo == QLatin1String("estados")) {
                            if (const EstadoH* e = Cadastros::achar(c->estados, codigo))
-                               item = {{s("nome"), e->nome}, {s("sigla"), e->sigla}};
+                               item = {{QStringLiteral("nome"), e->nome}, {QStringLiteral("sigla"), e->sigla}};
                        } else if (tipo == QLatin1String("cidades")) {
                            if (const CidadeH* ci = Cadastros::achar(c->cidades, codigo)) {
-                               item = {{s("nome"), ci->nome}, {s("descricao"), ci->descricao}};
+                               item = {{QStringLiteral("nome"), ci->nome}, {QStringLiteral("descricao"), ci->descricao}};
                                pai = ci->estado;
                            }
                        } else if (tipo == QLatin1String("empresas")) {
                            if (const EmpresaH* em = Cadastros::achar(c->empresas, codigo)) {
-                               item = {{s("nome"), em->nome}, {s("endereco"), em->endereco}};
+                               item = {{QStringLiteral("nome"), em->nome}, {QStringLiteral("endereco"), em->endereco}};
                                pai = em->cidade;
                            }
                        } else if (tipo == QLatin1String("salas")) {
                            if (const SalaH* sa = Cadastros::achar(c->salas, codigo)) {
                                const ModeloDemo::Sala* m = c->salaDoMapa(codigo);
-                               item = {{s("nome"), m ? m->nome : QString()}, {s("descricao"), sa->descricao},
-                                       {s("andar"), sa->andar}};
+                               item = {{QStringLiteral("nome"), m ? m->nome : QString()}, {QStringLiteral("descricao"), sa->descricao},
+                                       {QStringLiteral("andar"), sa->andar}};
                                pai = sa->empresa;
                            }
                        } else {
-                           return RespostaSimulada::erro(400, s("Tipo desconhecido."));
+                           return RespostaSimulada::erro(400, QStringLiteral("Tipo desconhecido."));
                        }
                        if (item.isEmpty())
-                           return RespostaSimulada::erro(404, s("Item não encontrado."));
-                       return RespostaSimulada::ok({{s("item"), item}, {s("pai"), pai}});
+                           return RespostaSimulada::erro(404, QStringLiteral("Item não encontrado."));
+                       return RespostaSimulada::ok({{QStringLiteral("item"), item}, {QStringLiteral("pai"), pai}});
                    }});
 
-    srv.registrar({s("POST"), s("/app/hierarquia_salvar.php"), true, hierarquia, ver, [c](const Contexto& ctx) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/hierarquia_salvar.php"), true, hierarquia, ver, [c](const Contexto& ctx) {
                        const QJsonObject corpo = ctx.requisicao.json();
                        const QString tipo = textoDe(corpo, "tipo");
                        const int codigo = numeroDe(corpo, "codigo");
                        const bool novo = !corpo.contains(QLatin1String("codigo"));
-                       if (auto recusa = recusarSemDireito(ctx, s("hierarquia"), novo ? s("criar") : s("editar")))
+                       if (auto recusa = recusarSemDireito(ctx, QStringLiteral("hierarquia"), novo ? QStringLiteral("criar") : QStringLiteral("editar")))
                            return *recusa;
                        const QString nome = textoDe(corpo, "nome");
                        if (nome.isEmpty())
-                           return errosDeValidacao({s("Informe o nome.")});
+                           return errosDeValidacao({QStringLiteral("Informe o nome.")});
                        const int pai = numeroDe(corpo, "pai");
                        const QString quem = quemQuando(ctx.conta);
                        if (tipo == QLatin1String("estados")) {
                            const QString sigla = textoDe(corpo, "sigla").toUpper();
                            if (sigla.size() != 2)
-                               return errosDeValidacao({s("A sigla tem duas letras.")});
+                               return errosDeValidacao({QStringLiteral("A sigla tem duas letras.")});
                            if (novo) {
                                c->estados.append({++c->proximo, nome, sigla, quem});
                            } else if (EstadoH* e = Cadastros::achar(c->estados, codigo)) {
                                e->nome = nome;
                                e->sigla = sigla;
                            } else {
-                               return RespostaSimulada::erro(404, s("Estado não encontrado."));
+                               return RespostaSimulada::erro(404, QStringLiteral("Estado não encontrado."));
                            }
                        } else if (tipo == QLatin1String("cidades")) {
                            if (novo && !Cadastros::achar(c->estados, pai))
-                               return RespostaSimulada::erro(400, s("Escolha o estado da cidade."));
+                               return RespostaSimulada::erro(400, QStringLiteral("Escolha o estado da cidade."));
                            if (novo) {
                                c->cidades.append({++c->proximo, pai, nome, textoDe(corpo, "descricao"), quem, QString()});
                            } else if (CidadeH* ci = Cadastros::achar(c->cidades, codigo)) {
@@ -327,22 +322,22 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                                ci->descricao = textoDe(corpo, "descricao");
                                ci->alterado = quem;
                            } else {
-                               return RespostaSimulada::erro(404, s("Cidade não encontrada."));
+                               return RespostaSimulada::erro(404, QStringLiteral("Cidade não encontrada."));
                            }
                        } else if (tipo == QLatin1String("empresas")) {
                            if (novo && !Cadastros::achar(c->cidades, pai))
-                               return RespostaSimulada::erro(400, s("Escolha a cidade da empresa."));
+                               return RespostaSimulada::erro(400, QStringLiteral("Escolha a cidade da empresa."));
                            if (novo) {
                                c->empresas.append({++c->proximo, pai, nome, textoDe(corpo, "endereco"), quem});
                            } else if (EmpresaH* em = Cadastros::achar(c->empresas, codigo)) {
                                em->nome = nome;
                                em->endereco = textoDe(corpo, "endereco");
                            } else {
-                               return RespostaSimulada::erro(404, s("Empresa não encontrada."));
+                               return RespostaSimulada::erro(404, QStringLiteral("Empresa não encontrada."));
                            }
                        } else if (tipo == QLatin1String("salas")) {
                            if (novo && !Cadastros::achar(c->empresas, pai))
-                               return RespostaSimulada::erro(400, s("Escolha a empresa da sala."));
+                               return RespostaSimulada::erro(400, QStringLiteral("Escolha a empresa da sala."));
                            const QString andar = textoDe(corpo, "andar");
                            if (novo) {
                                const int n = ++c->proximo;
@@ -354,21 +349,21 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                                if (ModeloDemo::Sala* m = c->salaDoMapa(codigo))
                                    m->nome = nome;
                            } else {
-                               return RespostaSimulada::erro(404, s("Sala não encontrada."));
+                               return RespostaSimulada::erro(404, QStringLiteral("Sala não encontrada."));
                            }
                        } else {
-                           return RespostaSimulada::erro(400, s("Tipo desconhecido."));
+                           return RespostaSimulada::erro(400, QStringLiteral("Tipo desconhecido."));
                        }
                        c->sincronizar();
                        return RespostaSimulada::ok();
                    }});
 
-    srv.registrar({s("POST"), s("/app/hierarquia_excluir.php"), true, hierarquia, s("excluir"), [c](const Contexto& ctx) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/hierarquia_excluir.php"), true, hierarquia, QStringLiteral("excluir"), [c](const Contexto& ctx) {
                        const QJsonObject corpo = ctx.requisicao.json();
                        const QString tipo = textoDe(corpo, "tipo");
                        const int codigo = numeroDe(corpo, "codigo");
                        auto ocupado = [](const char* texto) {
-                           return RespostaSimulada::json(409, {{s("ok"), false}, {s("erro"), s(texto)}});
+                           return RespostaSimulada::json(409, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QString::fromUtf8(texto)}});
                        };
                        auto remover = [codigo](auto& lista) {
                            const auto antes = lista.size();
@@ -399,7 +394,7 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                            remover(c->modelo->salas());
                        }
                        if (!removido)
-                           return RespostaSimulada::erro(404, s("Item não encontrado."));
+                           return RespostaSimulada::erro(404, QStringLiteral("Item não encontrado."));
                        return RespostaSimulada::ok();
                    }});
 
@@ -412,32 +407,32 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                 empresas += em.cidade == ci.codigo;
             for (const RedeExtra& r : std::as_const(c->redes))
                 nRedes += r.cidade == ci.codigo;
-            lista.append(QJsonObject{{s("codigo"), ci.codigo}, {s("nome"), ci.nome}, {s("sigla"), e ? e->sigla : QString()},
-                                     {s("estado"), e ? e->nome : QString()}, {s("descricao"), ci.descricao},
-                                     {s("cadastrado"), ci.cadastrado}, {s("alterado"), ci.alterado.isEmpty() ? s("—") : ci.alterado},
-                                     {s("empresas"), empresas}, {s("redes"), nRedes}});
+            lista.append(QJsonObject{{QStringLiteral("codigo"), ci.codigo}, {QStringLiteral("nome"), ci.nome}, {QStringLiteral("sigla"), e ? e->sigla : QString()},
+                                     {QStringLiteral("estado"), e ? e->nome : QString()}, {QStringLiteral("descricao"), ci.descricao},
+                                     {QStringLiteral("cadastrado"), ci.cadastrado}, {QStringLiteral("alterado"), ci.alterado.isEmpty() ? QStringLiteral("—") : ci.alterado},
+                                     {QStringLiteral("empresas"), empresas}, {QStringLiteral("redes"), nRedes}});
         }
         return lista;
     };
-    srv.registrar({s("GET"), s("/app/cidades.php"), true, hierarquia, ver, [c, listaDeCidades](const Contexto& ctx) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/cidades.php"), true, hierarquia, ver, [c, listaDeCidades](const Contexto& ctx) {
                        QJsonArray estados;
                        for (const EstadoH& e : std::as_const(c->estados))
-                           estados.append(QJsonObject{{s("codigo"), e.codigo}, {s("nome"), e.nome}, {s("sigla"), e.sigla}});
+                           estados.append(QJsonObject{{QStringLiteral("codigo"), e.codigo}, {QStringLiteral("nome"), e.nome}, {QStringLiteral("sigla"), e.sigla}});
                        return RespostaSimulada::ok(
-                           {{s("cidades"), listaDeCidades()}, {s("estados"), estados}, {s("pode"), pode(ctx.conta, s("hierarquia"))}});
+                           {{QStringLiteral("cidades"), listaDeCidades()}, {QStringLiteral("estados"), estados}, {QStringLiteral("pode"), pode(ctx.conta, QStringLiteral("hierarquia"))}});
                    }});
-    srv.registrar({s("POST"), s("/app/cidade_salvar.php"), true, hierarquia, ver, [c](const Contexto& ctx) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/cidade_salvar.php"), true, hierarquia, ver, [c](const Contexto& ctx) {
                        const QJsonObject corpo = ctx.requisicao.json();
                        const bool novo = !corpo.contains(QLatin1String("codigo"));
-                       if (auto recusa = recusarSemDireito(ctx, s("hierarquia"), novo ? s("criar") : s("editar")))
+                       if (auto recusa = recusarSemDireito(ctx, QStringLiteral("hierarquia"), novo ? QStringLiteral("criar") : QStringLiteral("editar")))
                            return *recusa;
                        const int estado = numeroDe(corpo, "estado");
                        const QString nome = textoDe(corpo, "nome_cidade");
                        QStringList erros;
                        if (!Cadastros::achar(c->estados, estado))
-                           erros << s("Escolha o estado.");
+                           erros << QStringLiteral("Escolha o estado.");
                        if (nome.isEmpty())
-                           erros << s("Informe o nome da cidade.");
+                           erros << QStringLiteral("Informe o nome da cidade.");
                        if (!erros.isEmpty())
                            return errosDeValidacao(erros);
                        if (novo) {
@@ -448,26 +443,26 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                            ci->descricao = textoDe(corpo, "descricao");
                            ci->alterado = quemQuando(ctx.conta);
                        } else {
-                           return RespostaSimulada::erro(404, s("Cidade não encontrada."));
+                           return RespostaSimulada::erro(404, QStringLiteral("Cidade não encontrada."));
                        }
                        c->sincronizar();
                        return RespostaSimulada::ok();
                    }});
-    srv.registrar({s("POST"), s("/app/cidade_excluir.php"), true, hierarquia, s("excluir"), [c](const Contexto& ctx) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/cidade_excluir.php"), true, hierarquia, QStringLiteral("excluir"), [c](const Contexto& ctx) {
                        const int codigo = numeroDe(ctx.requisicao.json(), "codigo");
                        if (!Cadastros::achar(c->cidades, codigo))
-                           return RespostaSimulada::erro(404, s("Cidade não encontrada."));
+                           return RespostaSimulada::erro(404, QStringLiteral("Cidade não encontrada."));
                        for (const RedeExtra& r : std::as_const(c->redes))
                            if (r.cidade == codigo)
-                               return RespostaSimulada::erro(409, s("A cidade ainda tem redes."));
+                               return RespostaSimulada::erro(409, QStringLiteral("A cidade ainda tem redes."));
                        for (const EmpresaH& em : std::as_const(c->empresas))
                            if (em.cidade == codigo)
-                               return RespostaSimulada::erro(409, s("A cidade ainda tem empresas."));
+                               return RespostaSimulada::erro(409, QStringLiteral("A cidade ainda tem empresas."));
                        c->cidades.removeIf([codigo](const CidadeH& x) { return x.codigo == codigo; });
                        return RespostaSimulada::ok();
                    }});
 
-    srv.registrar({s("GET"), s("/app/redes.php"), true, redes, ver, [c](const Contexto& ctx) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/redes.php"), true, redes, ver, [c](const Contexto& ctx) {
                        QJsonArray lista;
                        for (const ModeloDemo::Rede& r : c->modelo->redes()) {
                            const RedeExtra extra = c->redes.value(r.codigo);
@@ -475,17 +470,17 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                            for (const ModeloDemo::Dispositivo& d : c->modelo->dispositivos())
                                quantos += d.rede == r.codigo;
                            const QString cidade = extra.cidade ? QStringLiteral("%1 / %2").arg(c->textoDaCidade(extra.cidade), c->siglaDaCidade(extra.cidade)) : QString();
-                           lista.append(QJsonObject{{s("codigo"), r.codigo}, {s("nome"), r.nome}, {s("cidade"), cidade},
-                                                    {s("cidr"), extra.cidr}, {s("vlan"), extra.vlan}, {s("tipo"), extra.tipo},
-                                                    {s("dispositivos"), quantos}, {s("cadastrado"), extra.cadastrado}});
+                           lista.append(QJsonObject{{QStringLiteral("codigo"), r.codigo}, {QStringLiteral("nome"), r.nome}, {QStringLiteral("cidade"), cidade},
+                                                    {QStringLiteral("cidr"), extra.cidr}, {QStringLiteral("vlan"), extra.vlan}, {QStringLiteral("tipo"), extra.tipo},
+                                                    {QStringLiteral("dispositivos"), quantos}, {QStringLiteral("cadastrado"), extra.cadastrado}});
                        }
-                       return RespostaSimulada::ok({{s("redes"), lista}, {s("pode"), pode(ctx.conta, s("redes"))}});
+                       return RespostaSimulada::ok({{QStringLiteral("redes"), lista}, {QStringLiteral("pode"), pode(ctx.conta, QStringLiteral("redes"))}});
                    }});
-    srv.registrar({s("GET"), s("/app/rede.php"), true, redes, ver, [c](const Contexto& ctx) {
-                       const int codigo = ctx.requisicao.consulta.queryItemValue(s("codigo")).toInt();
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/rede.php"), true, redes, ver, [c](const Contexto& ctx) {
+                       const int codigo = ctx.requisicao.consulta.queryItemValue(QStringLiteral("codigo")).toInt();
                        const ModeloDemo::Rede* r = c->redeDoMapa(codigo);
                        if (!r)
-                           return RespostaSimulada::erro(404, s("Rede não encontrada."));
+                           return RespostaSimulada::erro(404, QStringLiteral("Rede não encontrada."));
                        const RedeExtra extra = c->redes.value(codigo);
                        int dispositivos = 0, objetos = 0;
                        for (const ModeloDemo::Dispositivo& d : c->modelo->dispositivos())
@@ -496,27 +491,27 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                            ? QStringLiteral("%1 dispositivo(s) e %2 objeto(s) desta rede ficam sem rede.").arg(dispositivos).arg(objetos)
                            : QString();
                        return RespostaSimulada::ok(
-                           {{s("rede"), QJsonObject{{s("codigo"), codigo}, {s("nome"), r->nome}, {s("cidade_codigo"), extra.cidade},
-                                                    {s("cidr"), extra.cidr}, {s("vlan"), extra.vlan}, {s("tipo"), extra.tipo},
-                                                    {s("cor"), r->cor}, {s("cor_auto"), extra.cor_auto},
-                                                    {s("descricao"), extra.descricao}}},
-                            {s("aviso_objetos"), aviso}});
+                           {{QStringLiteral("rede"), QJsonObject{{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), r->nome}, {QStringLiteral("cidade_codigo"), extra.cidade},
+                                                    {QStringLiteral("cidr"), extra.cidr}, {QStringLiteral("vlan"), extra.vlan}, {QStringLiteral("tipo"), extra.tipo},
+                                                    {QStringLiteral("cor"), r->cor}, {QStringLiteral("cor_auto"), extra.cor_auto},
+                                                    {QStringLiteral("descricao"), extra.descricao}}},
+                            {QStringLiteral("aviso_objetos"), aviso}});
                    }});
-    srv.registrar({s("POST"), s("/app/rede_salvar.php"), true, redes, ver, [c](const Contexto& ctx) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/rede_salvar.php"), true, redes, ver, [c](const Contexto& ctx) {
                        const QJsonObject corpo = ctx.requisicao.json();
                        const bool novo = !corpo.contains(QLatin1String("codigo"));
-                       if (auto recusa = recusarSemDireito(ctx, s("redes"), novo ? s("criar") : s("editar")))
+                       if (auto recusa = recusarSemDireito(ctx, QStringLiteral("redes"), novo ? QStringLiteral("criar") : QStringLiteral("editar")))
                            return *recusa;
                        QStringList erros;
                        const QString nome = textoDe(corpo, "nome_rede");
                        const int cidade = numeroDe(corpo, "cidade");
                        if (nome.isEmpty())
-                           erros << s("Informe o nome da rede.");
+                           erros << QStringLiteral("Informe o nome da rede.");
                        if (!Cadastros::achar(c->cidades, cidade))
-                           erros << s("Toda rede fica dentro de uma cidade: escolha a cidade.");
+                           erros << QStringLiteral("Toda rede fica dentro de uma cidade: escolha a cidade.");
                        const QJsonValue vlan = corpo.value(QLatin1String("vlan"));
                        if (vlan.isDouble() && (vlan.toInt() < 1 || vlan.toInt() > 4094))
-                           erros << s("A VLAN vai de 1 a 4094.");
+                           erros << QStringLiteral("A VLAN vai de 1 a 4094.");
                        if (!erros.isEmpty())
                            return errosDeValidacao(erros);
                        int codigo = numeroDe(corpo, "codigo");
@@ -527,7 +522,7 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                                codigo = std::max(codigo, x.codigo + 1);
                            ModeloDemo::Rede nova;
                            nova.codigo = codigo;
-                           nova.glifo = s("HUB");
+                           nova.glifo = QStringLiteral("HUB");
                            nova.x = 200.0 * (codigo % 5) - 400;
                            nova.y = 350;
                            c->modelo->redes().append(nova);
@@ -535,7 +530,7 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                        } else {
                            r = c->redeDoMapa(codigo);
                            if (!r)
-                               return RespostaSimulada::erro(404, s("Rede não encontrada."));
+                               return RespostaSimulada::erro(404, QStringLiteral("Rede não encontrada."));
                        }
                        RedeExtra& extra = c->redes[codigo];
                        if (novo)
@@ -549,12 +544,12 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                        r->nome = nome;
                        r->cor = extra.cor_auto ? QString() : textoDe(corpo, "cor_canvas");
                        c->sincronizar();
-                       return RespostaSimulada::ok({{s("codigo"), codigo}});
+                       return RespostaSimulada::ok({{QStringLiteral("codigo"), codigo}});
                    }});
-    srv.registrar({s("POST"), s("/app/rede_excluir.php"), true, redes, s("excluir"), [c](const Contexto& ctx) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/rede_excluir.php"), true, redes, QStringLiteral("excluir"), [c](const Contexto& ctx) {
                        const int codigo = numeroDe(ctx.requisicao.json(), "codigo");
                        if (!c->redeDoMapa(codigo))
-                           return RespostaSimulada::erro(404, s("Rede não encontrada."));
+                           return RespostaSimulada::erro(404, QStringLiteral("Rede não encontrada."));
                        c->modelo->redes().removeIf([codigo](const ModeloDemo::Rede& r) { return r.codigo == codigo; });
                        c->modelo->redeConexoes().removeIf(
                            [codigo](const ModeloDemo::RedeConexao& x) { return x.origem == codigo || x.destino == codigo; });
@@ -568,66 +563,66 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                        return RespostaSimulada::ok();
                    }});
 
-    srv.registrar({s("POST"), s("/app/rede_conexao_salvar.php"), true, redes, s("editar"), [c](const Contexto& ctx) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/rede_conexao_salvar.php"), true, redes, QStringLiteral("editar"), [c](const Contexto& ctx) {
                        const QJsonObject corpo = ctx.requisicao.json();
                        const int origem = numeroDe(corpo, "origem");
                        const int destino = numeroDe(corpo, "destino");
                        const QString tipo = textoDe(corpo, "tipo");
                        if (!c->redeDoMapa(origem) || !c->redeDoMapa(destino))
-                           return RespostaSimulada::erro(400, s("Escolha as duas redes."));
+                           return RespostaSimulada::erro(400, QStringLiteral("Escolha as duas redes."));
                        if (origem == destino)
-                           return RespostaSimulada::erro(400, s("Uma rede não pode se conectar a si mesma."));
+                           return RespostaSimulada::erro(400, QStringLiteral("Uma rede não pode se conectar a si mesma."));
                        if (tipo.isEmpty())
-                           return RespostaSimulada::erro(400, s("Escolha o tipo do enlace."));
+                           return RespostaSimulada::erro(400, QStringLiteral("Escolha o tipo do enlace."));
                        int codigo = 1;
                        for (const ModeloDemo::RedeConexao& x : c->modelo->redeConexoes()) {
                            if ((x.origem == origem && x.destino == destino) || (x.origem == destino && x.destino == origem))
-                               return RespostaSimulada::erro(409, s("Essas redes já estão conectadas."));
+                               return RespostaSimulada::erro(409, QStringLiteral("Essas redes já estão conectadas."));
                            codigo = std::max(codigo, x.codigo + 1);
                        }
                        c->modelo->redeConexoes().append({codigo, origem, destino, tipo});
-                       return RespostaSimulada::ok({{s("codigo"), codigo}});
+                       return RespostaSimulada::ok({{QStringLiteral("codigo"), codigo}});
                    }});
-    srv.registrar({s("POST"), s("/app/rede_conexao_excluir.php"), true, redes, s("editar"), [c](const Contexto& ctx) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/rede_conexao_excluir.php"), true, redes, QStringLiteral("editar"), [c](const Contexto& ctx) {
                        const int codigo = numeroDe(ctx.requisicao.json(), "codigo");
                        const auto antes = c->modelo->redeConexoes().size();
                        c->modelo->redeConexoes().removeIf([codigo](const ModeloDemo::RedeConexao& x) { return x.codigo == codigo; });
                        if (c->modelo->redeConexoes().size() == antes)
-                           return RespostaSimulada::erro(404, s("Conexão não encontrada."));
+                           return RespostaSimulada::erro(404, QStringLiteral("Conexão não encontrada."));
                        return RespostaSimulada::ok();
                    }});
 
-    srv.registrar({s("GET"), s("/app/sala.php"), true, hierarquia, ver, [c](const Contexto& ctx) {
-                       const int codigo = ctx.requisicao.consulta.queryItemValue(s("sala")).toInt();
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/sala.php"), true, hierarquia, ver, [c](const Contexto& ctx) {
+                       const int codigo = ctx.requisicao.consulta.queryItemValue(QStringLiteral("sala")).toInt();
                        const ModeloDemo::Sala* sala = c->salaDoMapa(codigo);
                        if (!sala)
-                           return RespostaSimulada::erro(404, s("Sala não encontrada."));
-                       const bool podeVer = ctx.conta->pode(s("dispositivos"), s("ver"));
+                           return RespostaSimulada::erro(404, QStringLiteral("Sala não encontrada."));
+                       const bool podeVer = ctx.conta->pode(QStringLiteral("dispositivos"), QStringLiteral("ver"));
                        QJsonArray dispositivos;
                        if (podeVer) {
-                           const QJsonArray inventario = c->modelo->inventarioJson(false).value(s("dispositivos")).toArray();
+                           const QJsonArray inventario = c->modelo->inventarioJson(false).value(QStringLiteral("dispositivos")).toArray();
                            QHash<int, QString> rotulos;
                            for (const QJsonValue& v : inventario)
-                               rotulos.insert(v[s("codigo")].toInt(), v[s("tipo_rotulo")].toString());
+                               rotulos.insert(v[QStringLiteral("codigo")].toInt(), v[QStringLiteral("tipo_rotulo")].toString());
                            for (const ModeloDemo::Dispositivo& d : c->modelo->dispositivos()) {
                                if (d.sala != codigo)
                                    continue;
                                const auto p = c->posicoes.constFind(d.codigo);
                                const bool tem = p != c->posicoes.constEnd();
-                               dispositivos.append(QJsonObject{{s("codigo"), d.codigo}, {s("nome"), d.nome}, {s("tipo"), d.tipo},
-                                                               {s("tipo_rotulo"), rotulos.value(d.codigo)}, {s("endereco"), d.endereco},
-                                                               {s("x"), tem ? QJsonValue(p->x()) : QJsonValue(QJsonValue::Null)},
-                                                               {s("y"), tem ? QJsonValue(p->y()) : QJsonValue(QJsonValue::Null)}});
+                               dispositivos.append(QJsonObject{{QStringLiteral("codigo"), d.codigo}, {QStringLiteral("nome"), d.nome}, {QStringLiteral("tipo"), d.tipo},
+                                                               {QStringLiteral("tipo_rotulo"), rotulos.value(d.codigo)}, {QStringLiteral("endereco"), d.endereco},
+                                                               {QStringLiteral("x"), tem ? QJsonValue(p->x()) : QJsonValue(QJsonValue::Null)},
+                                                               {QStringLiteral("y"), tem ? QJsonValue(p->y()) : QJsonValue(QJsonValue::Null)}});
                            }
                        }
                        return RespostaSimulada::ok(
-                           {{s("sala"), QJsonObject{{s("codigo"), sala->codigo}, {s("nome"), sala->nome},
-                                                    {s("empresa"), sala->empresa}, {s("cidade"), sala->cidade}}},
-                            {s("dispositivos"), dispositivos},
-                            {s("pode_mover"), ctx.conta->pode(s("dispositivos"), s("editar"))},
-                            {s("pode_ver"), podeVer}});
+                           {{QStringLiteral("sala"), QJsonObject{{QStringLiteral("codigo"), sala->codigo}, {QStringLiteral("nome"), sala->nome},
+                                                    {QStringLiteral("empresa"), sala->empresa}, {QStringLiteral("cidade"), sala->cidade}}},
+                            {QStringLiteral("dispositivos"), dispositivos},
+                            {QStringLiteral("pode_mover"), ctx.conta->pode(QStringLiteral("dispositivos"), QStringLiteral("editar"))},
+                            {QStringLiteral("pode_ver"), podeVer}});
                    }});
-    srv.registrar({s("POST"), s("/app/sala_posicao_salvar.php"), true, s("dispositivos"), s("editar"), [c](const Contexto& ctx) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/sala_posicao_salvar.php"), true, QStringLiteral("dispositivos"), QStringLiteral("editar"), [c](const Contexto& ctx) {
                        const QJsonObject corpo = ctx.requisicao.json();
                        const int codigo = numeroDe(corpo, "codigo");
                        const int sala = numeroDe(corpo, "sala");
@@ -636,7 +631,7 @@ void registrarRotasCadastros(ServidorSimulado& srv, ModeloDemo& modelo)
                            return d.codigo == codigo && d.sala == sala;
                        });
                        if (!naSala)
-                           return RespostaSimulada::erro(404, s("O dispositivo não está nesta sala."));
+                           return RespostaSimulada::erro(404, QStringLiteral("O dispositivo não está nesta sala."));
                        c->posicoes.insert(codigo, QPointF(std::clamp(numeroDe(corpo, "x"), 0, 770),
                                                           std::clamp(numeroDe(corpo, "y"), 0, 472)));
                        return RespostaSimulada::ok();

@@ -7,11 +7,6 @@ namespace kr {
 
 namespace {
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 using Contexto = ServidorSimulado::Contexto;
 
 } // namespace
@@ -20,19 +15,19 @@ void registrarRotasVigia(ServidorSimulado& srv, ModeloDemo& modelo)
 {
     auto* vigia = new ModeloVigia(modelo, &srv);
 
-    srv.registrar({s("GET"), s("/app/vigia.php"), true, s("dispositivos"), s("ver"),
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/vigia.php"), true, QStringLiteral("dispositivos"), QStringLiteral("ver"),
                    [vigia](const Contexto&) { return RespostaSimulada::ok(vigia->painelJson()); }});
-    srv.registrar({s("POST"), s("/app/vigia_proposta.php"), true, {}, {}, [vigia](const Contexto& c) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/vigia_proposta.php"), true, {}, {}, [vigia](const Contexto& c) {
                        if (!ModeloVigia::administrador(*c.conta))
                            return RespostaSimulada::semDireito();
                        return vigia->decidirProposta(c.requisicao.json(), *c.conta);
                    }});
-    srv.registrar({s("GET"), s("/app/politicas_ia.php"), true, {}, {}, [vigia](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/politicas_ia.php"), true, {}, {}, [vigia](const Contexto& c) {
                        if (!ModeloVigia::administrador(*c.conta))
                            return RespostaSimulada::semDireito();
                        return RespostaSimulada::ok(vigia->politicasJson());
                    }});
-    srv.registrar({s("POST"), s("/app/politicas_ia.php"), true, {}, {}, [vigia](const Contexto& c) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/politicas_ia.php"), true, {}, {}, [vigia](const Contexto& c) {
                        if (!ModeloVigia::administrador(*c.conta))
                            return RespostaSimulada::semDireito();
                        return vigia->gravarPolitica(c.requisicao.json());

@@ -12,11 +12,6 @@ namespace kr {
 
 namespace {
 
-QString tr(const char* texto)
-{
-    return QCoreApplication::translate("kr::PainelAgenteIA", texto);
-}
-
 QString texto(const QJsonObject& o, QLatin1String chave)
 {
     return o.value(chave).toString();
@@ -47,9 +42,9 @@ QString explicacao(const QString& t)
 QString proposta(const QJsonObject& item, bool critica, bool podeAprovar, const QSet<int>& decidindo)
 {
     QString html = critica ? QStringLiteral("<div class='prop-perigo'><div class='prop-titulo-perigo'>%1</div>")
-                                 .arg(tr("⚠ Alteração CRÍTICA — revise com atenção"))
+                                 .arg(QStringLiteral("⚠ Alteração CRÍTICA — revise com atenção"))
                            : QStringLiteral("<div class='prop'><div class='prop-titulo'>%1</div>")
-                                 .arg(tr("Alteração proposta — revise antes de aplicar"));
+                                 .arg(QStringLiteral("Alteração proposta — revise antes de aplicar"));
     const QString exp = texto(item, QLatin1String("explicacao"));
     if (!exp.isEmpty() && exp.trimmed() != texto(item, QLatin1String("resposta")).trimmed())
         html += explicacao(escaparHtml(exp));
@@ -60,17 +55,17 @@ QString proposta(const QJsonObject& item, bool critica, bool podeAprovar, const 
     const int codigo = item.value(QLatin1String("codigo")).toInt();
     if (podeAprovar) {
         if (decidindo.contains(codigo)) {
-            html += linhaEspera(tr("Enviando a decisão…"));
+            html += linhaEspera(QStringLiteral("Enviando a decisão…"));
         } else {
             if (critica)
-                html += explicacao(tr("Para aplicar, digite o nome do dispositivo (é pedido ao clicar em Aplicar)."));
+                html += explicacao(QStringLiteral("Para aplicar, digite o nome do dispositivo (é pedido ao clicar em Aplicar)."));
             html += QStringLiteral("<table class='acoes'><tr><td class='bt-recusar'><a class='bt-recusar' "
                                    "href='decidir://recusar/%1'>%2</a></td><td width='8'></td><td class='bt-aplicar'>"
                                    "<a class='bt-aplicar' href='decidir://aplicar/%1'>%3</a></td></tr></table>")
-                        .arg(QString::number(codigo), tr("Recusar"), tr("Aplicar"));
+                        .arg(QString::number(codigo), QStringLiteral("Recusar"), QStringLiteral("Aplicar"));
         }
     } else {
-        html += linhaEstado(tr("Aguardando aprovação de um administrador."));
+        html += linhaEstado(QStringLiteral("Aguardando aprovação de um administrador."));
     }
     return html + QStringLiteral("</div>");
 }
@@ -78,15 +73,15 @@ QString proposta(const QJsonObject& item, bool critica, bool podeAprovar, const 
 QString textoDoEstado(const QString& status, const QString& motor)
 {
     if (status == QLatin1String("RECUSADA"))
-        return tr("Recusada.");
+        return QStringLiteral("Recusada.");
     if (status == QLatin1String("APROVADA"))
-        return tr("Aprovada — na fila para aplicar…");
+        return QStringLiteral("Aprovada — na fila para aplicar…");
     if (status == QLatin1String("ERRO"))
-        return tr("Erro ao processar.");
+        return QStringLiteral("Erro ao processar.");
     if (status == QLatin1String("EXECUTADA"))
-        return motor.isEmpty() ? tr("Alteração aplicada.") : tr("Alteração aplicada. · IA: %1").arg(motor);
+        return motor.isEmpty() ? QStringLiteral("Alteração aplicada.") : QStringLiteral("Alteração aplicada. · IA: %1").arg(motor);
     if (status == QLatin1String("RESPONDIDA") && !motor.isEmpty())
-        return tr("IA: %1").arg(motor);
+        return QStringLiteral("IA: %1").arg(motor);
     return {};
 }
 
@@ -236,7 +231,7 @@ ConversaDesenhada desenharConversa(const QJsonArray& itens, bool detalhado, bool
 {
     ConversaDesenhada c;
     if (itens.isEmpty())
-        c.vazia = linhaEstado(tr("Comece a conversa abaixo."));
+        c.vazia = linhaEstado(QStringLiteral("Comece a conversa abaixo."));
     c.pedacos.reserve(itens.size());
     for (const QJsonValue& v : itens) {
         const QJsonObject item = v.toObject();
@@ -249,12 +244,12 @@ ConversaDesenhada desenharConversa(const QJsonArray& itens, bool detalhado, bool
                            .arg(escaparHtml(texto(item, QLatin1String("pedido"))));
         QString ia;
         if (status == QLatin1String("PENDENTE")) {
-            ia = linhaEspera(detalhado ? tr("Processando…") : tr("Pensando…"));
+            ia = linhaEspera(detalhado ? QStringLiteral("Processando…") : QStringLiteral("Pensando…"));
             if (detalhado && !saida.isEmpty())
                 ia += caixaSaida(escaparHtml(saida));
         } else {
             if (status == QLatin1String("EXECUTANDO"))
-                ia += linhaEspera(tr("Aplicando no equipamento…"));
+                ia += linhaEspera(QStringLiteral("Aplicando no equipamento…"));
             if (!resposta.isEmpty())
                 ia += escaparHtml(resposta);
             if (status == QLatin1String("AGUARDA_APROVACAO")
@@ -279,11 +274,11 @@ ConversaDesenhada desenharConversa(const QJsonArray& itens, bool detalhado, bool
 QString linhaEstadoAgente(int itens, bool trabalhando, int pendentes, bool podeAprovar)
 {
     if (itens == 0)
-        return tr("Nenhuma conversa ainda com este dispositivo.");
+        return QStringLiteral("Nenhuma conversa ainda com este dispositivo.");
     if (trabalhando)
-        return tr("A IA está trabalhando no servidor… (atualizando a cada 2,5 s)");
+        return QStringLiteral("A IA está trabalhando no servidor… (atualizando a cada 2,5 s)");
     if (pendentes == 0)
-        return tr("%1 interação(ões) no histórico.").arg(itens);
+        return QStringLiteral("%1 interação(ões) no histórico.").arg(itens);
     return podeAprovar
         ? QCoreApplication::translate("kr::PainelAgenteIA", "Há %n proposta(s) esperando a sua decisão.", nullptr,
                                       pendentes)

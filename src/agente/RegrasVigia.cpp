@@ -9,11 +9,6 @@ namespace kr {
 
 namespace {
 
-QString tr(const char* texto)
-{
-    return QCoreApplication::translate("kr::TelaVigia", texto);
-}
-
 std::optional<int> inteiroDe(double d)
 {
     if (!std::isfinite(d))
@@ -63,17 +58,17 @@ QString textoOuInteiro(const QJsonObject& objeto, const QString& chave)
 QString fraseEstadoVigia(const QJsonObject& c)
 {
     if (c.isEmpty())
-        return tr("O vigia ainda não está disponível neste servidor (falta a atualização do banco).");
+        return QStringLiteral("O vigia ainda não está disponível neste servidor (falta a atualização do banco).");
     if (!c.value(QLatin1String("ativo")).toBool(false))
-        return tr("O vigia está DESLIGADO nas Configurações.");
-    QString frase = tr("O vigia analisa o parque a cada %1 minutos e a IA escreve o diagnóstico dos problemas. ")
+        return QStringLiteral("O vigia está DESLIGADO nas Configurações.");
+    QString frase = QStringLiteral("O vigia analisa o parque a cada %1 minutos e a IA escreve o diagnóstico dos problemas. ")
                         .arg(inteiroJson(c.value(QLatin1String("intervalo_min")), 5));
     if (c.value(QLatin1String("pode_agir")).toBool(false))
         frase += c.value(QLatin1String("pode_reiniciar")).toBool(false)
-            ? tr("A IA pode agir pelas políticas, inclusive reiniciar equipamentos.")
-            : tr("A IA pode agir pelas políticas (sem reiniciar).");
+            ? QStringLiteral("A IA pode agir pelas políticas, inclusive reiniciar equipamentos.")
+            : QStringLiteral("A IA pode agir pelas políticas (sem reiniciar).");
     else
-        frase += tr("A IA está em modo SÓ OBSERVAÇÃO (não executa nada).");
+        frase += QStringLiteral("A IA está em modo SÓ OBSERVAÇÃO (não executa nada).");
     return frase;
 }
 
@@ -81,7 +76,7 @@ QString resumoPolitica(const QJsonObject& p)
 {
     const std::optional<int> limiar = inteiroFlexivel(p.value(QLatin1String("limiar")));
     const QString parametro = textoJson(p, QStringLiteral("parametro"));
-    return tr("%1 — se %2 (%3 %4) → %5%6")
+    return QStringLiteral("%1 — se %2 (%3 %4) → %5%6")
         .arg(textoJson(p, QStringLiteral("nome_dispositivo")), textoJson(p, QStringLiteral("condicao_rotulo")),
              limiar ? QString::number(*limiar) : QString(), textoJson(p, QStringLiteral("unidade")),
              textoJson(p, QStringLiteral("acao_rotulo")),

@@ -9,11 +9,6 @@ namespace kr {
 
 namespace {
 
-QString tr(const char* texto)
-{
-    return QCoreApplication::translate("kr::TelaCadastros", texto);
-}
-
 QString texto(const QJsonObject& o, const char* chave)
 {
     return o.value(QLatin1String(chave)).toString();
@@ -133,18 +128,18 @@ QString rodapeDaCidade(const QString& cadastrado, const QString& alterado)
 {
     QString rodape;
     if (!cadastrado.isEmpty())
-        rodape = tr("Cadastrado por %1.").arg(cadastrado);
+        rodape = QStringLiteral("Cadastrado por %1.").arg(cadastrado);
     if (!alterado.isEmpty() && alterado != QStringLiteral("—")) {
         if (!rodape.isEmpty())
             rodape += QLatin1Char(' ');
-        rodape += tr("Última alteração: %1.").arg(alterado);
+        rodape += QStringLiteral("Última alteração: %1.").arg(alterado);
     }
     return rodape;
 }
 
 QString alertaSemEstado(const QString& corDoLink)
 {
-    return tr("Nenhum estado cadastrado ainda. Cadastre o estado primeiro em <a href=\"#\" "
+    return QStringLiteral("Nenhum estado cadastrado ainda. Cadastre o estado primeiro em <a href=\"#\" "
               "style=\"color:%1\">Estados</a>.")
         .arg(corDoLink.toHtmlEscaped());
 }
@@ -154,10 +149,10 @@ QString alertaRedesSemCidade(int quantas, bool podeEditar)
     if (quantas <= 0)
         return {};
     if (podeEditar)
-        return tr("%1 rede(s) ainda sem cidade (cadastradas antes desta regra). Toda rede fica dentro de uma "
+        return QStringLiteral("%1 rede(s) ainda sem cidade (cadastradas antes desta regra). Toda rede fica dentro de uma "
                   "cidade: abra “Editar” e escolha a cidade — o cadastro de cidades está na aba Cidades.")
             .arg(quantas);
-    return tr("%1 rede(s) ainda sem cidade (cadastradas antes desta regra). Toda rede fica dentro de uma "
+    return QStringLiteral("%1 rede(s) ainda sem cidade (cadastradas antes desta regra). Toda rede fica dentro de uma "
               "cidade; peça a quem edita redes para completar o cadastro.")
         .arg(quantas);
 }

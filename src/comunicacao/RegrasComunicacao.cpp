@@ -10,11 +10,6 @@ namespace kr {
 
 namespace {
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 QString hex(const QColor& cor)
 {
     return cor.name(QColor::HexRgb).toLower();
@@ -25,28 +20,28 @@ QString hex(const QColor& cor)
 RotuloSituacao rotuloSituacaoEntrada(const QString& status, bool temRascunho)
 {
     if (status == QLatin1String("PENDENTE"))
-        return {s("Recebido"), s("aviso")};
+        return {QStringLiteral("Recebido"), QStringLiteral("aviso")};
     if (status == QLatin1String("PROCESSANDO"))
-        return {s("Gerando rascunho…"), s("aviso")};
+        return {QStringLiteral("Gerando rascunho…"), QStringLiteral("aviso")};
     if (status == QLatin1String("PROCESSADO_IA"))
-        return temRascunho ? RotuloSituacao{s("Rascunho pronto"), s("ok")}
-                           : RotuloSituacao{s("Sem rascunho (responder manual)"), s("neutro")};
+        return temRascunho ? RotuloSituacao{QStringLiteral("Rascunho pronto"), QStringLiteral("ok")}
+                           : RotuloSituacao{QStringLiteral("Sem rascunho (responder manual)"), QStringLiteral("neutro")};
     if (status == QLatin1String("ERRO"))
-        return {s("Erro ao gerar"), s("erro")};
-    return {status, s("neutro")};
+        return {QStringLiteral("Erro ao gerar"), QStringLiteral("erro")};
+    return {status, QStringLiteral("neutro")};
 }
 
 RotuloSituacao rotuloSituacaoSaida(const QString& status)
 {
     if (status == QLatin1String("PENDENTE"))
-        return {s("Na fila"), s("aviso")};
+        return {QStringLiteral("Na fila"), QStringLiteral("aviso")};
     if (status == QLatin1String("PROCESSANDO"))
-        return {s("Enviando…"), s("aviso")};
+        return {QStringLiteral("Enviando…"), QStringLiteral("aviso")};
     if (status == QLatin1String("ENVIADO"))
-        return {s("Enviado"), s("ok")};
+        return {QStringLiteral("Enviado"), QStringLiteral("ok")};
     if (status == QLatin1String("ERRO"))
-        return {s("Falha no envio"), s("erro")};
-    return {status, s("neutro")};
+        return {QStringLiteral("Falha no envio"), QStringLiteral("erro")};
+    return {status, QStringLiteral("neutro")};
 }
 
 QColor corDoTom(const QString& tom, const Tema& tema)
@@ -77,23 +72,23 @@ QString textoCapacidades(const QJsonObject& contato)
 {
     QStringList nomes;
     if (contato.value(QLatin1String("cap_conversar")).toBool())
-        nomes << s("Conversar");
+        nomes << QStringLiteral("Conversar");
     if (contato.value(QLatin1String("cap_status")).toBool())
-        nomes << s("Status");
+        nomes << QStringLiteral("Status");
     if (contato.value(QLatin1String("cap_metricas")).toBool())
-        nomes << s("Métricas");
+        nomes << QStringLiteral("Métricas");
     // O curinga não recebe alerta proativo: alerta precisa de um destino real.
     if (contato.value(QLatin1String("cap_alertas")).toBool()
         && contato.value(QLatin1String("numero")).toString() != QLatin1String("*"))
-        nomes << s("Alertas");
-    return nomes.isEmpty() ? s("—") : nomes.join(QLatin1String(", "));
+        nomes << QStringLiteral("Alertas");
+    return nomes.isEmpty() ? QStringLiteral("—") : nomes.join(QLatin1String(", "));
 }
 
 QString textoNumeroContato(const QJsonObject& contato)
 {
     QString numero = contato.value(QLatin1String("numero")).toString();
     if (contato.value(QLatin1String("curinga")).toBool())
-        numero += s("  (curinga)");
+        numero += QStringLiteral("  (curinga)");
     return numero;
 }
 
@@ -101,8 +96,8 @@ QString linhaDoCanal(const QJsonValue& canal)
 {
     const QJsonObject c = canal.toObject();
     if (!canal.isObject() || c.isEmpty())
-        return s("Canal do WhatsApp: não configurado.");
-    return s("Canal: %1 · número %2 · sessão %3")
+        return QStringLiteral("Canal do WhatsApp: não configurado.");
+    return QStringLiteral("Canal: %1 · número %2 · sessão %3")
         .arg(c.value(QLatin1String("descricao")).toString(), c.value(QLatin1String("numero")).toString(),
              c.value(QLatin1String("estado")).toString());
 }
@@ -115,21 +110,21 @@ LeituraPareamento lerPareamento(const QJsonObject& resposta)
         return {erro, {}};
     const QJsonObject c = canal.toObject();
     const QString cabecalho =
-        s("Canal: %1 — %2\n")
+        QStringLiteral("Canal: %1 — %2\n")
             .arg(c.value(QLatin1String("descricao")).toString(), c.value(QLatin1String("endpoint")).toString());
     if (!erro.isEmpty())
         return {cabecalho + erro, {}};
     if (resposta.value(QLatin1String("conectado")).toBool()) {
         const QString numero = resposta.value(QLatin1String("numero")).toString();
-        return {numero.isEmpty() ? cabecalho + s("Conectado.") : cabecalho + s("Conectado como %1.").arg(numero), {}};
+        return {numero.isEmpty() ? cabecalho + QStringLiteral("Conectado.") : cabecalho + QStringLiteral("Conectado como %1.").arg(numero), {}};
     }
     const QString qr = resposta.value(QLatin1String("qr")).toString();
     if (!qr.isEmpty())
         return {cabecalho
-                    + s("No celular: WhatsApp → Aparelhos conectados → Conectar um aparelho, e leia o código. "
+                    + QStringLiteral("No celular: WhatsApp → Aparelhos conectados → Conectar um aparelho, e leia o código. "
                         "Depois clique em Atualizar."),
                 qr};
-    return {cabecalho + s("Gateway não conectado e sem QR disponível no momento. Clique em Atualizar."), {}};
+    return {cabecalho + QStringLiteral("Gateway não conectado e sem QR disponível no momento. Clique em Atualizar."), {}};
 }
 
 QImage decodificarQr(const QString& qr)
@@ -153,8 +148,8 @@ QImage decodificarQr(const QString& qr)
 QString estiloComunicacao(const Tema& tema)
 {
     const QColor suave = tema.textoSuave;
-    const QString desabilitado = s("rgba(%1,%2,%3,0.45)").arg(suave.red()).arg(suave.green()).arg(suave.blue());
-    return s("QWidget { background: %1; color: %2; }"
+    const QString desabilitado = QStringLiteral("rgba(%1,%2,%3,0.45)").arg(suave.red()).arg(suave.green()).arg(suave.blue());
+    return QStringLiteral("QWidget { background: %1; color: %2; }"
              "QTableWidget { background: %3; alternate-background-color: %4; color: %2;  gridline-color: %5; "
              "border: 1px solid %5; border-radius: 6px; }"
              "QHeaderView::section { background: %4; color: %2; border: 0;  border-bottom: 1px solid %5; "
@@ -168,7 +163,7 @@ QString estiloComunicacao(const Tema& tema)
              "QTabBar::tab { background: %4; color: %2; padding: 6px 12px; }"
              "QTabBar::tab:selected { background: %3; }")
         .arg(hex(tema.fundo), hex(tema.texto), hex(tema.superficie), hex(tema.superficieAlternada), hex(tema.borda),
-             tema.escuro ? s("#ef4444") : s("#b91c1c"), desabilitado);
+             tema.escuro ? QStringLiteral("#ef4444") : QStringLiteral("#b91c1c"), desabilitado);
 }
 
 } // namespace kr

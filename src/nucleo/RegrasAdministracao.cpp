@@ -6,15 +6,6 @@
 
 namespace kr {
 
-namespace {
-
-QString tr(const char* texto)
-{
-    return QCoreApplication::translate("kr::TelaAdministracao", texto);
-}
-
-} // namespace
-
 QString rotuloSituacaoAtualizacao(const QString& status)
 {
     static const QList<QPair<const char*, const char*>> rotulos{
@@ -25,16 +16,16 @@ QString rotuloSituacaoAtualizacao(const QString& status)
     };
     for (const auto& [codigo, rotulo] : rotulos)
         if (status == QLatin1String(codigo))
-            return tr(rotulo);
+            return QString::fromUtf8(rotulo);
     return status;
 }
 
 QString rotuloOrigemAtualizacao(const QString& origem)
 {
     if (origem == QLatin1String("AUTOMATICA"))
-        return tr("Automática");
+        return QStringLiteral("Automática");
     if (origem == QLatin1String("MANUAL"))
-        return tr("Manual");
+        return QStringLiteral("Manual");
     return origem;
 }
 
@@ -93,7 +84,7 @@ bool agregacaoAtrasada(const QString& concluidaAte, const QDateTime& agoraUtc)
 
 QString resumoDoHistorico(const QJsonObject& r, bool expurgoLigado, const QLocale& local)
 {
-    QString s = tr("Histórico: %1 linhas em %2 MB. ")
+    QString s = QStringLiteral("Histórico: %1 linhas em %2 MB. ")
                     .arg(local.toString(qint64(r.value(QLatin1String("total_linhas")).toDouble())),
                          local.toString(r.value(QLatin1String("total_mb")).toDouble(), 'f', 1));
     const QJsonArray tabelas = r.value(QLatin1String("tabelas")).toArray();
@@ -103,25 +94,25 @@ QString resumoDoHistorico(const QJsonObject& r, bool expurgoLigado, const QLocal
             continue;
         const QString desde = t.value(QLatin1String("mais_antigo")).toString();
         if (!desde.isEmpty())
-            s += tr("Detalhado desde %1 UTC. ").arg(desde);
+            s += QStringLiteral("Detalhado desde %1 UTC. ").arg(desde);
         break;
     }
     const QJsonValue ultima = r.value(QLatin1String("ultima"));
     if (ultima.isObject()) {
         const QJsonObject u = ultima.toObject();
-        s += tr("Última manutenção em %1 UTC (%2 ms): %3 hora(s) e %4 dia(s) resumidos, %5 linha(s) apagada(s).")
+        s += QStringLiteral("Última manutenção em %1 UTC (%2 ms): %3 hora(s) e %4 dia(s) resumidos, %5 linha(s) apagada(s).")
                  .arg(u.value(QLatin1String("iniciado_em")).toString(),
                       local.toString(qint64(u.value(QLatin1String("duracao_ms")).toDouble())),
                       QString::number(u.value(QLatin1String("horas_agregadas")).toInt()),
                       QString::number(u.value(QLatin1String("dias_agregados")).toInt()),
                       local.toString(qint64(u.value(QLatin1String("linhas_apagadas")).toDouble())));
         if (!u.value(QLatin1String("sucesso")).toBool(true))
-            s += tr(" FALHOU: %1").arg(u.value(QLatin1String("erro")).toString());
+            s += QStringLiteral(" FALHOU: %1").arg(u.value(QLatin1String("erro")).toString());
     } else {
-        s += tr("A manutenção ainda não rodou.");
+        s += QStringLiteral("A manutenção ainda não rodou.");
     }
     if (!expurgoLigado)
-        s += tr("  ⚠ A limpeza automática está DESLIGADA: o histórico detalhado não é apagado e o banco cresce sem "
+        s += QStringLiteral("  ⚠ A limpeza automática está DESLIGADA: o histórico detalhado não é apagado e o banco cresce sem "
                 "limite.");
     return s;
 }
@@ -130,16 +121,16 @@ QStringList notasDoHistorico(const QJsonObject& r, const QDateTime& agoraUtc)
 {
     QStringList notas;
     if (!r.value(QLatin1String("tabelas")).toArray().isEmpty())
-        notas << tr("“Guarda desde” é o registro mais antigo de cada tabela, em UTC — é o efeito real dos prazos "
+        notas << QStringLiteral("“Guarda desde” é o registro mais antigo de cada tabela, em UTC — é o efeito real dos prazos "
                     "acima. A contagem de linhas é a estimativa do próprio banco (contar linha por linha em tabelas "
                     "de milhões de registros deixaria esta tela lenta).");
     const QString h =
         r.value(QLatin1String("progresso")).toObject().value(QLatin1String("METRICA_HORA")).toString();
     if (!h.isEmpty()) {
-        QString nota = tr("Agregação concluída até %1 UTC.").arg(h.toHtmlEscaped());
+        QString nota = QStringLiteral("Agregação concluída até %1 UTC.").arg(h.toHtmlEscaped());
         if (agregacaoAtrasada(h, agoraUtc))
             nota += QLatin1Char(' ')
-                    + tr("<b>A agregação está atrasada</b> — enquanto ela não alcançar, o expurgo não apaga nada (é "
+                    + QStringLiteral("<b>A agregação está atrasada</b> — enquanto ela não alcançar, o expurgo não apaga nada (é "
                          "a trava de segurança).");
         notas << nota;
     }
@@ -149,12 +140,12 @@ QStringList notasDoHistorico(const QJsonObject& r, const QDateTime& agoraUtc)
 QString textoTamanhoBackup(double b, const QLocale& local)
 {
     if (b >= 1073741824.0)
-        return tr("%1 GB").arg(local.toString(b / 1073741824.0, 'f', 1));
+        return QStringLiteral("%1 GB").arg(local.toString(b / 1073741824.0, 'f', 1));
     if (b >= 1048576.0)
-        return tr("%1 MB").arg(local.toString(b / 1048576.0, 'f', 1));
+        return QStringLiteral("%1 MB").arg(local.toString(b / 1048576.0, 'f', 1));
     if (b >= 1024.0)
-        return tr("%1 KB").arg(local.toString(b / 1024.0, 'f', 0));
-    return tr("%1 B").arg(qint64(b)); // sem separador de milhar: "1000 B"
+        return QStringLiteral("%1 KB").arg(local.toString(b / 1024.0, 'f', 0));
+    return QStringLiteral("%1 B").arg(qint64(b)); // sem separador de milhar: "1000 B"
 }
 
 QString textoDataBackup(const QJsonObject& backup)
@@ -201,17 +192,17 @@ QString motivoSemOk(const QJsonObject& resposta)
         if (!texto.isEmpty())
             return texto;
     }
-    return tr("resposta sem ok");
+    return QStringLiteral("resposta sem ok");
 }
 
 QString conferirTrocaDeSenha(const QString& atual, const QString& nova, const QString& confirma)
 {
     if (atual.isEmpty() || nova.isEmpty())
-        return tr("Informe a senha atual e a nova.");
+        return QStringLiteral("Informe a senha atual e a nova.");
     if (nova.size() < 8)
-        return tr("A nova senha precisa de pelo menos 8 caracteres.");
+        return QStringLiteral("A nova senha precisa de pelo menos 8 caracteres.");
     if (confirma != nova)
-        return tr("A confirmação não confere com a nova senha.");
+        return QStringLiteral("A confirmação não confere com a nova senha.");
     return {};
 }
 

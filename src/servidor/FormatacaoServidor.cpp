@@ -14,11 +14,6 @@ namespace {
 
 const QString semValor = QStringLiteral("\u2014");
 
-QString tr(const char* texto)
-{
-    return QCoreApplication::translate("kr::TelaServidor", texto);
-}
-
 // Divide `x` pela potência de `base` da unidade escolhida (no máximo a última)
 // e escreve com uma casa quando passou da primeira unidade.
 template <std::size_t N>
@@ -44,14 +39,14 @@ QString formatarDuracao(qint64 s)
         return semValor;
     QStringList partes;
     if (s >= 86400)
-        partes << (s < 172800 ? tr("1 dia") : tr("%1 dias").arg(QString::number(s / 86400)));
+        partes << (s < 172800 ? QStringLiteral("1 dia") : QStringLiteral("%1 dias").arg(QString::number(s / 86400)));
     if (s % 86400 >= 3600)
-        partes << tr("%1 h").arg(QString::number((s % 86400) / 3600));
+        partes << QStringLiteral("%1 h").arg(QString::number((s % 86400) / 3600));
     if (s < 86400 && s % 3600 >= 60)
-        partes << tr("%1 min").arg(QString::number((s % 3600) / 60));
+        partes << QStringLiteral("%1 min").arg(QString::number((s % 3600) / 60));
     if (!partes.isEmpty())
         return partes.join(QStringLiteral(", "));
-    return tr("%1 s").arg(QString::number(s));
+    return QStringLiteral("%1 s").arg(QString::number(s));
 }
 
 QString formatarPercentual(const QJsonValue& v)

@@ -13,6 +13,7 @@ namespace {
 
 const char* const propriedadeTexto = "textoCopiar";
 const char* const propriedadeValor = "valorCopiar";
+int g_duracaoCopiadoMs = 900;
 
 } // namespace
 
@@ -30,13 +31,23 @@ QPushButton* criarBotaoCopiar(const QString& texto, const QString& valor, QWidge
             area->setText(botao->property(propriedadeValor).toString(), QClipboard::Clipboard);
         botao->setText(QCoreApplication::translate("kr", "copiado!"));
         const QString texto = botao->property(propriedadeTexto).toString();
-        QTimer::singleShot(900, botao, [botao, texto] {
+        QTimer::singleShot(g_duracaoCopiadoMs, botao, [botao, texto] {
             // Um botão reaproveitado com outro texto nesse meio-tempo fica com o novo.
             if (botao->property(propriedadeTexto).toString() == texto)
                 botao->setText(texto);
         });
     });
     return botao;
+}
+
+int duracaoCopiadoMs()
+{
+    return g_duracaoCopiadoMs;
+}
+
+void definirDuracaoCopiado(int ms)
+{
+    g_duracaoCopiadoMs = ms;
 }
 
 void redefinirBotaoCopiar(QPushButton* botao, const QString& texto, const QString& valor)

@@ -13,5 +13,8 @@ QPushButton* criarBotaoCopiar(const QString& texto, const QString& valor, QWidge
 // Reaproveita um botão de `criarBotaoCopiar` para outro texto e valor (uma
 // tabela que se enche de novo não precisa recriar os botões).
 void redefinirBotaoCopiar(QPushButton* botao, const QString& texto, const QString& valor);
+// Por quanto tempo "copiado!" fica (900 ms); os testes o alongam para não depender do relógio.
+int duracaoCopiadoMs();
+void definirDuracaoCopiado(int ms);
 
 } // namespace kr

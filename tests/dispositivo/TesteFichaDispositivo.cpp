@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -29,6 +30,7 @@
 #include "dispositivo/JanelaConsumo.h"
 #include "nucleo/ClienteApi.h"
 #include "widgets/BarraFiltro.h"
+#include "widgets/BotaoCopiar.h"
 #include "widgets/Formatacao.h"
 
 using namespace kr;
@@ -521,7 +523,9 @@ void TesteFichaDispositivo::inventarioFiltroOrdemECopiar()
     QCOMPARE(corDe(r.tabela->item(2, 5)), Tema::claro().neutro.name());
     QCOMPARE(r.tabela->item(2, 5)->text(), QStringLiteral("inativa"));
 
-    // O botão de copiar põe o IP na área de transferência.
+    // O botão de copiar põe o IP na área de transferência; "copiado!" fica o teste todo.
+    kr::definirDuracaoCopiado(3600000);
+    const auto duracaoDeVolta = qScopeGuard([] { kr::definirDuracaoCopiado(900); });
     auto* botao = qobject_cast<QPushButton*>(g.tabela->cellWidget(1, 0));
     QVERIFY(botao);
     QCOMPARE(botao->text(), QStringLiteral("10.0.0.9"));

@@ -508,12 +508,16 @@ void TesteJanelaPrincipal::sairComServidorMudo()
     auto j = abrir(QStringLiteral("leitor"));
     QVERIFY(j);
     j->show();
+    // Um limite folgado: a janela ainda aberta logo depois do pedido não depende da carga da máquina.
+    ClienteApi::LimitesTempo limites;
+    limites.sair = 3000;
+    m_api->definirLimitesTempo(limites);
     m_srv->roteirizar(QStringLiteral("/app/logout.php"), RespostaSimulada::semResposta());
     m_resposta = QMessageBox::Yes;
     j->findChild<QAction*>(QStringLiteral("acaoSair"))->trigger();
     QTRY_COMPARE(pedidos("/app/logout.php"), 1);
     QVERIFY(j->isVisible()); // espera a resposta, ou o limite do pedido
-    QTRY_VERIFY_WITH_TIMEOUT(!j->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!j->isVisible(), 20000);
 }
 
 void TesteJanelaPrincipal::sessaoRevogadaFechaAJanela()
