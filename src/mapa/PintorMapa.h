@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include <QImage>
 #include <QVector>
-
-#include <memory>
 
 #include "CachesDoDesenho.h"
 #include "InstantaneoMapa.h"
@@ -44,24 +44,35 @@ public:
 
     // Camadas do quadro; deFora (por índice em CenaMapa::nos, no arrasto) deixa de
     // fora esses nós e os enlaces que os tocam, e separa os enlaces numa camada.
-    void pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separadas,
-                       const QVector<bool>* deFora = nullptr) const;
-    // Com animação: o fundo, o que se move e os nós, compostos em c.quadro.
-    void pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c) const;
+    // so: só essas áreas da tela (pixels lógicos inteiros), sobre camadas já pintadas
+    // na mesma vista; fora da escala inteira, ou sem as camadas, tudo se repinta.
+    void pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separadas, const QVector<bool>* deFora = nullptr,
+                       const QVector<QRect>* so = nullptr) const;
+    // Com animação: o fundo, o que se move e os nós, compostos em c.quadro (ou só nas áreas de so).
+    void pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so = nullptr) const;
+    // Os ladrilhos da tela (pixels lógicos, lado kLadoDoLadrilho) por onde passam os
+    // enlaces dados (índices em CenaMapa::enlaces), com a folga do que se move
+    // neles; ladrilhos vizinhos de uma linha vêm juntos num retângulo só.
+    static constexpr int kLadoDoLadrilho = 32;
+    static QVector<QRect> ladrilhosDosEnlaces(const InstantaneoMapa& q, const QVector<int>& enlaces);
+    // Os ladrilhos que tocam os retângulos dados (no mundo), juntos como acima.
+    static QVector<QRect> ladrilhosDasAreas(const InstantaneoMapa& q, const QVector<QRectF>& mundo);
+    // As áreas em pixels do dispositivo; vazio fora da escala inteira.
+    static QVector<QRect> areasNoDispositivo(const InstantaneoMapa& q, const QVector<QRect>* so);
 
     // Peças, em unidades do mundo (o pintor já transladado e escalado), menos pintarFundo.
     void pintarFundo(QPainter* p, const InstantaneoMapa& q) const;
     void desenharGrade(QPainter* p, const InstantaneoMapa& q) const;
     void desenharForaDoConteudo(QPainter* p, const InstantaneoMapa& q) const;
     // O traço se recorta à área visível antes de ir ao pintor.
-    void desenharEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e, bool parteFixa,
-                        bool parteAnimada, bool rotulo) const;
+    void desenharEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e, bool parteFixa, bool parteAnimada,
+                        bool rotulo) const;
     void desenharRotuloDoEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e) const;
     void desenharNo(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n) const;
 
     void desenharSoImagem(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n) const;
-    void desenharTextoDoCartao(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n, double k,
-                               double esquerda, double direita) const;
+    void desenharTextoDoCartao(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n, double k, double esquerda,
+                               double direita) const;
     void desenharTextoEmBloco(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n, double k, double x,
                               double largura, double topo, double altura) const;
 
@@ -71,8 +82,8 @@ public:
 private:
     void desenharFigura(QPainter* p, const InstantaneoMapa& q, const QString& nome, QSvgRenderer* icone,
                         const QRectF& alvo) const;
-    void desenharTexto(QPainter* p, const InstantaneoMapa& q, const QRectF& r, int flags, const QString& texto,
-                       int px, int peso, double largura, const QColor& cor) const;
+    void desenharTexto(QPainter* p, const InstantaneoMapa& q, const QRectF& r, int flags, const QString& texto, int px,
+                       int peso, double largura, const QColor& cor) const;
 
     std::unique_ptr<QThreadPool> m_conjunto;
     CachesDoDesenho m_caches;

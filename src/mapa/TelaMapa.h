@@ -1,15 +1,18 @@
 #pragma once
 
+#include <memory>
+
 #include <QColor>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
-#include <QJsonValue>
 #include <QImage>
+#include <QJsonValue>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSet>
 #include <QSharedPointer>
 #include <QSize>
@@ -18,8 +21,6 @@
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
-
-#include <memory>
 
 #include "DesenhoEnlace.h"
 #include "GeometriaMapa.h"
@@ -251,7 +252,7 @@ private:
         bool operator==(const ChaveCamadas& o) const
         {
             return versao == o.versao && zoom == o.zoom && deslocamento == o.deslocamento && tamanho == o.tamanho
-                   && escala == o.escala && separadas == o.separadas;
+                && escala == o.escala && separadas == o.separadas;
         }
     };
     // Camadas do arrasto de nós: montadas sem os nós arrastados e sem os enlaces
@@ -259,10 +260,22 @@ private:
     struct CamadasDoArrasto {
         bool montadas = false;
         quint64 versao = ~quint64(0); // versão que as camadas acompanham
-        ChaveCamadas chave;           // vista da montagem
-        QRectF conteudo;              // retângulo do conteúdo na montagem
-        QVector<const No*> nos;       // nós arrastados na vista, na ordem da lista
-        QVector<int> enlaces;         // índices em CenaMapa::enlaces, na ordem da lista
+        ChaveCamadas chave; // vista da montagem
+        QRectF conteudo; // retângulo do conteúdo na montagem
+        QVector<const No*> nos; // nós arrastados na vista, na ordem da lista
+        QVector<int> enlaces; // índices em CenaMapa::enlaces, na ordem da lista
+    };
+
+    // O que o tique repinta na vista das camadas: os ladrilhos dos enlaces que se movem.
+    struct RegiaoDoTique {
+        ChaveCamadas chave;
+        QRegion regiao;
+    };
+    // O estado ao vivo mudado desde a versão em que as camadas se pintaram: as áreas
+    // do mundo (nós e enlaces de cor, resumo ou tráfego novos) que uma consulta suja.
+    struct EstadoSujo {
+        quint64 desde = ~quint64(0);
+        QVector<QRectF> mundo;
     };
 
     // Modelo (TelaMapa_vista.cpp).
@@ -294,6 +307,9 @@ private:
     EnlaceDaCena enlaceDaCena(const Enlace& enlace, int indice, const No& a, const No& b) const;
     void estadoDoEnlace(EnlaceDaCena& e, const Enlace& enlace) const;
     InstantaneoMapa instantaneo() const;
+    ChaveCamadas chaveDasCamadas(const InstantaneoMapa& q) const;
+    bool repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave);
+    bool deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& chave);
     void pintarFundo(QPainter* p) const;
     bool arrastandoNos() const { return !m_chaveArrastada.isEmpty() && m_arrastoMoveu; }
     void montarCamadasDoArrasto(const InstantaneoMapa& q, bool separadas, const ChaveCamadas& chave);
@@ -408,7 +424,7 @@ private:
     mutable MiniaturaGuardada m_miniatura;
 
     // Caches do desenho.
-    quint64 m_versao = 0;          // cresce a cada mudança do que se desenha
+    quint64 m_versao = 0; // cresce a cada mudança do que se desenha
     quint64 m_versaoGeometria = 0; // cresce a cada mudança além do estado ao vivo
     std::shared_ptr<CenaMapa> m_cena;
     quint64 m_versaoCena = ~quint64(0);
@@ -416,6 +432,8 @@ private:
     ChaveCamadas m_chaveCamadas;
     PintorMapa::Camadas m_camadas;
     CamadasDoArrasto m_arrasto;
+    RegiaoDoTique m_tique;
+    EstadoSujo m_sujo;
     PintorMapa m_pintor;
 };
 

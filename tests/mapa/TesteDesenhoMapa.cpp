@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtTest>
@@ -38,7 +39,7 @@ Enlace enlace(int codigo, const QString& a, const QString& b, const QString& tip
 bool perto(const QColor& a, const QColor& b, int tolerancia = 6)
 {
     return std::abs(a.red() - b.red()) <= tolerancia && std::abs(a.green() - b.green()) <= tolerancia
-           && std::abs(a.blue() - b.blue()) <= tolerancia;
+        && std::abs(a.blue() - b.blue()) <= tolerancia;
 }
 
 // Conta as pinturas da tela: é assim que o tique se vê de fora.
@@ -53,6 +54,79 @@ public:
         return QObject::eventFilter(o, e);
     }
 };
+
+// Junta as regiões das pinturas da tela: o que o tique pediu para repintar.
+class RegiaoPintada : public QObject
+{
+public:
+    QRegion regiao;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            regiao += static_cast<QPaintEvent*>(e)->region();
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// Uma grade de cartões com nome, endereço e figura, enlaces de todos os tipos entre
+// vizinhos (alguns monitorados), um enlace longo que sai da tela e nós fora dela.
+Mapa mapaDenso()
+{
+    Mapa m;
+    const char* figuras[] = {"roteador.svg", "torre.svg", "", "servidor.svg", "switch.svg", "olt.svg"};
+    const int colunas = 6, linhas = 4;
+    for (int i = 0; i < colunas * linhas; ++i) {
+        No n = liso(QString::number(i + 1), 0, 10 + 150 * (i % colunas), 15 + 120 * (i / colunas));
+        n.nome = QStringLiteral("Concentrador %1 centro").arg(i + 1);
+        n.endereco = QStringLiteral("10.0.0.%1").arg(i + 1);
+        n.imagem = QString::fromLatin1(figuras[i % 6]);
+        m.nos.append(n);
+    }
+    m.nos.append(liso(QStringLiteral("longe"), 0, 3000, 2100));
+    m.nos.append(liso(QStringLiteral("fora"), 0, 1900, -400));
+    const char* tipos[] = {"CABO", "WIFI", "FIBRA", "VPN", "PTP", "ETH", "CABO_100M", "TRUNK", "PTMP", "FIBRA"};
+    int codigo = 0;
+    const auto ligar = [&](const QString& a, const QString& b) {
+        Enlace e = enlace(++codigo, a, b, QString::fromLatin1(tipos[codigo % 10]));
+        e.monitorar = codigo % 4 == 0;
+        m.enlaces.append(e);
+    };
+    for (int i = 0; i < colunas * linhas; ++i) {
+        if (i % colunas + 1 < colunas && i % 3 != 1)
+            ligar(QString::number(i + 1), QString::number(i + 2));
+        if (i + colunas < colunas * linhas && i % 2 == 0)
+            ligar(QString::number(i + 1), QString::number(i + 1 + colunas));
+    }
+    ligar(QStringLiteral("1"), QStringLiteral("longe"));
+    ligar(QStringLiteral("longe"), QStringLiteral("fora"));
+    return m;
+}
+
+// Pixels diferentes entre duas imagens (vazio quando iguais).
+QString diferencas(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("tamanhos diferentes");
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int diferentes = 0, pior = 0;
+    QPoint primeiro;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            const int dif =
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            if (dif > 0 && diferentes++ == 0)
+                primeiro = QPoint(i, j);
+            pior = std::max(pior, dif);
+        }
+    if (diferentes == 0)
+        return QString();
+    return QStringLiteral("%1 pixels diferentes, pior %2, o primeiro em (%3, %4)")
+        .arg(diferentes)
+        .arg(pior)
+        .arg(primeiro.x())
+        .arg(primeiro.y());
+}
 
 // Uma tela 600 × 400 em zoom 1, com o mundo a partir de (0, 0) no canto.
 struct Cena {
@@ -99,6 +173,13 @@ private Q_SLOTS:
     void quadroEmFaixasIgualAoDeUmaFaixa();
     void consultaIgualATelaNova_data();
     void consultaIgualATelaNova();
+    void tiqueRepintaSoOQueSeMove_data();
+    void tiqueRepintaSoOQueSeMove();
+    void tiqueSemEnlaceAnimadoNaTelaNaoPinta();
+    void consultaRepintaSoOQueMudou_data();
+    void consultaRepintaSoOQueMudou();
+    void panoramicaIgualATelaNova_data();
+    void panoramicaIgualATelaNova();
 };
 
 void TesteDesenhoMapa::corDeEstadoNoCentro_data()
@@ -138,8 +219,8 @@ void TesteDesenhoMapa::corDoEnlace_data()
     QTest::newRow("cabo sem cor própria: cor do cabo mesmo fora do ar")
         << QStringLiteral("CABO") << QStringLiteral("offline") << false << t.enlaceCabo;
     QTest::newRow("dois online: verde") << QStringLiteral("ETH") << QStringLiteral("online") << false << t.noOnline;
-    QTest::newRow("offline e objeto: vermelho") << QStringLiteral("VPN_X") << QStringLiteral("offline") << true
-                                                << t.noOffline;
+    QTest::newRow("offline e objeto: vermelho")
+        << QStringLiteral("VPN_X") << QStringLiteral("offline") << true << t.noOffline;
     QTest::newRow("online e objeto: neutro") << QString() << QStringLiteral("online") << true << t.enlaceNeutro;
 }
 
@@ -226,8 +307,8 @@ void TesteDesenhoMapa::marcaDeSelecaoSoDaVista()
     c.tela.definirSelecao({QStringLiteral("sumiu"), QStringLiteral("2"), QStringLiteral("1")});
     const QImage img = c.imagem();
     const QColor primaria = Tema().primaria;
-    QVERIFY(perto(img.pixelColor(175, 96), primaria, 40));  // 4 px acima do nó 1
-    QCOMPARE(img.pixelColor(375, 96), Tema().fundoMapa);    // o da rede 5 não é marcado
+    QVERIFY(perto(img.pixelColor(175, 96), primaria, 40)); // 4 px acima do nó 1
+    QCOMPARE(img.pixelColor(375, 96), Tema().fundoMapa); // o da rede 5 não é marcado
 }
 
 void TesteDesenhoMapa::tiqueSoComTipoAnimado_data()
@@ -284,11 +365,11 @@ void TesteDesenhoMapa::figurasEmbutidas()
 {
     TelaMapa tela;
     const char* const nomes[] = {
-        "access_point", "antena_dish", "antena_setorial", "apple", "banco_dados", "camera", "casa", "celular",
-        "computador", "firewall", "freebsd", "impressora", "linux", "maquina_virtual", "mikrotik",
-        "mikrotik_switch", "modem_onu", "nobreak", "notebook", "nuvem", "olt", "olt_rack", "predio",
-        "radio_cliente", "roteador", "satelite", "servidor", "storage_nas", "switch", "telefone_ip", "torre", "tv",
-        "vpn", "windows", "wireless"};
+        "access_point", "antena_dish",     "antena_setorial", "apple",    "banco_dados", "camera",   "casa",
+        "celular",      "computador",      "firewall",        "freebsd",  "impressora",  "linux",    "maquina_virtual",
+        "mikrotik",     "mikrotik_switch", "modem_onu",       "nobreak",  "notebook",    "nuvem",    "olt",
+        "olt_rack",     "predio",          "radio_cliente",   "roteador", "satelite",    "servidor", "storage_nas",
+        "switch",       "telefone_ip",     "torre",           "tv",       "vpn",         "windows",  "wireless"};
     QCOMPARE(int(std::size(nomes)), 35);
     for (const char* c : nomes) {
         const QString n = QString::fromLatin1(c);
@@ -428,8 +509,8 @@ void TesteDesenhoMapa::efeitoRasterizadoIgualAoDireto()
             const QRgb d = direto.pixel(x, y), r = rapido.pixel(x, y);
             if (d != fundo || r != fundo)
                 ++tocados;
-            const int dif = std::max({std::abs(qRed(d) - qRed(r)), std::abs(qGreen(d) - qGreen(r)),
-                                      std::abs(qBlue(d) - qBlue(r))});
+            const int dif =
+                std::max({std::abs(qRed(d) - qRed(r)), std::abs(qGreen(d) - qGreen(r)), std::abs(qBlue(d) - qBlue(r))});
             soma += dif;
             pior = std::max(pior, dif);
             tintaDireta += qRed(d) + qGreen(d) + qBlue(d) - qRed(fundo) - qGreen(fundo) - qBlue(fundo);
@@ -451,8 +532,8 @@ void TesteDesenhoMapa::parteFixaRasterizadaIgualADireta_data()
     const struct {
         const char* tipo;
         bool monitorar;
-    } tipos[] = {{"CABO", false}, {"CABO_100M", true}, {"FIBRA", false}, {"FIBRA", true},
-                 {"TRUNK", false}, {"ETH", true}, {"ETH", false}};
+    } tipos[] = {{"CABO", false},  {"CABO_100M", true}, {"FIBRA", false}, {"FIBRA", true},
+                 {"TRUNK", false}, {"ETH", true},       {"ETH", false}};
     for (const auto& t : tipos)
         for (double zoom : {2.0, 1.0, 0.35, 0.12})
             QTest::addRow("%s%s em zoom %g", t.tipo, t.monitorar ? " monitorado" : "", zoom)
@@ -496,23 +577,20 @@ void TesteDesenhoMapa::parteFixaRasterizadaIgualADireta()
             if (d == fundo && r == fundo)
                 continue;
             ++tocados;
-            const int dif = std::max({std::abs(qRed(d) - qRed(r)), std::abs(qGreen(d) - qGreen(r)),
-                                      std::abs(qBlue(d) - qBlue(r))});
+            const int dif =
+                std::max({std::abs(qRed(d) - qRed(r)), std::abs(qGreen(d) - qGreen(r)), std::abs(qBlue(d) - qBlue(r))});
             soma += dif;
             fortes += dif > 48;
             tintaDireta += std::abs(qRed(d) - qRed(fundo)) + std::abs(qGreen(d) - qGreen(fundo))
-                           + std::abs(qBlue(d) - qBlue(fundo));
+                + std::abs(qBlue(d) - qBlue(fundo));
             tintaRapida += std::abs(qRed(r) - qRed(fundo)) + std::abs(qGreen(r) - qGreen(fundo))
-                           + std::abs(qBlue(r) - qBlue(fundo));
+                + std::abs(qBlue(r) - qBlue(fundo));
         }
     QVERIFY2(tocados > 100, "nada desenhado");
     const double media = soma / tocados;
     const double tinta = tintaRapida / tintaDireta;
-    const QString numeros = QStringLiteral("média %1, fortes %2 em %3 pixels, tinta %4")
-                                .arg(media)
-                                .arg(fortes)
-                                .arg(tocados)
-                                .arg(tinta);
+    const QString numeros =
+        QStringLiteral("média %1, fortes %2 em %3 pixels, tinta %4").arg(media).arg(fortes).arg(tocados).arg(tinta);
     // Só as bordas do antialiasing mudam: poucos pixels, e pouco. Com linhas mais
     // finas que um pixel (zoom pequeno) o fio do pintor reparte a luz do seu jeito:
     // cada pixel muda um pouco mais, a luz somada quase nada.
@@ -554,8 +632,8 @@ void TesteDesenhoMapa::quadroEmFaixasIgualAoDeUmaFaixa()
     const char* tipos[] = {"CABO", "CABO_100M", "FIBRA", "PTP", "WIFI", "ETH", "TRUNK", "VPN", "FIBRA", "CABO"};
     const int pares[][2] = {{1, 2}, {3, 4}, {1, 4}, {2, 5}, {6, 4}, {7, 3}, {5, 3}, {6, 7}, {7, 2}, {6, 5}};
     for (int i = 0; i < 10; ++i) {
-        Enlace e = enlace(i + 1, QString::number(pares[i][0]), QString::number(pares[i][1]),
-                          QString::fromLatin1(tipos[i]));
+        Enlace e =
+            enlace(i + 1, QString::number(pares[i][0]), QString::number(pares[i][1]), QString::fromLatin1(tipos[i]));
         e.monitorar = i % 3 == 0;
         m.enlaces.append(e);
     }
@@ -588,8 +666,8 @@ void TesteDesenhoMapa::quadroEmFaixasIgualAoDeUmaFaixa()
     for (int y = 0; y < uma.height(); ++y)
         for (int x = 0; x < uma.width(); ++x) {
             const QRgb a = uma.pixel(x, y), b = varias.pixel(x, y);
-            const int dif = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                      std::abs(qBlue(a) - qBlue(b))});
+            const int dif =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             diferentes += dif > 0;
             pior = std::max(pior, dif);
         }
@@ -670,6 +748,221 @@ void TesteDesenhoMapa::consultaIgualATelaNova()
     const QImage direto = nova.imagem();
     QCOMPARE(depois.size(), direto.size());
     QVERIFY(depois == direto);
+}
+
+void TesteDesenhoMapa::tiqueRepintaSoOQueSeMove_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("centro");
+    QTest::addColumn<int>("faixas");
+    QTest::newRow("zoom 1") << 1.0 << QPointF(380, 230) << 0;
+    QTest::newRow("zoom 1, uma faixa") << 1.0 << QPointF(410, 260) << 1;
+    QTest::newRow("zoom 0,5") << 0.5 << QPointF(600, 300) << 0;
+    QTest::newRow("zoom 2, deslocamento quebrado") << 2.0 << QPointF(317.3, 201.7) << 0;
+}
+
+void TesteDesenhoMapa::tiqueRepintaSoOQueSeMove()
+{
+    // O tique pede só os ladrilhos dos enlaces que se movem, e só neles o quadro se
+    // compõe de novo: a tela depois do tique tem de sair igual à de uma tela nova
+    // pintada inteira no instante novo.
+    QFETCH(double, zoom);
+    QFETCH(QPointF, centro);
+    QFETCH(int, faixas);
+    const Mapa m = mapaDenso();
+    const auto preparar = [&](Cena& c, qint64 instante) {
+        PrefsMapa p;
+        p.animacao = true;
+        p.grade = true;
+        p.intensidade = 100;
+        c.tela.definirIntervaloAnimacao(1000000); // o tique vem só da chamada direta
+        c.tela.definirPrefs(p);
+        c.tela.centrarEm(centro, zoom);
+        c.tela.pararRelogioDaAnimacao(instante);
+    };
+    PinturaEmFaixas::definirFaixas(faixas);
+    Cena c(m);
+    preparar(c, 300);
+    RegiaoPintada pintada;
+    c.tela.installEventFilter(&pintada);
+    c.tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.tela));
+    QCoreApplication::processEvents();
+    QImage tela(c.tela.size(), QImage::Format_ARGB32_Premultiplied);
+    c.tela.render(&tela);
+
+    c.tela.pararRelogioDaAnimacao(950);
+    pintada.regiao = QRegion();
+    c.tela.avancarAnimacao();
+    QTRY_VERIFY(!pintada.regiao.isEmpty());
+    const QRegion regiao = pintada.regiao;
+    QVERIFY2(regiao != QRegion(c.tela.rect()), "o tique pediu a tela inteira");
+    c.tela.render(&tela, QPoint(), regiao);
+
+    Cena nova(m);
+    preparar(nova, 950);
+    QImage direto(nova.tela.size(), QImage::Format_ARGB32_Premultiplied);
+    nova.tela.render(&direto);
+    PinturaEmFaixas::definirFaixas(0);
+    const QString dif = diferencas(tela, direto);
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+}
+
+void TesteDesenhoMapa::tiqueSemEnlaceAnimadoNaTelaNaoPinta()
+{
+    // A vista tem uma FIBRA, mas longe da tela: o tique não pede pintura nenhuma;
+    // trazida a FIBRA para a tela, ele volta a pedir.
+    Mapa m;
+    m.nos = {liso(QStringLiteral("1"), 0, 50, 100), liso(QStringLiteral("2"), 0, 400, 100),
+             liso(QStringLiteral("3"), 0, 4000, 3000), liso(QStringLiteral("4"), 0, 4400, 3000)};
+    m.enlaces = {enlace(1, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("WIFI")),
+                 enlace(2, QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("FIBRA"))};
+    Cena c(m);
+    c.tela.definirIntervaloAnimacao(1000000);
+    PrefsMapa p;
+    p.animacao = true;
+    c.tela.definirPrefs(p);
+    c.tela.centrarEm(QPointF(300, 200), 1);
+    ContaPinturas conta;
+    c.tela.installEventFilter(&conta);
+    c.tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.tela));
+    QCoreApplication::processEvents();
+    c.tela.avancarAnimacao(); // o primeiro tique acha as camadas da vista
+    QCoreApplication::processEvents();
+    conta.pinturas = 0;
+    for (int i = 0; i < 3; ++i) {
+        c.tela.avancarAnimacao();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(conta.pinturas, 0);
+
+    c.tela.centrarEm(QPointF(4200, 3000), 1);
+    QCoreApplication::processEvents();
+    conta.pinturas = 0;
+    c.tela.avancarAnimacao();
+    QTRY_VERIFY(conta.pinturas > 0);
+}
+
+void TesteDesenhoMapa::consultaRepintaSoOQueMudou_data()
+{
+    QTest::addColumn<bool>("animacao");
+    QTest::addColumn<bool>("porDados");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("parada, zoom 1") << false << false << 1.0;
+    QTest::newRow("animada, zoom 1") << true << false << 1.0;
+    QTest::newRow("pelo tráfego, zoom 0,7") << true << true << 0.7;
+    QTest::newRow("pelo tráfego, zoom 1,5") << true << true << 1.5;
+}
+
+void TesteDesenhoMapa::consultaRepintaSoOQueMudou()
+{
+    // Uma consulta que muda poucos dispositivos e enlaces repinta só os ladrilhos
+    // deles nas camadas guardadas; pelo tráfego, um enlace passa a se mover e outro
+    // para. O quadro tem de sair como o de uma tela nova com o estado novo.
+    QFETCH(bool, animacao);
+    QFETCH(bool, porDados);
+    QFETCH(double, zoom);
+    const Mapa m = mapaDenso();
+    const auto estados = [&](bool segundo) {
+        QHash<QString, Estado> porNo;
+        for (const No& n : m.nos) {
+            Estado s;
+            const int k = n.chave.toInt();
+            s.status = k % 5 == 0 ? QStringLiteral("offline") : QStringLiteral("online");
+            if (segundo && (k == 8 || k == 15))
+                s.status = s.status == QLatin1String("online") ? QStringLiteral("offline") : QStringLiteral("online");
+            s.latencia = k + (segundo && k == 3 ? 40 : 0);
+            s.cpu = 30;
+            porNo.insert(n.chave, s);
+        }
+        QHash<int, Enlace> porEnlace;
+        for (const Enlace& e : m.enlaces) {
+            Enlace t;
+            t.entrada_bps = 1e5;
+            t.saida_bps = 1e5;
+            if (e.codigo == 4)
+                t.entrada_bps = segundo ? 9e8 : 1e5; // passa do limiar
+            if (e.codigo == 8)
+                t.saida_bps = segundo ? 1e5 : 7e8; // volta para baixo dele
+            porEnlace.insert(e.codigo, t);
+        }
+        return qMakePair(porNo, porEnlace);
+    };
+    const auto preparar = [&](Cena& c) {
+        PrefsMapa p;
+        p.animacao = animacao;
+        p.por_dados = porDados;
+        p.limiar = 1000000;
+        p.grade = true;
+        c.tela.definirPrefs(p);
+        c.tela.definirMinimapaVisivel(true);
+        c.tela.centrarEm(QPointF(420, 240), zoom);
+        c.tela.pararRelogioDaAnimacao(610);
+    };
+    const auto primeiro = estados(false);
+    const auto segundo = estados(true);
+    Cena antiga(m);
+    preparar(antiga);
+    antiga.tela.definirEstados(primeiro.first, primeiro.second);
+    antiga.imagem();
+    antiga.tela.definirEstados(segundo.first, segundo.second);
+    const QImage depois = antiga.imagem();
+    Cena nova(m);
+    preparar(nova);
+    nova.tela.definirEstados(segundo.first, segundo.second);
+    const QImage direto = nova.imagem();
+    const QString dif = diferencas(depois, direto);
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+}
+
+void TesteDesenhoMapa::panoramicaIgualATelaNova_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("passo"); // pixels da tela por quadro
+    QTest::addColumn<int>("quadros");
+    QTest::addColumn<bool>("animacao");
+    QTest::newRow("4 px para a direita, parada") << 1.0 << QPointF(4, 0) << 3 << false;
+    QTest::newRow("4 px para a direita, animada") << 1.0 << QPointF(4, 0) << 3 << true;
+    QTest::newRow("40 px na diagonal, animada") << 1.0 << QPointF(-40, 24) << 3 << true;
+    QTest::newRow("zoom 0,5, para cima") << 0.5 << QPointF(0, -30) << 4 << true;
+    QTest::newRow("zoom 2, para baixo e para a esquerda") << 2.0 << QPointF(-6, 10) << 3 << false;
+    QTest::newRow("passos que cruzam a âncora") << 1.0 << QPointF(150, -90) << 5 << true;
+    QTest::newRow("terço de pixel: sem reaproveitar") << 1.0 << QPointF(4, 4.0 / 3) << 3 << true;
+}
+
+void TesteDesenhoMapa::panoramicaIgualATelaNova()
+{
+    // Na panorâmica de pixels inteiros as camadas se transladam e só o que entra se
+    // pinta: cada quadro tem de sair igual ao de uma tela nova na mesma vista.
+    QFETCH(double, zoom);
+    QFETCH(QPointF, passo);
+    QFETCH(int, quadros);
+    QFETCH(bool, animacao);
+    const Mapa m = mapaDenso();
+    const auto preparar = [&](Cena& c, const QPointF& centro) {
+        PrefsMapa p;
+        p.animacao = animacao;
+        p.grade = true;
+        p.intensidade = 100;
+        c.tela.definirPrefs(p);
+        c.tela.definirMinimapaVisivel(true);
+        c.tela.pararRelogioDaAnimacao(820);
+        c.tela.centrarEm(centro, zoom);
+    };
+    QPointF centro(400, 250);
+    Cena c(m);
+    preparar(c, centro);
+    c.imagem();
+    for (int i = 0; i < quadros; ++i) {
+        centro -= passo / zoom;
+        c.tela.centrarEm(centro, zoom);
+        const QImage depois = c.imagem();
+        Cena nova(m);
+        preparar(nova, centro);
+        const QString dif = diferencas(depois, nova.imagem());
+        QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(i + 1).arg(dif)));
+    }
 }
 
 QTEST_MAIN(TesteDesenhoMapa)
