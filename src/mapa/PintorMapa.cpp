@@ -305,7 +305,7 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
             return std::any_of(mundos.cbegin(), mundos.cend(), [&](const QRectF& m) { return r.intersects(m); });
         };
         for (int i = 0; i < cena.enlaces.size(); ++i)
-            if (cena.enlaces.at(i).caixa.intersects(visivel) && toca(cena.enlaces.at(i).caixa))
+            if (toca(cena.enlaces.at(i).caixa))
                 enlacesDaArea.append(i);
         for (int i = 0; i < cena.nos.size(); ++i) {
             const QRectF r = cena.nos.at(i).retangulo.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo);

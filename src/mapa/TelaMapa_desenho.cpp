@@ -136,7 +136,11 @@ InstantaneoMapa TelaMapa::instantaneo() const
     q.fundo = m_prefs.fundo.isEmpty() ? m_tema.fundoMapa : QColor::fromString(m_prefs.fundo);
     q.grade = m_prefs.grade;
     q.zoom = m_zoom;
-    q.deslocamento = m_deslocamento;
+    // A vista se pinta no pixel inteiro do dispositivo mais perto (a menos de meio
+    // pixel da conta exata): uma panorâmica qualquer vira translação de pixels
+    // inteiros, e as camadas se deslocam em vez de se repintar.
+    const qreal dpr = devicePixelRatioF();
+    q.deslocamento = QPointF(std::round(m_deslocamento.x() * dpr), std::round(m_deslocamento.y() * dpr)) / dpr;
     q.tamanho = size();
     q.dpr = devicePixelRatioF();
     q.tempo = double(m_relogioParado >= 0 ? m_relogioParado : m_relogioAnimacao.elapsed());
@@ -151,7 +155,7 @@ TelaMapa::ChaveCamadas TelaMapa::chaveDasCamadas(const InstantaneoMapa& q) const
     ChaveCamadas chave;
     chave.versao = m_versao;
     chave.zoom = m_zoom;
-    chave.deslocamento = m_deslocamento;
+    chave.deslocamento = q.deslocamento;
     chave.tamanho = size();
     chave.escala = q.dpr;
     chave.separadas = m_prefs.animacao && m_cena && m_cena->algumAnimando;
@@ -329,7 +333,7 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
             p.drawImage(QPointF(0, 0), m_camadas.enlaces);
     }
     p.save();
-    p.translate(m_deslocamento);
+    p.translate(q.deslocamento);
     p.scale(m_zoom, m_zoom);
     const Mapa& m = mapaMostrado();
     if (arrastando) {
@@ -352,7 +356,7 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
         p.restore();
         p.drawImage(QPointF(0, 0), m_camadas.nos);
         p.save();
-        p.translate(m_deslocamento);
+        p.translate(q.deslocamento);
         p.scale(m_zoom, m_zoom);
         const QRectF alcanceNos = visivel.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo);
         for (const No* no : std::as_const(m_arrasto.nos))

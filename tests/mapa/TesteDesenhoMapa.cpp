@@ -931,7 +931,7 @@ void TesteDesenhoMapa::panoramicaIgualATelaNova_data()
     QTest::newRow("zoom 0,5, para cima") << 0.5 << QPointF(0, -30) << 4 << true;
     QTest::newRow("zoom 2, para baixo e para a esquerda") << 2.0 << QPointF(-6, 10) << 3 << false;
     QTest::newRow("passos que cruzam a âncora") << 1.0 << QPointF(150, -90) << 5 << true;
-    QTest::newRow("terço de pixel: sem reaproveitar") << 1.0 << QPointF(4, 4.0 / 3) << 3 << true;
+    QTest::newRow("terço de pixel: a vista no pixel inteiro") << 1.0 << QPointF(4, 4.0 / 3) << 3 << true;
 }
 
 void TesteDesenhoMapa::panoramicaIgualATelaNova()
