@@ -381,6 +381,32 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
         PinturaEmFaixas::pintar(m_conjunto.get(), c.fundo, pintarArea);
 }
 
+void PintorMapa::pintarReduzido(const InstantaneoMapa& q, Camadas& c) const
+{
+    garantirCamada(c.reduzido, q.tamanho * q.dpr, q.dpr, QImage::Format_RGB32);
+    const CenaMapa& cena = *q.cena;
+    PinturaEmFaixas::pintar(m_conjunto.get(), c.reduzido, [&](QImage& imagem, const QRect& linhas) {
+        const QRectF recorte = PinturaEmFaixas::recorte(imagem, linhas);
+        const QRectF mundo = q.areaNoMundo(recorte);
+        QPainter p(&imagem);
+        p.setClipRect(recorte);
+        pintarFundo(&p, q);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        QPen caneta(Qt::black, 0);
+        for (const EnlaceDaCena& e : cena.enlaces) {
+            if (!e.caixa.intersects(mundo))
+                continue;
+            caneta.setColor(e.cor);
+            p.setPen(caneta);
+            p.drawLine(e.pa, e.pb);
+        }
+        p.setPen(Qt::NoPen);
+        for (const NoDaCena& n : cena.nos)
+            if (n.retangulo.intersects(mundo))
+                p.fillRect(n.retangulo, n.cor);
+    });
+}
+
 void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so) const
 {
     const QImage& fundo = c.fundo;

@@ -31,6 +31,7 @@ public:
         QImage nos;
         QImage quadro;
         QImage enlaces;
+        QImage reduzido; // enquanto a roda gira: o quadro com detalhe reduzido
         QVector<int> animadosVisiveis; // índices em CenaMapa::enlaces
     };
 
@@ -50,6 +51,10 @@ public:
                        const QVector<QRect>* so = nullptr) const;
     // Com animação: o fundo, o que se move e os nós, compostos em c.quadro (ou só nas áreas de so).
     void pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so = nullptr) const;
+    // Detalhe reduzido, enquanto a roda gira: fundo, grade e sombra de fora, cada
+    // enlace num traço fino da sua cor e cada nó no seu retângulo da sua cor, em c.reduzido.
+    void pintarReduzido(const InstantaneoMapa& q, Camadas& c) const;
+
     // Os ladrilhos da tela (pixels lógicos, lado kLadoDoLadrilho) por onde passam os
     // enlaces dados (índices em CenaMapa::enlaces), com a folga do que se move
     // neles; ladrilhos vizinhos de uma linha vêm juntos num retângulo só.

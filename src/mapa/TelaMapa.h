@@ -162,6 +162,11 @@ public:
     void iniciarReligar(const No& fica, const QString& nomeQueSai);
     QCursor cursorDeEdicao();
 
+    // Enquanto a roda gira o quadro sai com detalhe reduzido; este tempo depois do
+    // último passo dela (150 ms) ele volta nítido, igual a uma pintura nova.
+    void definirIntervaloNitidez(int ms) { m_timerNitidez.setInterval(ms); }
+    bool nitidezReduzida() const { return m_timerNitidez.isActive(); }
+
     // O tique de 16 ms: só decide se repinta.
     void avancarAnimacao();
     void definirIntervaloAnimacao(int ms) { m_timerAnimacao.setInterval(ms); }
@@ -383,6 +388,7 @@ private:
     QTimer m_timerSalvarVista;
     VistaGuardada m_vistaAGravar;
     QTimer m_timerMovimentos;
+    QTimer m_timerNitidez;
     QCursor m_cursorDoModo;
     int m_cursorDoModoTipo = 0;
     double m_cursorDoModoEscala = -1.0;

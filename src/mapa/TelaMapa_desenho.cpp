@@ -287,6 +287,7 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
     const QRectF visivel = q.visivel();
     const ChaveCamadas chave = chaveDasCamadas(q);
     const bool separadas = chave.separadas;
+    bool reduzido = false;
     if (arrastando) {
         ChaveCamadas vista = chave;
         vista.versao = 0;
@@ -308,6 +309,10 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
             }
             montarCamadasDoArrasto(q, separadas, vista);
         }
+    } else if (m_timerNitidez.isActive() && !(chave == m_chaveCamadas)) {
+        // A roda girando: as camadas ficam como estão, o quadro sai com detalhe reduzido.
+        m_pintor.pintarReduzido(q, m_camadas);
+        reduzido = true;
     } else if (!(chave == m_chaveCamadas)) {
         if (!deslocarCamadas(q, chave) && !repintarSoOSujo(q, chave))
             m_pintor.pintarCamadas(q, m_camadas, separadas);
@@ -317,7 +322,9 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
 
     QPainter p(this);
     PintorMapa::prepararPintor(p);
-    if (separadas && !arrastando) {
+    if (reduzido) {
+        p.drawImage(QPointF(0, 0), m_camadas.reduzido);
+    } else if (separadas && !arrastando) {
         // O tique pede só os ladrilhos do que se move: o quadro se compõe só neles.
         const QRegion regiao = evento ? evento->region() : QRegion();
         if (!regiao.isEmpty() && !(regiao.rectCount() == 1 && regiao.boundingRect().contains(rect()))) {

@@ -180,6 +180,8 @@ private Q_SLOTS:
     void consultaRepintaSoOQueMudou();
     void panoramicaIgualATelaNova_data();
     void panoramicaIgualATelaNova();
+    void rodaNitidaQuandoPara_data();
+    void rodaNitidaQuandoPara();
 };
 
 void TesteDesenhoMapa::corDeEstadoNoCentro_data()
@@ -966,6 +968,56 @@ void TesteDesenhoMapa::panoramicaIgualATelaNova()
         const QString dif = diferencas(depois, nova.imagem());
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(i + 1).arg(dif)));
     }
+}
+
+void TesteDesenhoMapa::rodaNitidaQuandoPara_data()
+{
+    QTest::addColumn<int>("passos"); // da roda, positivos aproximam
+    QTest::addColumn<QPoint>("ponteiro");
+    QTest::addColumn<bool>("animacao");
+    QTest::newRow("aproxima três passos, parada") << 3 << QPoint(123, 77) << false;
+    QTest::newRow("afasta cinco passos, animada") << -5 << QPoint(480, 300) << true;
+    QTest::newRow("aproxima um passo, animada") << 1 << QPoint(300, 200) << true;
+}
+
+void TesteDesenhoMapa::rodaNitidaQuandoPara()
+{
+    // Enquanto a roda gira o quadro sai com detalhe reduzido; quando ela para, o
+    // quadro nítido tem de sair igual ao de uma tela nova na mesma vista.
+    QFETCH(int, passos);
+    QFETCH(QPoint, ponteiro);
+    QFETCH(bool, animacao);
+    const Mapa m = mapaDenso();
+    const auto preparar = [&](Cena& c) {
+        PrefsMapa p;
+        p.animacao = animacao;
+        p.grade = true;
+        p.intensidade = 100;
+        c.tela.definirPrefs(p);
+        c.tela.definirIntervaloNitidez(20);
+        c.tela.pararRelogioDaAnimacao(430);
+    };
+    Cena c(m);
+    preparar(c);
+    const QImage antes = c.imagem();
+    for (int i = 0; i < std::abs(passos); ++i) {
+        QWheelEvent roda(QPointF(ponteiro), c.tela.mapToGlobal(QPointF(ponteiro)), QPoint(),
+                         QPoint(0, passos > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&c.tela, &roda);
+    }
+    QVERIFY(c.tela.nitidezReduzida());
+    const QImage girando = c.imagem();
+    QTRY_VERIFY(!c.tela.nitidezReduzida());
+    const QImage parada = c.imagem();
+    QVERIFY(girando != parada);
+
+    Cena nova(m);
+    preparar(nova);
+    const QPointF centro = c.tela.paraMundo(QPointF(c.tela.width(), c.tela.height()) / 2);
+    nova.tela.centrarEm(centro, c.tela.zoom());
+    const QString dif = diferencas(parada, nova.imagem());
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+    QVERIFY(parada != antes);
 }
 
 QTEST_MAIN(TesteDesenhoMapa)
