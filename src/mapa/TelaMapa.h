@@ -175,6 +175,13 @@ public:
     void pararRelogioDaAnimacao(qint64 ms) { m_relogioParado = ms; }
     // Cresce a cada mudança do que se desenha (mapa, estado, tema, preferências, posições).
     quint64 versaoDoDesenho() const { return m_versao; }
+    // O próximo quadro refaz as camadas inteiras, sem nada do anterior (a pintura
+    // direta dos benchmarks).
+    void esquecerCamadas()
+    {
+        m_chaveCamadas = ChaveCamadas();
+        update();
+    }
     // Quem pinta, com o seu conjunto de linhas.
     const PintorMapa& pintor() const { return m_pintor; }
 
