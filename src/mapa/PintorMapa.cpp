@@ -411,10 +411,11 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
 {
     const QImage& fundo = c.fundo;
     const QImage& nos = c.nos;
-    QVector<QRect> areas = areasNoDispositivo(q, so);
-    const bool parcial = !areas.isEmpty() && c.quadro.size() == fundo.size() && c.quadro.format() == fundo.format();
-    if (!parcial && so && q.dpr == std::round(q.dpr) && c.quadro.size() == fundo.size())
+    const QVector<QRect> areas = areasNoDispositivo(q, so);
+    const bool quadroValido = c.quadro.size() == fundo.size() && c.quadro.format() == fundo.format();
+    if (so && quadroValido && areas.isEmpty() && q.dpr == std::round(q.dpr))
         return; // nenhuma área cai na tela
+    const bool parcial = quadroValido && !areas.isEmpty();
     if (c.quadro.size() != fundo.size() || c.quadro.format() != fundo.format())
         c.quadro = QImage(fundo.size(), fundo.format());
     c.quadro.setDevicePixelRatio(q.dpr);
