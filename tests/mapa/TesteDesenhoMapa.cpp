@@ -87,7 +87,8 @@ Mapa mapaDenso()
     const char* tipos[] = {"CABO", "WIFI", "FIBRA", "VPN", "PTP", "ETH", "CABO_100M", "TRUNK", "PTMP", "FIBRA"};
     int codigo = 0;
     const auto ligar = [&](const QString& a, const QString& b) {
-        Enlace e = enlace(++codigo, a, b, QString::fromLatin1(tipos[codigo % 10]));
+        ++codigo;
+        Enlace e = enlace(codigo, a, b, QString::fromLatin1(tipos[codigo % 10]));
         e.monitorar = codigo % 4 == 0;
         m.enlaces.append(e);
     };
@@ -802,7 +803,7 @@ void TesteDesenhoMapa::tiqueRepintaSoOQueSeMove()
     QTRY_VERIFY(!pintada.regiao.isEmpty());
     const QRegion regiao = pintada.regiao;
     QVERIFY2(regiao != QRegion(c.tela.rect()), "o tique pediu a tela inteira");
-    c.tela.render(&tela, QPoint(), regiao);
+    c.tela.render(&tela, regiao.boundingRect().topLeft(), regiao);
 
     Cena nova(m);
     preparar(nova, 950);
@@ -931,6 +932,7 @@ void TesteDesenhoMapa::panoramicaIgualATelaNova_data()
     QTest::newRow("4 px para a direita, animada") << 1.0 << QPointF(4, 0) << 3 << true;
     QTest::newRow("40 px na diagonal, animada") << 1.0 << QPointF(-40, 24) << 3 << true;
     QTest::newRow("zoom 0,5, para cima") << 0.5 << QPointF(0, -30) << 4 << true;
+    QTest::newRow("zoom 0,5, para cima, parada") << 0.5 << QPointF(0, -30) << 4 << false;
     QTest::newRow("zoom 2, para baixo e para a esquerda") << 2.0 << QPointF(-6, 10) << 3 << false;
     QTest::newRow("passos que cruzam a âncora") << 1.0 << QPointF(150, -90) << 5 << true;
     QTest::newRow("terço de pixel: a vista no pixel inteiro") << 1.0 << QPointF(4, 4.0 / 3) << 3 << true;
