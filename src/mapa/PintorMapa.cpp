@@ -57,22 +57,25 @@ struct Ladrilhos {
         for (int l = l0; l <= l1; ++l)
             marcar(l, r.left(), r.right());
     }
+    // Uma área por linha de ladrilhos, do primeiro marcado ao último: cada área é uma
+    // passada por tudo o que a toca (enlaces longos se traçam de novo em cada uma), e
+    // poucas áreas largas saem mais baratas que muitas estreitas.
     QVector<QRect> retangulos(const QSize& tela) const
     {
         const int lado = PintorMapa::kLadoDoLadrilho;
         QVector<QRect> r;
-        for (int l = 0; l < linhas; ++l)
-            for (int c = 0; c < colunas;) {
-                if (!marcados.at(qsizetype(l) * colunas + c)) {
-                    ++c;
-                    continue;
+        for (int l = 0; l < linhas; ++l) {
+            int primeiro = -1, ultimo = -1;
+            for (int c = 0; c < colunas; ++c)
+                if (marcados.at(qsizetype(l) * colunas + c)) {
+                    if (primeiro < 0)
+                        primeiro = c;
+                    ultimo = c;
                 }
-                int fim = c;
-                while (fim + 1 < colunas && marcados.at(qsizetype(l) * colunas + fim + 1))
-                    ++fim;
-                r.append(QRect(c * lado, l * lado, (fim - c + 1) * lado, lado).intersected(QRect(QPoint(0, 0), tela)));
-                c = fim + 1;
-            }
+            if (primeiro >= 0)
+                r.append(QRect(primeiro * lado, l * lado, (ultimo - primeiro + 1) * lado, lado)
+                             .intersected(QRect(QPoint(0, 0), tela)));
+        }
         return r;
     }
 };
