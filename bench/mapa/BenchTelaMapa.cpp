@@ -4,29 +4,29 @@
 // e o mapa enquanto o usuário o conduz (panorâmica, roda, consulta do estado,
 // ponteiro, conjunto global do Qt ocupado, processador parado), com cada quadro
 // refeito, na cena de 5.000 nós e na rede de 20.000 dispositivos do simulador.
-#include "Medida.h"
-
-#include <QApplication>
-#include <QEventLoop>
-#include <QFontMetricsF>
-#include <QJsonDocument>
-#include <QThread>
-#include <QThreadPool>
-#include <QTimer>
-#include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
-
 #include <cmath>
 #include <ctime>
 #include <memory>
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "ContaSimulada.h"
+#include "Medida.h"
+#include "ModeloDemo.h"
 #include "mapa/DesenhoEnlace.h"
 #include "mapa/DesenhoNo.h"
 #include "mapa/PinturaEmFaixas.h"
 #include "mapa/TelaMapa.h"
-#include "ContaSimulada.h"
-#include "ModeloDemo.h"
 #include "nucleo/LeituraEstado.h"
 #include "nucleo/LeituraMapa.h"
 
@@ -34,8 +34,8 @@ using namespace kr;
 
 namespace {
 
-const char* const kFiguras[] = {"roteador.svg", "switch.svg", "servidor.svg", "olt.svg", "radio_cliente.svg",
-                                "torre.svg", "modem_onu.svg", "firewall.svg"};
+const char* const kFiguras[] = {"roteador.svg",      "switch.svg", "servidor.svg",  "olt.svg",
+                                "radio_cliente.svg", "torre.svg",  "modem_onu.svg", "firewall.svg"};
 const char* const kTipos[] = {"CABO", "FIBRA", "PTP", "WIFI", "CABO_100M", "TRUNK", "VPN", "PTMP", "FIBRA", "CABO"};
 
 // Grade de colunas × linhas, enlaces para a direita e para baixo, até `enlaces`.
@@ -187,7 +187,6 @@ double quadro(TelaMapa& tela, QImage& alvo)
     return t.nsecsElapsed() / 1e6;
 }
 
-
 // p50 e p90 de uma série de quadros, em ms.
 struct Quadros {
     double p50 = 0;
@@ -213,19 +212,22 @@ Quadros medirQuadros(int n, TelaMapa& tela, QImage& alvo, const std::function<vo
     return percentis(ms);
 }
 
-void relatarQuadros(const QString& nome, const Quadros& nosso, const Quadros& direto, double orcamento)
+void relatarQuadros(const QString& nome, const Quadros& nosso, const Quadros& direto, double orcamento,
+                    const char* guardado)
 {
     const QByteArray n = nome.toUtf8();
     relatar(n.constData(), nosso.p90, orcamento, "ms");
-    std::printf("    p50 %.2f ms, p90 %.2f ms (refeito a cada quadro) | direta numa linha só: p50 %.2f, p90 %.2f ms\n",
-                nosso.p50, nosso.p90, direto.p50, direto.p90);
+    std::printf("    p50 %.2f ms, p90 %.2f ms (cada quadro muda a vista ou o estado; %s) | direta numa linha só: "
+                "p50 %.2f, p90 %.2f ms\n",
+                nosso.p50, nosso.p90, guardado, direto.p50, direto.p90);
     std::fflush(stdout);
 }
 
 // Uma interação medida pela nossa pintura e pela direta (a mesma pintura numa
-// linha só, sem camadas guardadas de um quadro para o outro).
+// linha só, sem camadas guardadas de um quadro para o outro). guardado diz o que
+// a nossa reaproveita do quadro anterior.
 void interacao(const QString& nome, int n, TelaMapa& tela, QImage& alvo, const std::function<void()>& inicio,
-               const std::function<void(int)>& passo, double orcamento)
+               const std::function<void(int)>& passo, double orcamento, const char* guardado)
 {
     inicio();
     quadro(tela, alvo);
@@ -233,9 +235,45 @@ void interacao(const QString& nome, int n, TelaMapa& tela, QImage& alvo, const s
     PinturaEmFaixas::definirFaixas(1);
     inicio();
     quadro(tela, alvo);
-    const Quadros direto = medirQuadros(std::max(n / 4, 2), tela, alvo, passo);
+    // A direta não guarda nada: cada quadro dela refaz as camadas inteiras.
+    const Quadros direto = medirQuadros(std::max(n / 4, 2), tela, alvo, [&](int i) {
+        passo(i);
+        tela.esquecerCamadas();
+    });
     PinturaEmFaixas::definirFaixas(0);
-    relatarQuadros(nome, nosso, direto, orcamento);
+    relatarQuadros(nome, nosso, direto, orcamento, guardado);
+}
+
+// A roda de verdade (eventos no meio da tela): enquanto gira, quadros com detalhe
+// reduzido; parada, o quadro nítido, refeito inteiro.
+void rodaDeVerdade(const QString& prefixo, int n, TelaMapa& tela, QImage& alvo, const QPointF& centro)
+{
+    tela.centrarEm(centro, 1.0);
+    quadro(tela, alvo);
+    const auto girar = [&](int i) {
+        const int passo = (i / 15) % 2 == 0 ? -120 : 120;
+        const QPointF meio(tela.width() / 2.0, tela.height() / 2.0);
+        QWheelEvent roda(meio, tela.mapToGlobal(meio), QPoint(), QPoint(0, passo), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&tela, &roda);
+    };
+    const Quadros girando = medirQuadros(n, tela, alvo, girar);
+    QList<double> nitidos;
+    for (int i = 0; i < std::max(n / 6, 2); ++i) {
+        girar(i);
+        QElapsedTimer espera;
+        espera.start();
+        while (tela.nitidezReduzida() && espera.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        nitidos.append(quadro(tela, alvo));
+    }
+    const Quadros nitido = percentis(nitidos);
+    relatar(qPrintable(prefixo + QStringLiteral("roda girando (detalhe reduzido)")), girando.p90, 16, "ms");
+    std::printf("    p50 %.2f ms, p90 %.2f ms: cada quadro num zoom novo, enlaces em traço fino e nós em retângulos\n",
+                girando.p50, girando.p90);
+    relatar(qPrintable(prefixo + QStringLiteral("roda parada: quadro nítido")), nitido.p90, 16, "ms");
+    std::printf("    p50 %.2f ms, p90 %.2f ms: camadas refeitas inteiras no zoom novo\n", nitido.p50, nitido.p90);
+    std::fflush(stdout);
 }
 
 void definirMinimapa(TelaMapa& tela)
@@ -275,28 +313,39 @@ void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const 
         int k = 0;
         for (auto it = e.begin(); it != e.end(); ++it, ++k)
             if ((k + i) % 7 == 0)
-                it->status = it->status == QLatin1String("online") ? QStringLiteral("offline") : QStringLiteral("online");
+                it->status =
+                    it->status == QLatin1String("online") ? QStringLiteral("offline") : QStringLiteral("online");
         return e;
     };
     const QHash<QString, Estado> outro = estadoVariado(1);
     for (const int passo : {4, 40}) {
-        interacao(prefixo + QStringLiteral("panorâmica zoom 1, %1 px/quadro").arg(passo), n, tela, alvo,
-                  [&]() { tela.centrarEm(centro, 1.0); },
-                  [&](int i) { tela.centrarEm(centro + QPointF(passo * (i + 1), passo * (i + 1) / 3.0), 1.0); }, 16);
+        interacao(
+            prefixo + QStringLiteral("panorâmica zoom 1, %1 px/quadro").arg(passo), n, tela, alvo,
+            [&]() { tela.centrarEm(centro, 1.0); },
+            [&](int i) { tela.centrarEm(centro + QPointF(passo * (i + 1), passo * (i + 1) / 3.0), 1.0); }, 16,
+            "nosso: camadas transladadas, só as tiras que entram se pintam");
     }
     tela.ajustarTudo();
     const double ajuste = tela.zoom();
     const QPointF meio = tela.paraMundo(QPointF(tela.width(), tela.height()) / 2);
-    interacao(prefixo + QStringLiteral("panorâmica ajustada, 4 px/quadro"), n, tela, alvo,
-              [&]() { tela.centrarEm(meio, ajuste); },
-              [&](int i) { tela.centrarEm(meio + QPointF(4 * (i + 1), 0) / ajuste, ajuste); }, 16);
-    interacao(prefixo + QStringLiteral("roda: zoom 1 ↔ 0,2"), n, tela, alvo, [&]() { tela.centrarEm(centro, 1.0); },
-              [&](int i) { tela.aplicarZoom((i / 15) % 2 == 0 ? 0.9 : 1 / 0.9); }, 16);
+    interacao(
+        prefixo + QStringLiteral("panorâmica ajustada, 4 px/quadro"), n, tela, alvo,
+        [&]() { tela.centrarEm(meio, ajuste); },
+        [&](int i) { tela.centrarEm(meio + QPointF(4 * (i + 1), 0) / ajuste, ajuste); }, 16,
+        "nosso: camadas transladadas, só a tira que entra se pinta");
+    interacao(
+        prefixo + QStringLiteral("roda: zoom 1 ↔ 0,2"), n, tela, alvo, [&]() { tela.centrarEm(centro, 1.0); },
+        [&](int i) { tela.aplicarZoom((i / 15) % 2 == 0 ? 0.9 : 1 / 0.9); }, 16,
+        "nada: zoom novo, camadas refeitas inteiras");
+    rodaDeVerdade(prefixo, n, tela, alvo, centro);
     for (const double z : {1.0, ajuste}) {
-        interacao(prefixo + (z == 1.0 ? QStringLiteral("quadro depois da consulta, zoom 1")
-                                      : QStringLiteral("quadro depois da consulta, ajustado")),
-                  curto ? 4 : 60, tela, alvo, [&]() { tela.centrarEm(z == 1.0 ? centro : meio, z); },
-                  [&](int i) { tela.definirEstados(i % 2 ? estados : outro, trafego); }, 16);
+        interacao(
+            prefixo
+                + (z == 1.0 ? QStringLiteral("quadro depois da consulta, zoom 1")
+                            : QStringLiteral("quadro depois da consulta, ajustado")),
+            curto ? 4 : 60, tela, alvo, [&]() { tela.centrarEm(z == 1.0 ? centro : meio, z); },
+            [&](int i) { tela.definirEstados(i % 2 ? estados : outro, trafego); }, 16,
+            "nosso: só os ladrilhos do que o estado mudou, ou tudo quando passam de meia tela");
     }
     // O primeiro movimento do ponteiro depois de uma consulta: o índice continua valendo.
     tela.noSobCursor(tela.paraMundo(QPointF(400, 300))); // o índice da cena carregada
@@ -384,11 +433,13 @@ int main(int argc, char** argv)
             tela.centrarEm(QPointF(5000, 2800), 1.0);
             const Quadros ocupado = medirQuadros(curto ? 4 : 20, tela, alvo, [&](int i) {
                 tela.centrarEm(QPointF(5000 + 4 * (i + 1), 2800), 1.0);
+                tela.esquecerCamadas(); // as faixas todas a cada quadro: é nelas que o conjunto pesaria
             });
             QThreadPool::globalInstance()->waitForDone();
             relatar("conjunto global do Qt ocupado: quadro", ocupado.p90, 16, "ms");
-            std::printf("    %d tarefas de %d ms no conjunto global; p50 %.2f ms (refeito a cada quadro)\n", ocupadas,
-                        curto ? 300 : 1000, ocupado.p50);
+            std::printf("    %d tarefas de %d ms no conjunto global; p50 %.2f ms (camadas refeitas inteiras "
+                        "a cada quadro)\n",
+                        ocupadas, curto ? 300 : 1000, ocupado.p50);
         }
 
         // Processador com a tela parada: com animação (só o tique repinta) e sem.
@@ -500,7 +551,8 @@ int main(int argc, char** argv)
     {
         Mapa m;
         for (int r = 1; r <= 500; ++r)
-            m.redes.append(Rede{r, QStringLiteral("rede %1").arg(r), QString(), false, 0, 0, 0, 0, QColor(), QString()});
+            m.redes.append(
+                Rede{r, QStringLiteral("rede %1").arg(r), QString(), false, 0, 0, 0, 0, QColor(), QString()});
         for (int i = 0; i < 20000; ++i) {
             No n;
             n.chave = QString::number(i + 1);

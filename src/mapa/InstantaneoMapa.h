@@ -73,10 +73,19 @@ struct InstantaneoMapa {
     double tempo = 0; // instante da animação, um só para todas as faixas
     QFont fonte;
     QRectF conteudo; // retângulo do conteúdo
+    // O quadro a que os traços se recortam (no mundo): a área visível alargada até
+    // múltiplos de kPassoDaAncora pixels do dispositivo, contados da origem do
+    // mundo. Uma panorâmica que não cruza um múltiplo guarda o mesmo quadro, e o
+    // que se pintou nele sai igual, só transladado: as camadas se deslocam.
+    QRectF ancora;
+    static constexpr int kPassoDaAncora = 512;
+    static QRectF ancoraDe(double zoom, const QPointF& deslocamento, const QSize& tamanho, qreal dpr);
 
     QRectF visivel() const { return QRectF(-deslocamento / zoom, QSizeF(tamanho) / zoom); }
     // A faixa de linhas [topo, topo + altura) da tela no mundo, com a folga da borda suavizada.
     QRectF faixaNoMundo(double topo, double altura) const;
+    // Um retângulo da tela (pixels lógicos) no mundo, com a mesma folga.
+    QRectF areaNoMundo(const QRectF& tela) const;
 };
 
 } // namespace kr

@@ -1,15 +1,16 @@
 #include "PintorMapa.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
 #include <QThreadPool>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-
 #include "PinturaEmFaixas.h"
+#include "RasterEfeito.h"
 
 namespace kr {
 
@@ -24,13 +25,141 @@ void garantirCamada(QImage& camada, const QSize& px, qreal dpr, QImage::Format f
     camada.setDevicePixelRatio(dpr);
 }
 
+// Folga do que se move num enlace além do segmento entre os centros (a mesma da
+// caixa do enlace): brilho, faíscas, antenas e ondas.
+constexpr double kFolgaDoQueSeMove = 30;
+
+// Ladrilhos marcados de uma tela, juntados por linha.
+struct Ladrilhos {
+    int colunas = 0;
+    int linhas = 0;
+    QVector<bool> marcados;
+    Ladrilhos(const QSize& tela)
+        : colunas((tela.width() + PintorMapa::kLadoDoLadrilho - 1) / PintorMapa::kLadoDoLadrilho)
+        , linhas((tela.height() + PintorMapa::kLadoDoLadrilho - 1) / PintorMapa::kLadoDoLadrilho)
+        , marcados(qsizetype(std::max(colunas, 0)) * std::max(linhas, 0), false)
+    {
+    }
+    // Marca as colunas de x0 a x1 (pixels) na linha l.
+    void marcar(int l, double x0, double x1)
+    {
+        if (l < 0 || l >= linhas || x1 < 0 || colunas <= 0)
+            return;
+        const int c0 = std::max(0, int(std::floor(x0 / PintorMapa::kLadoDoLadrilho)));
+        const int c1 = std::min(colunas - 1, int(std::floor(x1 / PintorMapa::kLadoDoLadrilho)));
+        for (int c = c0; c <= c1; ++c)
+            marcados[qsizetype(l) * colunas + c] = true;
+    }
+    void marcarRetangulo(const QRectF& r)
+    {
+        const int l0 = std::max(0, int(std::floor(r.top() / PintorMapa::kLadoDoLadrilho)));
+        const int l1 = std::min(linhas - 1, int(std::floor(r.bottom() / PintorMapa::kLadoDoLadrilho)));
+        for (int l = l0; l <= l1; ++l)
+            marcar(l, r.left(), r.right());
+    }
+    // Uma área por linha de ladrilhos, do primeiro marcado ao último: cada área é uma
+    // passada por tudo o que a toca (enlaces longos se traçam de novo em cada uma), e
+    // poucas áreas largas saem mais baratas que muitas estreitas.
+    QVector<QRect> retangulos(const QSize& tela) const
+    {
+        const int lado = PintorMapa::kLadoDoLadrilho;
+        QVector<QRect> r;
+        for (int l = 0; l < linhas; ++l) {
+            int primeiro = -1, ultimo = -1;
+            for (int c = 0; c < colunas; ++c)
+                if (marcados.at(qsizetype(l) * colunas + c)) {
+                    if (primeiro < 0)
+                        primeiro = c;
+                    ultimo = c;
+                }
+            if (primeiro >= 0)
+                r.append(QRect(primeiro * lado, l * lado, (ultimo - primeiro + 1) * lado, lado)
+                             .intersected(QRect(QPoint(0, 0), tela)));
+        }
+        return r;
+    }
+};
+
+// A âncora em pixels do dispositivo do alvo, para o quadro do retalho rasterizado.
+QRectF ancoraNoDispositivo(const InstantaneoMapa& q)
+{
+    const QRectF a = q.ancora.isValid() ? q.ancora : q.visivel();
+    return QRectF((a.topLeft() * q.zoom + q.deslocamento) * q.dpr, a.size() * q.zoom * q.dpr);
+}
+
 } // namespace
+
+QVector<QRect> PintorMapa::ladrilhosDosEnlaces(const InstantaneoMapa& q, const QVector<int>& enlaces)
+{
+    Ladrilhos l(q.tamanho);
+    const double m = kFolgaDoQueSeMove * q.zoom + 3;
+    const int lado = kLadoDoLadrilho;
+    for (int i : enlaces) {
+        const EnlaceDaCena& e = q.cena->enlaces.at(i);
+        const QPointF a = e.pa * q.zoom + q.deslocamento;
+        const QPointF b = e.pb * q.zoom + q.deslocamento;
+        const double topo = std::min(a.y(), b.y()) - m;
+        const double base = std::max(a.y(), b.y()) + m;
+        const int l0 = std::max(0, int(std::floor(topo / lado)));
+        const int l1 = std::min(l.linhas - 1, int(std::floor(base / lado)));
+        const double dy = b.y() - a.y();
+        for (int k = l0; k <= l1; ++k) {
+            // O trecho do segmento entre as linhas do ladrilho (com a folga), e a folga dos lados.
+            double x0 = std::min(a.x(), b.x()), x1 = std::max(a.x(), b.x());
+            if (std::abs(dy) > 1e-9) {
+                const double t0 = std::clamp((k * lado - m - a.y()) / dy, 0.0, 1.0);
+                const double t1 = std::clamp(((k + 1) * lado + m - a.y()) / dy, 0.0, 1.0);
+                const double xa = a.x() + t0 * (b.x() - a.x()), xb = a.x() + t1 * (b.x() - a.x());
+                x0 = std::min(xa, xb);
+                x1 = std::max(xa, xb);
+            }
+            l.marcar(k, x0 - m, x1 + m);
+        }
+    }
+    return l.retangulos(q.tamanho);
+}
+
+QVector<QRect> PintorMapa::ladrilhosDasAreas(const InstantaneoMapa& q, const QVector<QRectF>& mundo)
+{
+    Ladrilhos l(q.tamanho);
+    const QRectF tela(QPointF(0, 0), QSizeF(q.tamanho));
+    for (const QRectF& r : mundo) {
+        // Na tela, com dois pixels de folga pela borda suavizada.
+        const QRectF t = QRectF(r.topLeft() * q.zoom + q.deslocamento, r.size() * q.zoom).adjusted(-2, -2, 2, 2);
+        if (t.intersects(tela))
+            l.marcarRetangulo(t);
+    }
+    return l.retangulos(q.tamanho);
+}
+
+QRectF InstantaneoMapa::ancoraDe(double zoom, const QPointF& deslocamento, const QSize& tamanho, qreal dpr)
+{
+    // Em pixels do dispositivo sem o deslocamento: cada borda fica entre meio passo e
+    // um passo e meio além da tela, e as duas cruzam um múltiplo juntas.
+    const double k = zoom * dpr;
+    if (!(k > 0))
+        return QRectF();
+    const double passo = kPassoDaAncora;
+    const auto eixo = [&](double desloc, int lado, double* ini, double* fim) {
+        const double x = -desloc * dpr;
+        *ini = std::floor((x - passo / 2) / passo) * passo;
+        *fim = *ini + std::ceil(lado * dpr / passo) * passo + 2 * passo;
+    };
+    double x0, x1, y0, y1;
+    eixo(deslocamento.x(), tamanho.width(), &x0, &x1);
+    eixo(deslocamento.y(), tamanho.height(), &y0, &y1);
+    return QRectF(QPointF(x0 / k, y0 / k), QPointF(x1 / k, y1 / k));
+}
 
 QRectF InstantaneoMapa::faixaNoMundo(double topo, double altura) const
 {
+    return areaNoMundo(QRectF(0, topo, tamanho.width(), altura));
+}
+
+QRectF InstantaneoMapa::areaNoMundo(const QRectF& tela) const
+{
     const double folga = 2 / zoom;
-    return QRectF(QPointF(-deslocamento.x(), topo - deslocamento.y()) / zoom, QSizeF(tamanho.width(), altura) / zoom)
-        .adjusted(-folga, -folga, folga, folga);
+    return QRectF((tela.topLeft() - deslocamento) / zoom, tela.size() / zoom).adjusted(-folga, -folga, folga, folga);
 }
 
 PintorMapa::PintorMapa()
@@ -74,7 +203,9 @@ void PintorMapa::desenharGrade(QPainter* p, const InstantaneoMapa& q) const
 {
     if (q.zoom < 0.45)
         return;
-    const QRectF area = q.conteudo.intersected(q.visivel());
+    // A área é o conteúdo no quadro da âncora (o que passa da tela não aparece): as
+    // linhas não mudam numa panorâmica que guarda a âncora.
+    const QRectF area = q.conteudo.intersected(q.ancora.isValid() ? q.ancora : q.visivel());
     if (area.width() <= 0 || area.height() <= 0)
         return;
     p->setPen(QPen(q.tema.gradeMapa, 1 / q.zoom));
@@ -106,26 +237,37 @@ void PintorMapa::desenharForaDoConteudo(QPainter* p, const InstantaneoMapa& q) c
     p->restore();
 }
 
-void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separadas, const QVector<bool>* deFora) const
+QVector<QRect> PintorMapa::areasNoDispositivo(const InstantaneoMapa& q, const QVector<QRect>* so)
+{
+    // Só em escala inteira: as áreas caem em pixels inteiros do dispositivo e o
+    // recorte de cada uma é exato.
+    QVector<QRect> areas;
+    if (!so || q.dpr != std::round(q.dpr) || q.dpr < 1)
+        return areas;
+    const int k = int(q.dpr);
+    const QRect tela(QPoint(0, 0), q.tamanho);
+    for (const QRect& r : *so) {
+        const QRect dentro = r.intersected(tela);
+        if (!dentro.isEmpty())
+            areas.append(QRect(dentro.x() * k, dentro.y() * k, dentro.width() * k, dentro.height() * k));
+    }
+    return areas;
+}
+
+void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separadas, const QVector<bool>* deFora,
+                               const QVector<QRect>* so) const
 {
     // Cada faixa pinta o fundo e os enlaces das suas linhas e, na camada
     // transparente deles, os nós (com animação ou no arrasto); sem animação nem
     // arrasto os nós vão direto por cima do fundo. No arrasto (com os nós de fora)
     // os enlaces têm também a sua camada: o fundo acompanha o conteúdo, e o que
-    // ficou de fora se desenha entre as camadas.
+    // ficou de fora se desenha entre as camadas. Com áreas (so), as camadas já
+    // existem e só o que cai nelas se repinta, igual ao que a pintura inteira
+    // deixaria ali.
     const CenaMapa& cena = *q.cena;
     const bool arrasto = deFora != nullptr;
     const bool nosAParte = separadas || arrasto;
     const QSize px = q.tamanho * q.dpr;
-    garantirCamada(c.fundo, px, q.dpr, QImage::Format_RGB32);
-    if (nosAParte)
-        garantirCamada(c.nos, px, q.dpr, QImage::Format_ARGB32_Premultiplied);
-    if (arrasto)
-        garantirCamada(c.enlaces, px, q.dpr, QImage::Format_ARGB32_Premultiplied);
-    // bits() aqui, na linha de quem chama: separa as imagens de cópias rasas antes das faixas.
-    uchar* bitsNos = nosAParte ? c.nos.bits() : nullptr;
-    uchar* bitsEnlaces = arrasto ? c.enlaces.bits() : nullptr;
-
     const auto deixado = [&](int no) { return arrasto && deFora->at(no); };
     const QRectF visivel = q.visivel();
     c.animadosVisiveis.clear();
@@ -135,14 +277,51 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
             if (e.animando && e.caixa.intersects(visivel) && !deixado(e.a) && !deixado(e.b))
                 c.animadosVisiveis.append(i);
         }
+
+    const QVector<QRect> areas = areasNoDispositivo(q, so);
+    bool parcial = so != nullptr && c.fundo.size() == px && c.fundo.format() == QImage::Format_RGB32
+        && (!nosAParte || (c.nos.size() == px && c.nos.format() == QImage::Format_ARGB32_Premultiplied))
+        && (!arrasto || (c.enlaces.size() == px && c.enlaces.format() == QImage::Format_ARGB32_Premultiplied));
+    if (parcial && areas.isEmpty() && q.dpr == std::round(q.dpr))
+        return; // nada da tela a repintar
+    parcial = parcial && !areas.isEmpty();
+    garantirCamada(c.fundo, px, q.dpr, QImage::Format_RGB32);
+    if (nosAParte)
+        garantirCamada(c.nos, px, q.dpr, QImage::Format_ARGB32_Premultiplied);
+    if (arrasto)
+        garantirCamada(c.enlaces, px, q.dpr, QImage::Format_ARGB32_Premultiplied);
+    // bits() aqui, na linha de quem chama: separa as imagens de cópias rasas antes das faixas.
+    uchar* bitsNos = nosAParte ? c.nos.bits() : nullptr;
+    uchar* bitsEnlaces = arrasto ? c.enlaces.bits() : nullptr;
     const QImage& modeloNos = c.nos;
     const QImage& modeloEnlaces = c.enlaces;
     const QVector<int>& animados = c.animadosVisiveis;
     const QRectF alcanceNos = visivel.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo);
 
-    PinturaEmFaixas::pintar(m_conjunto.get(), c.fundo, [&](QImage& imagem, const QRect& linhas) {
+    // Em parte: só os enlaces e nós que tocam alguma área, na ordem das listas.
+    QVector<int> enlacesDaArea, nosDaArea;
+    if (parcial) {
+        QVector<QRectF> mundos;
+        for (const QRect& a : std::as_const(areas))
+            mundos.append(q.areaNoMundo(PinturaEmFaixas::recorte(c.fundo, a)));
+        const auto toca = [&](const QRectF& r) {
+            return std::any_of(mundos.cbegin(), mundos.cend(), [&](const QRectF& m) { return r.intersects(m); });
+        };
+        for (int i = 0; i < cena.enlaces.size(); ++i)
+            if (toca(cena.enlaces.at(i).caixa))
+                enlacesDaArea.append(i);
+        for (int i = 0; i < cena.nos.size(); ++i) {
+            const QRectF r = cena.nos.at(i).retangulo.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo);
+            if (r.intersects(visivel) && toca(r))
+                nosDaArea.append(i);
+        }
+    }
+
+    const QRectF quadro = ancoraNoDispositivo(q);
+    const auto pintarArea = [&](QImage& imagem, const QRect& linhas) {
+        const RasterEfeito::Quadro ancora(quadro);
         const QRectF recorte = PinturaEmFaixas::recorte(imagem, linhas);
-        const QRectF mundo = q.faixaNoMundo(recorte.top(), recorte.height());
+        const QRectF mundo = q.areaNoMundo(recorte);
         QPainter p(&imagem);
         p.setClipRect(recorte);
         prepararPintor(p);
@@ -160,12 +339,19 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
         QImage imagemEnlaces;
         QPainter pe;
         QPainter* enlaces = arrasto ? transparente(imagemEnlaces, pe, bitsEnlaces, modeloEnlaces) : &p;
-        for (const EnlaceDaCena& e : cena.enlaces) {
+        const auto enlace = [&](const EnlaceDaCena& e) {
             if (!e.caixa.intersects(mundo) || deixado(e.a) || deixado(e.b))
-                continue;
+                return;
             // Quando algo anima, o rótulo do enlace animado vai para a camada dos nós,
             // por cima do que se move, como no desenho em ordem.
             desenharEnlace(enlaces, q, e, true, !separadas, !(separadas && e.animando));
+        };
+        if (parcial) {
+            for (int i : enlacesDaArea)
+                enlace(cena.enlaces.at(i));
+        } else {
+            for (const EnlaceDaCena& e : cena.enlaces)
+                enlace(e);
         }
         if (pe.isActive())
             pe.end();
@@ -179,34 +365,81 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
                 desenharRotuloDoEnlace(nos, q, e);
         }
         const QRectF alcanceFaixa = mundo.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo);
-        for (int i = 0; i < cena.nos.size(); ++i) {
+        const auto no = [&](int i) {
             const NoDaCena& n = cena.nos.at(i);
             if (n.retangulo.intersects(alcanceNos) && n.retangulo.intersects(alcanceFaixa) && !deixado(i))
                 desenharNo(nos, q, n);
+        };
+        if (parcial) {
+            for (int i : nosDaArea)
+                no(i);
+        } else {
+            for (int i = 0; i < cena.nos.size(); ++i)
+                no(i);
         }
+    };
+    if (parcial)
+        PinturaEmFaixas::pintarAreas(m_conjunto.get(), c.fundo, areas, pintarArea);
+    else
+        PinturaEmFaixas::pintar(m_conjunto.get(), c.fundo, pintarArea);
+}
+
+void PintorMapa::pintarReduzido(const InstantaneoMapa& q, Camadas& c) const
+{
+    garantirCamada(c.reduzido, q.tamanho * q.dpr, q.dpr, QImage::Format_RGB32);
+    const CenaMapa& cena = *q.cena;
+    PinturaEmFaixas::pintar(m_conjunto.get(), c.reduzido, [&](QImage& imagem, const QRect& linhas) {
+        const QRectF recorte = PinturaEmFaixas::recorte(imagem, linhas);
+        const QRectF mundo = q.areaNoMundo(recorte);
+        QPainter p(&imagem);
+        p.setClipRect(recorte);
+        pintarFundo(&p, q);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        QPen caneta(Qt::black, 0);
+        for (const EnlaceDaCena& e : cena.enlaces) {
+            if (!e.caixa.intersects(mundo))
+                continue;
+            caneta.setColor(e.cor);
+            p.setPen(caneta);
+            p.drawLine(e.pa, e.pb);
+        }
+        p.setPen(Qt::NoPen);
+        for (const NoDaCena& n : cena.nos)
+            if (n.retangulo.intersects(mundo))
+                p.fillRect(n.retangulo, n.cor);
     });
 }
 
-void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c) const
+void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so) const
 {
     const QImage& fundo = c.fundo;
     const QImage& nos = c.nos;
+    const QVector<QRect> areas = areasNoDispositivo(q, so);
+    const bool quadroValido = c.quadro.size() == fundo.size() && c.quadro.format() == fundo.format();
+    if (so && quadroValido && areas.isEmpty() && q.dpr == std::round(q.dpr))
+        return; // nenhuma área cai na tela
+    const bool parcial = quadroValido && !areas.isEmpty();
     if (c.quadro.size() != fundo.size() || c.quadro.format() != fundo.format())
         c.quadro = QImage(fundo.size(), fundo.format());
     c.quadro.setDevicePixelRatio(q.dpr);
     const CenaMapa& cena = *q.cena;
     const QVector<int>& animados = c.animadosVisiveis;
-    PinturaEmFaixas::pintar(m_conjunto.get(), c.quadro, [&](QImage& imagem, const QRect& linhas) {
+    const QRectF quadro = ancoraNoDispositivo(q);
+    const auto pintarArea = [&](QImage& imagem, const QRect& linhas) {
+        const RasterEfeito::Quadro ancora(quadro);
         uchar* bits = imagem.bits();
-        const size_t bytes = size_t(std::min(imagem.bytesPerLine(), fundo.bytesPerLine()));
+        const int bytes = imagem.depth() / 8;
+        const size_t largura = size_t(std::min(imagem.bytesPerLine(), fundo.bytesPerLine()));
+        const size_t inicio = std::min(size_t(bytes) * linhas.left(), largura);
+        const size_t copia = std::min(size_t(bytes) * linhas.width(), largura - inicio);
         for (int y = linhas.top(); y <= linhas.bottom(); ++y)
-            std::memcpy(bits + imagem.bytesPerLine() * y, fundo.constScanLine(y), bytes);
+            std::memcpy(bits + imagem.bytesPerLine() * y + inicio, fundo.constScanLine(y) + inicio, copia);
 
         const QRectF recorte = PinturaEmFaixas::recorte(imagem, linhas);
         QPainter p(&imagem);
         p.setClipRect(recorte);
         prepararNoMundo(p, q, 0);
-        const QRectF mundo = q.faixaNoMundo(recorte.top(), recorte.height());
+        const QRectF mundo = q.areaNoMundo(recorte);
         for (int i : animados) {
             const EnlaceDaCena& e = cena.enlaces.at(i);
             if (e.caixa.intersects(mundo))
@@ -214,7 +447,11 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c) const
         }
         p.resetTransform();
         p.drawImage(recorte, nos, QRectF(linhas));
-    });
+    };
+    if (parcial)
+        PinturaEmFaixas::pintarAreas(m_conjunto.get(), c.quadro, areas, pintarArea);
+    else
+        PinturaEmFaixas::pintar(m_conjunto.get(), c.quadro, pintarArea);
 }
 
 } // namespace kr

@@ -31,6 +31,7 @@ public:
         QImage nos;
         QImage quadro;
         QImage enlaces;
+        QImage reduzido; // enquanto a roda gira: o quadro com detalhe reduzido
         QVector<int> animadosVisiveis; // índices em CenaMapa::enlaces
     };
 
@@ -44,10 +45,25 @@ public:
 
     // Camadas do quadro; deFora (por índice em CenaMapa::nos, no arrasto) deixa de
     // fora esses nós e os enlaces que os tocam, e separa os enlaces numa camada.
-    void pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separadas,
-                       const QVector<bool>* deFora = nullptr) const;
-    // Com animação: o fundo, o que se move e os nós, compostos em c.quadro.
-    void pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c) const;
+    // so: só essas áreas da tela (pixels lógicos inteiros), sobre camadas já pintadas
+    // na mesma vista; fora da escala inteira, ou sem as camadas, tudo se repinta.
+    void pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separadas, const QVector<bool>* deFora = nullptr,
+                       const QVector<QRect>* so = nullptr) const;
+    // Com animação: o fundo, o que se move e os nós, compostos em c.quadro (ou só nas áreas de so).
+    void pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so = nullptr) const;
+    // Detalhe reduzido, enquanto a roda gira: fundo, grade e sombra de fora, cada
+    // enlace num traço fino da sua cor e cada nó no seu retângulo da sua cor, em c.reduzido.
+    void pintarReduzido(const InstantaneoMapa& q, Camadas& c) const;
+
+    // Os ladrilhos da tela (pixels lógicos, lado kLadoDoLadrilho) por onde passam os
+    // enlaces dados (índices em CenaMapa::enlaces), com a folga do que se move
+    // neles; ladrilhos vizinhos de uma linha vêm juntos num retângulo só.
+    static constexpr int kLadoDoLadrilho = 32;
+    static QVector<QRect> ladrilhosDosEnlaces(const InstantaneoMapa& q, const QVector<int>& enlaces);
+    // Os ladrilhos que tocam os retângulos dados (no mundo), juntos como acima.
+    static QVector<QRect> ladrilhosDasAreas(const InstantaneoMapa& q, const QVector<QRectF>& mundo);
+    // As áreas em pixels do dispositivo; vazio fora da escala inteira.
+    static QVector<QRect> areasNoDispositivo(const InstantaneoMapa& q, const QVector<QRect>* so);
 
     // Peças, em unidades do mundo (o pintor já transladado e escalado), menos pintarFundo.
     void pintarFundo(QPainter* p, const InstantaneoMapa& q) const;

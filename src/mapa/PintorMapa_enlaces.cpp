@@ -1,10 +1,10 @@
 #include "PintorMapa.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+#include <QPainter>
 
 #include "DesenhoEnlace.h"
 
@@ -103,12 +103,16 @@ constexpr int kLinhasDoPedaco = 64;
 void emPedacos(QPainter* p, const InstantaneoMapa& q, const Trecho& t, double folga,
                const std::function<void(const Trecho&)>& tracar)
 {
-    const double ya = t.a.y() * q.zoom + q.deslocamento.y();
-    const double yb = t.b.y() * q.zoom + q.deslocamento.y();
-    const double margem = folga * q.zoom;
+    // Os pedaços seguem o mundo: começam em linhas do dispositivo a múltiplos de
+    // kLinhasDoPedaco da linha do deslocamento, e ocupam a largura da âncora. Numa
+    // panorâmica de pixels inteiros cada pedaço sai o mesmo, só transladado.
     const double dpr = q.dpr;
-    const int primeiro = int(std::floor((std::min(ya, yb) - margem) * dpr / kLinhasDoPedaco));
-    const int ultimo = int(std::floor((std::max(ya, yb) + margem) * dpr / kLinhasDoPedaco));
+    const double base = std::floor(q.deslocamento.y() * dpr);
+    const double ya = (t.a.y() * q.zoom + q.deslocamento.y()) * dpr - base;
+    const double yb = (t.b.y() * q.zoom + q.deslocamento.y()) * dpr - base;
+    const double margem = folga * q.zoom * dpr;
+    const int primeiro = int(std::floor((std::min(ya, yb) - margem) / kLinhasDoPedaco));
+    const int ultimo = int(std::floor((std::max(ya, yb) + margem) / kLinhasDoPedaco));
     if (ultimo - primeiro < 2) {
         tracar(t);
         return;
@@ -117,19 +121,19 @@ void emPedacos(QPainter* p, const InstantaneoMapa& q, const Trecho& t, double fo
     int de = primeiro, ate = ultimo;
     if (p->hasClipping()) {
         const QRectF r = p->clipBoundingRect();
-        const double topo = (r.top() * q.zoom + q.deslocamento.y()) * dpr;
-        const double base = (r.bottom() * q.zoom + q.deslocamento.y()) * dpr;
+        const double topo = (r.top() * q.zoom + q.deslocamento.y()) * dpr - base;
+        const double fundo = (r.bottom() * q.zoom + q.deslocamento.y()) * dpr - base;
         de = std::max(de, int(std::floor(topo / kLinhasDoPedaco)) - 1);
-        ate = std::min(ate, int(std::floor(base / kLinhasDoPedaco)) + 1);
+        ate = std::min(ate, int(std::floor(fundo / kLinhasDoPedaco)) + 1);
     }
     const QTransform mundo = p->worldTransform();
     const double largura = q.tamanho.width();
+    const QRectF ancora = q.ancora.isValid() ? q.ancora : q.visivel();
     for (int k = de; k <= ate; ++k) {
-        const double y0 = double(k) * kLinhasDoPedaco / dpr;
-        const double y1 = double(k + 1) * kLinhasDoPedaco / dpr;
-        const QRectF area(QPointF(-q.deslocamento.x() / q.zoom - folga, (y0 - q.deslocamento.y()) / q.zoom - folga),
-                          QPointF((largura - q.deslocamento.x()) / q.zoom + folga,
-                                  (y1 - q.deslocamento.y()) / q.zoom + folga));
+        const double y0 = (base + double(k) * kLinhasDoPedaco) / dpr;
+        const double y1 = (base + double(k + 1) * kLinhasDoPedaco) / dpr;
+        const QRectF area(QPointF(ancora.left() - folga, (y0 - q.deslocamento.y()) / q.zoom - folga),
+                          QPointF(ancora.right() + folga, (y1 - q.deslocamento.y()) / q.zoom + folga));
         Trecho pedaco;
         if (!recortar(t.a, t.b, area, &pedaco))
             continue;
@@ -191,7 +195,8 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
     const bool mon = e.monitorar;
     const QString& tipo = e.tipo;
     const double folga = kFolgaDoRecorte + 2 / q.zoom;
-    const QRectF area = q.visivel().adjusted(-folga, -folga, folga, folga);
+    // Recortado ao quadro da âncora, não à tela: o mesmo trecho enquanto ela não muda.
+    const QRectF area = (q.ancora.isValid() ? q.ancora : q.visivel()).adjusted(-folga, -folga, folga, folga);
     Trecho trecho;
     const bool visivel = recortar(a, b, area, &trecho);
 
@@ -302,8 +307,8 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
 
 void PintorMapa::desenharRotuloDoEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e) const
 {
-    const double largura =
-        std::max(m_caches.cortado(q.fonte, e.rx, 11, 600, -1).avanco, m_caches.cortado(q.fonte, e.tx, 11, 600, -1).avanco)
+    const double largura = std::max(m_caches.cortado(q.fonte, e.rx, 11, 600, -1).avanco,
+                                    m_caches.cortado(q.fonte, e.tx, 11, 600, -1).avanco)
         + 16;
     const QPointF m = (e.pa + e.pb) / 2;
     p->save();
@@ -313,8 +318,7 @@ void PintorMapa::desenharRotuloDoEnlace(QPainter* p, const InstantaneoMapa& q, c
     const QColor texto(226, 232, 240);
     desenharTexto(p, q, QRectF(m.x() - largura / 2, m.y() - 15, largura, 16), Qt::AlignCenter, e.rx, 11, 600, -1,
                   texto);
-    desenharTexto(p, q, QRectF(m.x() - largura / 2, m.y() - 1, largura, 16), Qt::AlignCenter, e.tx, 11, 600, -1,
-                  texto);
+    desenharTexto(p, q, QRectF(m.x() - largura / 2, m.y() - 1, largura, 16), Qt::AlignCenter, e.tx, 11, 600, -1, texto);
     p->restore();
 }
 

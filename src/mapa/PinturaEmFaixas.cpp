@@ -1,11 +1,11 @@
 #include "PinturaEmFaixas.h"
 
-#include <QSemaphore>
-#include <QThreadPool>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+
+#include <QSemaphore>
+#include <QThreadPool>
 
 namespace kr {
 
@@ -48,8 +48,29 @@ QRectF PinturaEmFaixas::recorte(const QImage& imagem, const QRect& linhas)
 void PinturaEmFaixas::limpar(QImage& imagem, const QRect& linhas)
 {
     uchar* bits = imagem.bits();
-    std::memset(bits + imagem.bytesPerLine() * linhas.top(), 0,
-                size_t(imagem.bytesPerLine()) * size_t(linhas.height()));
+    if (linhas.left() <= 0 && linhas.right() >= imagem.width() - 1) {
+        std::memset(bits + imagem.bytesPerLine() * linhas.top(), 0,
+                    size_t(imagem.bytesPerLine()) * size_t(linhas.height()));
+        return;
+    }
+    const int bytes = imagem.depth() / 8;
+    for (int y = linhas.top(); y <= linhas.bottom(); ++y)
+        std::memset(bits + imagem.bytesPerLine() * y + bytes * linhas.left(), 0, size_t(bytes) * linhas.width());
+}
+
+void PinturaEmFaixas::pintarAreas(QThreadPool* conjunto, QImage& alvo, const QVector<QRect>& areas,
+                                  const std::function<void(QImage& imagem, const QRect& area)>& pintar)
+{
+    if (alvo.isNull() || areas.isEmpty())
+        return;
+    // As faixas de sempre; cada uma pinta o pedaço de cada área que cai nas suas linhas.
+    PinturaEmFaixas::pintar(conjunto, alvo, [&](QImage& imagem, const QRect& linhas) {
+        for (const QRect& area : areas) {
+            const QRect pedaco = area.intersected(linhas);
+            if (!pedaco.isEmpty())
+                pintar(imagem, pedaco);
+        }
+    });
 }
 
 void PinturaEmFaixas::pintar(QThreadPool* conjunto, QImage& alvo,

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QVector>
 
 #include <functional>
 
@@ -29,12 +30,17 @@ public:
     static void pintar(QThreadPool* conjunto, QImage& alvo,
                        const std::function<void(QImage& imagem, const QRect& linhas)>& pintar);
 
+    // Só as áreas dadas (em pixels da imagem, sem sobreposição), repartidas pelas
+    // mesmas faixas; pintar recebe cada pedaço de área, que pode não ter a largura toda.
+    static void pintarAreas(QThreadPool* conjunto, QImage& alvo, const QVector<QRect>& areas,
+                            const std::function<void(QImage& imagem, const QRect& area)>& pintar);
+
     // A mesma memória de outra imagem (bits tomados antes de repartir, com bits()),
     // para uma faixa pintar nela também.
     static QImage mesmaMemoria(uchar* bits, const QImage& outra);
     // O recorte das linhas no sistema do pintor (pixels lógicos).
     static QRectF recorte(const QImage& imagem, const QRect& linhas);
-    // Zera (transparente) as linhas dadas.
+    // Zera (transparente) as linhas dadas (ou só o retângulo, quando não tem a largura toda).
     static void limpar(QImage& imagem, const QRect& linhas);
 };
 

@@ -1,21 +1,21 @@
 #include "RasterEfeito.h"
 
-#include <QImage>
-#include <QPaintDevice>
-#include <QPaintEngine>
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 
 namespace kr {
 
 namespace {
 
 bool g_ligado = true;
+thread_local const RasterEfeito::Quadro* g_quadro = nullptr;
 
 // Retalho maior que isto (em pixels) não compensa: o pintor direto traça melhor.
 constexpr int kMaxPixels = 512 * 512;
@@ -50,6 +50,18 @@ inline void sobre(float* destino, const float* cor, float c)
 
 } // namespace
 
+RasterEfeito::Quadro::Quadro(const QRectF& dispositivo)
+    : m_anterior(g_quadro)
+    , m_valores{dispositivo.left(), dispositivo.top(), dispositivo.right(), dispositivo.bottom()}
+{
+    g_quadro = this;
+}
+
+RasterEfeito::Quadro::~Quadro()
+{
+    g_quadro = m_anterior;
+}
+
 void RasterEfeito::definirLigado(bool ligado)
 {
     g_ligado = ligado;
@@ -81,6 +93,8 @@ bool RasterEfeito::comecar(QPainter* p)
     m_quadro[0] = m_quadro[1] = 0;
     m_quadro[2] = m_dispositivo[0];
     m_quadro[3] = m_dispositivo[1];
+    if (g_quadro)
+        std::copy(g_quadro->m_valores, g_quadro->m_valores + 4, m_quadro);
     m_pontos.clear();
     m_comandos.clear();
     m_grupos.clear();
@@ -131,8 +145,7 @@ void RasterEfeito::tracar(const QPointF* pontos, int n, const Camada* camadas, i
     m_comandos.append(c);
 }
 
-void RasterEfeito::ponto(const QPointF& centro, double raio, const QColor& nucleo, const QColor& brilho,
-                         double alfa)
+void RasterEfeito::ponto(const QPointF& centro, double raio, const QColor& nucleo, const QColor& brilho, double alfa)
 {
     if (!m_pintor || alfa <= 0 || raio <= 0)
         return;
@@ -232,9 +245,22 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
     thread_local std::vector<float> distanciaFina;
     // Só as linhas do retalho que caem no alvo (numa faixa do quadro, as dela); as
     // contas seguem na origem do retalho, a mesma em todas as faixas.
-    const int ry0 = std::max(0, -y0);
-    const int ry1 = std::min(h, int(std::ceil(m_dispositivo[1])) - y0);
-    if (ry0 >= ry1)
+    int ry0 = std::max(0, -y0);
+    int ry1 = std::min(h, int(std::ceil(m_dispositivo[1])) - y0);
+    // E só o que o recorte deixa ver (a faixa, o retalho sujo): as contas de cada
+    // pixel não mudam, porque a origem do retalho é a mesma; o resto nem se calcula.
+    int kx0 = 0, kx1 = w;
+    if (p->hasClipping()) {
+        const QTransform guardada = p->worldTransform();
+        p->setWorldTransform(QTransform());
+        const QRectF r = p->clipBoundingRect();
+        p->setWorldTransform(guardada);
+        ry0 = std::max(ry0, int(std::floor(r.top() * m_dpr)) - y0);
+        ry1 = std::min(ry1, int(std::ceil(r.bottom() * m_dpr)) - y0);
+        kx0 = std::max(0, int(std::floor(r.left() * m_dpr)) - x0);
+        kx1 = std::min(w, int(std::ceil(r.right() * m_dpr)) - x0);
+    }
+    if (ry0 >= ry1 || kx0 >= kx1)
         return;
     const int nLinhas = ry1 - ry0;
     cor.assign(size_t(w) * nLinhas * 4, 0.0f);
@@ -247,9 +273,9 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
         float maior = 0;
         for (int k = 0; k < c.camadas; ++k)
             maior = std::max(maior, c.meia[k]);
-        const int cx0 = std::max(0, int(std::floor(c.caixa[0])) - x0);
+        const int cx0 = std::max(kx0, int(std::floor(c.caixa[0])) - x0);
         const int cy0 = std::max(ry0, int(std::floor(c.caixa[1])) - y0);
-        const int cx1 = std::min(w, int(std::ceil(c.caixa[2])) - x0);
+        const int cx1 = std::min(kx1, int(std::ceil(c.caixa[2])) - x0);
         const int cy1 = std::min(ry1, int(std::ceil(c.caixa[3])) - y0);
         if (cx0 >= cx1 || cy0 >= cy1)
             continue;
@@ -297,8 +323,8 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
         for (int k = 0; k < c.camadas; ++k)
             algumFino = algumFino || c.meia[k] < 0.5f;
         for (int y = cy0; y < cy1; ++y) {
-            std::fill(distancia.begin() + ptrdiff_t(y - ry0) * w + cx0, distancia.begin() + ptrdiff_t(y - ry0) * w + cx1,
-                      std::numeric_limits<float>::max());
+            std::fill(distancia.begin() + ptrdiff_t(y - ry0) * w + cx0,
+                      distancia.begin() + ptrdiff_t(y - ry0) * w + cx1, std::numeric_limits<float>::max());
             if (algumFino)
                 std::fill(distanciaFina.begin() + ptrdiff_t(y - ry0) * w + cx0,
                           distanciaFina.begin() + ptrdiff_t(y - ry0) * w + cx1, std::numeric_limits<float>::max());
@@ -367,8 +393,8 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
                         QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < nLinhas; ++y) {
         QRgb* linha = reinterpret_cast<QRgb*>(imagem.scanLine(y));
-        const float* origem = &cor[size_t(y) * w * 4];
-        for (int x = 0; x < w; ++x, origem += 4) {
+        for (int x = kx0, fim = kx1; x < fim; ++x) {
+            const float* origem = &cor[(size_t(y) * w + x) * 4];
             const int a = int(origem[3] * 255 + 0.5f);
             linha[x] = qRgba(std::min(a, int(origem[0] * 255 + 0.5f)), std::min(a, int(origem[1] * 255 + 0.5f)),
                              std::min(a, int(origem[2] * 255 + 0.5f)), a);
@@ -377,7 +403,7 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
     imagem.setDevicePixelRatio(m_dpr);
     const QTransform guardada = p->worldTransform();
     p->setWorldTransform(QTransform());
-    p->drawImage(QPointF(x0 / m_dpr, (y0 + ry0) / m_dpr), imagem, QRectF(0, 0, w, nLinhas));
+    p->drawImage(QPointF((x0 + kx0) / m_dpr, (y0 + ry0) / m_dpr), imagem, QRectF(kx0, 0, kx1 - kx0, nLinhas));
     p->setWorldTransform(guardada);
 }
 

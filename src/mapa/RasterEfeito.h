@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 #include <QVarLengthArray>
 
 class QPainter;
@@ -21,6 +22,22 @@ public:
     // Desligado, comecar() sempre recusa: o desenho direto, a referência dos testes.
     static void definirLigado(bool ligado);
     static bool ligado();
+
+    // Enquanto vive, nesta linha de execução, o quadro que decide recusar e juntar
+    // grupos é este (pixels do dispositivo do alvo), no lugar do dispositivo inteiro:
+    // a pintura do mapa dá a sua âncora, e a decisão não muda com a panorâmica.
+    class Quadro
+    {
+    public:
+        explicit Quadro(const QRectF& dispositivo);
+        ~Quadro();
+        Q_DISABLE_COPY_MOVE(Quadro)
+
+    private:
+        const Quadro* m_anterior;
+        double m_valores[4];
+        friend class RasterEfeito;
+    };
 
     bool comecar(QPainter* p);
     // Em unidades do mundo; cor com o seu alfa. Traço com pontas e junções redondas.

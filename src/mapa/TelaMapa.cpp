@@ -25,6 +25,9 @@ TelaMapa::TelaMapa(QWidget* parent)
     m_timerMovimentos.setSingleShot(true);
     m_timerMovimentos.setInterval(700);
     connect(&m_timerMovimentos, &QTimer::timeout, this, &TelaMapa::confirmarMovimentosPorTeclado);
+    m_timerNitidez.setSingleShot(true);
+    m_timerNitidez.setInterval(150);
+    connect(&m_timerNitidez, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     m_timerSalvarVista.setSingleShot(true);
     m_timerSalvarVista.setInterval(350);
     connect(&m_timerSalvarVista, &QTimer::timeout, this, &TelaMapa::salvarVista);

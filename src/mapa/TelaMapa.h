@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSet>
 #include <QSharedPointer>
 #include <QSize>
@@ -161,6 +162,11 @@ public:
     void iniciarReligar(const No& fica, const QString& nomeQueSai);
     QCursor cursorDeEdicao();
 
+    // Enquanto a roda gira o quadro sai com detalhe reduzido; este tempo depois do
+    // último passo dela (150 ms) ele volta nítido, igual a uma pintura nova.
+    void definirIntervaloNitidez(int ms) { m_timerNitidez.setInterval(ms); }
+    bool nitidezReduzida() const { return m_timerNitidez.isActive(); }
+
     // O tique de 16 ms: só decide se repinta.
     void avancarAnimacao();
     void definirIntervaloAnimacao(int ms) { m_timerAnimacao.setInterval(ms); }
@@ -169,6 +175,13 @@ public:
     void pararRelogioDaAnimacao(qint64 ms) { m_relogioParado = ms; }
     // Cresce a cada mudança do que se desenha (mapa, estado, tema, preferências, posições).
     quint64 versaoDoDesenho() const { return m_versao; }
+    // O próximo quadro refaz as camadas inteiras, sem nada do anterior (a pintura
+    // direta dos benchmarks).
+    void esquecerCamadas()
+    {
+        m_chaveCamadas = ChaveCamadas();
+        update();
+    }
     // Quem pinta, com o seu conjunto de linhas.
     const PintorMapa& pintor() const { return m_pintor; }
 
@@ -265,6 +278,18 @@ private:
         QVector<int> enlaces;         // índices em CenaMapa::enlaces, na ordem da lista
     };
 
+    // O que o tique repinta na vista das camadas: os ladrilhos dos enlaces que se movem.
+    struct RegiaoDoTique {
+        ChaveCamadas chave;
+        QRegion regiao;
+    };
+    // O estado ao vivo mudado desde a versão em que as camadas se pintaram: as áreas
+    // do mundo (nós e enlaces de cor, resumo ou tráfego novos) que uma consulta suja.
+    struct EstadoSujo {
+        quint64 desde = ~quint64(0);
+        QVector<QRectF> mundo;
+    };
+
     // Modelo (TelaMapa_vista.cpp).
     void montarVistaDeRedes();
     void colorirRedes();
@@ -294,6 +319,9 @@ private:
     EnlaceDaCena enlaceDaCena(const Enlace& enlace, int indice, const No& a, const No& b) const;
     void estadoDoEnlace(EnlaceDaCena& e, const Enlace& enlace) const;
     InstantaneoMapa instantaneo() const;
+    ChaveCamadas chaveDasCamadas(const InstantaneoMapa& q) const;
+    bool repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave);
+    bool deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& chave);
     void pintarFundo(QPainter* p) const;
     bool arrastandoNos() const { return !m_chaveArrastada.isEmpty() && m_arrastoMoveu; }
     void montarCamadasDoArrasto(const InstantaneoMapa& q, bool separadas, const ChaveCamadas& chave);
@@ -367,6 +395,7 @@ private:
     QTimer m_timerSalvarVista;
     VistaGuardada m_vistaAGravar;
     QTimer m_timerMovimentos;
+    QTimer m_timerNitidez;
     QCursor m_cursorDoModo;
     int m_cursorDoModoTipo = 0;
     double m_cursorDoModoEscala = -1.0;
@@ -416,6 +445,8 @@ private:
     ChaveCamadas m_chaveCamadas;
     PintorMapa::Camadas m_camadas;
     CamadasDoArrasto m_arrasto;
+    RegiaoDoTique m_tique;
+    EstadoSujo m_sujo;
     PintorMapa m_pintor;
 };
 

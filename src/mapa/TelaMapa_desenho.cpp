@@ -1,9 +1,11 @@
 #include "TelaMapa.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include <QPaintEvent>
 #include <QPainter>
-
-#include <algorithm>
 
 #include "Minimapa.h"
 
@@ -16,6 +18,26 @@ constexpr double kFolgaNo = 8;
 bool mesmoRetangulo(const QRectF& a, const QRectF& b)
 {
     return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+// Translada a imagem em dx, dy pixels; o que entra fica como estava (quem chama repinta).
+void deslocarImagem(QImage& imagem, int dx, int dy)
+{
+    const int w = imagem.width(), h = imagem.height();
+    const int bytes = imagem.depth() / 8;
+    const qsizetype linha = imagem.bytesPerLine();
+    uchar* bits = imagem.bits();
+    const size_t copia = size_t(w - std::abs(dx)) * bytes;
+    const size_t para = size_t(std::max(dx, 0)) * bytes;
+    const size_t de = size_t(std::max(-dx, 0)) * bytes;
+    const auto mover = [&](int y) { std::memmove(bits + linha * y + para, bits + linha * (y - dy) + de, copia); };
+    if (dy > 0) {
+        for (int y = h - 1; y >= dy; --y)
+            mover(y);
+    } else {
+        for (int y = 0; y < h + dy; ++y)
+            mover(y);
+    }
 }
 
 } // namespace
@@ -70,6 +92,7 @@ void TelaMapa::montarCena()
     m_cena = cena;
     m_versaoCena = m_versao;
     m_geometriaCena = m_versaoGeometria;
+    m_sujo = EstadoSujo();
 }
 
 void TelaMapa::atualizarEstadoDaCena()
@@ -77,13 +100,30 @@ void TelaMapa::atualizarEstadoDaCena()
     // A pintura nunca guarda a cena além do quadro: aqui ela é só desta tela.
     if (m_cena.use_count() > 1)
         m_cena = std::make_shared<CenaMapa>(*m_cena);
+    // O que mudou fica anotado, pela versão da cena de antes: as camadas pintadas
+    // nela só precisam repintar esses lugares.
+    if (m_sujo.desde == ~quint64(0))
+        m_sujo.desde = m_versaoCena;
     const Mapa& m = mapaMostrado();
-    for (NoDaCena& n : m_cena->nos)
+    for (NoDaCena& n : m_cena->nos) {
+        const QColor cor = n.cor, propria = n.no.cor;
+        const QString resumo = n.resumo;
         estadoDoNo(n, m.nos.at(n.indice));
+        if (n.cor != cor || n.no.cor != propria || n.resumo != resumo)
+            m_sujo.mundo.append(n.retangulo.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo));
+    }
     m_cena->algumAnimando = false;
     for (EnlaceDaCena& e : m_cena->enlaces) {
+        const QColor cor = e.cor;
+        const AnimacaoEnlace animacao = e.animacao;
+        const bool animando = e.animando;
+        const QString rx = e.rx, tx = e.tx;
         estadoDoEnlace(e, m.enlaces.at(e.indice));
         m_cena->algumAnimando = m_cena->algumAnimando || e.animando;
+        if (e.cor != cor || e.animando != animando || e.animacao.animar != animacao.animar
+            || e.animacao.intensidade != animacao.intensidade || e.animacao.velocidade != animacao.velocidade
+            || e.rx != rx || e.tx != tx)
+            m_sujo.mundo.append(e.caixa);
     }
     m_versaoCena = m_versao;
 }
@@ -96,13 +136,90 @@ InstantaneoMapa TelaMapa::instantaneo() const
     q.fundo = m_prefs.fundo.isEmpty() ? m_tema.fundoMapa : QColor::fromString(m_prefs.fundo);
     q.grade = m_prefs.grade;
     q.zoom = m_zoom;
-    q.deslocamento = m_deslocamento;
+    // A vista se pinta no pixel inteiro do dispositivo mais perto (a menos de meio
+    // pixel da conta exata): uma panorâmica qualquer vira translação de pixels
+    // inteiros, e as camadas se deslocam em vez de se repintar.
+    const qreal dpr = devicePixelRatioF();
+    q.deslocamento = QPointF(std::round(m_deslocamento.x() * dpr), std::round(m_deslocamento.y() * dpr)) / dpr;
     q.tamanho = size();
     q.dpr = devicePixelRatioF();
     q.tempo = double(m_relogioParado >= 0 ? m_relogioParado : m_relogioAnimacao.elapsed());
     q.fonte = font();
     q.conteudo = retanguloDoConteudo();
+    q.ancora = InstantaneoMapa::ancoraDe(q.zoom, q.deslocamento, q.tamanho, q.dpr);
     return q;
+}
+
+TelaMapa::ChaveCamadas TelaMapa::chaveDasCamadas(const InstantaneoMapa& q) const
+{
+    ChaveCamadas chave;
+    chave.versao = m_versao;
+    chave.zoom = m_zoom;
+    chave.deslocamento = q.deslocamento;
+    chave.tamanho = size();
+    chave.escala = q.dpr;
+    chave.separadas = m_prefs.animacao && m_cena && m_cena->algumAnimando;
+    return chave;
+}
+
+bool TelaMapa::repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave)
+{
+    // Só o estado ao vivo mudou desde as camadas (mesma vista, mesma separação):
+    // repintam-se os ladrilhos do que mudou, quando são menos que meia tela.
+    ChaveCamadas antes = m_chaveCamadas;
+    antes.versao = chave.versao;
+    if (m_sujo.desde == ~quint64(0) || m_sujo.desde != m_chaveCamadas.versao || !(antes == chave))
+        return false;
+    const QVector<QRect> areas = PintorMapa::ladrilhosDasAreas(q, m_sujo.mundo);
+    qint64 soma = 0;
+    for (const QRect& r : areas)
+        soma += qint64(r.width()) * r.height();
+    if (2 * soma > qint64(width()) * height())
+        return false;
+    m_pintor.pintarCamadas(q, m_camadas, chave.separadas, nullptr, &areas);
+    return true;
+}
+
+bool TelaMapa::deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& chave)
+{
+    // Panorâmica de pixels inteiros, em escala inteira, sem nada mais mudado e com a
+    // mesma âncora: as camadas se transladam e só o que entra na tela se pinta.
+    const ChaveCamadas& antes = m_chaveCamadas;
+    if (antes.versao != chave.versao || antes.zoom != chave.zoom || antes.tamanho != chave.tamanho
+        || antes.escala != chave.escala || antes.separadas != chave.separadas
+        || antes.deslocamento == chave.deslocamento || q.dpr != std::round(q.dpr) || q.dpr < 1)
+        return false;
+    // Abaixo do zoom 1 um enlace longo em pedaços que cruza a borda de cima saiu
+    // diferente da pintura nova (teste da panorâmica em zoom 0,5): aí tudo se repinta.
+    if (chave.zoom < 1)
+        return false;
+    const QRectF ancora = InstantaneoMapa::ancoraDe(antes.zoom, antes.deslocamento, antes.tamanho, antes.escala);
+    if (!mesmoRetangulo(ancora, q.ancora))
+        return false;
+    const QPointF d = chave.deslocamento - antes.deslocamento;
+    const int dx = int(std::lround(d.x())), dy = int(std::lround(d.y()));
+    if (std::abs(d.x() - dx) > 1e-6 || std::abs(d.y() - dy) > 1e-6)
+        return false;
+    const int w = width(), h = height();
+    // Entrando mais que meia tela, a pintura inteira não sai mais cara.
+    if (2 * (qint64(std::abs(dx)) * h + qint64(std::abs(dy)) * w) > qint64(w) * h)
+        return false;
+    const int k = int(q.dpr);
+    deslocarImagem(m_camadas.fundo, dx * k, dy * k);
+    if (chave.separadas)
+        deslocarImagem(m_camadas.nos, dx * k, dy * k);
+    QVector<QRect> areas;
+    if (dx > 0)
+        areas.append(QRect(0, 0, dx, h));
+    else if (dx < 0)
+        areas.append(QRect(w + dx, 0, -dx, h));
+    const int x0 = std::max(dx, 0), largura = w - std::abs(dx);
+    if (dy > 0)
+        areas.append(QRect(x0, 0, largura, dy));
+    else if (dy < 0)
+        areas.append(QRect(x0, h + dy, largura, -dy));
+    m_pintor.pintarCamadas(q, m_camadas, chave.separadas, nullptr, &areas);
+    return true;
 }
 
 void TelaMapa::pintarFundo(QPainter* p) const
@@ -163,7 +280,7 @@ void TelaMapa::descartarCamadasDoArrasto()
     m_chaveCamadas = ChaveCamadas();
 }
 
-void TelaMapa::paintEvent(QPaintEvent*)
+void TelaMapa::paintEvent(QPaintEvent* evento)
 {
     const bool arrastando = arrastandoNos();
     if (!arrastando)
@@ -172,14 +289,9 @@ void TelaMapa::paintEvent(QPaintEvent*)
     garantirCena();
     InstantaneoMapa q = instantaneo();
     const QRectF visivel = q.visivel();
-    const bool separadas = m_prefs.animacao && m_cena->algumAnimando;
-    ChaveCamadas chave;
-    chave.versao = m_versao;
-    chave.zoom = m_zoom;
-    chave.deslocamento = m_deslocamento;
-    chave.tamanho = size();
-    chave.escala = q.dpr;
-    chave.separadas = separadas;
+    const ChaveCamadas chave = chaveDasCamadas(q);
+    const bool separadas = chave.separadas;
+    bool reduzido = false;
     if (arrastando) {
         ChaveCamadas vista = chave;
         vista.versao = 0;
@@ -201,15 +313,30 @@ void TelaMapa::paintEvent(QPaintEvent*)
             }
             montarCamadasDoArrasto(q, separadas, vista);
         }
+    } else if (m_timerNitidez.isActive() && !(chave == m_chaveCamadas)) {
+        // A roda girando: as camadas ficam como estão, o quadro sai com detalhe reduzido.
+        m_pintor.pintarReduzido(q, m_camadas);
+        reduzido = true;
     } else if (!(chave == m_chaveCamadas)) {
-        m_pintor.pintarCamadas(q, m_camadas, separadas);
+        if (!deslocarCamadas(q, chave) && !repintarSoOSujo(q, chave))
+            m_pintor.pintarCamadas(q, m_camadas, separadas);
         m_chaveCamadas = chave;
+        m_sujo = EstadoSujo();
     }
 
     QPainter p(this);
     PintorMapa::prepararPintor(p);
-    if (separadas && !arrastando) {
-        m_pintor.pintarQuadroAnimado(q, m_camadas);
+    if (reduzido) {
+        p.drawImage(QPointF(0, 0), m_camadas.reduzido);
+    } else if (separadas && !arrastando) {
+        // O tique pede só os ladrilhos do que se move: o quadro se compõe só neles.
+        const QRegion regiao = evento ? evento->region() : QRegion();
+        if (!regiao.isEmpty() && !(regiao.rectCount() == 1 && regiao.boundingRect().contains(rect()))) {
+            const QVector<QRect> so(regiao.begin(), regiao.end());
+            m_pintor.pintarQuadroAnimado(q, m_camadas, &so);
+        } else {
+            m_pintor.pintarQuadroAnimado(q, m_camadas);
+        }
         p.drawImage(QPointF(0, 0), m_camadas.quadro);
     } else {
         p.drawImage(QPointF(0, 0), m_camadas.fundo);
@@ -217,7 +344,7 @@ void TelaMapa::paintEvent(QPaintEvent*)
             p.drawImage(QPointF(0, 0), m_camadas.enlaces);
     }
     p.save();
-    p.translate(m_deslocamento);
+    p.translate(q.deslocamento);
     p.scale(m_zoom, m_zoom);
     const Mapa& m = mapaMostrado();
     if (arrastando) {
@@ -240,7 +367,7 @@ void TelaMapa::paintEvent(QPaintEvent*)
         p.restore();
         p.drawImage(QPointF(0, 0), m_camadas.nos);
         p.save();
-        p.translate(m_deslocamento);
+        p.translate(q.deslocamento);
         p.scale(m_zoom, m_zoom);
         const QRectF alcanceNos = visivel.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo);
         for (const No* no : std::as_const(m_arrasto.nos))
@@ -281,8 +408,34 @@ void TelaMapa::avancarAnimacao()
     if (!isVisible())
         return;
     garantirCena();
-    if (m_cena->temTipoAnimado)
+    if (!m_cena->temTipoAnimado)
+        return;
+    // Camadas por refazer (vista, estado ou arrasto): o quadro inteiro.
+    const InstantaneoMapa q = instantaneo();
+    const ChaveCamadas chave = chaveDasCamadas(q);
+    if (arrastandoNos() || !(chave == m_chaveCamadas)) {
         update();
+        return;
+    }
+    // Senão só os ladrilhos dos enlaces que se movem na tela; sem nenhum, nada.
+    if (!(m_tique.chave == chave)) {
+        QVector<int> enlaces = m_camadas.animadosVisiveis;
+        if (!chave.separadas) {
+            // Nada se move, mas a vista tem um tipo animado: o tique repinta o lugar
+            // dele (a mesma imagem), como sempre fez.
+            const QRectF visivel = q.visivel();
+            enlaces.clear();
+            for (int i = 0; i < m_cena->enlaces.size() && enlaces.isEmpty(); ++i)
+                if (m_cena->enlaces.at(i).tipoAnimado && m_cena->enlaces.at(i).caixa.intersects(visivel))
+                    enlaces.append(i);
+        }
+        QRegion regiao;
+        const QVector<QRect> areas = PintorMapa::ladrilhosDosEnlaces(q, enlaces);
+        regiao.setRects(areas.constData(), int(areas.size()));
+        m_tique = {chave, regiao};
+    }
+    if (!m_tique.regiao.isEmpty())
+        update(m_tique.regiao);
 }
 
 } // namespace kr

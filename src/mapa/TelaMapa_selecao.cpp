@@ -432,6 +432,8 @@ void TelaMapa::wheelEvent(QWheelEvent* evento)
     const Vista v = zoomEmTorno(Vista{m_zoom, m_deslocamento}, evento->position(), z1);
     m_zoom = v.zoom;
     m_deslocamento = v.deslocamento;
+    // Enquanto a roda gira, o detalhe reduzido; parada, a pintura inteira.
+    m_timerNitidez.start();
     update();
     agendarSalvarVista();
 }

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtTest>
@@ -54,6 +55,80 @@ public:
     }
 };
 
+// Junta as regiões das pinturas da tela: o que o tique pediu para repintar.
+class RegiaoPintada : public QObject
+{
+public:
+    QRegion regiao;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            regiao += static_cast<QPaintEvent*>(e)->region();
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// Uma grade de cartões com nome, endereço e figura, enlaces de todos os tipos entre
+// vizinhos (alguns monitorados), um enlace longo que sai da tela e nós fora dela.
+Mapa mapaDenso()
+{
+    Mapa m;
+    const char* figuras[] = {"roteador.svg", "torre.svg", "", "servidor.svg", "switch.svg", "olt.svg"};
+    const int colunas = 6, linhas = 4;
+    for (int i = 0; i < colunas * linhas; ++i) {
+        No n = liso(QString::number(i + 1), 0, 10 + 150 * (i % colunas), 15 + 120 * (i / colunas));
+        n.nome = QStringLiteral("Concentrador %1 centro").arg(i + 1);
+        n.endereco = QStringLiteral("10.0.0.%1").arg(i + 1);
+        n.imagem = QString::fromLatin1(figuras[i % 6]);
+        m.nos.append(n);
+    }
+    m.nos.append(liso(QStringLiteral("longe"), 0, 3000, 2100));
+    m.nos.append(liso(QStringLiteral("fora"), 0, 1900, -400));
+    const char* tipos[] = {"CABO", "WIFI", "FIBRA", "VPN", "PTP", "ETH", "CABO_100M", "TRUNK", "PTMP", "FIBRA"};
+    int codigo = 0;
+    const auto ligar = [&](const QString& a, const QString& b) {
+        ++codigo;
+        Enlace e = enlace(codigo, a, b, QString::fromLatin1(tipos[codigo % 10]));
+        e.monitorar = codigo % 4 == 0;
+        m.enlaces.append(e);
+    };
+    for (int i = 0; i < colunas * linhas; ++i) {
+        if (i % colunas + 1 < colunas && i % 3 != 1)
+            ligar(QString::number(i + 1), QString::number(i + 2));
+        if (i + colunas < colunas * linhas && i % 2 == 0)
+            ligar(QString::number(i + 1), QString::number(i + 1 + colunas));
+    }
+    ligar(QStringLiteral("1"), QStringLiteral("longe"));
+    ligar(QStringLiteral("longe"), QStringLiteral("fora"));
+    return m;
+}
+
+// Pixels diferentes entre duas imagens (vazio quando iguais).
+QString diferencas(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("tamanhos diferentes");
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int diferentes = 0, pior = 0;
+    QPoint primeiro;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            const int dif =
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            if (dif > 0 && diferentes++ == 0)
+                primeiro = QPoint(i, j);
+            pior = std::max(pior, dif);
+        }
+    if (diferentes == 0)
+        return QString();
+    return QStringLiteral("%1 pixels diferentes, pior %2, o primeiro em (%3, %4)")
+        .arg(diferentes)
+        .arg(pior)
+        .arg(primeiro.x())
+        .arg(primeiro.y());
+}
+
 // Uma tela 600 × 400 em zoom 1, com o mundo a partir de (0, 0) no canto.
 struct Cena {
     TelaMapa tela;
@@ -99,6 +174,15 @@ private Q_SLOTS:
     void quadroEmFaixasIgualAoDeUmaFaixa();
     void consultaIgualATelaNova_data();
     void consultaIgualATelaNova();
+    void tiqueRepintaSoOQueSeMove_data();
+    void tiqueRepintaSoOQueSeMove();
+    void tiqueSemEnlaceAnimadoNaTelaNaoPinta();
+    void consultaRepintaSoOQueMudou_data();
+    void consultaRepintaSoOQueMudou();
+    void panoramicaIgualATelaNova_data();
+    void panoramicaIgualATelaNova();
+    void rodaNitidaQuandoPara_data();
+    void rodaNitidaQuandoPara();
 };
 
 void TesteDesenhoMapa::corDeEstadoNoCentro_data()
@@ -670,6 +754,272 @@ void TesteDesenhoMapa::consultaIgualATelaNova()
     const QImage direto = nova.imagem();
     QCOMPARE(depois.size(), direto.size());
     QVERIFY(depois == direto);
+}
+
+void TesteDesenhoMapa::tiqueRepintaSoOQueSeMove_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("centro");
+    QTest::addColumn<int>("faixas");
+    QTest::newRow("zoom 1") << 1.0 << QPointF(380, 230) << 0;
+    QTest::newRow("zoom 1, uma faixa") << 1.0 << QPointF(410, 260) << 1;
+    QTest::newRow("zoom 0,5") << 0.5 << QPointF(600, 300) << 0;
+    QTest::newRow("zoom 2, deslocamento quebrado") << 2.0 << QPointF(317.3, 201.7) << 0;
+}
+
+void TesteDesenhoMapa::tiqueRepintaSoOQueSeMove()
+{
+    // O tique pede só os ladrilhos dos enlaces que se movem, e só neles o quadro se
+    // compõe de novo: a tela depois do tique tem de sair igual à de uma tela nova
+    // pintada inteira no instante novo.
+    QFETCH(double, zoom);
+    QFETCH(QPointF, centro);
+    QFETCH(int, faixas);
+    const Mapa m = mapaDenso();
+    const auto preparar = [&](Cena& c, qint64 instante) {
+        PrefsMapa p;
+        p.animacao = true;
+        p.grade = true;
+        p.intensidade = 100;
+        c.tela.definirIntervaloAnimacao(1000000); // o tique vem só da chamada direta
+        c.tela.definirPrefs(p);
+        c.tela.centrarEm(centro, zoom);
+        c.tela.pararRelogioDaAnimacao(instante);
+    };
+    PinturaEmFaixas::definirFaixas(faixas);
+    Cena c(m);
+    preparar(c, 300);
+    RegiaoPintada pintada;
+    c.tela.installEventFilter(&pintada);
+    c.tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.tela));
+    QCoreApplication::processEvents();
+    QImage tela(c.tela.size(), QImage::Format_ARGB32_Premultiplied);
+    c.tela.render(&tela);
+
+    c.tela.pararRelogioDaAnimacao(950);
+    pintada.regiao = QRegion();
+    c.tela.avancarAnimacao();
+    QTRY_VERIFY(!pintada.regiao.isEmpty());
+    const QRegion regiao = pintada.regiao;
+    QVERIFY2(regiao != QRegion(c.tela.rect()), "o tique pediu a tela inteira");
+    c.tela.render(&tela, regiao.boundingRect().topLeft(), regiao);
+
+    Cena nova(m);
+    preparar(nova, 950);
+    QImage direto(nova.tela.size(), QImage::Format_ARGB32_Premultiplied);
+    nova.tela.render(&direto);
+    PinturaEmFaixas::definirFaixas(0);
+    const QString dif = diferencas(tela, direto);
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+}
+
+void TesteDesenhoMapa::tiqueSemEnlaceAnimadoNaTelaNaoPinta()
+{
+    // A vista tem uma FIBRA, mas longe da tela: o tique não pede pintura nenhuma;
+    // trazida a FIBRA para a tela, ele volta a pedir.
+    Mapa m;
+    m.nos = {liso(QStringLiteral("1"), 0, 50, 100), liso(QStringLiteral("2"), 0, 400, 100),
+             liso(QStringLiteral("3"), 0, 4000, 3000), liso(QStringLiteral("4"), 0, 4400, 3000)};
+    m.enlaces = {enlace(1, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("WIFI")),
+                 enlace(2, QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("FIBRA"))};
+    Cena c(m);
+    c.tela.definirIntervaloAnimacao(1000000);
+    PrefsMapa p;
+    p.animacao = true;
+    c.tela.definirPrefs(p);
+    c.tela.centrarEm(QPointF(300, 200), 1);
+    ContaPinturas conta;
+    c.tela.installEventFilter(&conta);
+    c.tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.tela));
+    QCoreApplication::processEvents();
+    c.tela.avancarAnimacao(); // o primeiro tique acha as camadas da vista
+    QCoreApplication::processEvents();
+    conta.pinturas = 0;
+    for (int i = 0; i < 3; ++i) {
+        c.tela.avancarAnimacao();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(conta.pinturas, 0);
+
+    c.tela.centrarEm(QPointF(4200, 3000), 1);
+    QCoreApplication::processEvents();
+    conta.pinturas = 0;
+    c.tela.avancarAnimacao();
+    QTRY_VERIFY(conta.pinturas > 0);
+}
+
+void TesteDesenhoMapa::consultaRepintaSoOQueMudou_data()
+{
+    QTest::addColumn<bool>("animacao");
+    QTest::addColumn<bool>("porDados");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("parada, zoom 1") << false << false << 1.0;
+    QTest::newRow("animada, zoom 1") << true << false << 1.0;
+    QTest::newRow("pelo tráfego, zoom 0,7") << true << true << 0.7;
+    QTest::newRow("pelo tráfego, zoom 1,5") << true << true << 1.5;
+}
+
+void TesteDesenhoMapa::consultaRepintaSoOQueMudou()
+{
+    // Uma consulta que muda poucos dispositivos e enlaces repinta só os ladrilhos
+    // deles nas camadas guardadas; pelo tráfego, um enlace passa a se mover e outro
+    // para. O quadro tem de sair como o de uma tela nova com o estado novo.
+    QFETCH(bool, animacao);
+    QFETCH(bool, porDados);
+    QFETCH(double, zoom);
+    const Mapa m = mapaDenso();
+    const auto estados = [&](bool segundo) {
+        QHash<QString, Estado> porNo;
+        for (const No& n : m.nos) {
+            Estado s;
+            const int k = n.chave.toInt();
+            s.status = k % 5 == 0 ? QStringLiteral("offline") : QStringLiteral("online");
+            if (segundo && (k == 8 || k == 15))
+                s.status = s.status == QLatin1String("online") ? QStringLiteral("offline") : QStringLiteral("online");
+            s.latencia = k + (segundo && k == 3 ? 40 : 0);
+            s.cpu = 30;
+            porNo.insert(n.chave, s);
+        }
+        QHash<int, Enlace> porEnlace;
+        for (const Enlace& e : m.enlaces) {
+            Enlace t;
+            t.entrada_bps = 1e5;
+            t.saida_bps = 1e5;
+            if (e.codigo == 4)
+                t.entrada_bps = segundo ? 9e8 : 1e5; // passa do limiar
+            if (e.codigo == 8)
+                t.saida_bps = segundo ? 1e5 : 7e8; // volta para baixo dele
+            porEnlace.insert(e.codigo, t);
+        }
+        return qMakePair(porNo, porEnlace);
+    };
+    const auto preparar = [&](Cena& c) {
+        PrefsMapa p;
+        p.animacao = animacao;
+        p.por_dados = porDados;
+        p.limiar = 1000000;
+        p.grade = true;
+        c.tela.definirPrefs(p);
+        c.tela.definirMinimapaVisivel(true);
+        c.tela.centrarEm(QPointF(420, 240), zoom);
+        c.tela.pararRelogioDaAnimacao(610);
+    };
+    const auto primeiro = estados(false);
+    const auto segundo = estados(true);
+    Cena antiga(m);
+    preparar(antiga);
+    antiga.tela.definirEstados(primeiro.first, primeiro.second);
+    antiga.imagem();
+    antiga.tela.definirEstados(segundo.first, segundo.second);
+    const QImage depois = antiga.imagem();
+    Cena nova(m);
+    preparar(nova);
+    nova.tela.definirEstados(segundo.first, segundo.second);
+    const QImage direto = nova.imagem();
+    const QString dif = diferencas(depois, direto);
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+}
+
+void TesteDesenhoMapa::panoramicaIgualATelaNova_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("passo"); // pixels da tela por quadro
+    QTest::addColumn<int>("quadros");
+    QTest::addColumn<bool>("animacao");
+    QTest::newRow("4 px para a direita, parada") << 1.0 << QPointF(4, 0) << 3 << false;
+    QTest::newRow("4 px para a direita, animada") << 1.0 << QPointF(4, 0) << 3 << true;
+    QTest::newRow("40 px na diagonal, animada") << 1.0 << QPointF(-40, 24) << 3 << true;
+    QTest::newRow("zoom 0,5, para cima") << 0.5 << QPointF(0, -30) << 4 << true;
+    QTest::newRow("zoom 0,5, para cima, parada") << 0.5 << QPointF(0, -30) << 4 << false;
+    QTest::newRow("zoom 2, para baixo e para a esquerda") << 2.0 << QPointF(-6, 10) << 3 << false;
+    QTest::newRow("passos que cruzam a âncora") << 1.0 << QPointF(150, -90) << 5 << true;
+    QTest::newRow("terço de pixel: a vista no pixel inteiro") << 1.0 << QPointF(4, 4.0 / 3) << 3 << true;
+}
+
+void TesteDesenhoMapa::panoramicaIgualATelaNova()
+{
+    // Na panorâmica de pixels inteiros as camadas se transladam e só o que entra se
+    // pinta: cada quadro tem de sair igual ao de uma tela nova na mesma vista.
+    QFETCH(double, zoom);
+    QFETCH(QPointF, passo);
+    QFETCH(int, quadros);
+    QFETCH(bool, animacao);
+    const Mapa m = mapaDenso();
+    const auto preparar = [&](Cena& c, const QPointF& centro) {
+        PrefsMapa p;
+        p.animacao = animacao;
+        p.grade = true;
+        p.intensidade = 100;
+        c.tela.definirPrefs(p);
+        c.tela.definirMinimapaVisivel(true);
+        c.tela.pararRelogioDaAnimacao(820);
+        c.tela.centrarEm(centro, zoom);
+    };
+    QPointF centro(400, 250);
+    Cena c(m);
+    preparar(c, centro);
+    c.imagem();
+    for (int i = 0; i < quadros; ++i) {
+        centro -= passo / zoom;
+        c.tela.centrarEm(centro, zoom);
+        const QImage depois = c.imagem();
+        Cena nova(m);
+        preparar(nova, centro);
+        const QString dif = diferencas(depois, nova.imagem());
+        QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(i + 1).arg(dif)));
+    }
+}
+
+void TesteDesenhoMapa::rodaNitidaQuandoPara_data()
+{
+    QTest::addColumn<int>("passos"); // da roda, positivos aproximam
+    QTest::addColumn<QPoint>("ponteiro");
+    QTest::addColumn<bool>("animacao");
+    QTest::newRow("aproxima três passos, parada") << 3 << QPoint(123, 77) << false;
+    QTest::newRow("afasta cinco passos, animada") << -5 << QPoint(480, 300) << true;
+    QTest::newRow("aproxima um passo, animada") << 1 << QPoint(300, 200) << true;
+}
+
+void TesteDesenhoMapa::rodaNitidaQuandoPara()
+{
+    // Enquanto a roda gira o quadro sai com detalhe reduzido; quando ela para, o
+    // quadro nítido tem de sair igual ao de uma tela nova na mesma vista.
+    QFETCH(int, passos);
+    QFETCH(QPoint, ponteiro);
+    QFETCH(bool, animacao);
+    const Mapa m = mapaDenso();
+    const auto preparar = [&](Cena& c) {
+        PrefsMapa p;
+        p.animacao = animacao;
+        p.grade = true;
+        p.intensidade = 100;
+        c.tela.definirPrefs(p);
+        c.tela.definirIntervaloNitidez(20);
+        c.tela.pararRelogioDaAnimacao(430);
+    };
+    Cena c(m);
+    preparar(c);
+    const QImage antes = c.imagem();
+    for (int i = 0; i < std::abs(passos); ++i) {
+        QWheelEvent roda(QPointF(ponteiro), c.tela.mapToGlobal(QPointF(ponteiro)), QPoint(),
+                         QPoint(0, passos > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&c.tela, &roda);
+    }
+    QVERIFY(c.tela.nitidezReduzida());
+    const QImage girando = c.imagem();
+    QTRY_VERIFY(!c.tela.nitidezReduzida());
+    const QImage parada = c.imagem();
+    QVERIFY(girando != parada);
+
+    Cena nova(m);
+    preparar(nova);
+    const QPointF centro = c.tela.paraMundo(QPointF(c.tela.width(), c.tela.height()) / 2);
+    nova.tela.centrarEm(centro, c.tela.zoom());
+    const QString dif = diferencas(parada, nova.imagem());
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+    QVERIFY(parada != antes);
 }
 
 QTEST_MAIN(TesteDesenhoMapa)
