@@ -59,7 +59,8 @@ QJsonObject catalogos()
         enlaces.append(s(t)); // texto solto: rótulo e valor iguais
     return {
         {s("tipos_enlace"), enlaces},
-        {s("formas_objeto"), pares({{"Retângulo", "RETANGULO"}, {"Elipse", "ELIPSE"}, {"Nuvem", "NUVEM"},
+        {s("formas_objeto"), pares({{"Retângulo", "RETANGULO"}, {"Quadrado", "QUADRADO"}, {"Círculo", "CIRCULO"},
+                                    {"Elipse", "ELIPSE"}, {"Nuvem", "NUVEM"},
                                     {"Texto", "TEXTO"}})},
         {s("tipos_dispositivo"), tiposDispositivo},
         {s("metodos_riruradorovir"), pares({{"SNMP", "SNMP"}, {"SSH", "SSH"}, {"API RouterOS", "ROUTEROS"},
