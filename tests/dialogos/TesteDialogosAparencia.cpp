@@ -21,8 +21,6 @@
 
 using namespace kr;
 
-Q_DECLARE_METATYPE(QJsonObject)
-
 namespace {
 
 No dispositivoSemTamanho()
@@ -136,7 +134,7 @@ void TesteDialogosAparencia::tamanhoPorBarra()
 
 void TesteDialogosAparencia::posicaoDaBarraVoltaAoMesmoLugar()
 {
-    for (const QString forma : {QStringLiteral("CARTAO"), QStringLiteral("RETANGULO"), QStringLiteral("QUADRADO")}) {
+    for (const QString& forma : {QStringLiteral("CARTAO"), QStringLiteral("RETANGULO"), QStringLiteral("QUADRADO")}) {
         for (int p = 0; p <= 100; ++p) {
             No n = forma == QLatin1String("CARTAO") ? dispositivoSemTamanho() : objetoSemTamanho(forma);
             n.larg = DialogoAparenciaNo::tamanhoPorBarra(forma, p).width();
@@ -179,29 +177,18 @@ void TesteDialogosAparencia::corpoDoNoSemMexer_data()
     QTest::addColumn<QJsonObject>("corpo");
     QTest::newRow("dispositivo: medidas em texto")
         << dispositivoSemTamanho() << 13 << "/dispositivo_aparencia_salvar.php"
-        << QJsonObject{{"codigo", 3},
-                       {"cor", ""},
-                       {"larg", "152"},
-                       {"alt", "55"},
-                       {"imagem", "switch.svg"},
-                       {"imagem_pos", "ESQ"},
-                       {"imagem_escala", 100},
-                       {"so_imagem", "0"}};
+        << json(R"({"codigo": 3, "cor": "", "larg": "152", "alt": "55", "imagem": "switch.svg",
+                    "imagem_pos": "ESQ", "imagem_escala": 100, "so_imagem": "0"})");
     QTest::newRow("objeto retângulo: números")
         << objetoSemTamanho(QStringLiteral("RETANGULO")) << 18 << "/objeto_salvar.php"
-        << QJsonObject{{"codigo", 1},          {"nome", "Limite do CPD"},
-                       {"forma", "RETANGULO"}, {"cor", "#64748b"},
-                       {"larg", 128},          {"alt", 82},
-                       {"imagem", ""},         {"imagem_pos", "ESQ"},
-                       {"imagem_escala", 100}, {"so_imagem", "0"},
-                       {"exibir_nome", true}};
-    QTest::newRow("objeto quadrado") << objetoSemTamanho(QStringLiteral("QUADRADO")) << 18 << "/objeto_salvar.php"
-                                     << QJsonObject{{"codigo", 1},          {"nome", "Limite do CPD"},
-                                                    {"forma", "QUADRADO"},  {"cor", "#64748b"},
-                                                    {"larg", 128},          {"alt", 128},
-                                                    {"imagem", ""},         {"imagem_pos", "ESQ"},
-                                                    {"imagem_escala", 100}, {"so_imagem", "0"},
-                                                    {"exibir_nome", true}};
+        << json(R"({"codigo": 1, "nome": "Limite do CPD", "forma": "RETANGULO", "cor": "#64748b", "larg": 128,
+                    "alt": 82, "imagem": "", "imagem_pos": "ESQ", "imagem_escala": 100, "so_imagem": "0",
+                    "exibir_nome": true})");
+    QTest::newRow("objeto quadrado")
+        << objetoSemTamanho(QStringLiteral("QUADRADO")) << 18 << "/objeto_salvar.php"
+        << json(R"({"codigo": 1, "nome": "Limite do CPD", "forma": "QUADRADO", "cor": "#64748b", "larg": 128,
+                    "alt": 128, "imagem": "", "imagem_pos": "ESQ", "imagem_escala": 100, "so_imagem": "0",
+                    "exibir_nome": true})");
 }
 
 void TesteDialogosAparencia::corpoDoNoSemMexer()
@@ -219,9 +206,9 @@ void TesteDialogosAparencia::corpoDoNoSemMexer()
     const QJsonObject enviado = ultimoCorpo(*m_sessao, caminho);
     QCOMPARE(enviado, corpo);
     // Os tipos contam: dispositivo leva medidas em texto, objeto em número.
-    QCOMPARE(enviado.value("larg").isString(), !no.objeto);
-    QCOMPARE(enviado.value("imagem_escala").isDouble(), true);
-    QCOMPARE(enviado.value("so_imagem").isString(), true);
+    QCOMPARE(enviado.value(QStringLiteral("larg")).isString(), !no.objeto);
+    QCOMPARE(enviado.value(QStringLiteral("imagem_escala")).isDouble(), true);
+    QCOMPARE(enviado.value(QStringLiteral("so_imagem")).isString(), true);
 }
 
 void TesteDialogosAparencia::nenhumaImagemDesligaSoImagem()
@@ -247,8 +234,8 @@ void TesteDialogosAparencia::nenhumaImagemDesligaSoImagem()
     d.botaoSalvar()->click();
     QVERIFY(gravou.wait(20000));
     const QJsonObject corpo = ultimoCorpo(*m_sessao, QStringLiteral("/dispositivo_aparencia_salvar.php"));
-    QCOMPARE(corpo.value("imagem"), QJsonValue(QString()));
-    QCOMPARE(corpo.value("so_imagem"), QJsonValue(QStringLiteral("0")));
+    QCOMPARE(corpo.value(QStringLiteral("imagem")), QJsonValue(QString()));
+    QCOMPARE(corpo.value(QStringLiteral("so_imagem")), QJsonValue(QStringLiteral("0")));
     // O mapa seguinte mostra a mudança.
     const Mapa depois = buscarMapaDemo(*m_sessao);
     QCOMPARE(depois.noPorChave(QStringLiteral("3"))->imagem, QString());
@@ -272,7 +259,7 @@ void TesteDialogosAparencia::objetoSemNomeRecusadoENomeAparado()
     QSignalSpy gravou(&d, &DialogoAparenciaNo::gravou);
     d.botaoSalvar()->click();
     QVERIFY(gravou.wait(20000));
-    QCOMPARE(ultimoCorpo(*m_sessao, QStringLiteral("/objeto_salvar.php")).value("nome").toString(),
+    QCOMPARE(ultimoCorpo(*m_sessao, QStringLiteral("/objeto_salvar.php")).value(QStringLiteral("nome")).toString(),
              QStringLiteral("Rack 1"));
     QCOMPARE(buscarMapaDemo(*m_sessao).noPorChave(QStringLiteral("o1"))->nome, QStringLiteral("Rack 1"));
 }
@@ -382,9 +369,8 @@ void TesteDialogosAparencia::redeSemTamanhoESemGlifo()
     d.botaoSalvar()->click();
     QCOMPARE(d.rotuloStatus()->text(), QStringLiteral("Salvando…"));
     QVERIFY(gravou.wait(20000));
-    QCOMPARE(
-        ultimoCorpo(*m_sessao, QStringLiteral("/app/rede_aparencia_salvar.php")),
-        (QJsonObject{{"codigo", 1}, {"nome", "Centro"}, {"cor", ""}, {"larg", 162}, {"alt", 101}, {"glifo", "HUB"}}));
+    QCOMPARE(ultimoCorpo(*m_sessao, QStringLiteral("/app/rede_aparencia_salvar.php")),
+             json(R"({"codigo": 1, "nome": "Centro", "cor": "", "larg": 162, "alt": 101, "glifo": "HUB"})"));
 }
 
 void TesteDialogosAparencia::redeSemNomeECorForaDoCatalogo()
@@ -403,8 +389,8 @@ void TesteDialogosAparencia::redeSemNomeECorForaDoCatalogo()
     d.botaoSalvar()->click();
     QVERIFY(gravou.wait(20000));
     const QJsonObject corpo = ultimoCorpo(*m_sessao, QStringLiteral("/app/rede_aparencia_salvar.php"));
-    QCOMPARE(corpo.value("cor").toString(), QStringLiteral("#123456"));
-    QCOMPARE(corpo.value("nome").toString(), QStringLiteral("Centro novo"));
+    QCOMPARE(corpo.value(QStringLiteral("cor")).toString(), QStringLiteral("#123456"));
+    QCOMPARE(corpo.value(QStringLiteral("nome")).toString(), QStringLiteral("Centro novo"));
 }
 
 void TesteDialogosAparencia::redeGravadaApareceNoMapa()
