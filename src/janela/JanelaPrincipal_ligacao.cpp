@@ -63,6 +63,8 @@ void JanelaPrincipal::abrirModalLigarRedes(const No& a, const No& b)
     dialogo->setObjectName(QStringLiteral("dialogoLigarRedes"));
     dialogo->setWindowTitle(tr("Ligar redes"));
     dialogo->setModal(true);
+    // Sem largura mínima a caixa do tipo fica espremida ao lado do rótulo.
+    dialogo->setMinimumWidth(420);
     dialogo->setStyleSheet(montarEstiloAplicacao(m_tema));
     QVBoxLayout* v = colunaDoModal(dialogo);
     QLabel* pontas = rotuloSimples(tr("%1  →  %2").arg(a.nome, b.nome), dialogo, QStringLiteral("suave"));
@@ -131,12 +133,13 @@ void JanelaPrincipal::abrirModalLigarRedes(const No& a, const No& b)
 void JanelaPrincipal::abrirModalLigarItens(const No& a, const No& b)
 {
     if (a.rede != b.rede) {
+        // O modo volta antes do aviso: o convite do Ligar não cobre a recusa.
+        if (m_telaMapa)
+            m_telaMapa->definirModoEdicao(TelaMapa::Ligar, QString());
         mostrarStatus(tr("“%1” e “%2” estão em redes diferentes — um enlace entre redes não aparece no mapa. Ligue "
                          "itens da mesma rede.")
                           .arg(a.nome, b.nome),
                       10000);
-        if (m_telaMapa)
-            m_telaMapa->definirModoEdicao(TelaMapa::Ligar, QString());
         return;
     }
     auto* dialogo = new DialogoEnlace(m_api, a, b, m_tema, this);

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -17,6 +19,7 @@
 #include "dialogos/DialogoAparenciaNo.h"
 #include "dialogos/DialogoAparenciaRede.h"
 #include "dialogos/EstiloDialogo.h"
+#include "mapa/DesenhoNo.h"
 #include "widgets/Tema.h"
 
 using namespace kr;
@@ -290,6 +293,7 @@ void TesteDialogosAparencia::cancelarDevolveAAparenciaGuardada()
         QSignalSpy previas(&d, &DialogoAparenciaRede::previa);
         d.campoNome()->setText(QStringLiteral("Outro"));
         d.botoesGlifo().last()->click();
+        d.show();
         d.close(); // o botão da barra de título é o mesmo que "Cancelar"
         const No ultima = previas.last().at(0).value<No>();
         QCOMPARE(ultima.nome, rede.nome);
@@ -359,11 +363,16 @@ void TesteDialogosAparencia::redeSemTamanhoESemGlifo()
             QCOMPARE(b->property("glifo").toString(), QStringLiteral("HUB"));
         }
     QCOMPARE(marcados, 1);
-    // "NENHUM" e "HUB" mostram o mesmo hexágono liso.
-    QCOMPARE(DialogoAparenciaRede::previaGlifo(QStringLiteral("NENHUM")).toImage(),
-             DialogoAparenciaRede::previaGlifo(QStringLiteral("HUB")).toImage());
-    QVERIFY(DialogoAparenciaRede::previaGlifo(QStringLiteral("TORRE")).toImage()
-            != DialogoAparenciaRede::previaGlifo(QStringLiteral("HUB")).toImage());
+    // "NENHUM" é o hexágono liso; um glifo que o desenho do mapa conhece aparece por cima.
+    QPixmap liso(64, 40);
+    liso.fill(Qt::transparent);
+    {
+        QPainter p(&liso);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(caminhoHexagonoRede(QRectF(1, 1, 62, 38)), QColor(QStringLiteral("#3b82f6")));
+    }
+    QCOMPARE(DialogoAparenciaRede::previaGlifo(QStringLiteral("NENHUM")).toImage(), liso.toImage());
+    QVERIFY(DialogoAparenciaRede::previaGlifo(QStringLiteral("GLOBO")).toImage() != liso.toImage());
 
     QSignalSpy gravou(&d, &DialogoAparenciaRede::gravou);
     d.botaoSalvar()->click();
@@ -399,7 +408,7 @@ void TesteDialogosAparencia::redeGravadaApareceNoMapa()
     d.barraTamanho()->setValue(50);
     d.amostras().at(1)->click();
     for (QToolButton* b : d.botoesGlifo())
-        if (b->property("glifo").toString() == QLatin1String("TORRE"))
+        if (b->property("glifo").toString() == QLatin1String("GLOBO"))
             b->click();
     QSignalSpy gravou(&d, &DialogoAparenciaRede::gravou);
     d.botaoSalvar()->click();
@@ -409,7 +418,7 @@ void TesteDialogosAparencia::redeGravadaApareceNoMapa()
     QVERIFY(it != m.redes.cend());
     QCOMPARE(it->larg, 280);
     QCOMPARE(it->alt, 175);
-    QCOMPARE(it->glifo, QStringLiteral("TORRE"));
+    QCOMPARE(it->glifo, QStringLiteral("GLOBO"));
     QCOMPARE(corComoTexto(it->cor), m_sessao->api().catalogos().cores_mapa.first());
 }
 

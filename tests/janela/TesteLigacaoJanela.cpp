@@ -96,6 +96,12 @@ private Q_SLOTS:
 private:
     std::unique_ptr<JanelaPrincipal> abrir(const QString& usuario);
     QString status() const { return m_janela->statusBar()->currentMessage(); }
+    // Pelo seletor da barra, como a pessoa faz: o mapa relido mantém a rede.
+    void mostrarRede(int codigo)
+    {
+        auto* seletor = m_janela->findChild<QComboBox*>(QStringLiteral("seletorRede"));
+        seletor->setCurrentIndex(seletor->findData(codigo));
+    }
 
     CofreMemoria m_cofre;
     std::unique_ptr<SessaoSimulada> m_sessao;
@@ -137,7 +143,8 @@ std::unique_ptr<JanelaPrincipal> TesteLigacaoJanela::abrir(const QString& usuari
     auto j = std::make_unique<JanelaPrincipal>(&m_sessao->api());
     if (!QTest::qWaitFor([&] { return !j->mapa().nos.isEmpty(); }, 20000))
         return nullptr;
-    QTest::qWaitFor([&] { return m_sessao->api().pedidosEmAndamento() == 0; }, 20000);
+    if (!QTest::qWaitFor([&] { return m_sessao->api().pedidosEmAndamento() == 0; }, 20000))
+        return nullptr;
     return j;
 }
 
@@ -219,7 +226,7 @@ void TesteLigacaoJanela::ligarItens()
     m_janela = abrir(QStringLiteral("editor"));
     QVERIFY(m_janela);
     TelaMapa* mapa = m_janela->telaMapa();
-    mapa->mostrarRede(1);
+    mostrarRede(1);
     const No a = *m_janela->mapa().noPorChave(QStringLiteral("2"));
     const No b = *m_janela->mapa().noPorChave(QStringLiteral("3"));
     const No outraRede = *m_janela->mapa().noPorChave(QStringLiteral("13"));
@@ -267,7 +274,7 @@ void TesteLigacaoJanela::pontaQueSai()
     QFETCH(QString, ponta);
     m_janela = abrir(QStringLiteral("editor"));
     QVERIFY(m_janela);
-    m_janela->telaMapa()->mostrarRede(1);
+    mostrarRede(1);
     auto it = std::find_if(m_janela->mapa().enlaces.cbegin(), m_janela->mapa().enlaces.cend(),
                            [enlace](const Enlace& e) { return e.codigo == enlace; });
     QVERIFY(it != m_janela->mapa().enlaces.cend());
@@ -298,7 +305,7 @@ void TesteLigacaoJanela::religarComErroENovaTentativa()
 {
     m_janela = abrir(QStringLiteral("editor"));
     QVERIFY(m_janela);
-    m_janela->telaMapa()->mostrarRede(1);
+    mostrarRede(1);
     Enlace e = *std::find_if(m_janela->mapa().enlaces.cbegin(), m_janela->mapa().enlaces.cend(),
                              [](const Enlace& x) { return x.codigo == 1; });
     m_janela->iniciarReligar(e, QStringLiteral("destino"));
@@ -372,11 +379,11 @@ void TesteLigacaoJanela::propriedadesCanceladasVoltamODesenho()
     m_janela = abrir(QStringLiteral("editor"));
     QVERIFY(m_janela);
     TelaMapa* mapa = m_janela->telaMapa();
-    mapa->mostrarRede(1);
+    mostrarRede(1);
     const No antes = *mapa->mapa().noPorChave(QStringLiteral("o1"));
     int largNaPrevia = 0;
     m_modais->responderDialogo([&](QDialog* d) {
-        d->findChildren<QSlider*>().first()->setValue(90);
+        d->findChild<QSlider*>(QStringLiteral("barraTamanho"))->setValue(90);
         largNaPrevia = mapa->mapa().noPorChave(QStringLiteral("o1"))->larg;
         d->reject();
     });
@@ -397,7 +404,7 @@ void TesteLigacaoJanela::propriedadesCanceladasVoltamODesenho()
     });
     m_janela->abrirPropriedadesRede(r);
     QCOMPARE(titulo, QStringLiteral("Propriedades — Bairro Norte"));
-    QCOMPARE(glifo, QStringLiteral("TORRE"));
+    QCOMPARE(glifo, QStringLiteral("WIFI"));
 }
 
 void TesteLigacaoJanela::propriedadesSalvasRelemOMapa()
@@ -407,7 +414,7 @@ void TesteLigacaoJanela::propriedadesSalvasRelemOMapa()
     const No disp = *m_janela->mapa().noPorChave(QStringLiteral("5"));
     const int mapasAntes = m_sessao->contar(QStringLiteral("/mapa.php"));
     m_modais->responderDialogo([](QDialog* d) {
-        d->findChildren<QSlider*>().first()->setValue(50);
+        d->findChild<QSlider*>(QStringLiteral("barraTamanho"))->setValue(50);
         botao(d, QStringLiteral("Salvar"))->click();
     });
     m_janela->abrirPropriedadesNo(disp);
@@ -420,7 +427,7 @@ void TesteLigacaoJanela::propriedadesDoEnlacePassamAoReligar()
 {
     m_janela = abrir(QStringLiteral("editor"));
     QVERIFY(m_janela);
-    m_janela->telaMapa()->mostrarRede(1);
+    mostrarRede(1);
     const Enlace e = *std::find_if(m_janela->mapa().enlaces.cbegin(), m_janela->mapa().enlaces.cend(),
                                    [](const Enlace& x) { return x.codigo == 1; });
     bool fechadoAntes = false;
