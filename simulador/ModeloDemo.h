@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QRandomGenerator>
 #include <QString>
 #include <QTimer>
@@ -117,6 +118,12 @@ public:
     Resultado salvarAparenciaDispositivo(const QJsonObject& corpo);
     Resultado salvarAparenciaEnlace(const QJsonObject& corpo);
     Resultado religarEnlace(const QJsonObject& corpo);
+    Resultado salvarAparenciaRede(const QJsonObject& corpo);
+    // Quem pode alterar o nó de chave `chave` ("12" dispositivo, "o7" objeto)
+    // sem o direito de editar o mapa: quem o cadastrou.
+    bool ehDonoDoNo(const QString& chave, const ContaSimulada& conta) const;
+    // As duas pontas de um enlace (vazias quando ele não existe).
+    QPair<QString, QString> pontasDoEnlace(int codigo) const;
     Resultado excluirEnlace(const QJsonObject& corpo);
     // O que a exclusão de um dispositivo apaga: amostras de métrica, enlaces
     // que terminam nele e as amostras de consumo desses enlaces.

@@ -302,6 +302,54 @@ ModeloDemo::Resultado ModeloDemo::religarEnlace(const QJsonObject& c)
     return {200, {}, {{s("enlace"), QJsonObject{{s("codigo"), e->codigo}, {s("amostras_preservadas"), e->amostras}}}}};
 }
 
+ModeloDemo::Resultado ModeloDemo::salvarAparenciaRede(const QJsonObject& c)
+{
+    const int codigo = codigoDe(c);
+    Rede* r = nullptr;
+    for (Rede& x : m_redes)
+        if (x.codigo == codigo)
+            r = &x;
+    if (!r)
+        return falha(404, s("Rede não encontrada."));
+    QString nome = r->nome;
+    texto(c, "nome", &nome);
+    if (nome.isEmpty())
+        return falha(400, s("Informe o nome da rede."));
+    r->nome = nome.left(80);
+    texto(c, "cor", &r->cor);
+    texto(c, "glifo", &r->glifo);
+    int larg = r->larg, alt = r->alt;
+    inteiro(c, "larg", &larg);
+    inteiro(c, "alt", &alt);
+    r->larg = qBound(0, larg, 2000);
+    r->alt = qBound(0, alt, 2000);
+    return {};
+}
+
+bool ModeloDemo::ehDonoDoNo(const QString& chave, const ContaSimulada& conta) const
+{
+    if (chave.startsWith(QLatin1Char('o'))) {
+        const int id = chave.mid(1).toInt();
+        for (const Objeto& o : m_objetos)
+            if (o.id == id)
+                return o.dono == conta.codigo;
+        return false;
+    }
+    const int codigo = chave.toInt();
+    for (const Dispositivo& d : m_dispositivos)
+        if (d.codigo == codigo)
+            return d.dono == conta.codigo;
+    return false;
+}
+
+QPair<QString, QString> ModeloDemo::pontasDoEnlace(int codigo) const
+{
+    for (const Enlace& e : m_enlaces)
+        if (e.codigo == codigo)
+            return {e.origem, e.destino};
+    return {};
+}
+
 ModeloDemo::Resultado ModeloDemo::excluirEnlace(const QJsonObject& c)
 {
     const int codigo = codigoDe(c);

@@ -66,18 +66,7 @@ void registrarRotasDados(ServidorSimulado& srv, ModeloDemo& modelo)
     srv.registrar({QStringLiteral("POST"), QStringLiteral("/dispositivo_salvar.php"), true, {}, {}, [m](const Contexto& c) {
                        return responder(m->salvarDispositivo(c.requisicao.json(), *c.conta));
                    }});
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/objeto_salvar.php"), true, mapa, editar, [m](const Contexto& c) {
-                       return responder(m->salvarObjeto(c.requisicao.json(), *c.conta));
-                   }});
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/enlace_salvar.php"), true, mapa, editar,
-                   [m](const Contexto& c) { return responder(m->salvarEnlace(c.requisicao.json())); }});
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/dispositivo_aparencia_salvar.php"), true, mapa, editar, [m](const Contexto& c) {
-                       return responder(m->salvarAparenciaDispositivo(c.requisicao.json()));
-                   }});
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/enlace_aparencia_salvar.php"), true, mapa, editar,
-                   [m](const Contexto& c) { return responder(m->salvarAparenciaEnlace(c.requisicao.json())); }});
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/enlace_religar.php"), true, mapa, editar,
-                   [m](const Contexto& c) { return responder(m->religarEnlace(c.requisicao.json())); }});
+    // Objetos, aparências, enlaces e religar: RotasAparencia.cpp (direito por dono do nó).
     srv.registrar({QStringLiteral("POST"), QStringLiteral("/enlace_excluir.php"), true, mapa, editar,
                    [m](const Contexto& c) { return responder(m->excluirEnlace(c.requisicao.json())); }});
     srv.registrar({QStringLiteral("POST"), QStringLiteral("/prefs_mapa_salvar.php"), true, mapa, editar,

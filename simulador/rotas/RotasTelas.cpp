@@ -4,6 +4,7 @@
 #include "ModeloDemo.h"
 #include "RotasComunicacao.h"
 #include "RotasAdministracao.h"
+#include "RotasAparencia.h"
 #include "RotasDados.h"
 #include "RotasServidor.h"
 #include "RotasAgente.h"
@@ -16,6 +17,7 @@ namespace kr {
 void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
 {
     registrarRotasDados(servidor, modelo);
+    registrarRotasAparencia(servidor, modelo);
     registrarRotasCadastros(servidor, modelo);
     registrarRotasServidor(servidor, modelo);
     registrarRotasVigia(servidor, modelo);

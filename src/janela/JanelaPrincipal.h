@@ -43,7 +43,8 @@ class TelaAdministracao;
 // e sinais do cliente), _janelas.cpp (painel, fichas e consumo), _barraGlobal.cpp
 // (barra global, contadores e tema), _barraMapa.cpp (barra do mapa e seletor de
 // rede), _abaMapa.cpp (aba do mapa e tela cheia), _cadastros.cpp (abas dos
-// cadastros e janelas das salas) e _direitos.cpp (quem altera o quê no mapa).
+// cadastros e janelas das salas), _direitos.cpp (quem altera o quê no mapa),
+// _ligacao.cpp (ligar e religar) e _propriedades.cpp (aparência com prévia).
 class JanelaPrincipal : public QMainWindow
 {
     Q_OBJECT
@@ -81,6 +82,21 @@ public:
     QString motivoRecusaExclusao(const No& no) const;
     bool podeEditarEnlace(const Enlace& enlace) const;
 
+    // Ligar redes ou itens e religar a ponta de um enlace (JanelaPrincipal_ligacao.cpp).
+    void abrirModalLigarRedes(const No& a, const No& b);
+    void abrirModalLigarItens(const No& a, const No& b);
+    // Escolhe a ponta que sai (a dona da interface monitorada fica) e começa a religar.
+    void religarEnlaceDoMapa(const Enlace& enlace);
+    void iniciarReligar(const Enlace& enlace, const QString& pontaQueSai);
+    bool religando() const { return m_religando; }
+    const Enlace& enlaceEmReligacao() const { return m_enlaceEmReligacao; }
+    const QString& pontaQueSai() const { return m_pontaQueSai; }
+    const QString& nomeQueSai() const { return m_nomeQueSai; }
+
+    // Propriedades de nó, rede e enlace com prévia no mapa (JanelaPrincipal_propriedades.cpp).
+    void abrirPropriedadesNo(const No& no);
+    void abrirPropriedadesRede(const No& rede);
+
     void aplicarTemaPorNome(const QString& nome, bool salvarNaConta);
     TelaAdministracao* telaAdministracao() const { return m_telaAdministracao; }
     // "Configurações" atual com a aba interna cujo título começa com `titulo`.
@@ -109,6 +125,9 @@ public Q_SLOTS:
     void abrirSala(int codigo, const QString& nome);
     void abrirFicha(int codigo, const QString& nome);
     void abrirConsumo(const kr::Enlace& enlace);
+    // O clique no equipamento novo, no modo Religar.
+    void concluirReligar(kr::No novoDestino);
+    void abrirPropriedadesEnlace(kr::Enlace enlace);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -166,6 +185,10 @@ private:
     void aoMoverRede(int codigo, int x, int y);
     void aoFalharGravacaoDePosicao();
     void mostrarBarrasForaDaTelaCheia();
+    // Os dois itens clicados no modo Ligar: redes, itens com direito ou a recusa.
+    void aoPedirLigacao(const No& a, const No& b);
+    void aoAbrirNo(const No& no);
+    void aoAbrirEnlace(const Enlace& enlace);
 
     ClienteApi* m_api;
     Tema m_tema;
@@ -207,6 +230,14 @@ private:
     bool m_telaCheia = false;
     Qt::WindowStates m_estadoAntesDaTelaCheia;
     // Gravações de posição sem resposta ainda: uma falha delas busca o mapa de novo.
+
+    // Religar pendente: o enlace (cópia), a ponta que sai e o nome dela; o
+    // contexto da tentativa atual é trocado a cada clique.
+    bool m_religando = false;
+    Enlace m_enlaceEmReligacao;
+    QString m_pontaQueSai;
+    QString m_nomeQueSai;
+    QObject* m_guardaReligar = nullptr;
 
     Mapa m_mapa;
     QHash<QString, Estado> m_estados;

@@ -56,16 +56,10 @@ void JanelaPrincipal::montarAbaMapa()
     m_telaMapa->definirPodeEditarRedes(sessao.pode(QStringLiteral("redes"), QStringLiteral("editar")));
     m_telaMapa->definirContexto(QStringLiteral("%1|%2").arg(m_api->servidor(), QString::number(sessao.codigo)));
 
-    // Os objetos, os enlaces sem monitoramento, os menus de contexto e a
-    // exclusão pelo teclado chegam com a edição do mapa.
-    connect(m_telaMapa, &TelaMapa::noAberto, this, [this](const No& no) {
-        if (!no.objeto && !no.ehRede)
-            abrirFicha(no.codigo, no.nome);
-    });
-    connect(m_telaMapa, &TelaMapa::enlaceAberto, this, [this](const Enlace& enlace) {
-        if (!enlace.entreRedes && enlace.monitorar)
-            abrirConsumo(enlace);
-    });
+    connect(m_telaMapa, &TelaMapa::noAberto, this, &JanelaPrincipal::aoAbrirNo);
+    connect(m_telaMapa, &TelaMapa::enlaceAberto, this, &JanelaPrincipal::aoAbrirEnlace);
+    connect(m_telaMapa, &TelaMapa::ligacaoPedida, this, &JanelaPrincipal::aoPedirLigacao);
+    connect(m_telaMapa, &TelaMapa::religacaoPedida, this, &JanelaPrincipal::concluirReligar);
     connect(m_telaMapa, &TelaMapa::noMovido, this, &JanelaPrincipal::aoMoverNo);
     connect(m_telaMapa, &TelaMapa::redeMovida, this, &JanelaPrincipal::aoMoverRede);
     ligarAviso(m_telaMapa, 5000);
@@ -105,6 +99,26 @@ void JanelaPrincipal::montarAbaMapa()
         m_telaMapa->definirEstados(porNo, porEnlace);
     };
     registrarTela(tela);
+}
+
+void JanelaPrincipal::aoAbrirNo(const No& no)
+{
+    if (no.ehRede)
+        return;
+    if (!no.objeto)
+        abrirFicha(no.codigo, no.nome);
+    else if (m_api->sessao().pode(QStringLiteral("mapa"), QStringLiteral("editar")))
+        abrirPropriedadesNo(no);
+}
+
+void JanelaPrincipal::aoAbrirEnlace(const Enlace& enlace)
+{
+    if (enlace.entreRedes)
+        return;
+    if (enlace.monitorar)
+        abrirConsumo(enlace);
+    else
+        abrirPropriedadesEnlace(enlace);
 }
 
 void JanelaPrincipal::aoMoverNo(int codigo, bool ehObjeto, int x, int y)

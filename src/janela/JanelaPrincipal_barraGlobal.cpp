@@ -160,8 +160,8 @@ void JanelaPrincipal::atualizarContadores()
 {
     if (!m_rotuloContadores)
         return;
-    if (m_telaMapa && m_telaMapa->redeAtual() != codigoTodasAsRedes) {
-        const ContagemEstados c = contarEstadosNaRede(m_mapa, m_estados, m_telaMapa->redeAtual());
+    if (m_telaMapa && m_telaMapa->redeMostrada() != codigoTodasAsRedes) {
+        const ContagemEstados c = contarEstadosNaRede(m_mapa, m_estados, m_telaMapa->redeMostrada());
         m_rotuloContadores->setText(tr("%1 online · %2 offline · %3 sem dado").arg(c.online).arg(c.offline).arg(c.semDado));
         return;
     }

@@ -179,7 +179,7 @@ QWidget* JanelaPrincipal::montarBarraMapa(QWidget* pagina)
                 m_telaMapa->definirModoEdicao(modo, QString());
                 // O foco vai para o mapa: Esc cancela o modo já, como o aviso promete.
                 m_telaMapa->setFocus(Qt::OtherFocusReason);
-            } else if (m_telaMapa->modo() == modo) {
+            } else if (m_telaMapa->modoEdicao() == modo) {
                 m_telaMapa->definirModoEdicao(TelaMapa::Nenhum, QString());
             }
         });
@@ -307,7 +307,7 @@ void JanelaPrincipal::atualizarBotoesEdicao()
     d.criar = m_mapa.criar;
     d.excluir = m_mapa.excluir;
     d.criarObjeto = m_mapa.criar_objeto;
-    d.todasAsRedes = m_telaMapa->redeAtual() == codigoTodasAsRedes;
+    d.todasAsRedes = m_telaMapa->redeMostrada() == codigoTodasAsRedes;
     const BotoesEdicao b = calcularBotoesEdicao(d);
     m_separadorEdicao->setVisible(b.separador);
     aplicar(m_botaoDispositivo, b.dispositivo);
@@ -332,8 +332,8 @@ void JanelaPrincipal::aoMudarModoEdicao(TelaMapa::ModoEdicao modo)
         botao->blockSignals(antes);
     }
 
-    const bool T = m_telaMapa->redeAtual() == codigoTodasAsRedes;
-    const QString origem = m_telaMapa->origemDaLigacao();
+    const bool T = m_telaMapa->redeMostrada() == codigoTodasAsRedes;
+    const QString origem = m_telaMapa->origemLigar();
     QString texto;
     switch (modo) {
     case TelaMapa::InserirDispositivo:
@@ -357,10 +357,11 @@ void JanelaPrincipal::aoMudarModoEdicao(TelaMapa::ModoEdicao modo)
                   : tr("Modo Excluir: clique num enlace, objeto ou dispositivo para apagar (Esc cancela).");
         break;
     case TelaMapa::Religar:
-        // O religar nasce do menu do enlace, que chega com a edição do mapa.
+        texto = tr("Religar: clique no equipamento que entra no lugar de “%1” (Esc cancela).").arg(m_nomeQueSai);
         break;
     case TelaMapa::Nenhum:
         statusBar()->clearMessage();
+        m_religando = false;
         return;
     }
     if (!texto.isEmpty())

@@ -193,6 +193,12 @@ public:
     const Tema& tema() const { return m_tema; }
     int redeAtual() const { return m_redeAtual; }
     ModoEdicao modo() const { return m_modo; }
+    // Os nomes com que a janela pergunta pela vista: a rede mostrada (-2 todas,
+    // -1 sem rede), o modo de edição, a primeira ponta do Ligar e se altera o mapa.
+    int redeMostrada() const { return m_redeAtual; }
+    ModoEdicao modoEdicao() const { return m_modo; }
+    QString origemLigar() const { return m_origemDaLigacao; }
+    bool podeEditar() const { return m_podeEditarMapa; }
     const QStringList& selecao() const { return m_selecao; }
     QString origemDaLigacao() const { return m_origemDaLigacao; }
     double zoom() const { return m_zoom; }

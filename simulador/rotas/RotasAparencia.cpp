@@ -1,0 +1,89 @@
+#include "RotasAparencia.h"
+
+#include "ContaSimulada.h"
+#include "ModeloDemo.h"
+#include "RotasDados.h"
+#include "ServidorSimulado.h"
+
+namespace kr {
+
+namespace {
+
+using Contexto = ServidorSimulado::Contexto;
+
+QString s(const char* texto)
+{
+    return QString::fromUtf8(texto);
+}
+
+bool editaMapa(const ContaSimulada& conta)
+{
+    return conta.pode(s("mapa"), s("editar"));
+}
+
+int numeroDe(const QJsonObject& corpo, const char* chave)
+{
+    const QJsonValue v = corpo.value(QLatin1String(chave));
+    return v.isString() ? v.toString().toInt() : v.toInt();
+}
+
+QString chaveDaPonta(const QJsonObject& corpo, const char* codigo, const char* tipo)
+{
+    const int n = numeroDe(corpo, codigo);
+    return corpo.value(QLatin1String(tipo)).toString() == QLatin1String("OBJETO") ? QStringLiteral("o%1").arg(n)
+                                                                                  : QString::number(n);
+}
+
+RespostaSimulada semDireito()
+{
+    return RespostaSimulada::erro(403, s("Sem permissão para alterar este item do mapa."));
+}
+
+} // namespace
+
+void registrarRotasAparencia(ServidorSimulado& srv, ModeloDemo& modelo)
+{
+    ModeloDemo* m = &modelo;
+    const QString post = s("POST");
+
+    srv.registrar({post, s("/objeto_salvar.php"), true, {}, {}, [m](const Contexto& c) {
+                       const QJsonObject corpo = c.requisicao.json();
+                       const int codigo = numeroDe(corpo, "codigo");
+                       const bool pode = editaMapa(*c.conta)
+                           || (codigo > 0 && m->ehDonoDoNo(QStringLiteral("o%1").arg(codigo), *c.conta));
+                       if (!pode)
+                           return semDireito();
+                       if (codigo > 0 && corpo.contains(QLatin1String("nome"))
+                           && corpo.value(QLatin1String("nome")).toString().trimmed().isEmpty())
+                           return RespostaSimulada::erro(400, s("Informe o nome do objeto."));
+                       return respostaDoModelo(m->salvarObjeto(corpo, *c.conta));
+                   }});
+    srv.registrar({post, s("/dispositivo_aparencia_salvar.php"), true, {}, {}, [m](const Contexto& c) {
+                       const QJsonObject corpo = c.requisicao.json();
+                       if (!editaMapa(*c.conta) && !m->ehDonoDoNo(QString::number(numeroDe(corpo, "codigo")), *c.conta))
+                           return semDireito();
+                       return respostaDoModelo(m->salvarAparenciaDispositivo(corpo));
+                   }});
+    srv.registrar({post, s("/enlace_aparencia_salvar.php"), true, {}, {}, [m](const Contexto& c) {
+                       const QJsonObject corpo = c.requisicao.json();
+                       const auto [origem, destino] = m->pontasDoEnlace(numeroDe(corpo, "codigo"));
+                       if (!editaMapa(*c.conta) && !m->ehDonoDoNo(origem, *c.conta)
+                           && !m->ehDonoDoNo(destino, *c.conta))
+                           return semDireito();
+                       return respostaDoModelo(m->salvarAparenciaEnlace(corpo));
+                   }});
+    srv.registrar({post, s("/enlace_salvar.php"), true, {}, {}, [m](const Contexto& c) {
+                       const QJsonObject corpo = c.requisicao.json();
+                       if (!editaMapa(*c.conta)
+                           && !m->ehDonoDoNo(chaveDaPonta(corpo, "origem", "origem_tipo"), *c.conta)
+                           && !m->ehDonoDoNo(chaveDaPonta(corpo, "destino", "destino_tipo"), *c.conta))
+                           return semDireito();
+                       return respostaDoModelo(m->salvarEnlace(corpo));
+                   }});
+    srv.registrar({post, s("/enlace_religar.php"), true, s("mapa"), s("editar"),
+                   [m](const Contexto& c) { return respostaDoModelo(m->religarEnlace(c.requisicao.json())); }});
+    srv.registrar({post, s("/app/rede_aparencia_salvar.php"), true, s("redes"), s("editar"),
+                   [m](const Contexto& c) { return respostaDoModelo(m->salvarAparenciaRede(c.requisicao.json())); }});
+}
+
+} // namespace kr
