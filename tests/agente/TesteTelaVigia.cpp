@@ -262,9 +262,13 @@ void TesteTelaVigia::numerosDaProposta()
     QVERIFY(t.contains(QStringLiteral("R2 — intervalo de 60s → s")));
     // Texto da IA é texto puro.
     const QList<QLabel*> rotulos = daColuna<QLabel>(tela, QString());
+    int vistos = 0;
     for (QLabel* r : rotulos)
-        if (r->text() == QLatin1String("<b>estável</b>"))
+        if (r->text() == QStringLiteral("<b>estável</b>")) {
             QCOMPARE(r->textFormat(), Qt::PlainText);
+            ++vistos;
+        }
+    QVERIFY(vistos > 0);
     // Sem "codigo": a decisão vai com 0.
     daColuna<QPushButton>(tela, QStringLiteral("botaoRecusar")).at(1)->click();
     QVERIFY(sessao.esperarPedidos(caminhoProposta));

@@ -117,7 +117,7 @@ void TesteServidorHostil::respostaRuim()
     kr::ClienteApi::LimitesTempo tempo;
     // Um corpo sem fim tem de parar pelo teto, nunca pelo limite de tempo (numa
     // máquina carregada, 300 ms sem dados acontecem); o gotejo que para só acaba pelo limite.
-    tempo.requisicao = semFim ? 20000 : 300;
+    tempo.requisicao = semFim ? 60000 : 300;
     api.definirLimitesTempo(tempo);
     kr::ClienteApi::LimitesTamanho tetos;
     tetos.resposta = 1024 * 1024;
@@ -126,7 +126,7 @@ void TesteServidorHostil::respostaRuim()
     QSignalSpy falhou(&api, &kr::ClienteApi::falhou);
     QSignalSpy estado(&api, &kr::ClienteApi::estadoRecebido);
     api.buscarEstado();
-    QVERIFY(falhou.wait(20000));
+    QVERIFY(falhou.wait(90000));
     const QString texto = falhou.first().first().toString();
     QVERIFY2(texto.startsWith(comeco), qPrintable(texto));
     QCOMPARE(estado.size(), 0);
