@@ -43,7 +43,9 @@ class TelaAdministracao;
 // e sinais do cliente), _janelas.cpp (painel, fichas e consumo), _barraGlobal.cpp
 // (barra global, contadores e tema), _barraMapa.cpp (barra do mapa e seletor de
 // rede), _abaMapa.cpp (aba do mapa e tela cheia), _cadastros.cpp (abas dos
-// cadastros e janelas das salas) e _direitos.cpp (quem altera o quê no mapa).
+// cadastros e janelas das salas), _direitos.cpp (quem altera o quê no mapa),
+// _exclusao.cpp (exclusões do mapa), _comandos.cpp (comandos de dispositivo) e
+// _graficos.cpp (preferências do mapa).
 class JanelaPrincipal : public QMainWindow
 {
     Q_OBJECT
@@ -81,6 +83,16 @@ public:
     QString motivoRecusaExclusao(const No& no) const;
     bool podeEditarEnlace(const Enlace& enlace) const;
 
+    // Exclusões do mapa, sempre depois da confirmação (JanelaPrincipal_exclusao.cpp).
+    void excluirNoDoMapa(const No& no);
+    // A caixa de toda exclusão: "Cancelar" (padrão e escape) e o botão destrutivo.
+    bool confirmarExclusao(const QString& titulo, const QString& texto, const QString& rotuloConfirmar);
+    // Comandos de um dispositivo e a ficha numa aba (JanelaPrincipal_comandos.cpp).
+    void abrirComando(const No& no, const QString& tipo);
+    void abrirFichaNaAba(const No& no, int aba);
+    // Preferências do mapa (JanelaPrincipal_graficos.cpp).
+    void abrirGraficosAnimacoes();
+
     void aplicarTemaPorNome(const QString& nome, bool salvarNaConta);
     TelaAdministracao* telaAdministracao() const { return m_telaAdministracao; }
     // "Configurações" atual com a aba interna cujo título começa com `titulo`.
@@ -109,6 +121,8 @@ public Q_SLOTS:
     void abrirSala(int codigo, const QString& nome);
     void abrirFicha(int codigo, const QString& nome);
     void abrirConsumo(const kr::Enlace& enlace);
+    void excluirSelecionados(const QStringList& chaves);
+    void excluirEnlaceDoMapa(const kr::Enlace& enlace);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -166,6 +180,10 @@ private:
     void aoMoverRede(int codigo, int x, int y);
     void aoFalharGravacaoDePosicao();
     void mostrarBarrasForaDaTelaCheia();
+
+    // Pedidos de exclusão da tela do mapa (JanelaPrincipal_exclusao.cpp).
+    void ligarPedidosDeExclusao();
+    void aoPedirExclusaoEnlace(const Enlace& enlace);
 
     ClienteApi* m_api;
     Tema m_tema;

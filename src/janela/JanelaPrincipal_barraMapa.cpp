@@ -185,6 +185,7 @@ QWidget* JanelaPrincipal::montarBarraMapa(QWidget* pagina)
         });
     }
     connect(m_telaMapa, &TelaMapa::modoEdicaoMudou, this, &JanelaPrincipal::aoMudarModoEdicao);
+    ligarPedidosDeExclusao();
     // Os pedidos dos modos (inserir, ligar, excluir, religar) e o menu "⚙ Configurações"
     // são ligados pelas telas de edição e de administração.
 
