@@ -2,13 +2,13 @@
 // acompanhar ping, reinício e habilitar SNMP.
 #include "RotasComando.h"
 
-#include "ContaSimulada.h"
-#include "ModeloDemo.h"
-#include "ServidorSimulado.h"
-
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QPointer>
+
+#include "ContaSimulada.h"
+#include "ModeloDemo.h"
+#include "ServidorSimulado.h"
 
 namespace kr {
 
@@ -167,44 +167,45 @@ void registrarRotasComando(ServidorSimulado& srv, ModeloDemo& modelo)
     const QString dispositivos = s("dispositivos");
 
     // O direito depende do tipo: conferido aqui dentro.
-    srv.registrar({s("POST"), s("/app/comando_enfileirar.php"), true, {}, {}, [m, fila, dispositivos](const Contexto& c) {
-                       const QJsonObject corpo = c.requisicao.json();
-                       const QString tipo = corpo.value(QLatin1String("tipo")).toString();
-                       const QString acao = tipo == QLatin1String("HABILITAR_SNMP") ? s("excluir") : s("editar");
-                       if (auto recusa = recusarSemDireito(c, dispositivos, acao))
-                           return *recusa;
-                       const QJsonValue codigo = corpo.value(QLatin1String("dispositivo"));
-                       ModeloDemo::Dispositivo* d = codigo.isDouble() ? acharDispositivo(m, codigo.toInt()) : nullptr;
-                       if (!d)
-                           return RespostaSimulada::erro(404, s("Dispositivo não encontrado."));
-                       FilaComandos::Comando cmd;
-                       cmd.dispositivo = d->codigo;
-                       cmd.tipo = tipo;
-                       cmd.endereco = d->endereco;
-                       cmd.nome = d->nome;
-                       if (tipo == QLatin1String("PING")) {
-                           cmd.destino = corpo.value(QLatin1String("destino")).toString();
-                           if (!destinoAceito(cmd.destino))
-                               return RespostaSimulada::erro(400, s("Destino inválido."));
-                           const QJsonValue n = corpo.value(QLatin1String("contagem"));
-                           cmd.contagem = n.isDouble() ? n.toInt() : 0;
-                           if (cmd.contagem != 4 && cmd.contagem != 8 && cmd.contagem != 10 && cmd.contagem != 20)
-                               return RespostaSimulada::erro(400, s("Quantidade de pacotes inválida."));
-                           // Destinos de documentação (192.0.2.x) e nomes ".invalid" não respondem.
-                           cmd.falha = cmd.destino.startsWith(QLatin1String("192.0.2."))
-                                       || cmd.destino.endsWith(QLatin1String(".invalid"));
-                       } else if (tipo == QLatin1String("REINICIAR")) {
-                           if (corpo.value(QLatin1String("confirmacao")).toString() != d->nome.trimmed())
-                               return RespostaSimulada::erro(400, s("Digite o nome do dispositivo para confirmar."));
-                       } else if (tipo == QLatin1String("HABILITAR_SNMP")) {
-                           cmd.falha = !d->acesso_ssh;
-                       } else if (tipo.isEmpty()) {
-                           return RespostaSimulada::erro(400, s("Informe o tipo do comando."));
-                       }
-                       if (d->status == QLatin1String("offline") && tipo != QLatin1String("HABILITAR_SNMP"))
-                           cmd.falha = true;
-                       return RespostaSimulada::ok({{s("codigo"), fila->enfileirar(cmd, m)}});
-                   }});
+    srv.registrar(
+        {s("POST"), s("/app/comando_enfileirar.php"), true, {}, {}, [m, fila, dispositivos](const Contexto& c) {
+             const QJsonObject corpo = c.requisicao.json();
+             const QString tipo = corpo.value(QLatin1String("tipo")).toString();
+             const QString acao = tipo == QLatin1String("HABILITAR_SNMP") ? s("excluir") : s("editar");
+             if (auto recusa = recusarSemDireito(c, dispositivos, acao))
+                 return *recusa;
+             const QJsonValue codigo = corpo.value(QLatin1String("dispositivo"));
+             ModeloDemo::Dispositivo* d = codigo.isDouble() ? acharDispositivo(m, codigo.toInt()) : nullptr;
+             if (!d)
+                 return RespostaSimulada::erro(404, s("Dispositivo não encontrado."));
+             FilaComandos::Comando cmd;
+             cmd.dispositivo = d->codigo;
+             cmd.tipo = tipo;
+             cmd.endereco = d->endereco;
+             cmd.nome = d->nome;
+             if (tipo == QLatin1String("PING")) {
+                 cmd.destino = corpo.value(QLatin1String("destino")).toString();
+                 if (!destinoAceito(cmd.destino))
+                     return RespostaSimulada::erro(400, s("Destino inválido."));
+                 const QJsonValue n = corpo.value(QLatin1String("contagem"));
+                 cmd.contagem = n.isDouble() ? n.toInt() : 0;
+                 if (cmd.contagem != 4 && cmd.contagem != 8 && cmd.contagem != 10 && cmd.contagem != 20)
+                     return RespostaSimulada::erro(400, s("Quantidade de pacotes inválida."));
+                 // Destinos de documentação (192.0.2.x) e nomes ".invalid" não respondem.
+                 cmd.falha = cmd.destino.startsWith(QLatin1String("192.0.2."))
+                     || cmd.destino.endsWith(QLatin1String(".invalid"));
+             } else if (tipo == QLatin1String("REINICIAR")) {
+                 if (corpo.value(QLatin1String("confirmacao")).toString() != d->nome.trimmed())
+                     return RespostaSimulada::erro(400, s("Digite o nome do dispositivo para confirmar."));
+             } else if (tipo == QLatin1String("HABILITAR_SNMP")) {
+                 cmd.falha = !d->acesso_ssh;
+             } else if (tipo.isEmpty()) {
+                 return RespostaSimulada::erro(400, s("Informe o tipo do comando."));
+             }
+             if (d->status == QLatin1String("offline") && tipo != QLatin1String("HABILITAR_SNMP"))
+                 cmd.falha = true;
+             return RespostaSimulada::ok({{s("codigo"), fila->enfileirar(cmd, m)}});
+         }});
     srv.registrar({s("GET"), s("/app/comando_status.php"), true, dispositivos, s("ver"), [fila](const Contexto& c) {
                        bool ok = false;
                        const int codigo = c.requisicao.consulta.queryItemValue(s("codigo")).toInt(&ok);

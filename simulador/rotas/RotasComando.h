@@ -34,7 +34,7 @@ public:
         QString tipo, destino, endereco, nome;
         int contagem = 4;
         bool falha = false; // termina em ERRO
-        int etapa = 0;      // 0 PENDENTE, 1..2 PROCESSANDO, 3 fim
+        int etapa = 0; // 0 PENDENTE, 1..2 PROCESSANDO, 3 fim
         QStringList saida;
     };
     int enfileirar(Comando comando, ModeloDemo* modelo);

@@ -150,9 +150,8 @@ void DialogoComando::montarReiniciar(const QJsonObject& pedido, const QString& n
             .arg(m_tema.noOffline.name(), m_tema.superficie.name(), m_tema.textoSuave.name()));
     m_botaoReiniciar->setEnabled(false);
     m_botaoReiniciar->setAutoDefault(false);
-    connect(m_campoConfirmacao, &QLineEdit::textChanged, this, [this](const QString& texto) {
-        m_botaoReiniciar->setEnabled(texto.trimmed() == m_nomeDispositivo);
-    });
+    connect(m_campoConfirmacao, &QLineEdit::textChanged, this,
+            [this](const QString& texto) { m_botaoReiniciar->setEnabled(texto.trimmed() == m_nomeDispositivo); });
     connect(m_botaoReiniciar, &QPushButton::clicked, this, &DialogoComando::aoReiniciar);
     inserirFormulario(formulario, m_botaoReiniciar);
     m_campoConfirmacao->setFocus(Qt::OtherFocusReason);
@@ -175,12 +174,12 @@ void DialogoComando::montarHabilitarSnmp(const QJsonObject& pedido)
     m_caixaDetalhado = new QCheckBox(tr(" Modo Detalhado (mostrar o que a IA faz em tempo real)"), this);
     m_caixaDetalhado->setObjectName(QStringLiteral("caixaDetalhado"));
     m_botaoFechar->setText(tr("Cancelar"));
-    m_botaoHabilitarSnmp = criarBotaoAcao(
-        tr("Habilitar SNMP"), QStringLiteral("primario"),
-        QStringLiteral("QPushButton { background: %1; color: %2; border-color: %1; font-weight: 600; }"
-                       "QPushButton:disabled { background: %3; color: %4; border-color: %3; }")
-            .arg(m_tema.primaria.name(), m_tema.textoPrimaria.name(), m_tema.superficie.name(),
-                 m_tema.textoSuave.name()));
+    m_botaoHabilitarSnmp =
+        criarBotaoAcao(tr("Habilitar SNMP"), QStringLiteral("primario"),
+                       QStringLiteral("QPushButton { background: %1; color: %2; border-color: %1; font-weight: 600; }"
+                                      "QPushButton:disabled { background: %3; color: %4; border-color: %3; }")
+                           .arg(m_tema.primaria.name(), m_tema.textoPrimaria.name(), m_tema.superficie.name(),
+                                m_tema.textoSuave.name()));
     m_botaoHabilitarSnmp->setDefault(true);
     connect(m_botaoHabilitarSnmp, &QPushButton::clicked, this, &DialogoComando::aoHabilitarSnmp);
     inserirFormulario(m_caixaDetalhado, m_botaoHabilitarSnmp);

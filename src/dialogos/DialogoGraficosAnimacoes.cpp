@@ -1,5 +1,9 @@
 #include "DialogoGraficosAnimacoes.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -9,9 +13,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
-
-#include <array>
-#include <cmath>
 
 #include "nucleo/ClienteApi.h"
 
@@ -112,8 +113,9 @@ QPushButton* DialogoGraficosAnimacoes::criarAmostra(const QString& cor, const QS
     const QString marcada = QStringLiteral("QPushButton:checked { border: 2px solid %1; }").arg(m_tema.texto.name());
     if (cor.isEmpty()) {
         const QColor fundoMarcado = m_tema.botao.isValid() ? m_tema.botao : m_tema.superficie;
-        b->setStyleSheet(marcada + QStringLiteral("QPushButton:checked { background: %1; color: %2; }")
-                                       .arg(fundoMarcado.name(), m_tema.texto.name()));
+        b->setStyleSheet(marcada
+                         + QStringLiteral("QPushButton:checked { background: %1; color: %2; }")
+                               .arg(fundoMarcado.name(), m_tema.texto.name()));
     } else {
         b->setFixedWidth(30);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 8px; border: 2px solid %2; } ")
@@ -125,8 +127,8 @@ QPushButton* DialogoGraficosAnimacoes::criarAmostra(const QString& cor, const QS
 }
 
 QWidget* DialogoGraficosAnimacoes::montarBarraPercentual(const QString& titulo, const QString& marcaEsquerda,
-                                                        const QString& marcaDireita, int valor, QSlider** barra,
-                                                        QLabel** rotulo)
+                                                         const QString& marcaDireita, int valor, QSlider** barra,
+                                                         QLabel** rotulo)
 {
     auto* linha = new QWidget(this);
     auto* coluna = new QVBoxLayout(linha);
@@ -158,7 +160,7 @@ QWidget* DialogoGraficosAnimacoes::montarBarraPercentual(const QString& titulo, 
 }
 
 QWidget* DialogoGraficosAnimacoes::montarCampoBanda(const QString& titulo, qint64 valor, CampoNumero** campo,
-                                                   QComboBox** unidade)
+                                                    QComboBox** unidade)
 {
     auto* linha = new QWidget(this);
     auto* coluna = new QVBoxLayout(linha);
@@ -223,15 +225,13 @@ void DialogoGraficosAnimacoes::montar()
     m_caixaAnimacao->setChecked(m_prefs.animacao);
     coluna->addWidget(m_caixaAnimacao);
 
-    m_linhaIntensidade = montarBarraPercentual(tr("Intensidade da animação"), QStringLiteral("·"),
-                                               QStringLiteral("≡"), m_prefs.intensidade, &m_barraIntensidade,
-                                               &m_valorIntensidade);
+    m_linhaIntensidade = montarBarraPercentual(tr("Intensidade da animação"), QStringLiteral("·"), QStringLiteral("≡"),
+                                               m_prefs.intensidade, &m_barraIntensidade, &m_valorIntensidade);
     m_linhaIntensidade->setObjectName(QStringLiteral("linhaIntensidade"));
     m_barraIntensidade->setObjectName(QStringLiteral("barraIntensidade"));
     coluna->addWidget(m_linhaIntensidade);
-    m_linhaVelocidade = montarBarraPercentual(tr("Velocidade da animação"), QStringLiteral("🐢"),
-                                              QStringLiteral("🐇"), m_prefs.velocidade, &m_barraVelocidade,
-                                              &m_valorVelocidade);
+    m_linhaVelocidade = montarBarraPercentual(tr("Velocidade da animação"), QStringLiteral("🐢"), QStringLiteral("🐇"),
+                                              m_prefs.velocidade, &m_barraVelocidade, &m_valorVelocidade);
     m_linhaVelocidade->setObjectName(QStringLiteral("linhaVelocidade"));
     m_barraVelocidade->setObjectName(QStringLiteral("barraVelocidade"));
     coluna->addWidget(m_linhaVelocidade);

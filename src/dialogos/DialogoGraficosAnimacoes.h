@@ -1,12 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QTimer>
-
-#include <functional>
 
 #include "nucleo/PrefsMapa.h"
 #include "widgets/Tema.h"

@@ -12,8 +12,8 @@ bool ehRotuloDeNome(QStringView rotulo)
         return false;
     for (const QChar c : rotulo) {
         const char16_t u = c.unicode();
-        const bool permitido = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
-                               || u == u'-';
+        const bool permitido =
+            (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-';
         if (!permitido)
             return false;
     }

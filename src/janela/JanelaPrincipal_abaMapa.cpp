@@ -56,8 +56,8 @@ void JanelaPrincipal::montarAbaMapa()
     m_telaMapa->definirPodeEditarRedes(sessao.pode(QStringLiteral("redes"), QStringLiteral("editar")));
     m_telaMapa->definirContexto(QStringLiteral("%1|%2").arg(m_api->servidor(), QString::number(sessao.codigo)));
 
-    // Os objetos, os enlaces sem monitoramento, os menus de contexto e a
-    // exclusão pelo teclado chegam com a edição do mapa.
+    // Os objetos, os enlaces sem monitoramento e os menus de contexto chegam
+    // com a edição do mapa; a exclusão (modo e teclado) é ligada pela barra.
     connect(m_telaMapa, &TelaMapa::noAberto, this, [this](const No& no) {
         if (!no.objeto && !no.ehRede)
             abrirFicha(no.codigo, no.nome);

@@ -74,9 +74,9 @@ QPushButton* JanelaPrincipal::montarBotaoConfiguracoes(QWidget* pai)
     menu->addSeparator();
     QAction* graficos = menu->addAction(tr("Gráficos e animações…"));
     graficos->setObjectName(QStringLiteral("acaoGraficosAnimacoes"));
-    if (pode("mapa", "editar"))
+    if (pode("mapa", "editar")) {
         connect(graficos, &QAction::triggered, this, &JanelaPrincipal::abrirGraficosAnimacoes);
-    else {
+    } else {
         graficos->setEnabled(false);
         graficos->setToolTip(tr("A aparência do mapa vale para todos — seu perfil só visualiza."));
     }

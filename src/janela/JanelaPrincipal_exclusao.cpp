@@ -3,9 +3,9 @@
 // da confirmação; o mapa é relido quando o servidor terminou.
 #include "JanelaPrincipal.h"
 
-#include <QJsonObject>
-
 #include <memory>
+
+#include <QJsonObject>
 
 #include "nucleo/ClienteApi.h"
 #include "nucleo/PerdaDispositivo.h"
@@ -56,10 +56,10 @@ void JanelaPrincipal::excluirNoDoMapa(const No& alvo)
     }
     const No no = alvo; // os textos ficam com o nome de agora, mesmo que o mapa mude no meio
     if (no.objeto) {
-        if (!confirmarExclusao(tr("Excluir objeto"),
-                               tr("Deseja mesmo excluir o objeto “%1”? Os links ligados a ele também saem.")
-                                   .arg(no.nome),
-                               tr("Excluir")))
+        if (!confirmarExclusao(
+                tr("Excluir objeto"),
+                tr("Deseja mesmo excluir o objeto “%1”? Os links ligados a ele também saem.").arg(no.nome),
+                tr("Excluir")))
             return;
         m_api->enviarApp(
             caminhoExclusao(no), corpoCodigo(no.codigo),
@@ -146,8 +146,8 @@ void JanelaPrincipal::excluirSelecionados(const QStringList& chaves)
         listados += tr(" e mais %1").arg(alvos.size() - 8);
     QString texto = tr("Deseja mesmo excluir %1? ").arg(listados);
     texto += dispositivos > 0
-                 ? tr("Inclui %1 dispositivo(s) — remove os enlaces e TODO o histórico deles. ").arg(dispositivos)
-                 : tr("Os enlaces ligados a eles também saem. ");
+        ? tr("Inclui %1 dispositivo(s) — remove os enlaces e TODO o histórico deles. ").arg(dispositivos)
+        : tr("Os enlaces ligados a eles também saem. ");
     texto += tr("Não dá para desfazer.");
     if (!confirmarExclusao(tr("Excluir %1 itens").arg(alvos.size()), texto, tr("Excluir todos")))
         return;
@@ -188,7 +188,7 @@ void JanelaPrincipal::aoPedirExclusaoEnlace(const Enlace& enlace)
     // mapa); "redes"/"editar" sozinho só apaga enlaces entre redes.
     const Sessao& sessao = m_api->sessao();
     const bool permitido = enlace.entreRedes ? sessao.pode(QStringLiteral("mapa"), QStringLiteral("editar"))
-                                                   || sessao.pode(QStringLiteral("redes"), QStringLiteral("editar"))
+            || sessao.pode(QStringLiteral("redes"), QStringLiteral("editar"))
                                              : podeEditarEnlace(enlace);
     if (!permitido) {
         mostrarStatus(tr("Modo excluir: clique num item seu (ou num enlace de um dispositivo ou objeto seu) para "
@@ -244,8 +244,8 @@ void JanelaPrincipal::excluirEnlaceDoMapa(const Enlace& alvo)
     if (enlace.monitorar)
         aviso = tr(" Ele monitora %1 e TODO o histórico de consumo dele será apagado — isso não tem volta.")
                     .arg(enlace.if_nome.isEmpty() ? tr("uma interface") : tr("“%1”").arg(enlace.if_nome));
-    if (!confirmarExclusao(tr("Excluir enlace"), tr("Deseja mesmo excluir o enlace %1 (%2)?%3").arg(rotulo, tipo, aviso),
-                           tr("Excluir")))
+    if (!confirmarExclusao(tr("Excluir enlace"),
+                           tr("Deseja mesmo excluir o enlace %1 (%2)?%3").arg(rotulo, tipo, aviso), tr("Excluir")))
         return;
     // O resto vem pelos sinais do cliente: enlaceExcluido relê o mapa e avisa.
     m_api->excluirEnlace(enlace.codigo, RetornoApi());

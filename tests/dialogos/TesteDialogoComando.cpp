@@ -2,14 +2,7 @@
 // dos estados e de quais botões voltam depois de cada evento, o limite de
 // consultas, respostas atrasadas que não reabrem um comando terminado, o
 // destino do ping conferido no diálogo e no servidor, e a fila simulada.
-#include "dialogos/DialogoComando.h"
-#include "dialogos/RegrasComando.h"
-#include "nucleo/ClienteApi.h"
-
-#include "ModeloDemo.h"
-#include "RotasComando.h"
-#include "ServidorSimulado.h"
-#include "SessaoSimulada.h"
+#include <memory>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +15,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <memory>
+#include "ModeloDemo.h"
+#include "RotasComando.h"
+#include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
+#include "dialogos/DialogoComando.h"
+#include "dialogos/RegrasComando.h"
+#include "nucleo/ClienteApi.h"
 
 using namespace kr;
 
@@ -46,7 +45,8 @@ QStringList lista(std::initializer_list<const char*> itens)
 
 RespostaSimulada status(const char* s, const QString& resultado = {})
 {
-    return RespostaSimulada::ok({{QStringLiteral("status"), QLatin1String(s)}, {QStringLiteral("resultado"), resultado}});
+    return RespostaSimulada::ok(
+        {{QStringLiteral("status"), QLatin1String(s)}, {QStringLiteral("resultado"), resultado}});
 }
 
 } // namespace
@@ -80,6 +80,7 @@ private Q_SLOTS:
     void fecharApagaSemPedirNada();
     void filaSimuladaDoComecoAoFim();
     void servidorConfereODestino();
+    void rotasDoSimuladoSemRepeticao();
 
 private:
     // Diálogo do tipo, com o formulário montado e as consultas a cada 10 ms.
@@ -112,8 +113,8 @@ void TesteDialogoComando::cleanup()
 
 DialogoComando* TesteDialogoComando::abrir(const QString& tipo)
 {
-    m_dialogo = new DialogoComando(&m_sessao->api(), QStringLiteral("Título"), QStringLiteral("Descrição"),
-                                   Tema::claro());
+    m_dialogo =
+        new DialogoComando(&m_sessao->api(), QStringLiteral("Título"), QStringLiteral("Descrição"), Tema::claro());
     m_dialogo->definirIntervaloConsulta(10);
     const QJsonObject pedido{{QStringLiteral("dispositivo"), 1}, {QStringLiteral("tipo"), tipo}};
     m_dialogo->show();
@@ -194,8 +195,7 @@ void TesteDialogoComando::respostaDoStatusQueVale_data()
         << lista({"7:2:CONCLUIDO", "7:1:PROCESSANDO", "7:3:PROCESSANDO"}) << QList<bool>{true, false, false};
     QTest::newRow("nada depois de ERRO") << lista({"7:1:ERRO", "7:2:CONCLUIDO"}) << QList<bool>{true, false};
     QTest::newRow("de outro comando") << lista({"6:5:CONCLUIDO", "7:1:PENDENTE"}) << QList<bool>{false, true};
-    QTest::newRow("mesmo número duas vezes") << lista({"7:1:PENDENTE", "7:1:PROCESSANDO"})
-                                             << QList<bool>{true, false};
+    QTest::newRow("mesmo número duas vezes") << lista({"7:1:PENDENTE", "7:1:PROCESSANDO"}) << QList<bool>{true, false};
     QTest::newRow("palavra desconhecida não encerra")
         << lista({"7:1:AGUARDANDO", "7:2:CONCLUIDO"}) << QList<bool>{true, true};
 }
@@ -221,8 +221,7 @@ void TesteDialogoComando::corposEnviados_data()
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QJsonObject>("corpo");
     QTest::newRow("PING: destino sem brancos e contagem inteira")
-        << "PING"
-        << json(R"({"dispositivo": 1, "tipo": "PING", "destino": "8.8.8.8", "contagem": 8})");
+        << "PING" << json(R"({"dispositivo": 1, "tipo": "PING", "destino": "8.8.8.8", "contagem": 8})");
     QTest::newRow("REINICIAR: o nome digitado sem brancos")
         << "REINICIAR" << json(R"({"dispositivo": 1, "tipo": "REINICIAR", "confirmacao": "NOME"})");
     QTest::newRow("HABILITAR_SNMP: só o pedido do chamador")
@@ -257,9 +256,12 @@ void TesteDialogoComando::pingRecusadoNoDialogo_data()
 {
     QTest::addColumn<QString>("destino");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("só brancos") << "   " << "Informe o destino.";
-    QTest::newRow("opção disfarçada") << "-c 1000 8.8.8.8" << "Destino inválido.";
-    QTest::newRow("dois comandos") << "8.8.8.8;reboot" << "Destino inválido.";
+    QTest::newRow("só brancos") << "   "
+                                << "Informe o destino.";
+    QTest::newRow("opção disfarçada") << "-c 1000 8.8.8.8"
+                                      << "Destino inválido.";
+    QTest::newRow("dois comandos") << "8.8.8.8;reboot"
+                                   << "Destino inválido.";
 }
 
 void TesteDialogoComando::pingRecusadoNoDialogo()
@@ -302,23 +304,40 @@ void TesteDialogoComando::estados_data()
     QTest::addColumn<QString>("saidaEsperada");
     QTest::addColumn<bool>("segue");
 
-    QTest::newRow("PENDENTE") << "PING" << "PENDENTE" << "" << 1 << "Aguardando o daemon…" << "" << true;
-    QTest::newRow("PROCESSANDO sem formulário da IA")
-        << "PING" << "PROCESSANDO" << "64 bytes" << 1 << "Executando no dispositivo…" << "64 bytes" << true;
+    QTest::newRow("PENDENTE") << "PING"
+                              << "PENDENTE"
+                              << "" << 1 << "Aguardando o daemon…"
+                              << "" << true;
+    QTest::newRow("PROCESSANDO sem formulário da IA") << "PING"
+                                                      << "PROCESSANDO"
+                                                      << "64 bytes" << 1 << "Executando no dispositivo…"
+                                                      << "64 bytes" << true;
     QTest::newRow("PROCESSANDO da IA sem detalhe")
-        << "HABILITAR_SNMP" << "PROCESSANDO" << "passo 1" << 1
+        << "HABILITAR_SNMP"
+        << "PROCESSANDO"
+        << "passo 1" << 1
         << "A IA está acessando o equipamento e configurando o SNMP…  (marque “Modo Detalhado” para ver os passos)"
         << "" << true;
-    QTest::newRow("CONCLUIDO com saída") << "PING" << "CONCLUIDO" << "4 recebidos" << 1 << "concluído."
+    QTest::newRow("CONCLUIDO com saída") << "PING"
+                                         << "CONCLUIDO"
+                                         << "4 recebidos" << 1 << "concluído."
                                          << "4 recebidos" << false;
-    QTest::newRow("CONCLUIDO sem saída") << "REINICIAR" << "CONCLUIDO" << "" << 1 << "concluído." << "(sem saída)"
-                                         << false;
-    QTest::newRow("ERRO") << "PING" << "ERRO" << "sem rota" << 1 << "o equipamento devolveu ERRO (a saída está abaixo)."
+    QTest::newRow("CONCLUIDO sem saída") << "REINICIAR"
+                                         << "CONCLUIDO"
+                                         << "" << 1 << "concluído."
+                                         << "(sem saída)" << false;
+    QTest::newRow("ERRO") << "PING"
+                          << "ERRO"
+                          << "sem rota" << 1 << "o equipamento devolveu ERRO (a saída está abaixo)."
                           << "sem rota" << false;
-    QTest::newRow("palavra desconhecida depois de 4 consultas")
-        << "PING" << "NA_FILA_DO_COLETOR" << "" << 4 << "na_fila_do_coletor… (8 s)" << "" << true;
-    QTest::newRow("texto do servidor fica simples")
-        << "PING" << "<b>Quase</b>" << "<i>x</i>" << 1 << "<b>quase</b>… (2 s)" << "<i>x</i>" << true;
+    QTest::newRow("palavra desconhecida depois de 4 consultas") << "PING"
+                                                                << "NA_FILA_DO_COLETOR"
+                                                                << "" << 4 << "na_fila_do_coletor… (8 s)"
+                                                                << "" << true;
+    QTest::newRow("texto do servidor fica simples") << "PING"
+                                                    << "<b>Quase</b>"
+                                                    << "<i>x</i>" << 1 << "<b>quase</b>… (2 s)"
+                                                    << "<i>x</i>" << true;
 }
 
 void TesteDialogoComando::estados()
@@ -351,17 +370,19 @@ void TesteDialogoComando::botoesDepoisDeCadaEvento_data()
     QTest::addColumn<QString>("evento");
     QTest::addColumn<QString>("rotulo");
     QTest::addColumn<bool>("liberado");
-    const QString semCodigo = QStringLiteral(
-        "O servidor aceitou, mas não devolveu o código do comando — não é possível acompanhar aqui.");
+    const QString semCodigo =
+        QStringLiteral("O servidor aceitou, mas não devolveu o código do comando — não é possível acompanhar aqui.");
     const QString semFim = QStringLiteral(
         "Sem resposta em 5 minutos. O comando pode continuar na fila — confira se o daemon do Coletor está rodando.");
     for (const char* tipo : {"PING", "REINICIAR", "HABILITAR_SNMP"}) {
         const bool reinicio = qstrcmp(tipo, "REINICIAR") == 0;
-        QTest::addRow("%s: fila recusada", tipo) << tipo << "recusa" << "a fila está cheia" << true;
+        QTest::addRow("%s: fila recusada", tipo) << tipo << "recusa"
+                                                 << "a fila está cheia" << true;
         QTest::addRow("%s: aceito sem código", tipo) << tipo << "semCodigo" << semCodigo << !reinicio;
-        QTest::addRow("%s: CONCLUIDO", tipo) << tipo << "CONCLUIDO" << "concluído." << !reinicio;
-        QTest::addRow("%s: ERRO", tipo) << tipo << "ERRO" << "o equipamento devolveu ERRO (a saída está abaixo)."
-                                        << !reinicio;
+        QTest::addRow("%s: CONCLUIDO", tipo) << tipo << "CONCLUIDO"
+                                             << "concluído." << !reinicio;
+        QTest::addRow("%s: ERRO", tipo) << tipo << "ERRO"
+                                        << "o equipamento devolveu ERRO (a saída está abaixo)." << !reinicio;
         QTest::addRow("%s: 150 consultas sem fim", tipo) << tipo << "limite" << semFim << !reinicio;
     }
 }
@@ -424,10 +445,11 @@ void TesteDialogoComando::saidaDoModoDetalhado_data()
     QTest::addColumn<bool>("detalhado");
     QTest::addColumn<QString>("rotulo");
     QTest::addColumn<QString>("duranteProcessamento");
-    QTest::newRow("marcado mostra os passos")
-        << true << "A IA está acessando o equipamento e configurando o SNMP…" << "passo 1";
+    QTest::newRow("marcado mostra os passos") << true << "A IA está acessando o equipamento e configurando o SNMP…"
+                                              << "passo 1";
     QTest::newRow("desmarcado só mostra no fim")
-        << false << "A IA está acessando o equipamento e configurando o SNMP…  (marque “Modo Detalhado” para ver os passos)"
+        << false
+        << "A IA está acessando o equipamento e configurando o SNMP…  (marque “Modo Detalhado” para ver os passos)"
         << "";
 }
 
@@ -496,8 +518,7 @@ void TesteDialogoComando::servidorConfereODestino()
     QString erro;
     bool respondeu = false;
     m_sessao->api().enviarApp(
-        enfileirarCaminho,
-        json(R"({"dispositivo": 1, "tipo": "PING", "destino": "8.8.8.8 -f", "contagem": 4})"),
+        enfileirarCaminho, json(R"({"dispositivo": 1, "tipo": "PING", "destino": "8.8.8.8 -f", "contagem": 4})"),
         [&](const QJsonObject&) { respondeu = true; }, QStringLiteral("teste"), nullptr,
         [&](const QString& e) {
             respondeu = true;
@@ -506,6 +527,12 @@ void TesteDialogoComando::servidorConfereODestino()
     QTRY_VERIFY_WITH_TIMEOUT(respondeu, 10000);
     QCOMPARE(erro, QStringLiteral("Destino inválido."));
     QVERIFY(FilaComandos::de(m_sessao->servidor()).comando(1) == nullptr);
+}
+
+void TesteDialogoComando::rotasDoSimuladoSemRepeticao()
+{
+    // Uma rota registrada duas vezes responderia só pela primeira, em silêncio.
+    QCOMPARE(m_sessao->servidor().rotasRepetidas(), QStringList());
 }
 
 QTEST_MAIN(TesteDialogoComando)

@@ -2,12 +2,7 @@
 // na hora só com a sua chave e com os tipos certos, as barras esperam o fim do
 // passo, uma falha devolve os controles ao que o servidor confirmou, uma falha
 // depois de fechar relê o mapa, a regra de habilitação e os números de banda.
-#include "dialogos/DialogoGraficosAnimacoes.h"
-#include "nucleo/ClienteApi.h"
-
-#include "ModeloDemo.h"
-#include "ServidorSimulado.h"
-#include "SessaoSimulada.h"
+#include <memory>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +15,11 @@
 #include <QSlider>
 #include <QTest>
 
-#include <memory>
+#include "ModeloDemo.h"
+#include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
+#include "dialogos/DialogoGraficosAnimacoes.h"
+#include "nucleo/ClienteApi.h"
 
 using namespace kr;
 
@@ -128,13 +127,12 @@ void TesteDialogoGraficos::corpoDeCadaMudanca_data()
     QTest::newRow("fundo escuro") << "fundo" << json(R"({"fundo": "#0b1220"})");
     QTest::newRow("arrasto de 50 a 80: uma gravação ao soltar") << "arrasto" << json(R"({"intensidade": 80})");
     QTest::newRow("três setas: uma gravação depois da espera") << "setas" << json(R"({"velocidade": 65})");
-    QTest::newRow("as duas barras na mesma espera") << "duasBarras"
-                                                    << json(R"({"intensidade": 55, "velocidade": 45})");
+    QTest::newRow("as duas barras na mesma espera") << "duasBarras" << json(R"({"intensidade": 55, "velocidade": 45})");
     QTest::newRow("fechar logo depois de mexer grava na hora") << "fechar" << json(R"({"intensidade": 55})");
     QTest::newRow("limiares: 1.001 Mbps arredonda para 1001000")
         << "banda" << json(R"({"limiar": 1000000, "banda_cheia": 1001000})");
-    QTest::newRow("trocar a unidade mantém o número") << "unidade"
-                                                      << json(R"({"limiar": 1000000, "banda_cheia": 100000000000})");
+    QTest::newRow("trocar a unidade mantém o número")
+        << "unidade" << json(R"({"limiar": 1000000, "banda_cheia": 100000000000})");
 }
 
 void TesteDialogoGraficos::corpoDeCadaMudanca()
@@ -195,7 +193,7 @@ void TesteDialogoGraficos::corpoDeCadaMudanca()
     QCOMPARE(enviado, corpo);
     for (auto it = enviado.begin(); it != enviado.end(); ++it) {
         const bool texto = it.key() == QLatin1String("fundo") || it.key() == QLatin1String("grade")
-                           || it.key() == QLatin1String("animacao") || it.key() == QLatin1String("por_dados");
+            || it.key() == QLatin1String("animacao") || it.key() == QLatin1String("por_dados");
         QCOMPARE(it.value().isString(), texto);
         QCOMPARE(it.value().isDouble(), !texto);
     }
@@ -277,9 +275,9 @@ void TesteDialogoGraficos::respostaDepoisDeFechar_data()
 void TesteDialogoGraficos::respostaDepoisDeFechar()
 {
     QFETCH(bool, falha);
-    RespostaSimulada r = falha ? RespostaSimulada::erro(500, QStringLiteral("fora"))
-                               : RespostaSimulada::ok({{QStringLiteral("prefs"),
-                                                        QJsonObject{{QStringLiteral("grade"), false}}}});
+    RespostaSimulada r = falha
+        ? RespostaSimulada::erro(500, QStringLiteral("fora"))
+        : RespostaSimulada::ok({{QStringLiteral("prefs"), QJsonObject{{QStringLiteral("grade"), false}}}});
     r.atrasoMs = 300;
     m_sessao->servidor().roteirizar(salvar, r);
     DialogoGraficosAnimacoes* d = abrir();
@@ -312,7 +310,7 @@ void TesteDialogoGraficos::regraDeHabilitacao()
     QFETCH(bool, animacao);
     QFETCH(bool, porDados);
     const QByteArray corpo = QByteArrayLiteral("{\"animacao\": \"") + (animacao ? "SIM" : "NAO")
-                             + QByteArrayLiteral("\", \"por_dados\": \"") + (porDados ? "SIM" : "NAO") + "\"}";
+        + QByteArrayLiteral("\", \"por_dados\": \"") + (porDados ? "SIM" : "NAO") + "\"}";
     prefsNoServidor(json(corpo.constData()));
     abrir();
     const auto conferir = [this](bool a, bool p) {
@@ -335,13 +333,20 @@ void TesteDialogoGraficos::numerosDeBanda_data()
     QTest::addColumn<QString>("numero");
     QTest::addColumn<QString>("unidade");
     const QString sep = QLocale().decimalPoint();
-    QTest::newRow("1500000000 em Mbps") << qint64(1500000000) << "1500" << "Mbps";
-    QTest::newRow("2000000000 em Gbps") << qint64(2000000000) << "2" << "Gbps";
-    QTest::newRow("1000000 em Mbps") << qint64(1000000) << "1" << "Mbps";
-    QTest::newRow("250000 em Kbps") << qint64(250000) << "250" << "Kbps";
-    QTest::newRow("0 em Kbps") << qint64(0) << "0" << "Kbps";
-    QTest::newRow("1,5 Kbps sem zeros à direita") << qint64(1500) << QString(u'1' + sep + u'5') << "Kbps";
-    QTest::newRow("2,25 Mbps") << qint64(2250000) << QString(u'2' + sep + QStringLiteral("25")) << "Mbps";
+    QTest::newRow("1500000000 em Mbps") << qint64(1500000000) << "1500"
+                                        << "Mbps";
+    QTest::newRow("2000000000 em Gbps") << qint64(2000000000) << "2"
+                                        << "Gbps";
+    QTest::newRow("1000000 em Mbps") << qint64(1000000) << "1"
+                                     << "Mbps";
+    QTest::newRow("250000 em Kbps") << qint64(250000) << "250"
+                                    << "Kbps";
+    QTest::newRow("0 em Kbps") << qint64(0) << "0"
+                               << "Kbps";
+    QTest::newRow("1,5 Kbps sem zeros à direita")
+        << qint64(1500) << QString(QStringLiteral("1") + sep + QStringLiteral("5")) << "Kbps";
+    QTest::newRow("2,25 Mbps") << qint64(2250000) << QString(QStringLiteral("2") + sep + QStringLiteral("25"))
+                               << "Mbps";
 }
 
 void TesteDialogoGraficos::numerosDeBanda()
