@@ -44,6 +44,8 @@ public:
         QString status = QStringLiteral("online");
         double cpu = 10, memoria = 30, latencia = 2;
         int idade_seg = 0;
+        // Reiniciando por um comando: fora do ar até esse instante.
+        QDateTime foraDoArAte;
     };
     struct Objeto {
         int id = 0;

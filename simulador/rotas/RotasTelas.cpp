@@ -9,6 +9,7 @@
 #include "RotasServidor.h"
 #include "RotasAgente.h"
 #include "RotasVigia.h"
+#include "RotasComando.h"
 #include "RotasExclusao.h"
 #include "RotasFicha.h"
 
@@ -25,6 +26,7 @@ void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
     registrarRotasComunicacao(servidor, modelo.intervalo());
     registrarRotasFicha(servidor, modelo);
     registrarRotasExclusao(servidor, modelo);
+    registrarRotasComando(servidor, modelo);
     registrarRotasAdministracao(servidor);
     registrarRotasAtualizacoesEBackup(servidor);
 }

@@ -44,7 +44,9 @@ class TelaAdministracao;
 // (barra global, contadores e tema), _barraMapa.cpp (barra do mapa e seletor de
 // rede), _abaMapa.cpp (aba do mapa e tela cheia), _cadastros.cpp (abas dos
 // cadastros e janelas das salas), _direitos.cpp (quem altera o quê no mapa),
-// _ligacao.cpp (ligar e religar) e _propriedades.cpp (aparência com prévia).
+// _ligacao.cpp (ligar e religar), _propriedades.cpp (aparência com prévia),
+// _exclusao.cpp (exclusões do mapa), _comandos.cpp (comandos de dispositivo) e
+// _graficos.cpp (preferências do mapa).
 class JanelaPrincipal : public QMainWindow
 {
     Q_OBJECT
@@ -97,6 +99,16 @@ public:
     void abrirPropriedadesNo(const No& no);
     void abrirPropriedadesRede(const No& rede);
 
+    // Exclusões do mapa, sempre depois da confirmação (JanelaPrincipal_exclusao.cpp).
+    void excluirNoDoMapa(const No& no);
+    // A caixa de toda exclusão: "Cancelar" (padrão e escape) e o botão destrutivo.
+    bool confirmarExclusao(const QString& titulo, const QString& texto, const QString& rotuloConfirmar);
+    // Comandos de um dispositivo e a ficha numa aba (JanelaPrincipal_comandos.cpp).
+    void abrirComando(const No& no, const QString& tipo);
+    void abrirFichaNaAba(const No& no, int aba);
+    // Preferências do mapa (JanelaPrincipal_graficos.cpp).
+    void abrirGraficosAnimacoes();
+
     void aplicarTemaPorNome(const QString& nome, bool salvarNaConta);
     TelaAdministracao* telaAdministracao() const { return m_telaAdministracao; }
     // "Configurações" atual com a aba interna cujo título começa com `titulo`.
@@ -128,6 +140,8 @@ public Q_SLOTS:
     // O clique no equipamento novo, no modo Religar.
     void concluirReligar(kr::No novoDestino);
     void abrirPropriedadesEnlace(kr::Enlace enlace);
+    void excluirSelecionados(const QStringList& chaves);
+    void excluirEnlaceDoMapa(const kr::Enlace& enlace);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -189,6 +203,10 @@ private:
     void aoPedirLigacao(const No& a, const No& b);
     void aoAbrirNo(const No& no);
     void aoAbrirEnlace(const Enlace& enlace);
+
+    // Pedidos de exclusão da tela do mapa (JanelaPrincipal_exclusao.cpp).
+    void ligarPedidosDeExclusao();
+    void aoPedirExclusaoEnlace(const Enlace& enlace);
 
     ClienteApi* m_api;
     Tema m_tema;

@@ -185,8 +185,9 @@ QWidget* JanelaPrincipal::montarBarraMapa(QWidget* pagina)
         });
     }
     connect(m_telaMapa, &TelaMapa::modoEdicaoMudou, this, &JanelaPrincipal::aoMudarModoEdicao);
-    // Os pedidos dos modos (inserir, ligar, excluir, religar) e o menu "⚙ Configurações"
-    // são ligados pelas telas de edição e de administração.
+    ligarPedidosDeExclusao();
+    // Os pedidos de inserir, ligar e religar são ligados pelas telas de edição; o
+    // menu "⚙ Configurações", pela da administração.
 
     auto* legenda = new QWidget(m_barraMapa);
     legenda->setObjectName(QStringLiteral("legendaDoMapa"));
