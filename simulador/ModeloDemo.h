@@ -133,6 +133,8 @@ public:
     Resultado excluirDispositivo(const QJsonObject& corpo, const ContaSimulada& conta);
     Resultado excluirObjeto(const QJsonObject& corpo, const ContaSimulada& conta);
     Resultado salvarPrefs(const QJsonObject& corpo);
+    // Um código novo, da mesma sequência dos dispositivos e objetos criados aqui.
+    int reservarCodigo() { return m_proximoCodigo++; }
     QJsonObject prefsJson() const;
 
     // Acesso dos testes.

@@ -10,6 +10,7 @@
 #include "RotasAgente.h"
 #include "RotasVigia.h"
 #include "RotasComando.h"
+#include "RotasColar.h"
 #include "RotasExclusao.h"
 #include "RotasFicha.h"
 
@@ -27,6 +28,7 @@ void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
     registrarRotasFicha(servidor, modelo);
     registrarRotasExclusao(servidor, modelo);
     registrarRotasComando(servidor, modelo);
+    registrarRotasColar(servidor, modelo);
     registrarRotasAdministracao(servidor);
     registrarRotasAtualizacoesEBackup(servidor);
 }

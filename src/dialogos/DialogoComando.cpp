@@ -15,17 +15,6 @@
 
 namespace kr {
 
-namespace {
-
-QLabel* rotuloSimples(const QString& texto, QWidget* pai)
-{
-    auto* r = new QLabel(texto, pai);
-    r->setTextFormat(Qt::PlainText);
-    return r;
-}
-
-} // namespace
-
 DialogoComando::DialogoComando(ClienteApi* api, const QString& titulo, const QString& descricao, const Tema& tema,
                                QWidget* parent)
     : QDialog(parent)
