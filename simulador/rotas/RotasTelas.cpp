@@ -5,6 +5,7 @@
 #include "RotasComunicacao.h"
 #include "RotasAdministracao.h"
 #include "RotasDados.h"
+#include "RotasDispositivosObjetos.h"
 #include "RotasServidor.h"
 #include "RotasAgente.h"
 #include "RotasVigia.h"
@@ -16,6 +17,7 @@ namespace kr {
 void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
 {
     registrarRotasDados(servidor, modelo);
+    registrarRotasDispositivosObjetos(servidor, modelo);
     registrarRotasCadastros(servidor, modelo);
     registrarRotasServidor(servidor, modelo);
     registrarRotasVigia(servidor, modelo);
