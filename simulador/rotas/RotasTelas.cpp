@@ -6,6 +6,7 @@
 #include "RotasAdministracao.h"
 #include "RotasAparencia.h"
 #include "RotasDados.h"
+#include "RotasDispositivosObjetos.h"
 #include "RotasServidor.h"
 #include "RotasAgente.h"
 #include "RotasVigia.h"
@@ -20,6 +21,7 @@ void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
 {
     registrarRotasDados(servidor, modelo);
     registrarRotasAparencia(servidor, modelo);
+    registrarRotasDispositivosObjetos(servidor, modelo);
     registrarRotasCadastros(servidor, modelo);
     registrarRotasServidor(servidor, modelo);
     registrarRotasVigia(servidor, modelo);
