@@ -4,6 +4,8 @@
 
 #include <QtMath>
 
+#include <utility>
+
 namespace kr {
 
 namespace {
@@ -25,6 +27,28 @@ constexpr TipoDemo tiposDemo[] = {
     {"RADIO", "Rádio", "antena_setorial.svg"},          {"ACCESS_POINT", "Ponto de acesso", "access_point.svg"},
     {"FIREWALL", "Firewall", "firewall.svg"},   {"CAMERA", "Câmera", "camera.svg"},
     {"IMPRESSORA", "Impressora", "impressora.svg"}, {"ESTACAO", "Estação", "computador.svg"},
+};
+
+// Todas as figuras embutidas no programa, com o rótulo do catálogo "imagens".
+constexpr std::pair<const char*, const char*> figurasDemo[] = {
+    {"Ponto de acesso", "access_point.svg"}, {"Antena parabólica", "antena_dish.svg"},
+    {"Antena setorial", "antena_setorial.svg"}, {"Apple", "apple.svg"},
+    {"Banco de dados", "banco_dados.svg"},    {"Câmera", "camera.svg"},
+    {"Casa", "casa.svg"},                     {"Celular", "celular.svg"},
+    {"Computador", "computador.svg"},         {"Firewall", "firewall.svg"},
+    {"FreeBSD", "freebsd.svg"},               {"Impressora", "impressora.svg"},
+    {"Linux", "linux.svg"},                   {"Máquina virtual", "maquina_virtual.svg"},
+    {"Roteador MikroTik", "mikrotik.svg"},    {"Switch MikroTik", "mikrotik_switch.svg"},
+    {"Modem / ONU", "modem_onu.svg"},         {"Nobreak", "nobreak.svg"},
+    {"Notebook", "notebook.svg"},             {"Nuvem", "nuvem.svg"},
+    {"OLT", "olt.svg"},                       {"OLT em rack", "olt_rack.svg"},
+    {"Prédio", "predio.svg"},                 {"Rádio do cliente", "radio_cliente.svg"},
+    {"Roteador", "roteador.svg"},             {"Satélite", "satelite.svg"},
+    {"Servidor", "servidor.svg"},             {"Storage / NAS", "storage_nas.svg"},
+    {"Switch", "switch.svg"},                 {"Telefone IP", "telefone_ip.svg"},
+    {"Torre", "torre.svg"},                   {"TV", "tv.svg"},
+    {"VPN", "vpn.svg"},                       {"Windows", "windows.svg"},
+    {"Wireless", "wireless.svg"},
 };
 
 constexpr const char* tiposEnlace[] = {"CABO", "FIBRA", "WIFI", "PTP", "CABO_100M", "VPN"};
@@ -51,8 +75,9 @@ QJsonObject catalogos()
     QJsonArray tiposDispositivo, imagens, cores, enlaces;
     for (const TipoDemo& t : tiposDemo) {
         tiposDispositivo.append(QJsonObject{{s("rotulo"), s(t.rotulo)}, {s("valor"), s(t.valor)}});
-        imagens.append(QJsonObject{{s("rotulo"), s(t.rotulo)}, {s("valor"), s(t.imagem)}});
     }
+    for (const auto& [rotulo, valor] : figurasDemo)
+        imagens.append(QJsonObject{{s("rotulo"), s(rotulo)}, {s("valor"), s(valor)}});
     for (const char* c : coresMapa)
         cores.append(s(c));
     for (const char* t : tiposEnlace)
@@ -67,8 +92,8 @@ QJsonObject catalogos()
                                             {"Só ping", "PING"}})},
         {s("snmp_versoes"), pares({{"v1", "1"}, {"v2c", "2c"}, {"v3", "3"}})},
         {s("tipos_enlace_rede"), pares({{"Fibra", "FIBRA"}, {"Rádio", "RADIO"}, {"VPN", "VPN"}})},
-        {s("glifos_rede"), pares({{"Concentrador", "HUB"}, {"Prédio", "PREDIO"}, {"Nuvem", "NUVEM"},
-                                  {"Torre", "TORRE"}})},
+        {s("glifos_rede"), pares({{"Concentrador", "HUB"}, {"Globo", "GLOBO"}, {"Malha", "MALHA"}, {"Anel", "ANEL"},
+                                  {"Wi-Fi", "WIFI"}, {"Switch", "SWITCH"}, {"Nenhum", "NENHUM"}})},
         {s("imagens"), imagens},
         {s("posicoes_imagem"), pares({{"À esquerda", "ESQ"}, {"À direita", "DIR"}, {"Acima", "CIMA"},
                                      {"Abaixo", "BAIXO"}})},
@@ -113,9 +138,9 @@ void ModeloDemo::montarDemo()
 {
     m_redes = {
         {1, s("Centro"), s("Rio Claro"), s("#1d4ed8"), s("HUB"), 0, 0, 0, 0},
-        {2, s("Bairro Norte"), s("Rio Claro"), s(""), s("TORRE"), 600, -200, 0, 0},
-        {3, s("Filial"), s("Araras"), s("#16a34a"), s("PREDIO"), 600, 300, 0, 0},
-        {4, s("Nuvem"), s(""), s(""), s("NUVEM"), -500, 150, 0, 0},
+        {2, s("Bairro Norte"), s("Rio Claro"), s(""), s("WIFI"), 600, -200, 0, 0},
+        {3, s("Filial"), s("Araras"), s("#16a34a"), s("SWITCH"), 600, 300, 0, 0},
+        {4, s("Nuvem"), s(""), s(""), s("GLOBO"), -500, 150, 0, 0},
     };
     m_redeConexoes = {{1, 1, 2, s("FIBRA")}, {2, 1, 3, s("RADIO")}, {3, 1, 4, s("VPN")}};
     m_salas = {{1, s("CPD"), s("Provedor Demo"), s("Rio Claro")}, {2, s("Rack da torre"), s("Provedor Demo"),

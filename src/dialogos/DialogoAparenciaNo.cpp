@@ -197,6 +197,7 @@ QWidget* DialogoAparenciaNo::montarAbaAparencia()
 
     v->addWidget(rotuloSimples(tr("Tamanho"), aba));
     m_tamanho = new QSlider(Qt::Horizontal);
+    m_tamanho->setObjectName(QStringLiteral("barraTamanho"));
     m_tamanho->setRange(0, 100);
     m_tamanho->setValue(posicaoDaBarra());
     m_valorTamanho = rotuloSimples(QString::number(m_tamanho->value()), nullptr, QStringLiteral("valorBarra"));
@@ -269,6 +270,7 @@ QWidget* DialogoAparenciaNo::montarAbaImagens()
 
     v->addWidget(rotuloSimples(tr("Tamanho da imagem"), aba));
     m_escala = new QSlider(Qt::Horizontal);
+    m_escala->setObjectName(QStringLiteral("barraEscala"));
     m_escala->setRange(20, 200);
     m_escala->setSingleStep(5);
     m_escala->setPageStep(10);

@@ -2,6 +2,7 @@
 // de um enlace sem perder o histórico de consumo.
 #include "JanelaPrincipal.h"
 
+#include <memory>
 #include <utility>
 
 #include <QComboBox>
@@ -62,6 +63,8 @@ void JanelaPrincipal::abrirModalLigarRedes(const No& a, const No& b)
     dialogo->setObjectName(QStringLiteral("dialogoLigarRedes"));
     dialogo->setWindowTitle(tr("Ligar redes"));
     dialogo->setModal(true);
+    // Sem largura mínima a caixa do tipo fica espremida ao lado do rótulo.
+    dialogo->setMinimumWidth(420);
     dialogo->setStyleSheet(montarEstiloAplicacao(m_tema));
     QVBoxLayout* v = colunaDoModal(dialogo);
     QLabel* pontas = rotuloSimples(tr("%1  →  %2").arg(a.nome, b.nome), dialogo, QStringLiteral("suave"));
@@ -130,12 +133,13 @@ void JanelaPrincipal::abrirModalLigarRedes(const No& a, const No& b)
 void JanelaPrincipal::abrirModalLigarItens(const No& a, const No& b)
 {
     if (a.rede != b.rede) {
+        // O modo volta antes do aviso: o convite do Ligar não cobre a recusa.
+        if (m_telaMapa)
+            m_telaMapa->definirModoEdicao(TelaMapa::Ligar, QString());
         mostrarStatus(tr("“%1” e “%2” estão em redes diferentes — um enlace entre redes não aparece no mapa. Ligue "
                          "itens da mesma rede.")
                           .arg(a.nome, b.nome),
                       10000);
-        if (m_telaMapa)
-            m_telaMapa->definirModoEdicao(TelaMapa::Ligar, QString());
         return;
     }
     auto* dialogo = new DialogoEnlace(m_api, a, b, m_tema, this);
@@ -259,17 +263,25 @@ void JanelaPrincipal::concluirReligar(kr::No novoDestino)
     delete m_guardaReligar;
     m_guardaReligar = new QObject(this);
     const int codigo = m_enlaceEmReligacao.codigo;
-    connect(m_api, &ClienteApi::enlaceReligado, m_guardaReligar, [this, codigo](int c, int amostras) {
+    auto concluido = std::make_shared<QString>();
+    connect(m_api, &ClienteApi::enlaceReligado, m_guardaReligar, [this, codigo, concluido](int c, int amostras) {
         if (c != codigo || !m_religando || m_enlaceEmReligacao.codigo != codigo)
             return;
         m_religando = false;
         if (m_telaMapa)
             m_telaMapa->definirModoEdicao(TelaMapa::Nenhum, QString());
         m_api->buscarMapa();
-        mostrarStatus(tr("Religado. %1 amostra(s) de consumo preservada(s).").arg(amostras), 10000);
+        *concluido = tr("Religado. %1 amostra(s) de consumo preservada(s).").arg(amostras);
+        mostrarStatus(*concluido, 10000);
     });
     RetornoApi retorno;
     retorno.contexto = m_guardaReligar;
+    // O aviso geral "religar o enlace: salvo." chega logo depois do sinal e
+    // cobriria a contagem preservada: ela volta à barra por último.
+    retorno.aoOk = [this, concluido]() {
+        if (!concluido->isEmpty())
+            mostrarStatus(*concluido, 10000);
+    };
     retorno.aoErro = [this](const QString& erro) {
         if (m_religando)
             mostrarStatus(tr("%1 — clique em outro equipamento ou aperte Esc.").arg(erro), 12000);

@@ -3,7 +3,9 @@
 // Apoio dos testes dos diálogos do mapa: sessão logada com o mapa de
 // demonstração já recebido (os catálogos vêm com ele) e a leitura dos corpos.
 #include <algorithm>
+#include <initializer_list>
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QStringList>
@@ -15,6 +17,20 @@
 #include "nucleo/Mapa.h"
 
 namespace kr {
+
+// Objeto JSON escrito como texto, para comparar corpos inteiros.
+inline QJsonObject json(const char* texto)
+{
+    return QJsonDocument::fromJson(QByteArray(texto)).object();
+}
+
+inline QStringList lista(std::initializer_list<const char*> textos)
+{
+    QStringList l;
+    for (const char* t : textos)
+        l << QString::fromUtf8(t);
+    return l;
+}
 
 inline Mapa buscarMapaDemo(SessaoSimulada& sessao)
 {

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -17,11 +19,10 @@
 #include "dialogos/DialogoAparenciaNo.h"
 #include "dialogos/DialogoAparenciaRede.h"
 #include "dialogos/EstiloDialogo.h"
+#include "mapa/DesenhoNo.h"
 #include "widgets/Tema.h"
 
 using namespace kr;
-
-Q_DECLARE_METATYPE(QJsonObject)
 
 namespace {
 
@@ -136,7 +137,7 @@ void TesteDialogosAparencia::tamanhoPorBarra()
 
 void TesteDialogosAparencia::posicaoDaBarraVoltaAoMesmoLugar()
 {
-    for (const QString forma : {QStringLiteral("CARTAO"), QStringLiteral("RETANGULO"), QStringLiteral("QUADRADO")}) {
+    for (const QString& forma : {QStringLiteral("CARTAO"), QStringLiteral("RETANGULO"), QStringLiteral("QUADRADO")}) {
         for (int p = 0; p <= 100; ++p) {
             No n = forma == QLatin1String("CARTAO") ? dispositivoSemTamanho() : objetoSemTamanho(forma);
             n.larg = DialogoAparenciaNo::tamanhoPorBarra(forma, p).width();
@@ -179,29 +180,18 @@ void TesteDialogosAparencia::corpoDoNoSemMexer_data()
     QTest::addColumn<QJsonObject>("corpo");
     QTest::newRow("dispositivo: medidas em texto")
         << dispositivoSemTamanho() << 13 << "/dispositivo_aparencia_salvar.php"
-        << QJsonObject{{"codigo", 3},
-                       {"cor", ""},
-                       {"larg", "152"},
-                       {"alt", "55"},
-                       {"imagem", "switch.svg"},
-                       {"imagem_pos", "ESQ"},
-                       {"imagem_escala", 100},
-                       {"so_imagem", "0"}};
+        << json(R"({"codigo": 3, "cor": "", "larg": "152", "alt": "55", "imagem": "switch.svg",
+                    "imagem_pos": "ESQ", "imagem_escala": 100, "so_imagem": "0"})");
     QTest::newRow("objeto retângulo: números")
         << objetoSemTamanho(QStringLiteral("RETANGULO")) << 18 << "/objeto_salvar.php"
-        << QJsonObject{{"codigo", 1},          {"nome", "Limite do CPD"},
-                       {"forma", "RETANGULO"}, {"cor", "#64748b"},
-                       {"larg", 128},          {"alt", 82},
-                       {"imagem", ""},         {"imagem_pos", "ESQ"},
-                       {"imagem_escala", 100}, {"so_imagem", "0"},
-                       {"exibir_nome", true}};
-    QTest::newRow("objeto quadrado") << objetoSemTamanho(QStringLiteral("QUADRADO")) << 18 << "/objeto_salvar.php"
-                                     << QJsonObject{{"codigo", 1},          {"nome", "Limite do CPD"},
-                                                    {"forma", "QUADRADO"},  {"cor", "#64748b"},
-                                                    {"larg", 128},          {"alt", 128},
-                                                    {"imagem", ""},         {"imagem_pos", "ESQ"},
-                                                    {"imagem_escala", 100}, {"so_imagem", "0"},
-                                                    {"exibir_nome", true}};
+        << json(R"({"codigo": 1, "nome": "Limite do CPD", "forma": "RETANGULO", "cor": "#64748b", "larg": 128,
+                    "alt": 82, "imagem": "", "imagem_pos": "ESQ", "imagem_escala": 100, "so_imagem": "0",
+                    "exibir_nome": true})");
+    QTest::newRow("objeto quadrado")
+        << objetoSemTamanho(QStringLiteral("QUADRADO")) << 18 << "/objeto_salvar.php"
+        << json(R"({"codigo": 1, "nome": "Limite do CPD", "forma": "QUADRADO", "cor": "#64748b", "larg": 128,
+                    "alt": 128, "imagem": "", "imagem_pos": "ESQ", "imagem_escala": 100, "so_imagem": "0",
+                    "exibir_nome": true})");
 }
 
 void TesteDialogosAparencia::corpoDoNoSemMexer()
@@ -219,9 +209,9 @@ void TesteDialogosAparencia::corpoDoNoSemMexer()
     const QJsonObject enviado = ultimoCorpo(*m_sessao, caminho);
     QCOMPARE(enviado, corpo);
     // Os tipos contam: dispositivo leva medidas em texto, objeto em número.
-    QCOMPARE(enviado.value("larg").isString(), !no.objeto);
-    QCOMPARE(enviado.value("imagem_escala").isDouble(), true);
-    QCOMPARE(enviado.value("so_imagem").isString(), true);
+    QCOMPARE(enviado.value(QStringLiteral("larg")).isString(), !no.objeto);
+    QCOMPARE(enviado.value(QStringLiteral("imagem_escala")).isDouble(), true);
+    QCOMPARE(enviado.value(QStringLiteral("so_imagem")).isString(), true);
 }
 
 void TesteDialogosAparencia::nenhumaImagemDesligaSoImagem()
@@ -247,8 +237,8 @@ void TesteDialogosAparencia::nenhumaImagemDesligaSoImagem()
     d.botaoSalvar()->click();
     QVERIFY(gravou.wait(20000));
     const QJsonObject corpo = ultimoCorpo(*m_sessao, QStringLiteral("/dispositivo_aparencia_salvar.php"));
-    QCOMPARE(corpo.value("imagem"), QJsonValue(QString()));
-    QCOMPARE(corpo.value("so_imagem"), QJsonValue(QStringLiteral("0")));
+    QCOMPARE(corpo.value(QStringLiteral("imagem")), QJsonValue(QString()));
+    QCOMPARE(corpo.value(QStringLiteral("so_imagem")), QJsonValue(QStringLiteral("0")));
     // O mapa seguinte mostra a mudança.
     const Mapa depois = buscarMapaDemo(*m_sessao);
     QCOMPARE(depois.noPorChave(QStringLiteral("3"))->imagem, QString());
@@ -272,7 +262,7 @@ void TesteDialogosAparencia::objetoSemNomeRecusadoENomeAparado()
     QSignalSpy gravou(&d, &DialogoAparenciaNo::gravou);
     d.botaoSalvar()->click();
     QVERIFY(gravou.wait(20000));
-    QCOMPARE(ultimoCorpo(*m_sessao, QStringLiteral("/objeto_salvar.php")).value("nome").toString(),
+    QCOMPARE(ultimoCorpo(*m_sessao, QStringLiteral("/objeto_salvar.php")).value(QStringLiteral("nome")).toString(),
              QStringLiteral("Rack 1"));
     QCOMPARE(buscarMapaDemo(*m_sessao).noPorChave(QStringLiteral("o1"))->nome, QStringLiteral("Rack 1"));
 }
@@ -303,6 +293,7 @@ void TesteDialogosAparencia::cancelarDevolveAAparenciaGuardada()
         QSignalSpy previas(&d, &DialogoAparenciaRede::previa);
         d.campoNome()->setText(QStringLiteral("Outro"));
         d.botoesGlifo().last()->click();
+        d.show();
         d.close(); // o botão da barra de título é o mesmo que "Cancelar"
         const No ultima = previas.last().at(0).value<No>();
         QCOMPARE(ultima.nome, rede.nome);
@@ -372,19 +363,23 @@ void TesteDialogosAparencia::redeSemTamanhoESemGlifo()
             QCOMPARE(b->property("glifo").toString(), QStringLiteral("HUB"));
         }
     QCOMPARE(marcados, 1);
-    // "NENHUM" e "HUB" mostram o mesmo hexágono liso.
-    QCOMPARE(DialogoAparenciaRede::previaGlifo(QStringLiteral("NENHUM")).toImage(),
-             DialogoAparenciaRede::previaGlifo(QStringLiteral("HUB")).toImage());
-    QVERIFY(DialogoAparenciaRede::previaGlifo(QStringLiteral("TORRE")).toImage()
-            != DialogoAparenciaRede::previaGlifo(QStringLiteral("HUB")).toImage());
+    // "NENHUM" é o hexágono liso; um glifo que o desenho do mapa conhece aparece por cima.
+    QPixmap liso(64, 40);
+    liso.fill(Qt::transparent);
+    {
+        QPainter p(&liso);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(caminhoHexagonoRede(QRectF(1, 1, 62, 38)), QColor(QStringLiteral("#3b82f6")));
+    }
+    QCOMPARE(DialogoAparenciaRede::previaGlifo(QStringLiteral("NENHUM")).toImage(), liso.toImage());
+    QVERIFY(DialogoAparenciaRede::previaGlifo(QStringLiteral("GLOBO")).toImage() != liso.toImage());
 
     QSignalSpy gravou(&d, &DialogoAparenciaRede::gravou);
     d.botaoSalvar()->click();
     QCOMPARE(d.rotuloStatus()->text(), QStringLiteral("Salvando…"));
     QVERIFY(gravou.wait(20000));
-    QCOMPARE(
-        ultimoCorpo(*m_sessao, QStringLiteral("/app/rede_aparencia_salvar.php")),
-        (QJsonObject{{"codigo", 1}, {"nome", "Centro"}, {"cor", ""}, {"larg", 162}, {"alt", 101}, {"glifo", "HUB"}}));
+    QCOMPARE(ultimoCorpo(*m_sessao, QStringLiteral("/app/rede_aparencia_salvar.php")),
+             json(R"({"codigo": 1, "nome": "Centro", "cor": "", "larg": 162, "alt": 101, "glifo": "HUB"})"));
 }
 
 void TesteDialogosAparencia::redeSemNomeECorForaDoCatalogo()
@@ -403,8 +398,8 @@ void TesteDialogosAparencia::redeSemNomeECorForaDoCatalogo()
     d.botaoSalvar()->click();
     QVERIFY(gravou.wait(20000));
     const QJsonObject corpo = ultimoCorpo(*m_sessao, QStringLiteral("/app/rede_aparencia_salvar.php"));
-    QCOMPARE(corpo.value("cor").toString(), QStringLiteral("#123456"));
-    QCOMPARE(corpo.value("nome").toString(), QStringLiteral("Centro novo"));
+    QCOMPARE(corpo.value(QStringLiteral("cor")).toString(), QStringLiteral("#123456"));
+    QCOMPARE(corpo.value(QStringLiteral("nome")).toString(), QStringLiteral("Centro novo"));
 }
 
 void TesteDialogosAparencia::redeGravadaApareceNoMapa()
@@ -413,7 +408,7 @@ void TesteDialogosAparencia::redeGravadaApareceNoMapa()
     d.barraTamanho()->setValue(50);
     d.amostras().at(1)->click();
     for (QToolButton* b : d.botoesGlifo())
-        if (b->property("glifo").toString() == QLatin1String("TORRE"))
+        if (b->property("glifo").toString() == QLatin1String("GLOBO"))
             b->click();
     QSignalSpy gravou(&d, &DialogoAparenciaRede::gravou);
     d.botaoSalvar()->click();
@@ -423,7 +418,7 @@ void TesteDialogosAparencia::redeGravadaApareceNoMapa()
     QVERIFY(it != m.redes.cend());
     QCOMPARE(it->larg, 280);
     QCOMPARE(it->alt, 175);
-    QCOMPARE(it->glifo, QStringLiteral("TORRE"));
+    QCOMPARE(it->glifo, QStringLiteral("GLOBO"));
     QCOMPARE(corComoTexto(it->cor), m_sessao->api().catalogos().cores_mapa.first());
 }
 

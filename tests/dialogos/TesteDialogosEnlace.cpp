@@ -69,8 +69,9 @@ RespostaSimulada listaDeInterfaces(const QJsonArray& lista, int atrasoMs = 0)
     return r;
 }
 
-QJsonObject interface(const QJsonValue& indice, const QString& nome, const QJsonValue& descricao = {},
-                      const QJsonValue& velocidade = {})
+QJsonObject interface(const QJsonValue& indice, const QString& nome,
+                      const QJsonValue& descricao = QJsonValue::Undefined,
+                      const QJsonValue& velocidade = QJsonValue::Undefined)
 {
     QJsonObject o{{QStringLiteral("indice"), indice}, {QStringLiteral("nome"), nome}};
     if (!descricao.isUndefined())
@@ -163,12 +164,10 @@ void TesteDialogosEnlace::criarComOrigemObjeto()
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(m_sessao->contar(interfaces), 0);
     const QJsonObject corpo = ultimoCorpo(*m_sessao, QStringLiteral("/enlace_salvar.php"));
-    QCOMPARE(corpo,
-             (QJsonObject{{"origem", 2},
-                          {"origem_tipo", "OBJETO"},
-                          {"destino", 5},
-                          {"destino_tipo", "DISPOSITIVO"},
-                          {"tipo", m_sessao->api().catalogos().tipos_enlace.first().valor}}));
+    QJsonObject esperado =
+        json(R"({"origem": 2, "origem_tipo": "OBJETO", "destino": 5, "destino_tipo": "DISPOSITIVO"})");
+    esperado.insert(QStringLiteral("tipo"), m_sessao->api().catalogos().tipos_enlace.first().valor);
+    QCOMPARE(corpo, esperado);
     // O enlace novo está no mapa seguinte.
     const Mapa m = buscarMapaDemo(*m_sessao);
     QVERIFY(std::any_of(m.enlaces.cbegin(), m.enlaces.cend(), [](const Enlace& e) {
@@ -191,20 +190,24 @@ void TesteDialogosEnlace::criarAntesDasInterfacesChegarem()
     QCOMPARE(d.rotuloAviso()->text(), QStringLiteral("Ligando…"));
     QVERIFY(gravou.wait(20000));
     const QJsonObject corpo = ultimoCorpo(*m_sessao, QStringLiteral("/enlace_salvar.php"));
-    QVERIFY(!corpo.contains("monitorar"));
-    QVERIFY(!corpo.contains("interface_dispositivo"));
-    QVERIFY(!corpo.contains("interface_indice"));
+    QVERIFY(!corpo.contains(QStringLiteral("monitorar")));
+    QVERIFY(!corpo.contains(QStringLiteral("interface_dispositivo")));
+    QVERIFY(!corpo.contains(QStringLiteral("interface_indice")));
 }
 
 void TesteDialogosEnlace::textoDasInterfaces_data()
 {
     QTest::addColumn<QJsonObject>("interface");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("só o nome") << interface(1, "ether1") << "ether1";
-    QTest::newRow("descrição vazia, velocidade 0") << interface(1, "ether1", "", 0) << "ether1";
-    QTest::newRow("velocidade nula") << interface(1, "ether1", {}, QJsonValue(QJsonValue::Null)) << "ether1";
-    QTest::newRow("velocidade em texto") << interface(1, "ether1", {}, "100000000") << "ether1";
-    QTest::newRow("descrição e 100 Mbps") << interface(1, "ether1", "uplink", 1e8) << "ether1 (uplink) — 100 Mbps";
+    QTest::newRow("só o nome") << json(R"({"indice": 1, "nome": "ether1"})") << "ether1";
+    QTest::newRow("descrição vazia, velocidade 0")
+        << json(R"({"indice": 1, "nome": "ether1", "descricao": "", "velocidade": 0})") << "ether1";
+    QTest::newRow("velocidade nula") << json(R"({"indice": 1, "nome": "ether1", "velocidade": null})") << "ether1";
+    QTest::newRow("velocidade em texto") << json(R"({"indice": 1, "nome": "ether1", "velocidade": "100000000"})")
+                                         << "ether1";
+    QTest::newRow("descrição e 100 Mbps")
+        << json(R"({"indice": 1, "nome": "ether1", "descricao": "uplink", "velocidade": 100000000})")
+        << "ether1 (uplink) — 100 Mbps";
 }
 
 void TesteDialogosEnlace::textoDasInterfaces()
@@ -219,12 +222,12 @@ void TesteDialogosEnlace::criarMonitorandoInterface()
     m_sessao->servidor().roteirizar(
         interfaces,
         listaDeInterfaces({interface(7, QStringLiteral("ether7")),
-                           interface(QStringLiteral("12"), QStringLiteral("sfp1"), "fibra", 1e9)}));
+                           interface(QStringLiteral("12"), QStringLiteral("sfp1"), QStringLiteral("fibra"), 1e9)}));
     DialogoEnlace d(&m_sessao->api(), dispositivo(1, QStringLiteral("Roteador 1")),
                     dispositivo(5, QStringLiteral("Rádio 5")), m_tema, nullptr);
     d.show();
     QTRY_VERIFY_WITH_TIMEOUT(d.comboInterface()->isEnabled(), 20000);
-    QCOMPARE(textos(d.comboInterface()), (QStringList{"— Não monitorar —", "ether7", "sfp1 (fibra) — 1 Gbps"}));
+    QCOMPARE(textos(d.comboInterface()), (lista({"— Não monitorar —", "ether7", "sfp1 (fibra) — 1 Gbps"})));
     QVERIFY(!d.rotuloAviso()->isVisible());
     QCOMPARE(d.interfaceMonitorada(), QString());
     d.comboInterface()->setCurrentIndex(1);
@@ -233,9 +236,9 @@ void TesteDialogosEnlace::criarMonitorandoInterface()
     d.botaoSalvar()->click();
     QVERIFY(gravou.wait(20000));
     const QJsonObject corpo = ultimoCorpo(*m_sessao, QStringLiteral("/enlace_salvar.php"));
-    QCOMPARE(corpo.value("monitorar"), QJsonValue(true));
-    QCOMPARE(corpo.value("interface_dispositivo"), QJsonValue(1));
-    QCOMPARE(corpo.value("interface_indice"), QJsonValue(QStringLiteral("7"))); // o índice vai em texto
+    QCOMPARE(corpo.value(QStringLiteral("monitorar")), QJsonValue(true));
+    QCOMPARE(corpo.value(QStringLiteral("interface_dispositivo")), QJsonValue(1));
+    QCOMPARE(corpo.value(QStringLiteral("interface_indice")), QJsonValue(QStringLiteral("7"))); // o índice vai em texto
 }
 
 void TesteDialogosEnlace::listaDepoisDeUmaRecusa()
@@ -269,7 +272,7 @@ void TesteDialogosEnlace::listaVaziaAvisa()
     DialogoEnlace d(&m_sessao->api(), dispositivo(1, QStringLiteral("Roteador 1")),
                     dispositivo(5, QStringLiteral("Rádio 5")), m_tema, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(d.comboInterface()->isEnabled(), 20000);
-    QCOMPARE(textos(d.comboInterface()), QStringList{"— Não monitorar —"});
+    QCOMPARE(textos(d.comboInterface()), lista({"— Não monitorar —"}));
     QCOMPARE(d.rotuloAviso()->text(),
              QStringLiteral("Nenhuma interface descoberta ainda para Roteador 1. O Coletor precisa tê-lo coletado ao "
                             "menos uma vez. Você pode ligar sem monitorar."));
@@ -289,7 +292,7 @@ void TesteDialogosEnlace::propriedadesEntreObjetos()
     d.botaoSalvar()->click();
     QVERIFY(gravou.wait(20000));
     QCOMPARE(chavesOrdenadas(ultimoCorpo(*m_sessao, QStringLiteral("/enlace_aparencia_salvar.php"))),
-             (QStringList{"codigo", "cor", "tipo"}));
+             (lista({"codigo", "cor", "tipo"})));
     QCOMPARE(m_sessao->contar(interfaces), 0);
 }
 
@@ -315,7 +318,8 @@ void TesteDialogosEnlace::propriedadesDispositivoEObjeto()
     QVERIFY(d.comboInterface());
     QCOMPARE(d.rotuloInterfaces()->text(), QStringLiteral("Carregando interfaces…"));
     QTRY_VERIFY_WITH_TIMEOUT(d.comboInterface()->isEnabled(), 20000);
-    QCOMPARE(m_sessao->pedidos(interfaces).last().consulta.queryItemValue("dispositivo"), QStringLiteral("1"));
+    QCOMPARE(m_sessao->pedidos(interfaces).last().consulta.queryItemValue(QStringLiteral("dispositivo")),
+             QStringLiteral("1"));
     QSignalSpy previas(&d, &DialogoAparenciaEnlace::previa);
     d.comboInterface()->setCurrentIndex(escolha);
     QCOMPARE(previas.size(), 0); // a interface não faz parte da prévia
@@ -323,10 +327,10 @@ void TesteDialogosEnlace::propriedadesDispositivoEObjeto()
     d.botaoSalvar()->click();
     QVERIFY(gravou.wait(20000));
     const QJsonObject corpo = ultimoCorpo(*m_sessao, QStringLiteral("/enlace_aparencia_salvar.php"));
-    QCOMPARE(corpo.value("interface_indice"), indice);
-    QCOMPARE(corpo.contains("interface_dispositivo"), comDispositivo);
+    QCOMPARE(corpo.value(QStringLiteral("interface_indice")), indice);
+    QCOMPARE(corpo.contains(QStringLiteral("interface_dispositivo")), comDispositivo);
     if (comDispositivo)
-        QCOMPARE(corpo.value("interface_dispositivo"), QJsonValue(1));
+        QCOMPARE(corpo.value(QStringLiteral("interface_dispositivo")), QJsonValue(1));
 }
 
 void TesteDialogosEnlace::respostaDeOutroDispositivoDescartada()
@@ -342,7 +346,7 @@ void TesteDialogosEnlace::respostaDeOutroDispositivoDescartada()
     d.comboDispositivo()->setCurrentIndex(1);
     QVERIFY(m_sessao->esperarPedidos(interfaces, 2));
     QTRY_COMPARE_WITH_TIMEOUT(m_sessao->api().pedidosEmAndamento(), 0, 20000);
-    QCOMPARE(textos(d.comboInterface()), (QStringList{"— Não monitorar —", "ethB"}));
+    QCOMPARE(textos(d.comboInterface()), (lista({"— Não monitorar —", "ethB"})));
     QVERIFY(d.comboInterface()->isEnabled());
 }
 
@@ -359,7 +363,7 @@ void TesteDialogosEnlace::interfaceMonitoradaForaDaLista()
     // Enquanto carrega, a interface atual já está escolhida.
     QCOMPARE(d.comboInterface()->currentText(), QStringLiteral("sfp9 (atual)"));
     QTRY_VERIFY_WITH_TIMEOUT(d.comboInterface()->isEnabled(), 20000);
-    QCOMPARE(textos(d.comboInterface()), (QStringList{"— Não monitorar —", "ether1", "sfp9 (atual)"}));
+    QCOMPARE(textos(d.comboInterface()), (lista({"— Não monitorar —", "ether1", "sfp9 (atual)"})));
     QCOMPARE(d.comboInterface()->currentText(), QStringLiteral("sfp9 (atual)"));
     QCOMPARE(d.rotuloInterfaces()->text(),
              QStringLiteral("A interface monitorada (sfp9) não apareceu na lista atual do equipamento — mantida "
@@ -376,7 +380,7 @@ void TesteDialogosEnlace::interfaceMonitoradaForaDaLista()
              QStringLiteral("Não foi possível carregar as interfaces (a sessão pode ter expirado). A interface "
                             "monitorada foi mantida."));
     QVERIFY(d.comboInterface()->isEnabled());
-    QCOMPARE(textos(d.comboInterface()), (QStringList{"— Não monitorar —", "sfp9 (atual)"}));
+    QCOMPARE(textos(d.comboInterface()), (lista({"— Não monitorar —", "sfp9 (atual)"})));
     QCOMPARE(d.comboInterface()->currentText(), QStringLiteral("sfp9 (atual)"));
 }
 
@@ -445,7 +449,7 @@ void TesteDialogosEnlace::religarPelaPontaLivre()
         ponta = p;
     });
     trocar->click();
-    QCOMPARE(ordem, (QStringList{"previa", "religar"}));
+    QCOMPARE(ordem, (lista({"previa", "religar"})));
     QCOMPARE(ponta, QStringLiteral("destino"));
     QCOMPARE(ultimaPrevia.cor, e.cor);
     QCOMPARE(d.result(), int(QDialog::Rejected));

@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -25,6 +27,19 @@
 using namespace kr;
 
 namespace {
+
+QJsonObject json(const char* texto)
+{
+    return QJsonDocument::fromJson(QByteArray(texto)).object();
+}
+
+QStringList lista(std::initializer_list<const char*> textos)
+{
+    QStringList l;
+    for (const char* t : textos)
+        l << QString::fromUtf8(t);
+    return l;
+}
 
 No rede(int codigo, const QString& nome)
 {
@@ -81,6 +96,12 @@ private Q_SLOTS:
 private:
     std::unique_ptr<JanelaPrincipal> abrir(const QString& usuario);
     QString status() const { return m_janela->statusBar()->currentMessage(); }
+    // Pelo seletor da barra, como a pessoa faz: o mapa relido mantém a rede.
+    void mostrarRede(int codigo)
+    {
+        auto* seletor = m_janela->findChild<QComboBox*>(QStringLiteral("seletorRede"));
+        seletor->setCurrentIndex(seletor->findData(codigo));
+    }
 
     CofreMemoria m_cofre;
     std::unique_ptr<SessaoSimulada> m_sessao;
@@ -122,7 +143,8 @@ std::unique_ptr<JanelaPrincipal> TesteLigacaoJanela::abrir(const QString& usuari
     auto j = std::make_unique<JanelaPrincipal>(&m_sessao->api());
     if (!QTest::qWaitFor([&] { return !j->mapa().nos.isEmpty(); }, 20000))
         return nullptr;
-    QTest::qWaitFor([&] { return m_sessao->api().pedidosEmAndamento() == 0; }, 20000);
+    if (!QTest::qWaitFor([&] { return m_sessao->api().pedidosEmAndamento() == 0; }, 20000))
+        return nullptr;
     return j;
 }
 
@@ -168,9 +190,9 @@ void TesteLigacaoJanela::ligarRedes()
     });
     const int mapasAntes = m_sessao->contar(QStringLiteral("/mapa.php"));
     m_janela->abrirModalLigarRedes(rede(2, QStringLiteral("Bairro Norte")), rede(3, QStringLiteral("Filial")));
-    QCOMPARE(m_modais->dialogos, QStringList{"dialogoLigarRedes"});
+    QCOMPARE(m_modais->dialogos, lista({"dialogoLigarRedes"}));
     QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/rede_conexao_salvar.php")).last().json(),
-             (QJsonObject{{"origem", 2}, {"destino", 3}, {"tipo", "RADIO"}}));
+             json(R"({"origem": 2, "destino": 3, "tipo": "RADIO"})"));
     QCOMPARE(status(), QStringLiteral("Redes ligadas."));
     QCOMPARE(m_janela->telaMapa()->modoEdicao(), TelaMapa::Nenhum);
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/mapa.php"), mapasAntes + 1));
@@ -183,7 +205,7 @@ void TesteLigacaoJanela::ligarRedesCanceladoComPedidoNoAr()
 {
     m_janela = abrir(QStringLiteral("editor"));
     QVERIFY(m_janela);
-    RespostaSimulada lenta = RespostaSimulada::ok({{"codigo", 9}});
+    RespostaSimulada lenta = RespostaSimulada::ok(json(R"({"codigo": 9})"));
     lenta.atrasoMs = 300;
     m_sessao->servidor().roteirizar(QStringLiteral("/app/rede_conexao_salvar.php"), lenta);
     m_modais->responderDialogo([](QDialog* d) {
@@ -204,7 +226,7 @@ void TesteLigacaoJanela::ligarItens()
     m_janela = abrir(QStringLiteral("editor"));
     QVERIFY(m_janela);
     TelaMapa* mapa = m_janela->telaMapa();
-    mapa->mostrarRede(1);
+    mostrarRede(1);
     const No a = *m_janela->mapa().noPorChave(QStringLiteral("2"));
     const No b = *m_janela->mapa().noPorChave(QStringLiteral("3"));
     const No outraRede = *m_janela->mapa().noPorChave(QStringLiteral("13"));
@@ -226,7 +248,7 @@ void TesteLigacaoJanela::ligarItens()
 
     m_modais->responderDialogo([](QDialog* d) { botao(d, QStringLiteral("Salvar"))->click(); });
     m_janela->abrirModalLigarItens(a, b);
-    QCOMPARE(m_modais->dialogos, (QStringList{"dialogoEnlace", "dialogoEnlace"}));
+    QCOMPARE(m_modais->dialogos, (lista({"dialogoEnlace", "dialogoEnlace"})));
     QCOMPARE(mapa->modoEdicao(), TelaMapa::Nenhum);
     QCOMPARE(status(), QStringLiteral("Ligado: “%1” ⇆ “%2”.").arg(a.nome, b.nome));
 }
@@ -252,7 +274,7 @@ void TesteLigacaoJanela::pontaQueSai()
     QFETCH(QString, ponta);
     m_janela = abrir(QStringLiteral("editor"));
     QVERIFY(m_janela);
-    m_janela->telaMapa()->mostrarRede(1);
+    mostrarRede(1);
     auto it = std::find_if(m_janela->mapa().enlaces.cbegin(), m_janela->mapa().enlaces.cend(),
                            [enlace](const Enlace& e) { return e.codigo == enlace; });
     QVERIFY(it != m_janela->mapa().enlaces.cend());
@@ -266,7 +288,7 @@ void TesteLigacaoJanela::pontaQueSai()
             botao(d, nomes[resposta])->click();
         });
     m_janela->religarEnlaceDoMapa(e);
-    QCOMPARE(m_modais->dialogos, resposta >= 0 ? QStringList{"dialogoReligarEnlace"} : QStringList());
+    QCOMPARE(m_modais->dialogos, resposta >= 0 ? lista({"dialogoReligarEnlace"}) : QStringList());
     QCOMPARE(m_janela->religando(), !ponta.isEmpty());
     if (ponta.isEmpty())
         return;
@@ -283,7 +305,7 @@ void TesteLigacaoJanela::religarComErroENovaTentativa()
 {
     m_janela = abrir(QStringLiteral("editor"));
     QVERIFY(m_janela);
-    m_janela->telaMapa()->mostrarRede(1);
+    mostrarRede(1);
     Enlace e = *std::find_if(m_janela->mapa().enlaces.cbegin(), m_janela->mapa().enlaces.cend(),
                              [](const Enlace& x) { return x.codigo == 1; });
     m_janela->iniciarReligar(e, QStringLiteral("destino"));
@@ -301,7 +323,9 @@ void TesteLigacaoJanela::religarComErroENovaTentativa()
 
     // Outro enlace religado por outro caminho não encerra este.
     Q_EMIT m_sessao->api().enlaceReligado(99, 5);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sessao->api().pedidosEmAndamento(), 0, 20000);
     QVERIFY(m_janela->religando());
+    QCOMPARE(m_janela->telaMapa()->modoEdicao(), TelaMapa::Religar);
 
     const int mapasAntes = m_sessao->contar(QStringLiteral("/mapa.php"));
     m_janela->concluirReligar(novo);
@@ -310,7 +334,7 @@ void TesteLigacaoJanela::religarComErroENovaTentativa()
     QCOMPARE(status(), QStringLiteral("Religado. %1 amostra(s) de consumo preservada(s).").arg(amostras));
     QCOMPARE(m_janela->telaMapa()->modoEdicao(), TelaMapa::Nenhum);
     QCOMPARE(m_sessao->pedidos(caminho).last().json(),
-             (QJsonObject{{"codigo", 1}, {"qual", "destino"}, {"novo_tipo", "DISPOSITIVO"}, {"novo", 4}}));
+             json(R"({"codigo": 1, "qual": "destino", "novo_tipo": "DISPOSITIVO", "novo": 4})"));
     QCOMPARE(enlaceDoModelo(m_sessao->modelo(), 1)->destino, QStringLiteral("4"));
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/mapa.php"), mapasAntes + 1));
 }
@@ -355,16 +379,16 @@ void TesteLigacaoJanela::propriedadesCanceladasVoltamODesenho()
     m_janela = abrir(QStringLiteral("editor"));
     QVERIFY(m_janela);
     TelaMapa* mapa = m_janela->telaMapa();
-    mapa->mostrarRede(1);
+    mostrarRede(1);
     const No antes = *mapa->mapa().noPorChave(QStringLiteral("o1"));
     int largNaPrevia = 0;
     m_modais->responderDialogo([&](QDialog* d) {
-        d->findChildren<QSlider*>().first()->setValue(90);
+        d->findChild<QSlider*>(QStringLiteral("barraTamanho"))->setValue(90);
         largNaPrevia = mapa->mapa().noPorChave(QStringLiteral("o1"))->larg;
         d->reject();
     });
     m_janela->abrirPropriedadesNo(antes);
-    QCOMPARE(m_modais->dialogos, QStringList{"dialogoAparenciaNo"});
+    QCOMPARE(m_modais->dialogos, lista({"dialogoAparenciaNo"}));
     QVERIFY(largNaPrevia != antes.larg); // a prévia chegou ao desenho
     QCOMPARE(mapa->mapa().noPorChave(QStringLiteral("o1"))->larg, antes.larg);
     QCOMPARE(m_sessao->contar(QStringLiteral("/objeto_salvar.php")), 0);
@@ -380,7 +404,7 @@ void TesteLigacaoJanela::propriedadesCanceladasVoltamODesenho()
     });
     m_janela->abrirPropriedadesRede(r);
     QCOMPARE(titulo, QStringLiteral("Propriedades — Bairro Norte"));
-    QCOMPARE(glifo, QStringLiteral("TORRE"));
+    QCOMPARE(glifo, QStringLiteral("WIFI"));
 }
 
 void TesteLigacaoJanela::propriedadesSalvasRelemOMapa()
@@ -390,7 +414,7 @@ void TesteLigacaoJanela::propriedadesSalvasRelemOMapa()
     const No disp = *m_janela->mapa().noPorChave(QStringLiteral("5"));
     const int mapasAntes = m_sessao->contar(QStringLiteral("/mapa.php"));
     m_modais->responderDialogo([](QDialog* d) {
-        d->findChildren<QSlider*>().first()->setValue(50);
+        d->findChild<QSlider*>(QStringLiteral("barraTamanho"))->setValue(50);
         botao(d, QStringLiteral("Salvar"))->click();
     });
     m_janela->abrirPropriedadesNo(disp);
@@ -403,7 +427,7 @@ void TesteLigacaoJanela::propriedadesDoEnlacePassamAoReligar()
 {
     m_janela = abrir(QStringLiteral("editor"));
     QVERIFY(m_janela);
-    m_janela->telaMapa()->mostrarRede(1);
+    mostrarRede(1);
     const Enlace e = *std::find_if(m_janela->mapa().enlaces.cbegin(), m_janela->mapa().enlaces.cend(),
                                    [](const Enlace& x) { return x.codigo == 1; });
     bool fechadoAntes = false;
@@ -412,7 +436,7 @@ void TesteLigacaoJanela::propriedadesDoEnlacePassamAoReligar()
         botao(d, QStringLiteral("destino"))->click();
     });
     m_janela->abrirPropriedadesEnlace(e);
-    QCOMPARE(m_modais->dialogos, QStringList{"dialogoAparenciaEnlace"});
+    QCOMPARE(m_modais->dialogos, lista({"dialogoAparenciaEnlace"}));
     QVERIFY(fechadoAntes);
     QVERIFY(m_janela->religando());
     QCOMPARE(m_janela->pontaQueSai(), QStringLiteral("destino"));
@@ -433,7 +457,7 @@ void TesteLigacaoJanela::duploCliqueEClique()
     const Enlace semMonitorar = *std::find_if(m_janela->mapa().enlaces.cbegin(), m_janela->mapa().enlaces.cend(),
                                               [](const Enlace& x) { return !x.monitorar && !x.entreRedes; });
     Q_EMIT m_janela->telaMapa()->enlaceAberto(semMonitorar);
-    QCOMPARE(m_modais->dialogos, (QStringList{"dialogoAparenciaNo", "dialogoAparenciaEnlace"}));
+    QCOMPARE(m_modais->dialogos, (lista({"dialogoAparenciaNo", "dialogoAparenciaEnlace"})));
 }
 
 QTEST_MAIN(TesteLigacaoJanela)
