@@ -224,6 +224,7 @@ void DialogoComando::consultar()
     }
     if (m_consultas >= maximoConsultas) {
         m_temporizador.stop();
+        m_acompanhamento.desistir();
         m_rotuloEstado->setStyleSheet(QString());
         m_rotuloEstado->setText(tr("Sem resposta em 5 minutos. O comando pode continuar na fila — confira se o "
                                    "daemon do Coletor está rodando."));

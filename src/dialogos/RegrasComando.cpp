@@ -46,14 +46,16 @@ void AcompanhamentoComando::reiniciar(int codigo)
     m_codigo = codigo;
     m_ultima = 0;
     m_encerrado = false;
+    m_desistiu = false;
 }
 
 bool AcompanhamentoComando::aceitar(int codigo, int numero, const QString& status)
 {
-    if (codigo < 1 || codigo != m_codigo || m_encerrado || numero <= m_ultima)
+    const bool fim = status == QLatin1String("CONCLUIDO") || status == QLatin1String("ERRO");
+    if (codigo < 1 || codigo != m_codigo || m_encerrado || numero <= m_ultima || (m_desistiu && !fim))
         return false;
     m_ultima = numero;
-    m_encerrado = status == QLatin1String("CONCLUIDO") || status == QLatin1String("ERRO");
+    m_encerrado = fim;
     return true;
 }
 

@@ -20,6 +20,9 @@ class AcompanhamentoComando
 public:
     // Um comando novo (ou nenhum, com 0): esquece o que foi aplicado antes.
     void reiniciar(int codigo);
+    // O diálogo desistiu de acompanhar (limite de consultas): uma resposta
+    // atrasada só vale se traz o fim ("CONCLUIDO"/"ERRO").
+    void desistir() { m_desistiu = true; }
     int codigo() const { return m_codigo; }
     bool encerrado() const { return m_encerrado; }
     // Decide a resposta da consulta `numero` do comando `codigo`; quando vale,
@@ -30,6 +33,7 @@ private:
     int m_codigo = 0;
     int m_ultima = 0;
     bool m_encerrado = false;
+    bool m_desistiu = false;
 };
 
 } // namespace kr

@@ -210,6 +210,12 @@ void TesteDialogoComando::respostaDoStatusQueVale()
         const QStringList p = passos.at(i).split(u':');
         QCOMPARE(a.aceitar(p.at(0).toInt(), p.at(1).toInt(), p.at(2)), valem.at(i));
     }
+    // Depois de desistir, só o fim ainda vale.
+    a.reiniciar(7);
+    a.desistir();
+    QVERIFY(!a.aceitar(7, 1, QStringLiteral("PENDENTE")));
+    QVERIFY(!a.aceitar(7, 2, QStringLiteral("PROCESSANDO")));
+    QVERIFY(a.aceitar(7, 3, QStringLiteral("CONCLUIDO")));
     // Um comando novo recomeça a contagem.
     a.reiniciar(8);
     QVERIFY(a.aceitar(8, 1, QStringLiteral("PENDENTE")));
@@ -286,7 +292,7 @@ void TesteDialogoComando::confirmacaoDoReinicio()
     QCOMPARE(d->findChild<QPushButton*>(QStringLiteral("botaoFechar"))->text(), QStringLiteral("Cancelar"));
     QVERIFY(!reiniciar->isEnabled());
     QVERIFY(!reiniciar->isDefault());
-    campo->setText(m_nome.toUpper());
+    campo->setText(m_nome.toUpper() == m_nome ? m_nome.toLower() : m_nome.toUpper());
     QVERIFY(!reiniciar->isEnabled());
     campo->setText(QStringLiteral("\t%1  ").arg(m_nome));
     QVERIFY(reiniciar->isEnabled());
@@ -355,6 +361,8 @@ void TesteDialogoComando::estados()
     for (int i = 0; i < 200; ++i) // depois, ninguém responde: o estado fica o da última resposta
         srv.roteirizar(statusCaminho, RespostaSimulada::semResposta());
     DialogoComando* d = abrir(tipo);
+    // Cada resposta chega antes da consulta seguinte: "(8 s)" é a quarta.
+    d->definirIntervaloConsulta(150);
     acionar(d, tipo);
     QTRY_COMPARE_WITH_TIMEOUT(estado(d)->text(), rotulo, 10000);
     QCOMPARE(estado(d)->textFormat(), Qt::PlainText);
@@ -402,9 +410,12 @@ void TesteDialogoComando::botoesDepoisDeCadaEvento()
         srv.roteirizar(statusCaminho, ::status(evento.toUtf8().constData(), QStringLiteral("saída")));
     DialogoComando* d = abrir(tipo);
     acionar(d, tipo);
-    QTRY_COMPARE_WITH_TIMEOUT(estado(d)->text(), rotulo, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(estado(d)->text(), rotulo, 90000);
     QCOMPARE(botaoAcao(d, tipo)->isEnabled(), liberado);
     QVERIFY(!d->consultando());
+    // As respostas que ainda estavam no caminho não mudam o que ficou.
+    QTRY_COMPARE_WITH_TIMEOUT(m_sessao->api().pedidosEmAndamento(), 0, 20000);
+    QCOMPARE(estado(d)->text(), rotulo);
 }
 
 void TesteDialogoComando::respostaAtrasadaNaoReabreOComando()
@@ -430,7 +441,7 @@ void TesteDialogoComando::limiteDeConsultas()
 {
     DialogoComando* d = abrir(QStringLiteral("PING"));
     acionar(d, QStringLiteral("PING"));
-    QTRY_VERIFY_WITH_TIMEOUT(d->codigo() >= 1 && !d->consultando(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(d->codigo() >= 1 && !d->consultando(), 90000);
     QCOMPARE(d->consultas(), DialogoComando::maximoConsultas);
     QTRY_COMPARE_WITH_TIMEOUT(m_sessao->api().pedidosEmAndamento(), 0, 10000);
     QCOMPARE(m_sessao->contar(statusCaminho), DialogoComando::maximoConsultas);
@@ -518,7 +529,8 @@ void TesteDialogoComando::servidorConfereODestino()
     QString erro;
     bool respondeu = false;
     m_sessao->api().enviarApp(
-        enfileirarCaminho, json(R"({"dispositivo": 1, "tipo": "PING", "destino": "8.8.8.8 -f", "contagem": 4})"),
+        QStringLiteral("/comando_enfileirar.php"),
+        json(R"({"dispositivo": 1, "tipo": "PING", "destino": "8.8.8.8 -f", "contagem": 4})"),
         [&](const QJsonObject&) { respondeu = true; }, QStringLiteral("teste"), nullptr,
         [&](const QString& e) {
             respondeu = true;

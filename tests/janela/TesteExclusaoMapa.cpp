@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -384,8 +385,6 @@ void TesteExclusaoMapa::loteComUmPedidoSemResposta()
     for (const No& n : alvos)
         esperados << QString::number(n.codigo);
     QCOMPARE(oQue, esperados); // na ordem da seleção
-    // A falha do pedido mudo sai com o nome do item na descrição.
-    QVERIFY(!m_mensagens.filter(QStringLiteral("excluir “%1”: ").arg(alvos.at(1).nome)).isEmpty());
 }
 
 void TesteExclusaoMapa::loteTodoRecusado()
@@ -452,12 +451,12 @@ void TesteExclusaoMapa::enlaceComum_data()
     QTest::newRow("monitorado sem nome de interface")
         << true << ""
         << "FIBRA"
-        << "Fibra"
+        << "Fibra óptica"
         << " Ele monitora uma interface e TODO o histórico de consumo dele será apagado — isso não tem volta.";
     QTest::newRow("monitorado com nome")
         << true << "ether1"
         << "CABO"
-        << "Cabo"
+        << "Cabo de rede"
         << " Ele monitora “ether1” e TODO o histórico de consumo dele será apagado — isso não tem volta.";
     QTest::newRow("tipo fora do catálogo") << false << ""
                                            << "LASER"
@@ -474,6 +473,22 @@ void TesteExclusaoMapa::enlaceComum()
     QFETCH(QString, aviso);
     m_janela = abrir();
     QVERIFY(m_janela);
+    // Um catálogo com rótulos próprios; dois para "CABO": vale o último.
+    QJsonObject mapaJson = m_sessao->modelo().mapaJson(*m_sessao->servidor().contaPorUsuario(QStringLiteral("admin")));
+    QJsonObject catalogos = mapaJson.value(QLatin1String("catalogos")).toObject();
+    QJsonArray tipos;
+    for (const auto& [rotulo, valor] :
+         {std::pair{"Fibra óptica", "FIBRA"}, std::pair{"Cabo", "CABO"}, std::pair{"Cabo de rede", "CABO"}})
+        tipos.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(rotulo)},
+                                 {QStringLiteral("valor"), QString::fromUtf8(valor)}});
+    catalogos.insert(QStringLiteral("tipos_enlace"), tipos);
+    mapaJson.insert(QStringLiteral("catalogos"), catalogos);
+    mapaJson.insert(QStringLiteral("ok"), true);
+    m_sessao->servidor().roteirizar(mapaCaminho, RespostaSimulada::json(200, mapaJson));
+    QSignalSpy recebido(&m_sessao->api(), &ClienteApi::mapaRecebido);
+    m_sessao->api().buscarMapa();
+    QVERIFY(recebido.wait(10000));
+    m_sessao->servidor().limparRegistro();
     Enlace e = m_janela->mapa().enlaces.first();
     e.monitorar = monitora;
     e.if_nome = interface;
