@@ -186,8 +186,8 @@ QWidget* JanelaPrincipal::montarBarraMapa(QWidget* pagina)
     }
     connect(m_telaMapa, &TelaMapa::modoEdicaoMudou, this, &JanelaPrincipal::aoMudarModoEdicao);
     ligarPedidosDeExclusao();
-    // Os pedidos de inserir, ligar e religar são ligados pelas telas de edição; o
-    // menu "⚙ Configurações", pela da administração.
+    connect(m_telaMapa, &TelaMapa::insercaoPedida, this, &JanelaPrincipal::novoNoEm);
+    // O menu "⚙ Configurações" é ligado pela tela da administração.
 
     auto* legenda = new QWidget(m_barraMapa);
     legenda->setObjectName(QStringLiteral("legendaDoMapa"));

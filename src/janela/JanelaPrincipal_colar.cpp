@@ -103,10 +103,10 @@ void JanelaPrincipal::novoNoEm(bool objeto, const QPointF& mundo)
     const int x = coordenadaNoMapa(mundo.x());
     const int y = coordenadaNoMapa(mundo.y());
     const int rede = std::max(0, mostrada);
-    Q_UNUSED(objeto)
-    Q_UNUSED(x)
-    Q_UNUSED(y)
-    Q_UNUSED(rede)
+    if (objeto)
+        m_telaCadastros->novoObjetoEm(x, y, rede);
+    else
+        m_telaCadastros->novoDispositivoEm(x, y, rede);
 }
 
 } // namespace kr

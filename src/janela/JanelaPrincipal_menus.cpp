@@ -150,6 +150,13 @@ QMenu* JanelaPrincipal::montarMenuDoNo(const No& no)
         connect(copiar, &QAction::triggered, this, [this, no] { copiarNo(no); });
         connect(entrada(menu, tr("Excluir…"), excluiNo, motivoExclusao), &QAction::triggered, this,
                 [this, no] { excluirNoDoMapa(no); });
+        QAction* editar = entrada(
+            menu, tr("Editar…"), m_telaCadastros && sessao.pode(QStringLiteral("dispositivos"), QStringLiteral("ver")));
+        editar->setToolTip(tr("Abre o cadastro completo deste dispositivo."));
+        connect(editar, &QAction::triggered, this, [this, codigo = no.codigo] {
+            if (m_telaCadastros)
+                m_telaCadastros->editarDispositivoPorCodigo(codigo);
+        });
         connect(entrada(menu, tr("Propriedades…"), editaNo, recusaDesenho), &QAction::triggered, this,
                 [this, no] { abrirPropriedadesNo(no); });
     }
@@ -270,6 +277,13 @@ QMenu* JanelaPrincipal::montarMenuDaSelecao(const No& noClicado, int quantidade)
                 [this, noClicado] { abrirPropriedadesRede(noClicado); });
         return menu;
     }
+    if (!noClicado.objeto)
+        connect(entrada(menu, tr("Editar…"),
+                        m_telaCadastros && sessao.pode(QStringLiteral("dispositivos"), QStringLiteral("ver"))),
+                &QAction::triggered, this, [this, codigo = noClicado.codigo] {
+                    if (m_telaCadastros)
+                        m_telaCadastros->editarDispositivoPorCodigo(codigo);
+                });
     connect(entrada(menu, tr("Propriedades…"), editaMapa, recusaDesenho), &QAction::triggered, this,
             [this, noClicado] { abrirPropriedadesNo(noClicado); });
     return menu;
@@ -285,12 +299,31 @@ QMenu* JanelaPrincipal::montarMenuDoFundo(const QPointF& mundo)
     const QString recusaDesenho = tr("Mexer no desenho é alterar o mapa — seu perfil só visualiza.");
     const bool todas = vendoTodasAsRedes();
 
+    // O ponto do clique, truncado para o formulário (sem arredondar nem limitar).
+    const int x = int(std::clamp(mundo.x(), double(INT_MIN), double(INT_MAX)));
+    const int y = int(std::clamp(mundo.y(), double(INT_MIN), double(INT_MAX)));
+    const int redeDoSeletor = m_seletorRede ? m_seletorRede->currentData(Qt::UserRole).toInt() : 0;
+    const int rede = redeDoSeletor > 0 ? redeDoSeletor : 0;
+    if (!todas)
+        connect(
+            entrada(menu, tr("Novo dispositivo aqui…"),
+                    (editaMapa && sessao.pode(QStringLiteral("dispositivos"), QStringLiteral("criar"))) || m_mapa.criar,
+                    recusaDesenho),
+            &QAction::triggered, this, [this, x, y, rede] {
+                if (m_telaCadastros)
+                    m_telaCadastros->novoDispositivoEm(x, y, rede);
+            });
     connect(entrada(menu, tr("Lista de dispositivos"), true), &QAction::triggered, this, [this] {
         QWidget* pagina = m_telaCadastros ? m_telaCadastros->paginaDispositivos() : nullptr;
         if (pagina && m_abas->indexOf(pagina) >= 0)
             m_abas->setCurrentWidget(pagina);
     });
     if (!todas) {
+        connect(entrada(menu, tr("Objeto"), editaMapa || m_mapa.criar_objeto, recusaDesenho), &QAction::triggered, this,
+                [this, x, y, rede] {
+                    if (m_telaCadastros)
+                        m_telaCadastros->novoObjetoEm(x, y, rede);
+                });
         const QString texto = m_temCopia
             ? tr("Colar %1 “%2”").arg(m_copia.objeto ? tr("objeto") : tr("dispositivo"), semAtalho(m_copia.nome))
             : tr("Colar");

@@ -7,11 +7,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -25,6 +27,7 @@
 #include "RotasColar.h"
 #include "ServidorSimulado.h"
 #include "SessaoSimulada.h"
+#include "cadastros/RegrasDispositivosObjetos.h"
 #include "cadastros/TelaCadastros.h"
 #include "dialogos/DialogoComando.h"
 #include "dispositivo/FichaDispositivo.h"
@@ -32,6 +35,7 @@
 #include "janela/JanelaPrincipal.h"
 #include "mapa/TelaMapa.h"
 #include "nucleo/ClienteApi.h"
+#include "widgets/FormularioGenerico.h"
 
 using namespace kr;
 using namespace Qt::StringLiterals;
@@ -262,6 +266,17 @@ struct Ambiente {
     }
 };
 
+// Preenche o formulário rápido de dispositivo e confirma (sem monitorar: o endereço fica livre).
+void cadastrarRapido(QDialog* d)
+{
+    auto* f = qobject_cast<FormularioGenerico*>(d);
+    if (!f)
+        return d->reject();
+    qobject_cast<QLineEdit*>(f->editorDoCampo(QStringLiteral("nome")))->setText(QStringLiteral("Novo no ponto"));
+    qobject_cast<QCheckBox*>(f->editorDoCampo(QStringLiteral("monitorar")))->setChecked(false);
+    f->aoConfirmar();
+}
+
 No objetoCopiado(int larg, int alt)
 {
     No no;
@@ -310,6 +325,9 @@ private Q_SLOTS:
     void nomeDoClone_data();
     void nomeDoClone();
     void novoNoEmRecusa();
+    void novoNoEmEntregaOPonto_data();
+    void novoNoEmEntregaOPonto();
+    void entradasDosCadastros();
 };
 
 void TesteMenusMapa::entradasPorPerfil_data()
@@ -328,6 +346,7 @@ void TesteMenusMapa::entradasPorPerfil_data()
     const QString enlace = QStringLiteral(" (Alterar o enlace é alterar o mapa — seu perfil só visualiza.)");
     const QString topologia =
         QStringLiteral(" (Ligar ou desligar redes é alterar a topologia — seu perfil só visualiza as redes.)");
+    const QString editar = QStringLiteral("Editar… (Abre o cadastro completo deste dispositivo.)");
     const QString ligarRoteador =
         QStringLiteral("+Ligar a outro… (Ligar “Roteador” a outro item: depois clique no segundo.)");
     const QString ligarNao =
@@ -338,9 +357,10 @@ void TesteMenusMapa::entradasPorPerfil_data()
     const QStringList nada;
     auto s = [](std::initializer_list<QString> l) { return QStringList(l); };
 
-    const QStringList dispositivoTudo = s({u"+Informações"_s, u"+Abrir"_s, u"+Pingar…"_s, u"+Diagnóstico (IA)…"_s,
-                                           u"+Habilitar SNMP (IA)…"_s, u"+Assistente IA…"_s, u"+Reiniciar…"_s,
-                                           colarDepois, u"+Excluir…"_s, u"+Propriedades…"_s, u"|"_s, ligarRoteador});
+    const QStringList dispositivoTudo =
+        s({u"+Informações"_s, u"+Abrir"_s, u"+Pingar…"_s, u"+Diagnóstico (IA)…"_s, u"+Habilitar SNMP (IA)…"_s,
+           u"+Assistente IA…"_s, u"+Reiniciar…"_s, colarDepois, u"+Excluir…"_s, u"+"_s + editar, u"+Propriedades…"_s,
+           u"|"_s, ligarRoteador});
     QTest::newRow("dispositivo, administrador: tudo")
         << u"admin"_s << u"XCO"_s << 1 << u""_s << nada << u"no:10"_s << dispositivoTudo;
     QStringList operador = dispositivoTudo;
@@ -352,13 +372,13 @@ void TesteMenusMapa::entradasPorPerfil_data()
         s({u"+Informações"_s, u"+Abrir"_s, u"-Pingar… (Pingar é operar o equipamento — seu perfil só visualiza.)"_s,
            u"-Diagnóstico (IA)…"_s + ia, snmpNao, u"-Assistente IA…"_s + ia,
            u"-Reiniciar… (Reiniciar é operar o equipamento — seu perfil só visualiza.)"_s, u"-Copiar"_s + desenho,
-           u"-Excluir…"_s + soAdmin, u"-Propriedades…"_s + desenho, u"|"_s, ligarNao});
+           u"-Excluir…"_s + soAdmin, u"+"_s + editar, u"-Propriedades…"_s + desenho, u"|"_s, ligarNao});
     QTest::newRow("dispositivo, operador só de ver")
         << u"restrito"_s << u""_s << 1 << u""_s << nada << u"no:10"_s << dispositivoNada;
     QStringList proprio = dispositivoNada;
     proprio[8] = QStringLiteral("+Excluir…");
-    proprio[9] = QStringLiteral("+Propriedades…");
-    proprio[11] = ligarRoteador;
+    proprio[10] = QStringLiteral("+Propriedades…");
+    proprio[12] = ligarRoteador;
     QTest::newRow("dispositivo próprio do operador só de ver")
         << u"restrito"_s << u"XCOPA"_s << 1 << u""_s << nada << u"no:10"_s << proprio;
     QStringList protegido = dispositivoNada;
@@ -366,10 +386,11 @@ void TesteMenusMapa::entradasPorPerfil_data()
                                   "administrador pode excluí-lo.)");
     QTest::newRow("dispositivo de administrador: não sai nem edita")
         << u"restrito"_s << u"XCOPA"_s << 1 << u""_s << nada << u"no:11"_s << protegido;
-    QTest::newRow("dispositivo, visitante")
-        << u"visitante"_s << u""_s << 1 << u""_s << nada << u"no:10"_s << dispositivoNada;
+    QStringList visitante = dispositivoNada;
+    visitante[9] = u"-"_s + editar;
+    QTest::newRow("dispositivo, visitante") << u"visitante"_s << u""_s << 1 << u""_s << nada << u"no:10"_s << visitante;
     QStringList sozinho = dispositivoTudo;
-    sozinho[11] = QStringLiteral("-Ligar a outro… (Não há outro dispositivo ou objeto nesta rede para ligar.)");
+    sozinho[12] = QStringLiteral("-Ligar a outro… (Não há outro dispositivo ou objeto nesta rede para ligar.)");
     QTest::newRow("dispositivo sozinho na rede não liga")
         << u"admin"_s << u"XCO"_s << 2 << u""_s << nada << u"no:12"_s << sozinho;
 
@@ -437,18 +458,19 @@ void TesteMenusMapa::entradasPorPerfil_data()
     const QStringList tresNos{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("o20")};
     QTest::newRow("seleção de dois, administrador: distribuir não")
         << u"admin"_s << u"XCO"_s << 1 << u""_s << doisNos << u"selecao:10:2"_s
-        << selecao(2, true, true, false, s({u"+Propriedades…"_s}));
+        << selecao(2, true, true, false, s({u"+Editar…"_s, u"+Propriedades…"_s}));
     QTest::newRow("seleção de três, objeto clicado")
         << u"admin"_s << u"XCO"_s << 1 << u""_s << tresNos << u"selecao:o20:3"_s
         << selecao(3, true, true, false, s({u"+Propriedades…"_s}));
     QTest::newRow("seleção, operador sem excluir")
         << u"operador"_s << u"CO"_s << 1 << u""_s << tresNos << u"selecao:10:3"_s
-        << selecao(3, true, false, false, s({u"+Propriedades…"_s}));
+        << selecao(3, true, false, false, s({u"+Editar…"_s, u"+Propriedades…"_s}));
     QTest::newRow("seleção, operador só de ver com excluir do mapa")
         << u"restrito"_s << u"X"_s << 1 << u""_s << tresNos << u"selecao:10:3"_s
-        << selecao(3, false, true, false, s({u"-Propriedades…"_s + desenho}));
+        << selecao(3, false, true, false, s({u"+Editar…"_s, u"-Propriedades…"_s + desenho}));
     QTest::newRow("seleção, visitante") << u"visitante"_s << u""_s << 1 << u""_s << tresNos << u"selecao:10:3"_s
-                                        << selecao(3, false, false, false, s({u"-Propriedades…"_s + desenho}));
+                                        << selecao(3, false, false, false,
+                                                   s({u"-Editar…"_s, u"-Propriedades…"_s + desenho}));
     QTest::newRow("seleção de redes: sem excluir")
         << u"admin"_s << u"XCO"_s << codigoTodasAsRedes << u""_s << nada << u"selecao:rede:1:2"_s
         << selecao(2, true, true, true, s({u"+Propriedades…"_s}));
@@ -464,26 +486,29 @@ void TesteMenusMapa::entradasPorPerfil_data()
     const QString graficos = QStringLiteral("+Gráficos e animações…");
     QTest::newRow("fundo, administrador sem cópia")
         << u"admin"_s << u"XCO"_s << 1 << u""_s << nada << u"fundo"_s
-        << s({u"+Lista de dispositivos"_s,
+        << s({u"+Novo dispositivo aqui…"_s, u"+Lista de dispositivos"_s, u"+Objeto"_s,
               u"-Colar (Nada copiado ainda: use “Copiar” no menu de um dispositivo ou objeto.)"_s,
               u"+Selecionar tudo"_s, graficos});
     QTest::newRow("fundo com cópia e seleção")
         << u"admin"_s << u"XCO"_s << 1 << u"10"_s << QStringList{QStringLiteral("11")} << u"fundo"_s
-        << s({u"+Lista de dispositivos"_s, u"+Colar dispositivo “Roteador”"_s, u"+Selecionar tudo"_s,
-              u"+Limpar seleção (1)"_s, graficos});
+        << s({u"+Novo dispositivo aqui…"_s, u"+Lista de dispositivos"_s, u"+Objeto"_s,
+              u"+Colar dispositivo “Roteador”"_s, u"+Selecionar tudo"_s, u"+Limpar seleção (1)"_s, graficos});
     QTest::newRow("fundo com objeto copiado")
         << u"operador"_s << u"CO"_s << 1 << u"o20"_s << nada << u"fundo"_s
-        << s({u"+Lista de dispositivos"_s, u"+Colar objeto “Armário”"_s, u"+Selecionar tudo"_s, graficos});
+        << s({u"+Novo dispositivo aqui…"_s, u"+Lista de dispositivos"_s, u"+Objeto"_s, u"+Colar objeto “Armário”"_s,
+              u"+Selecionar tudo"_s, graficos});
     QTest::newRow("fundo, operador só de ver que cadastra dispositivos")
         << u"restrito"_s << u"C"_s << 1 << u""_s << nada << u"fundo"_s
-        << s({u"+Lista de dispositivos"_s, u"-Colar"_s + desenho, u"+Selecionar tudo"_s, graficos});
+        << s({u"+Novo dispositivo aqui…"_s, u"+Lista de dispositivos"_s, u"-Objeto"_s + desenho, u"-Colar"_s + desenho,
+              u"+Selecionar tudo"_s, graficos});
     QTest::newRow("fundo, operador só de ver que cria objetos")
         << u"restrito"_s << u"O"_s << 1 << u""_s << nada << u"fundo"_s
-        << s({u"+Lista de dispositivos"_s, u"-Colar"_s + desenho, u"+Selecionar tudo"_s, graficos});
+        << s({u"-Novo dispositivo aqui…"_s + desenho, u"+Lista de dispositivos"_s, u"+Objeto"_s, u"-Colar"_s + desenho,
+              u"+Selecionar tudo"_s, graficos});
     QTest::newRow("fundo, visitante numa rede vazia")
         << u"visitante"_s << u""_s << 3 << u""_s << nada << u"fundo"_s
-        << s({u"+Lista de dispositivos"_s, u"-Colar"_s + desenho, u"-Selecionar tudo (Não há itens nesta vista.)"_s,
-              graficos});
+        << s({u"-Novo dispositivo aqui…"_s + desenho, u"+Lista de dispositivos"_s, u"-Objeto"_s + desenho,
+              u"-Colar"_s + desenho, u"-Selecionar tudo (Não há itens nesta vista.)"_s, graficos});
     QTest::newRow("fundo em todas as redes")
         << u"admin"_s << u"XCO"_s << codigoTodasAsRedes << u"10"_s << QStringList{QStringLiteral("rede:1")}
         << u"fundo"_s << s({u"+Lista de dispositivos"_s, u"+Selecionar tudo"_s, u"+Limpar seleção (1)"_s, graficos});
@@ -945,6 +970,89 @@ void TesteMenusMapa::novoNoEmRecusa()
                                 "grupo “Sem rede”) para cadastrar ali."));
     }
     QCOMPARE(a.modais.dialogos.size(), 0);
+}
+
+void TesteMenusMapa::novoNoEmEntregaOPonto_data()
+{
+    QTest::addColumn<QPointF>("mundo");
+    QTest::addColumn<QPoint>("ponto"); // o que o formulário recebe
+    QTest::newRow("metade para longe do zero") << QPointF(1000.5, 999.5) << QPoint(1001, 1000);
+    QTest::newRow("logo abaixo da metade") << QPointF(1000.49, 999.49) << QPoint(1000, 999);
+    QTest::newRow("negativo vira 0") << QPointF(-40.5, -0.4) << QPoint(0, 0);
+    QTest::newRow("além da borda fica em 20000") << QPointF(25000, 20000.4) << QPoint(20000, 20000);
+}
+
+void TesteMenusMapa::novoNoEmEntregaOPonto()
+{
+    QFETCH(QPointF, mundo);
+    QFETCH(QPoint, ponto);
+    Ambiente a;
+    QVERIFY(a.abrir(QStringLiteral("admin")));
+    QVERIFY(a.mostrarRede(2));
+    a.modais.responderDialogo(cadastrarRapido);
+    a.janela->novoNoEm(false, mundo);
+    QVERIFY(a.sessao.esperarPedidos(QStringLiteral("/dispositivo_salvar.php")));
+    QCOMPARE(a.modais.dialogos, QList<QString>{QStringLiteral("formularioCadastro")});
+    const QJsonObject corpo = a.corpo(QStringLiteral("/dispositivo_salvar.php"));
+    // O formulário rápido põe o centro do dispositivo no ponto que recebeu.
+    const QPoint guardado = posicaoDoDispositivoRapido(ponto.x(), ponto.y());
+    QCOMPARE(corpo.value(QLatin1String("x")).toInt(), guardado.x());
+    QCOMPARE(corpo.value(QLatin1String("y")).toInt(), guardado.y());
+    QCOMPARE(corpo.value(QLatin1String("rede")).toString(), QStringLiteral("2"));
+}
+
+void TesteMenusMapa::entradasDosCadastros()
+{
+    Ambiente a;
+    QVERIFY(a.abrir(QStringLiteral("admin")));
+    QVERIFY(a.preparar(mapaDeTeste(QStringLiteral("XCO")), 1));
+
+    // "Editar…" lê o cadastro do dispositivo, no menu dele e no da seleção.
+    a.modais.responderDialogo([](QDialog* d) { d->reject(); });
+    QVERIFY(a.acionar(QStringLiteral("no:10"), QStringLiteral("Editar…")));
+    QVERIFY(a.sessao.esperarPedidos(QStringLiteral("/app/dispositivo_cadastro.php")));
+    QCOMPARE(a.sessao.pedidos(QStringLiteral("/app/dispositivo_cadastro.php"))
+                 .last()
+                 .consulta.queryItemValue(QStringLiteral("codigo")),
+             QStringLiteral("10"));
+    QTRY_COMPARE_WITH_TIMEOUT(a.modais.dialogos.size(), 1, 20000);
+    a.modais.responderDialogo([](QDialog* d) { d->reject(); });
+    QVERIFY(a.acionar(QStringLiteral("selecao:11:2"), QStringLiteral("Editar…")));
+    QVERIFY(a.sessao.esperarPedidos(QStringLiteral("/app/dispositivo_cadastro.php"), 2));
+    QCOMPARE(a.sessao.pedidos(QStringLiteral("/app/dispositivo_cadastro.php"))
+                 .last()
+                 .consulta.queryItemValue(QStringLiteral("codigo")),
+             QStringLiteral("11"));
+    QTRY_COMPARE_WITH_TIMEOUT(a.modais.dialogos.size(), 2, 20000);
+
+    // "Novo dispositivo aqui…" entrega o ponto truncado (250.7, −30.2 → 250, −30) e a rede do seletor.
+    a.modais.responderDialogo(cadastrarRapido);
+    QVERIFY(a.acionar(QStringLiteral("fundo"), QStringLiteral("Novo dispositivo aqui…")));
+    QVERIFY(a.sessao.esperarPedidos(QStringLiteral("/dispositivo_salvar.php")));
+    const QJsonObject corpo = a.corpo(QStringLiteral("/dispositivo_salvar.php"));
+    const QPoint guardado = posicaoDoDispositivoRapido(250, -30);
+    QCOMPARE(corpo.value(QLatin1String("x")).toInt(), guardado.x());
+    QCOMPARE(corpo.value(QLatin1String("y")).toInt(), guardado.y());
+    QCOMPARE(corpo.value(QLatin1String("rede")).toString(), QStringLiteral("1"));
+    // O cadastro recarrega o mapa: o de teste volta.
+    QTRY_VERIFY_WITH_TIMEOUT(!a.janela->mapa().noPorChave(QStringLiteral("o20")), 20000);
+    QVERIFY(a.preparar(mapaDeTeste(QStringLiteral("XCO")), 1));
+
+    // "Objeto" abre o formulário do objeto novo.
+    QString titulo;
+    a.modais.responderDialogo([&titulo](QDialog* d) {
+        titulo = d->windowTitle();
+        d->reject();
+    });
+    QVERIFY(a.acionar(QStringLiteral("fundo"), QStringLiteral("Objeto")));
+    QTRY_COMPARE_WITH_TIMEOUT(titulo, QStringLiteral("Novo objeto"), 20000);
+
+    // "Lista de dispositivos" traz a página dos dispositivos.
+    QWidget* pagina = a.janela->telaCadastros()->paginaDispositivos();
+    QVERIFY(pagina);
+    QVERIFY(a.acionar(QStringLiteral("fundo"), QStringLiteral("Lista de dispositivos")));
+    QCOMPARE(a.janela->abas()->currentWidget(), pagina);
+    QVERIFY2(a.modais.inesperadas == 0, a.modaisVistos().constData());
 }
 
 QTEST_MAIN(TesteMenusMapa)
