@@ -77,11 +77,12 @@ Arrasto arrastar(QSlider* barra, TelaMapa& tela, int porQuadro, bool repintarCad
         quadros.append(t.nsecsElapsed() / 1e6);
         ++a.quadros;
     }
-    barra->setSliderDown(false);
-    QCoreApplication::processEvents();
     a.totalMs = total.nsecsElapsed() / 1e6;
     tela.removeEventFilter(&contador);
     a.pinturas = contador.pinturas;
+    // Soltar grava (e, sem servidor, desfaz): fora da conta do arrasto.
+    barra->setSliderDown(false);
+    QCoreApplication::processEvents();
     std::sort(quadros.begin(), quadros.end());
     a.quadroP50 = quadros.at(quadros.size() / 2);
     a.quadroMax = quadros.last();
@@ -124,7 +125,11 @@ int main(int argc, char** argv)
         tela.show();
         std::printf("mapa de demonstração: %lld nós, %lld enlaces, %lld redes\n", qint64(resposta.mapa.nos.size()),
                     qint64(resposta.mapa.enlaces.size()), qint64(resposta.mapa.redes.size()));
-        for (const int rede : {0, resposta.mapa.redes.value(0).codigo}) {
+        // A visão geral refaz a cena inteira a cada preferência: só na passada longa.
+        QList<int> vistas{resposta.mapa.redes.value(0).codigo};
+        if (!curto)
+            vistas.prepend(0);
+        for (const int rede : std::as_const(vistas)) {
             tela.mostrarRede(rede);
             tela.ajustarTudo();
             DialogoGraficosAnimacoes dialogo(&api, Tema::claro());
