@@ -310,6 +310,14 @@ void ModeloDemo::avancar()
         d.idade_seg += segundos;
         if (d.idade_seg >= d.intervalo_seg || m_sorte.bounded(4) == 0)
             d.idade_seg = 0; // coleta nova
+        if (d.foraDoArAte.isValid()) {
+            if (QDateTime::currentDateTimeUtc() < d.foraDoArAte) {
+                d.status = s("offline");
+                continue;
+            }
+            d.foraDoArAte = QDateTime();
+            d.status = s("online");
+        }
         const int sorteio = m_sorte.bounded(100);
         if (d.status == QLatin1String("online") && sorteio < 2)
             d.status = s("offline");

@@ -44,6 +44,8 @@ public:
         QString status = QStringLiteral("online");
         double cpu = 10, memoria = 30, latencia = 2;
         int idade_seg = 0;
+        // Reiniciando por um comando: fora do ar até esse instante.
+        QDateTime foraDoArAte;
     };
     struct Objeto {
         int id = 0;
@@ -131,6 +133,8 @@ public:
     Resultado excluirDispositivo(const QJsonObject& corpo, const ContaSimulada& conta);
     Resultado excluirObjeto(const QJsonObject& corpo, const ContaSimulada& conta);
     Resultado salvarPrefs(const QJsonObject& corpo);
+    // Um código novo, da mesma sequência dos dispositivos e objetos criados aqui.
+    int reservarCodigo() { return m_proximoCodigo++; }
     QJsonObject prefsJson() const;
 
     // Acesso dos testes.

@@ -39,7 +39,9 @@ bool marcaFlex(const QJsonValue& v, bool atual)
     if (v.isBool())
         return v.toBool();
     if (v.isString())
-        return v.toString() == QLatin1String("1") || v.toString() == QLatin1String("true");
+        // "SIM"/"NAO" é como as preferências do mapa chegam.
+        return v.toString() == QLatin1String("1") || v.toString() == QLatin1String("true")
+               || v.toString() == QLatin1String("SIM");
     if (v.isDouble())
         return v.toDouble() != 0;
     return atual;

@@ -6,6 +6,7 @@
 #include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QPointer>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTcpServer>
@@ -163,6 +164,32 @@ void ServidorSimulado::roteirizar(const QString& caminho, const RespostaSimulada
     m_roteiros[caminho].enqueue(resposta);
 }
 
+void ServidorSimulado::roteirizarCodigo(const QString& caminho, int codigo, const RespostaSimulada& resposta)
+{
+    m_roteirosPorCodigo[caminho + QLatin1Char('|') + QString::number(codigo)].enqueue(resposta);
+}
+
+void ServidorSimulado::definirAtraso(const QString& caminho, int ms)
+{
+    if (ms > 0)
+        m_atrasos.insert(caminho, ms);
+    else
+        m_atrasos.remove(caminho);
+}
+
+QStringList ServidorSimulado::rotasRepetidas() const
+{
+    QStringList repetidas;
+    QSet<QString> vistas;
+    for (const Rota& rota : m_rotas) {
+        const QString chave = rota.metodo + QLatin1Char(' ') + rota.caminho;
+        if (vistas.contains(chave))
+            repetidas << chave;
+        vistas.insert(chave);
+    }
+    return repetidas;
+}
+
 void ServidorSimulado::definirCredencial(const QString& contexto, int codigo, const QString& valor)
 {
     m_credenciais.insert(contexto + QLatin1Char('|') + QString::number(codigo), valor);
@@ -194,11 +221,28 @@ bool ServidorSimulado::handleRequest(const QHttpServerRequest& request, QTcpSock
     m_registro.append(req);
     Q_EMIT requisicaoRecebida(req);
 
+    if (!m_roteirosPorCodigo.isEmpty()) {
+        QString codigo = req.consulta.queryItemValue(QStringLiteral("codigo"));
+        if (codigo.isEmpty()) {
+            const QJsonValue v = req.json().value(QLatin1String("codigo"));
+            if (v.isDouble())
+                codigo = QString::number(v.toInteger());
+        }
+        auto porCodigo = m_roteirosPorCodigo.find(req.caminho + QLatin1Char('|') + codigo);
+        if (!codigo.isEmpty() && porCodigo != m_roteirosPorCodigo.end() && !porCodigo->isEmpty()) {
+            enviar(socket, porCodigo->dequeue());
+            return true;
+        }
+    }
     auto roteiro = m_roteiros.find(req.caminho);
-    if (roteiro != m_roteiros.end() && !roteiro->isEmpty())
+    if (roteiro != m_roteiros.end() && !roteiro->isEmpty()) {
         enviar(socket, roteiro->dequeue());
-    else
-        enviar(socket, atender(req));
+        return true;
+    }
+    RespostaSimulada resposta = atender(req);
+    if (const int atraso = m_atrasos.value(req.caminho); atraso > 0 && resposta.atrasoMs == 0)
+        resposta.atrasoMs = atraso;
+    enviar(socket, resposta);
     return true;
 }
 

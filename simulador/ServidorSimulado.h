@@ -69,7 +69,19 @@ public:
 
     // As próximas respostas de um caminho, antes de qualquer verificação.
     void roteirizar(const QString& caminho, const RespostaSimulada& resposta);
-    void limparRoteiros() { m_roteiros.clear(); }
+    // As próximas respostas de um caminho só para o pedido cujo "codigo" (no
+    // corpo JSON ou na consulta) é `codigo`; valem antes das de `roteirizar`.
+    void roteirizarCodigo(const QString& caminho, int codigo, const RespostaSimulada& resposta);
+    // Toda resposta normal do caminho sai depois de `ms` (0 tira a espera).
+    void definirAtraso(const QString& caminho, int ms);
+    void limparRoteiros()
+    {
+        m_roteiros.clear();
+        m_roteirosPorCodigo.clear();
+        m_atrasos.clear();
+    }
+    // Rotas registradas mais de uma vez (método e caminho iguais): só a primeira responde.
+    QStringList rotasRepetidas() const;
 
     // Dados de apoio das rotas de arquivos e credenciais.
     void definirCredencial(const QString& contexto, int codigo, const QString& valor);
@@ -126,6 +138,8 @@ private:
     QHash<QString, QString> m_tokens;       // token -> usuário
     QList<RequisicaoRegistrada> m_registro;
     QHash<QString, QQueue<RespostaSimulada>> m_roteiros;
+    QHash<QString, QQueue<RespostaSimulada>> m_roteirosPorCodigo; // "caminho|codigo"
+    QHash<QString, int> m_atrasos;
     QHash<QString, QString> m_credenciais; // "contexto|codigo" -> valor
     QHash<QString, QByteArray> m_arquivos;  // nome -> bytes
     QHash<QString, QString> m_arquivosEmDisco; // nome -> caminho no disco

@@ -46,18 +46,7 @@ void registrarRotasAparencia(ServidorSimulado& srv, ModeloDemo& modelo)
     ModeloDemo* m = &modelo;
     const QString post = s("POST");
 
-    srv.registrar({post, s("/objeto_salvar.php"), true, {}, {}, [m](const Contexto& c) {
-                       const QJsonObject corpo = c.requisicao.json();
-                       const int codigo = numeroDe(corpo, "codigo");
-                       const bool pode = editaMapa(*c.conta)
-                           || (codigo > 0 && m->ehDonoDoNo(QStringLiteral("o%1").arg(codigo), *c.conta));
-                       if (!pode)
-                           return semDireito();
-                       if (codigo > 0 && corpo.contains(QLatin1String("nome"))
-                           && corpo.value(QLatin1String("nome")).toString().trimmed().isEmpty())
-                           return RespostaSimulada::erro(400, s("Informe o nome do objeto."));
-                       return respostaDoModelo(m->salvarObjeto(corpo, *c.conta));
-                   }});
+    // "/objeto_salvar.php" (formulário e aparência) fica em RotasDispositivosObjetos.cpp.
     srv.registrar({post, s("/dispositivo_aparencia_salvar.php"), true, {}, {}, [m](const Contexto& c) {
                        const QJsonObject corpo = c.requisicao.json();
                        if (!editaMapa(*c.conta) && !m->ehDonoDoNo(QString::number(numeroDe(corpo, "codigo")), *c.conta))

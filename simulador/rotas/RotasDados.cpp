@@ -48,12 +48,7 @@ void registrarRotasDados(ServidorSimulado& srv, ModeloDemo& modelo)
                    [m](const Contexto& c) { return RespostaSimulada::ok(m->mapaJson(*c.conta)); }});
     srv.registrar({QStringLiteral("GET"), QStringLiteral("/estado.php"), true, mapa, ver,
                    [m](const Contexto&) { return RespostaSimulada::ok(m->estadoJson()); }});
-    srv.registrar({QStringLiteral("GET"), QStringLiteral("/dispositivos.php"), true, QStringLiteral("dispositivos"), ver, [m](const Contexto& c) {
-                       const bool credenciais = c.requisicao.consulta.queryItemValue(QStringLiteral("credenciais")) == QLatin1String("1");
-                       if (credenciais && !c.conta->pode(QStringLiteral("dispositivos"), QStringLiteral("editar")))
-                           return RespostaSimulada::erro(403, QStringLiteral("Sem permissão para ver as credenciais."));
-                       return RespostaSimulada::ok(m->inventarioJson(credenciais));
-                   }});
+    // O inventário, a gravação do dispositivo e a do objeto moram em RotasDispositivosObjetos.cpp.
 
     srv.registrar({QStringLiteral("POST"), QStringLiteral("/posicao_salvar.php"), true, mapa, editar, [m](const Contexto& c) {
                        const QJsonObject corpo = c.requisicao.json();
@@ -62,11 +57,7 @@ void registrarRotasDados(ServidorSimulado& srv, ModeloDemo& modelo)
                                                          corpo.value(QLatin1String("x")).toInt(),
                                                          corpo.value(QLatin1String("y")).toInt()));
                    }});
-    // Os direitos de criar e de editar são conferidos pelo modelo, conforme venha "codigo".
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/dispositivo_salvar.php"), true, {}, {}, [m](const Contexto& c) {
-                       return responder(m->salvarDispositivo(c.requisicao.json(), *c.conta));
-                   }});
-    // Objetos, aparências, enlaces e religar: RotasAparencia.cpp (direito por dono do nó).
+    // Aparências, enlaces e religar: RotasAparencia.cpp.
     srv.registrar({QStringLiteral("POST"), QStringLiteral("/enlace_excluir.php"), true, mapa, editar,
                    [m](const Contexto& c) { return responder(m->excluirEnlace(c.requisicao.json())); }});
     srv.registrar({QStringLiteral("POST"), QStringLiteral("/prefs_mapa_salvar.php"), true, mapa, editar,

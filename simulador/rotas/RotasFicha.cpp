@@ -251,15 +251,8 @@ void registrarRotasFicha(ServidorSimulado& srv, ModeloDemo& modelo)
                            return naoEncontrado();
                        return RespostaSimulada::ok(estadoAoVivo(*m, *d, estado->dispositivo(codigo)));
                    }});
-    srv.registrar({s("GET"), s("/app/dispositivo_cadastro.php"), true, dispositivos, ver, [=](const Contexto& c) {
-                       ModeloDemo::Dispositivo* d = acharDispositivo(*m, numero(c, "codigo"));
-                       if (!d)
-                           return naoEncontrado();
-                       return RespostaSimulada::ok(
-                           {{s("dispositivo"), QJsonObject{{s("codigo"), d->codigo}, {s("nome"), d->nome},
-                                                           {s("endereco"), d->endereco}}},
-                            {s("pode_editar"), c.conta->pode(dispositivos, editar) && !d->protegido}});
-                   }});
+    // "/app/dispositivo_cadastro.php" (a identificação lê dele) mora com o formulário do
+    // dispositivo, em RotasDispositivosObjetos.cpp.
     srv.registrar({s("POST"), s("/app/dispositivo_basico_salvar.php"), true, dispositivos, editar,
                    [=](const Contexto& c) {
                        const QJsonObject corpo = c.requisicao.json();

@@ -6,9 +6,12 @@
 #include "RotasAdministracao.h"
 #include "RotasAparencia.h"
 #include "RotasDados.h"
+#include "RotasDispositivosObjetos.h"
 #include "RotasServidor.h"
 #include "RotasAgente.h"
 #include "RotasVigia.h"
+#include "RotasComando.h"
+#include "RotasColar.h"
 #include "RotasExclusao.h"
 #include "RotasFicha.h"
 
@@ -18,6 +21,7 @@ void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
 {
     registrarRotasDados(servidor, modelo);
     registrarRotasAparencia(servidor, modelo);
+    registrarRotasDispositivosObjetos(servidor, modelo);
     registrarRotasCadastros(servidor, modelo);
     registrarRotasServidor(servidor, modelo);
     registrarRotasVigia(servidor, modelo);
@@ -25,6 +29,8 @@ void registrarRotasDasTelas(ServidorSimulado& servidor, ModeloDemo& modelo)
     registrarRotasComunicacao(servidor, modelo.intervalo());
     registrarRotasFicha(servidor, modelo);
     registrarRotasExclusao(servidor, modelo);
+    registrarRotasComando(servidor, modelo);
+    registrarRotasColar(servidor, modelo);
     registrarRotasAdministracao(servidor);
     registrarRotasAtualizacoesEBackup(servidor);
 }

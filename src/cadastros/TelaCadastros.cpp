@@ -2,6 +2,7 @@
 // peças comuns das páginas (formulário, confirmação de exclusão, filtro).
 #include "TelaCadastros.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
@@ -22,11 +23,14 @@ TelaCadastros::TelaCadastros(ClienteApi* api, QWidget* parent)
 {
     setObjectName(QStringLiteral("telaCadastros"));
     hide();
-    // Na ordem das abas; Dispositivos e Objetos entram entre Cidades e Redes.
+    // Na ordem das abas.
     m_paginaHierarquia = montarPaginaHierarquia();
     m_paginaCidades = montarPaginaCidades();
+    m_paginaDispositivos = montarPaginaDispositivos();
+    m_paginaObjetos = montarPaginaObjetos();
     m_paginaRedes = montarPaginaRedes();
-    // O inventário de quem quer que o peça segue para a página de dispositivos, quando ela existir.
+    // O inventário de quem quer que o peça segue para a página de dispositivos.
+    connect(m_api, &ClienteApi::inventarioRecebido, this, &TelaCadastros::aoReceberInventario);
 }
 
 QWidget* TelaCadastros::novaPagina()
@@ -87,6 +91,10 @@ void TelaCadastros::aoTornarAtual(QWidget* pagina)
         atualizarHierarquia();
     else if (pagina == m_paginaCidades)
         atualizarCidades();
+    else if (pagina == m_paginaDispositivos)
+        atualizarDispositivos();
+    else if (pagina == m_paginaObjetos)
+        atualizarObjetos();
     else if (pagina == m_paginaRedes)
         atualizarRedes();
 }
@@ -116,7 +124,24 @@ void TelaCadastros::recarregarTudo()
     carregarHierarquia();
     carregarCidades();
     carregarRedes();
-    // O inventário e os objetos entram aqui, nesta ordem, com as suas páginas.
+    m_api->buscarInventario(m_caixaCredenciais->isChecked(), RetornoApi());
+    carregarObjetos();
+}
+
+void TelaCadastros::atualizarDispositivos()
+{
+    if (m_opcoesSalas.isEmpty())
+        carregarHierarquia();
+    if (m_opcoesRedes.isEmpty())
+        carregarRedes();
+    m_api->buscarInventario(m_caixaCredenciais->isChecked(), RetornoApi());
+}
+
+void TelaCadastros::atualizarObjetos()
+{
+    if (m_opcoesRedes.isEmpty())
+        carregarRedes();
+    carregarObjetos();
 }
 
 void TelaCadastros::aplicarTema(const Tema& tema)
@@ -134,8 +159,7 @@ void TelaCadastros::aplicarTema(const Tema& tema)
             "solid %7; border-radius: 6px;  padding: 6px 8px; }")
             .arg(tema.fundo.name(), tema.texto.name(), tema.superficie.name(), tema.superficieAlternada.name(),
                  tema.borda.name(), tema.neutro.name(), tema.erro.name());
-    for (QWidget* pagina : {m_paginaHierarquia, m_paginaCidades, m_paginaDispositivos, m_paginaObjetos,
-                            m_paginaRedes})
+    for (QWidget* pagina : {m_paginaHierarquia, m_paginaCidades, m_paginaDispositivos, m_paginaObjetos, m_paginaRedes})
         if (pagina)
             pagina->setStyleSheet(estilo);
 }
@@ -149,43 +173,43 @@ void TelaCadastros::abrirFormulario(const QString& titulo, const QList<CampoForm
         opcoes.preparar(formulario);
 
     QPointer<FormularioGenerico> vivo(formulario);
-    connect(formulario, &FormularioGenerico::confirmado, this, [this, vivo, titulo, destino, valores, opcoes](
-                                                                    const QJsonObject& doFormulario) {
-        QJsonObject v = doFormulario;
-        for (auto it = valores.constBegin(); it != valores.constEnd(); ++it)
-            v.insert(it.key(), it.value());
-        if (opcoes.ajustarValores)
-            opcoes.ajustarValores(v);
+    connect(formulario, &FormularioGenerico::confirmado, this,
+            [this, vivo, titulo, destino, valores, opcoes](const QJsonObject& doFormulario) {
+                QJsonObject v = doFormulario;
+                for (auto it = valores.constBegin(); it != valores.constEnd(); ++it)
+                    v.insert(it.key(), it.value());
+                if (opcoes.ajustarValores)
+                    opcoes.ajustarValores(v);
 
-        // A gravação é do formulário: fechado antes da resposta, nada aparece; mas
-        // uma gravação que deu certo ainda relê as listas, para a tabela não ficar
-        // atrás do servidor.
-        auto aoGravar = [this, vivo, v, opcoes]() {
-            if (!vivo) {
-                recarregarTudo();
-                return;
-            }
-            vivo->accept();
-            QString aviso = opcoes.mensagemDeSucesso ? opcoes.mensagemDeSucesso(v) : QString();
-            if (aviso.isEmpty())
-                aviso = tr("Gravado.");
-            Q_EMIT this->aviso(aviso);
-            Q_EMIT cadastroMudou();
-            recarregarTudo();
-        };
-        auto aoFalhar = [vivo](const QString& erro) {
-            if (vivo)
-                vivo->mostrarErro(erro);
-        };
-        if (destino.startsWith(QLatin1String("/app"))) {
-            m_api->enviarApp(
-                destino.mid(4), v, [aoGravar](const QJsonObject&) { aoGravar(); }, titulo, this, aoFalhar);
-        } else if (destino == QLatin1String("dispositivo")) {
-            m_api->salvarDispositivo(v, RetornoApi{this, aoGravar, aoFalhar});
-        } else if (destino == QLatin1String("objeto")) {
-            m_api->salvarObjeto(v, RetornoApi{this, aoGravar, aoFalhar});
-        }
-    });
+                // A gravação é do formulário: fechado antes da resposta, nada aparece; mas
+                // uma gravação que deu certo ainda relê as listas, para a tabela não ficar
+                // atrás do servidor.
+                auto aoGravar = [this, vivo, v, opcoes]() {
+                    if (!vivo) {
+                        recarregarTudo();
+                        return;
+                    }
+                    vivo->accept();
+                    QString aviso = opcoes.mensagemDeSucesso ? opcoes.mensagemDeSucesso(v) : QString();
+                    if (aviso.isEmpty())
+                        aviso = tr("Gravado.");
+                    Q_EMIT this->aviso(aviso);
+                    Q_EMIT cadastroMudou();
+                    recarregarTudo();
+                };
+                auto aoFalhar = [vivo](const QString& erro) {
+                    if (vivo)
+                        vivo->mostrarErro(erro);
+                };
+                if (destino.startsWith(QLatin1String("/app"))) {
+                    m_api->enviarApp(
+                        destino.mid(4), v, [aoGravar](const QJsonObject&) { aoGravar(); }, titulo, this, aoFalhar);
+                } else if (destino == QLatin1String("dispositivo")) {
+                    m_api->salvarDispositivo(v, RetornoApi{this, aoGravar, aoFalhar});
+                } else if (destino == QLatin1String("objeto")) {
+                    m_api->salvarObjeto(v, RetornoApi{this, aoGravar, aoFalhar});
+                }
+            });
     CaixaMensagem::executar(formulario);
     if (vivo)
         vivo->deleteLater();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -7,13 +9,16 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 #include "NivelHierarquia.h"
+#include "RegrasDispositivosObjetos.h"
+#include "nucleo/Catalogos.h"
+#include "nucleo/DispositivoCadastro.h"
+#include "nucleo/Estado.h"
 #include "nucleo/Mapa.h"
 #include "widgets/CampoForm.h"
 #include "widgets/Tema.h"
 
+class QCheckBox;
 class QLabel;
 class QLayout;
 class QPushButton;
@@ -27,12 +32,19 @@ class BarraFiltro;
 class ClienteApi;
 class FormularioGenerico;
 
-// A tela de cadastros: monta as páginas (Hierarquia, Cidades, Redes; os
-// dispositivos e os objetos entram na mesma ordem), guarda o que elas carregam,
-// abre o formulário por onde toda página cria e edita e avisa a janela
-// principal pelos seus seis sinais. Ela mesma não aparece: a janela põe as
-// páginas nas suas abas. Dividida por página: TelaCadastros.cpp (moldura e peças
-// comuns), _hierarquia.cpp, _cidades.cpp e _redes.cpp.
+// Os campos do formulário completo do dispositivo; `edicao` escolhe o título
+// da seção das credenciais. Também usados depois do formulário rápido.
+QList<CampoForm> camposDispositivo(const Catalogos& catalogos, const QList<ParRotuloValor>& redes,
+                                   const QList<ParRotuloValor>& salas, bool edicao);
+
+// A tela de cadastros: monta as páginas (Hierarquia, Cidades, Dispositivos,
+// Objetos, Redes), guarda o que elas carregam, abre o formulário por onde toda
+// página cria e edita e avisa a janela principal pelos seus seis sinais. Ela
+// mesma não aparece: a janela põe as páginas nas suas abas. Dividida por
+// página: TelaCadastros.cpp (moldura e peças comuns), _hierarquia.cpp,
+// _cidades.cpp, _dispositivos.cpp (lista e estado ao vivo), _cadastroDispositivo.cpp
+// (leitura e formulário completo), _dispositivoRapido.cpp (criação no mapa e
+// exclusão), _objetos.cpp e _redes.cpp.
 class TelaCadastros : public QWidget
 {
     Q_OBJECT
@@ -61,6 +73,8 @@ public:
     void atualizarHierarquia();
     void atualizarCidades();
     void atualizarRedes();
+    void atualizarDispositivos();
+    void atualizarObjetos();
     // A recarga de tudo, depois de cada gravação e da maioria das exclusões.
     void recarregarTudo();
     void aplicarTema(const Tema& tema);
@@ -70,8 +84,7 @@ public:
     // Peças comuns das páginas.
     void abrirFormulario(const QString& titulo, const QList<CampoForm>& campos, const QString& destino,
                          const QJsonObject& valores, const OpcoesFormulario& opcoes);
-    static bool confirmarExclusao(QWidget* pai, const QString& pergunta, const QString& nome,
-                                  const QString& detalhe);
+    static bool confirmarExclusao(QWidget* pai, const QString& pergunta, const QString& nome, const QString& detalhe);
     static BarraFiltro* montarLinhaDeFiltro(QTableWidget* tabela, QWidget* pai, const QString& dica);
     // Depois de recarregar a tabela: relê as linhas e reaplica o filtro.
     static void aplicarFiltro(BarraFiltro* linha);
@@ -82,6 +95,7 @@ public:
     void preencherHierarquia(const QJsonObject& resposta);
     void preencherCidades(const QJsonObject& resposta);
     void preencherRedes(const QJsonObject& resposta);
+    void preencherObjetos(const QJsonObject& resposta);
 
     // Hierarquia.
     void carregarCamposHierarquia();
@@ -114,6 +128,45 @@ public:
     static void travarCorDaRede(FormularioGenerico* formulario);
     const QList<ParRotuloValor>& opcoesRedes() const { return m_opcoesRedes; }
 
+    // Dispositivos: a lista do inventário e o estado ao vivo.
+    void aoReceberInventario(const QList<DispositivoCadastro>& lista);
+    void definirEstados(const QHash<QString, Estado>& porNo);
+    void abrirDetalhesDispositivo();
+    const QList<DispositivoCadastro>& dispositivos() const { return m_dispositivos; }
+
+    // Dispositivos: leitura do cadastro e formulário completo.
+    void editarDispositivo();
+    void editarDispositivoPorCodigo(int codigo);
+    void verCadastroDispositivo(int codigo);
+    void novoDispositivo();
+    void lerCadastroDispositivo(int codigo, const std::function<void(const DispositivoCadastro&, bool)>& aoLer);
+    void abrirFormularioDispositivo(const DispositivoCadastro& cadastro, bool somenteLeitura);
+    void recarregarListasDeCadastro(const std::function<void()>& continuacao, bool continuarNaFalha);
+    void comListasDeCadastro(const std::function<void()>& continuacao);
+    void montarFormularioDispositivo(const DispositivoCadastro& cadastro, bool somenteLeitura);
+    int codigoEmLeitura() const { return m_codigoEmLeitura; }
+    // Quanto a leitura do cadastro espera a resposta (30 s; os testes encurtam).
+    void definirLimiteLeitura(int ms) { m_limiteLeituraMs = ms; }
+
+    // Dispositivos: criação num ponto do mapa e exclusão.
+    void novoDispositivoEm(int x, int y, int rede);
+    void abrirCadastroCompleto(int x, int y, int rede, const QJsonObject& valores);
+    void excluirDispositivo();
+
+    // Objetos.
+    void carregarObjetos();
+    void novoObjeto();
+    void editarObjeto();
+    // O formulário de edição a partir da resposta relida (a busca pelo código e os campos).
+    void abrirEdicaoObjeto(const QJsonObject& resposta, int codigo);
+    void excluirObjeto();
+    void novoObjetoEm(int x, int y, int rede);
+    static QList<CampoForm> camposObjeto(const QList<ParRotuloValor>& formas, const QList<ParRotuloValor>& redes,
+                                         const Catalogos& catalogos, const QString& forma);
+    static const QString escala;
+    const QJsonArray& objetos() const { return m_objetos; }
+    const QList<ParRotuloValor>& opcoesFormas() const { return m_opcoesFormas; }
+
 Q_SIGNALS:
     void cadastroMudou();
     void aviso(const QString& texto);
@@ -130,12 +183,19 @@ private:
     static QPushButton* novoBotao(QWidget* pagina, QLayout* linha, const QString& rotulo, const char* nome);
     // GET de uma lista: a resposta vai para `preencher`, depois a continuação; numa
     // falha, a continuação roda só com `continuarNaFalha`.
-    void carregarLista(const QString& caminho, const QString& oQue, void (TelaCadastros::*preencher)(const QJsonObject&),
-                       const std::function<void()>& continuacao, bool continuarNaFalha);
+    void carregarLista(const QString& caminho, const QString& oQue,
+                       void (TelaCadastros::*preencher)(const QJsonObject&), const std::function<void()>& continuacao,
+                       bool continuarNaFalha);
 
     QWidget* montarPaginaHierarquia();
     QWidget* montarPaginaCidades();
     QWidget* montarPaginaRedes();
+    QWidget* montarPaginaDispositivos();
+    QWidget* montarPaginaObjetos();
+    // As formas do formulário do objeto: as da lista, ou o catálogo enquanto ela não veio.
+    QList<ParRotuloValor> formasDosObjetos() const;
+    // Administração: os botões "Mostrar" das credenciais e o link das permissões.
+    void prepararFormularioDoAdministrador(FormularioGenerico* formulario, int codigo, const QString& nome);
     // O item atual da árvore, só quando está selecionado.
     QTreeWidgetItem* itemSelecionado() const;
     OpcoesFormulario opcoesDaRede() const;
@@ -182,6 +242,30 @@ private:
     QPushButton* m_botaoExcluirRede = nullptr;
     QPushButton* m_botaoTopologia = nullptr;
     QPushButton* m_botaoVerNoMapa = nullptr;
+
+    QList<DispositivoCadastro> m_dispositivos;
+    QStringList m_chavesDispositivos; // código em decimal, por linha
+    QList<SituacaoDispositivo> m_situacaoDasLinhas; // o que a coluna "Status" mostra
+    int m_codigoEmLeitura = 0;
+    int m_geracaoLeitura = 0;
+    int m_limiteLeituraMs = 30000;
+    QCheckBox* m_caixaCredenciais = nullptr;
+    QTableWidget* m_tabelaDispositivos = nullptr;
+    QPushButton* m_botaoNovoDispositivo = nullptr;
+    QPushButton* m_botaoDetalhesDispositivo = nullptr;
+    QPushButton* m_botaoEditarDispositivo = nullptr;
+    QPushButton* m_botaoExcluirDispositivo = nullptr;
+
+    QJsonArray m_objetos;
+    QList<ParRotuloValor> m_opcoesFormas;
+    bool m_podeEditarObjetos = false;
+    QLabel* m_alertaObjetos = nullptr;
+    BarraFiltro* m_filtroObjetos = nullptr;
+    QTableWidget* m_tabelaObjetos = nullptr;
+    QPushButton* m_botaoNovoObjeto = nullptr;
+    QPushButton* m_botaoEditarObjeto = nullptr;
+    QPushButton* m_botaoExcluirObjeto = nullptr;
+    QPushButton* m_botaoVerObjetoNoMapa = nullptr;
 };
 
 } // namespace kr

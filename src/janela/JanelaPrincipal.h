@@ -21,6 +21,7 @@ class QActionGroup;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
@@ -44,7 +45,9 @@ class TelaAdministracao;
 // (barra global, contadores e tema), _barraMapa.cpp (barra do mapa e seletor de
 // rede), _abaMapa.cpp (aba do mapa e tela cheia), _cadastros.cpp (abas dos
 // cadastros e janelas das salas), _direitos.cpp (quem altera o quê no mapa),
-// _ligacao.cpp (ligar e religar) e _propriedades.cpp (aparência com prévia).
+// _ligacao.cpp (ligar e religar), _propriedades.cpp (aparência com prévia),
+// _exclusao.cpp (exclusões do mapa), _comandos.cpp (comandos de dispositivo) e
+// _graficos.cpp (preferências do mapa).
 class JanelaPrincipal : public QMainWindow
 {
     Q_OBJECT
@@ -97,6 +100,31 @@ public:
     void abrirPropriedadesNo(const No& no);
     void abrirPropriedadesRede(const No& rede);
 
+    // Exclusões do mapa, sempre depois da confirmação (JanelaPrincipal_exclusao.cpp).
+    void excluirNoDoMapa(const No& no);
+    // A caixa de toda exclusão: "Cancelar" (padrão e escape) e o botão destrutivo.
+    bool confirmarExclusao(const QString& titulo, const QString& texto, const QString& rotuloConfirmar);
+    // Comandos de um dispositivo e a ficha numa aba (JanelaPrincipal_comandos.cpp).
+    void abrirComando(const No& no, const QString& tipo);
+    void abrirFichaNaAba(const No& no, int aba);
+    // Preferências do mapa (JanelaPrincipal_graficos.cpp).
+    void abrirGraficosAnimacoes();
+
+    // Menus de contexto do mapa (JanelaPrincipal_menus.cpp): cada construtor
+    // devolve o menu pronto, com a janela por mãe, sem rodá-lo; os slots
+    // `menuDo…` o rodam no ponto do clique e o apagam.
+    QMenu* montarMenuDoNo(const No& no);
+    QMenu* montarMenuDoEnlace(const Enlace& enlace);
+    QMenu* montarMenuDaSelecao(const No& noClicado, int quantidade);
+    QMenu* montarMenuDoFundo(const QPointF& mundo);
+
+    // Copiar, colar e itens novos num ponto do mapa (JanelaPrincipal_colar.cpp).
+    void copiarNo(const No& no);
+    void colarNo(const QPointF& mundo);
+    void novoNoEm(bool objeto, const QPointF& mundo);
+    bool temCopia() const { return m_temCopia; }
+    const No& copia() const { return m_copia; }
+
     void aplicarTemaPorNome(const QString& nome, bool salvarNaConta);
     TelaAdministracao* telaAdministracao() const { return m_telaAdministracao; }
     // "Configurações" atual com a aba interna cujo título começa com `titulo`.
@@ -128,6 +156,12 @@ public Q_SLOTS:
     // O clique no equipamento novo, no modo Religar.
     void concluirReligar(kr::No novoDestino);
     void abrirPropriedadesEnlace(kr::Enlace enlace);
+    void excluirSelecionados(const QStringList& chaves);
+    void excluirEnlaceDoMapa(const kr::Enlace& enlace);
+    void menuDoNo(const kr::No& no, const QPoint& onde);
+    void menuDoEnlace(const kr::Enlace& enlace, const QPoint& onde);
+    void menuDoFundo(const QPointF& mundo, const QPoint& onde);
+    void menuDaSelecao(const kr::No& noClicado, int quantidade, const QPoint& onde);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -190,6 +224,16 @@ private:
     void aoAbrirNo(const No& no);
     void aoAbrirEnlace(const Enlace& enlace);
 
+    // Pedidos de exclusão da tela do mapa (JanelaPrincipal_exclusao.cpp).
+    void ligarPedidosDeExclusao();
+    void aoPedirExclusaoEnlace(const Enlace& enlace);
+
+    // Menus de contexto e colar (JanelaPrincipal_menus.cpp, _colar.cpp).
+    void executarMenu(QMenu* menu, const QPoint& onde);
+    bool vendoTodasAsRedes() const;
+    // Um ponto do mundo em coordenada de nó: metades para longe do zero, 0..20000.
+    static int coordenadaNoMapa(double v);
+
     ClienteApi* m_api;
     Tema m_tema;
     QTabWidget* m_abas = nullptr;
@@ -240,6 +284,9 @@ private:
     QObject* m_guardaReligar = nullptr;
 
     Mapa m_mapa;
+    // O nó copiado, como o mapa o tinha; só a próxima cópia o troca.
+    No m_copia;
+    bool m_temCopia = false;
     QHash<QString, Estado> m_estados;
     QList<TelaHospedada> m_telas; // em ordem de etapa
     // Por último: morrem antes das janelas filhas, cujos avisos de destruição

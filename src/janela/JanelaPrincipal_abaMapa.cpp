@@ -66,6 +66,10 @@ void JanelaPrincipal::montarAbaMapa()
     connect(m_telaMapa, &TelaMapa::redeAberta, this, &JanelaPrincipal::selecionarRedeNoSeletor);
     connect(m_telaMapa, &TelaMapa::selecaoMudou, this, &JanelaPrincipal::aoMudarSelecao);
     connect(m_telaMapa, &TelaMapa::consumoHintPedido, this, &JanelaPrincipal::aoPedirConsumoHint);
+    connect(m_telaMapa, &TelaMapa::menuNoPedido, this, &JanelaPrincipal::menuDoNo);
+    connect(m_telaMapa, &TelaMapa::menuEnlacePedido, this, &JanelaPrincipal::menuDoEnlace);
+    connect(m_telaMapa, &TelaMapa::menuFundoPedido, this, &JanelaPrincipal::menuDoFundo);
+    connect(m_telaMapa, &TelaMapa::menuSelecaoPedido, this, &JanelaPrincipal::menuDaSelecao);
 
     m_paginaMapa = new QWidget(this);
     m_paginaMapa->setObjectName(QStringLiteral("paginaMapa"));

@@ -72,7 +72,14 @@ QPushButton* JanelaPrincipal::montarBotaoConfiguracoes(QWidget* pai)
     menu->setToolTipsVisible(true);
     menu->addAction(tr("Configurações"))->setEnabled(false);
     menu->addSeparator();
-    // "Gráficos e animações…" entra aqui com o seu diálogo.
+    QAction* graficos = menu->addAction(tr("Gráficos e animações…"));
+    graficos->setObjectName(QStringLiteral("acaoGraficosAnimacoes"));
+    if (pode("mapa", "editar")) {
+        connect(graficos, &QAction::triggered, this, &JanelaPrincipal::abrirGraficosAnimacoes);
+    } else {
+        graficos->setEnabled(false);
+        graficos->setToolTip(tr("A aparência do mapa vale para todos — seu perfil só visualiza."));
+    }
     const QList<QPair<QString, bool>> atalhos{
         {tr("Sistema"), pode("configuracoes", "ver")},
         {tr("Usuários"), pode("usuarios", "ver")},

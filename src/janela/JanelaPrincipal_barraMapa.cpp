@@ -185,8 +185,9 @@ QWidget* JanelaPrincipal::montarBarraMapa(QWidget* pagina)
         });
     }
     connect(m_telaMapa, &TelaMapa::modoEdicaoMudou, this, &JanelaPrincipal::aoMudarModoEdicao);
-    // Os pedidos dos modos (inserir, ligar, excluir, religar) e o menu "⚙ Configurações"
-    // são ligados pelas telas de edição e de administração.
+    ligarPedidosDeExclusao();
+    connect(m_telaMapa, &TelaMapa::insercaoPedida, this, &JanelaPrincipal::novoNoEm);
+    // O menu "⚙ Configurações" é ligado pela tela da administração.
 
     auto* legenda = new QWidget(m_barraMapa);
     legenda->setObjectName(QStringLiteral("legendaDoMapa"));

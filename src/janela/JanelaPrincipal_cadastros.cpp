@@ -1,5 +1,6 @@
-// As abas dos cadastros (Hierarquia, Cidades, Redes; Dispositivos e Objetos
-// entram no seu lugar), os sinais da tela de cadastros e as janelas das salas.
+// As abas dos cadastros (Hierarquia, Cidades, Dispositivos, Objetos, Redes), os
+// sinais da tela de cadastros, o estado ao vivo da lista de dispositivos e as
+// janelas das salas.
 #include "JanelaPrincipal.h"
 
 #include <QComboBox>
@@ -49,6 +50,10 @@ void JanelaPrincipal::montarAbasCadastros()
     tela.etapa = TelaHospedada::Etapa::Cadastros;
     tela.aplicarTema = [this](const Tema& tema) { m_telaCadastros->aplicarTema(tema); };
     tela.aoTornarAtual = [this](QWidget* pagina) { m_telaCadastros->aoTornarAtual(pagina); };
+    // Depois dos contadores e do seletor de redes.
+    tela.aoReceberEstado = [this](const QHash<QString, Estado>& porNo, const QHash<int, Enlace>&) {
+        m_telaCadastros->definirEstados(porNo);
+    };
     registrarTela(tela);
 
     TelaHospedada salas;

@@ -4,9 +4,11 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include "ConfiguracoesTemporarias.h"
+#include "ModeloDemo.h"
 #include "RespostasModais.h"
 #include "SessaoSimulada.h"
 #include "cadastros/JanelaSala.h"
@@ -53,12 +55,18 @@ void TesteJanelaCadastros::abasPorPerfil_data()
     const QString mapa = QStringLiteral("Mapa"), hierarquia = QStringLiteral("Hierarquia"),
                   cidades = QStringLiteral("Cidades"), redes = QStringLiteral("Redes");
     const QString config = QStringLiteral("Configurações");
-    QTest::newRow("administração") << QStringLiteral("admin")
-                                   << QStringList{QStringLiteral("Dashboard"), mapa, hierarquia, cidades, redes,
-                                                  config, QStringLiteral("Servidor")};
-    QTest::newRow("visitante: só o mapa") << QStringLiteral("visitante") << QStringList{mapa, config};
-    QTest::newRow("sem mapa: a primeira aba é a Hierarquia") << QStringLiteral("semmapa")
-                                                             << QStringList{hierarquia, cidades, redes, config};
+    const QString dispositivos = QStringLiteral("Dispositivos"), objetos = QStringLiteral("Objetos");
+    QTest::newRow("administração")
+        << QStringLiteral("admin")
+        << QStringList{QStringLiteral("Dashboard"), mapa, hierarquia, cidades, dispositivos, objetos, redes, config,
+                       QStringLiteral("Servidor")};
+    QTest::newRow("operador")
+        << QStringLiteral("operador")
+        << QStringList{QStringLiteral("Dashboard"), mapa, hierarquia, cidades, dispositivos, objetos, redes, config};
+    QTest::newRow("visitante: o mapa e os objetos")
+        << QStringLiteral("visitante") << QStringList{mapa, objetos, config};
+    QTest::newRow("sem mapa: a primeira aba é a Hierarquia")
+        << QStringLiteral("semmapa") << QStringList{hierarquia, cidades, redes, config};
 }
 
 void TesteJanelaCadastros::abasPorPerfil()
@@ -84,6 +92,21 @@ void TesteJanelaCadastros::abasPorPerfil()
     // Páginas sem aba continuam filhas escondidas da tela.
     if (!titulos(j).contains(QStringLiteral("Hierarquia")))
         QCOMPARE(j.telaCadastros()->paginaHierarquia()->parent(), j.telaCadastros());
+    // Dispositivos e Objetos carregam quando viram a aba atual; o estado ao vivo chega à lista.
+    if (titulos(j).contains(QStringLiteral("Dispositivos"))) {
+        j.abas()->setCurrentWidget(j.telaCadastros()->paginaDispositivos());
+        QTRY_VERIFY_WITH_TIMEOUT(!j.telaCadastros()->dispositivos().isEmpty(), 20000);
+        auto* tabela = j.telaCadastros()->paginaDispositivos()->findChild<QTableWidget*>();
+        sessao.modelo().dispositivos()[0].status = QStringLiteral("offline");
+        j.telaCadastros()->definirEstados({});
+        QCOMPARE(tabela->item(0, 7)->text(), QStringLiteral("sem dado"));
+        sessao.api().buscarEstado();
+        QTRY_COMPARE_WITH_TIMEOUT(tabela->item(0, 7)->text(), QStringLiteral("offline"), 20000);
+    }
+    if (titulos(j).contains(QStringLiteral("Objetos"))) {
+        j.abas()->setCurrentWidget(j.telaCadastros()->paginaObjetos());
+        QVERIFY(sessao.esperarPedidos(QStringLiteral("/app/objetos.php")));
+    }
     // Uma mudança nos cadastros relê o mapa e, havendo painel, o painel.
     const int mapas = sessao.contar(QStringLiteral("/mapa.php"));
     const int paineis = sessao.contar(QStringLiteral("/app/dashboard.php"));
@@ -104,7 +127,8 @@ void TesteJanelaCadastros::verNoMapa()
 {
     QFETCH(QString, usuario);
     SessaoSimulada sessao;
-    sessao.adicionarConta(40, QStringLiteral("semmapa"), QStringLiteral("OPERADOR"), {{"redes", {QStringLiteral("ver")}}});
+    sessao.adicionarConta(40, QStringLiteral("semmapa"), QStringLiteral("OPERADOR"),
+                          {{"redes", {QStringLiteral("ver")}}});
     QVERIFY(sessao.entrar(usuario));
     JanelaPrincipal j(&sessao.api());
     if (j.paginaMapa()) {

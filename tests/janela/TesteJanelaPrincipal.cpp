@@ -1,19 +1,7 @@
 // Janela principal contra o servidor simulado: título e abas por perfil, a
 // consulta periódica, o aviso de atualização, o tema, a saída, a sessão
 // revogada, a gravação de posição, o seletor de rede, os modos e a tela cheia.
-#include "janela/JanelaPrincipal.h"
-#include "mapa/TelaMapa.h"
-#include "nucleo/ChavesConfiguracao.h"
-#include "nucleo/ClienteApi.h"
-#include "nucleo/CofreMemoria.h"
-#include "servidor/CartaoServidor.h"
-#include "servidor/TelaServidor.h"
-#include "widgets/CaixaMensagem.h"
-
-#include "ConfiguracoesTemporarias.h"
-#include "ModeloDemo.h"
-#include "ServidorSimulado.h"
-#include "SessaoSimulada.h"
+#include <memory>
 
 #include <QAction>
 #include <QComboBox>
@@ -32,7 +20,18 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
-#include <memory>
+#include "ConfiguracoesTemporarias.h"
+#include "ModeloDemo.h"
+#include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
+#include "janela/JanelaPrincipal.h"
+#include "mapa/TelaMapa.h"
+#include "nucleo/ChavesConfiguracao.h"
+#include "nucleo/ClienteApi.h"
+#include "nucleo/CofreMemoria.h"
+#include "servidor/CartaoServidor.h"
+#include "servidor/TelaServidor.h"
+#include "widgets/CaixaMensagem.h"
 
 using namespace kr;
 
@@ -43,8 +42,8 @@ const QString& senha = SessaoSimulada::senha;
 ContaSimulada conta(int codigo, const char* usuario, const char* perfil,
                     std::initializer_list<std::pair<const char*, QStringList>> direitos)
 {
-    ContaSimulada c{codigo, QStringLiteral("Ana %1").arg(codigo), QLatin1String(usuario), senha,
-                    QLatin1String(perfil), {}};
+    ContaSimulada c{codigo, QStringLiteral("Ana %1").arg(codigo), QLatin1String(usuario), senha, QLatin1String(perfil),
+                    {}};
     for (const auto& [modulo, acoes] : direitos)
         c.permissoes.insert(QLatin1String(modulo), acoes);
     return c;
@@ -137,8 +136,8 @@ void TesteJanelaPrincipal::init()
     m_srv->adicionarConta(conta(2, "minusculo", "administrador", {{"mapa", tudo}, {"configuracoes", tudo}}));
     m_srv->adicionarConta(conta(3, "leitor", "SOMENTE_LEITURA", {{"mapa", ver}, {"dispositivos", ver}}));
     m_srv->adicionarConta(conta(4, "semmapa", "OPERADOR", {{"dispositivos", ver}, {"hierarquia", ver}}));
-    m_srv->adicionarConta(
-        conta(5, "operador", "OPERADOR", {{"mapa", {QStringLiteral("ver"), QStringLiteral("editar")}}, {"redes", ver}}));
+    m_srv->adicionarConta(conta(5, "operador", "OPERADOR",
+                                {{"mapa", {QStringLiteral("ver"), QStringLiteral("editar")}}, {"redes", ver}}));
     m_srv->adicionarConta(conta(6, "servidor", "OPERADOR", {{"mapa", ver}, {"servidor", ver}}));
     QVERIFY(!m_srv->url().isEmpty());
     ClienteApi::LimitesTempo limites;
@@ -191,22 +190,30 @@ void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
     const QString inventario = QStringLiteral("/dispositivos.php");
     const QString config = QStringLiteral("Configurações"); // sempre existe
     QTest::newRow("administrador vê o perfil e confere atualizações")
-        << "admin" << "Ana 1 (ADMINISTRADOR) · versão 1.0.12 — Orvel"
-        << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Mapa"), QStringLiteral("Redes"), config}
+        << "admin"
+        << "Ana 1 (ADMINISTRADOR) · versão 1.0.12 — Orvel"
+        << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Mapa"),  QStringLiteral("Dispositivos"),
+                       QStringLiteral("Objetos"),   QStringLiteral("Redes"), config}
         << QStringList{mapa, estado, QStringLiteral("/app/atualizacoes.php"), inventario};
     QTest::newRow("administrador em minúsculas é perfil comum")
-        << "minusculo" << "Ana 2 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa"), config}
+        << "minusculo"
+        << "Ana 2 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa"), QStringLiteral("Objetos"), config}
         << QStringList{mapa, estado, inventario};
-    QTest::newRow("somente leitura com mapa") << "leitor" << "Ana 3 · versão 1.0.12 — Orvel"
-                                              << QStringList{QStringLiteral("Mapa"), config}
-                                              << QStringList{mapa, estado, inventario};
+    QTest::newRow("somente leitura com mapa")
+        << "leitor"
+        << "Ana 3 · versão 1.0.12 — Orvel"
+        << QStringList{QStringLiteral("Mapa"), QStringLiteral("Dispositivos"), QStringLiteral("Objetos"), config}
+        << QStringList{mapa, estado, inventario};
     QTest::newRow("com o servidor, a aba Servidor por último")
-        << "servidor" << "Ana 6 · versão 1.0.12 — Orvel"
-        << QStringList{QStringLiteral("Mapa"), config, QStringLiteral("Servidor")}
+        << "servidor"
+        << "Ana 6 · versão 1.0.12 — Orvel"
+        << QStringList{QStringLiteral("Mapa"), QStringLiteral("Objetos"), config, QStringLiteral("Servidor")}
         << QStringList{mapa, estado, inventario};
     QTest::newRow("sem ver o mapa não há aba Mapa")
-        << "semmapa" << "Ana 4 · versão 1.0.12 — Orvel"
-        << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Hierarquia"), QStringLiteral("Cidades"), config}
+        << "semmapa"
+        << "Ana 4 · versão 1.0.12 — Orvel"
+        << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Hierarquia"), QStringLiteral("Cidades"),
+                       QStringLiteral("Dispositivos"), config}
         << QStringList{mapa, estado, inventario};
 }
 
@@ -387,12 +394,24 @@ void TesteJanelaPrincipal::temaDaConta_data()
     QTest::addColumn<QString>("daConta");
     QTest::addColumn<QString>("esperado");
 
-    QTest::newRow("local e conta escuros") << "escuro" << "escuro" << "escuro";
-    QTest::newRow("conta claro troca o escuro local") << "escuro" << "claro" << "claro";
-    QTest::newRow("conta com nome desconhecido vira claro") << "noturno-azul" << "roxo" << "claro";
-    QTest::newRow("conta desconhecida com local claro") << "claro" << "roxo" << "claro";
-    QTest::newRow("conta sem tema mantém o local") << "escuro-oled" << "" << "escuro-oled";
-    QTest::newRow("local inválido começa claro e a conta manda") << "xyz" << "noturno-azul" << "noturno-azul";
+    QTest::newRow("local e conta escuros") << "escuro"
+                                           << "escuro"
+                                           << "escuro";
+    QTest::newRow("conta claro troca o escuro local") << "escuro"
+                                                      << "claro"
+                                                      << "claro";
+    QTest::newRow("conta com nome desconhecido vira claro") << "noturno-azul"
+                                                            << "roxo"
+                                                            << "claro";
+    QTest::newRow("conta desconhecida com local claro") << "claro"
+                                                        << "roxo"
+                                                        << "claro";
+    QTest::newRow("conta sem tema mantém o local") << "escuro-oled"
+                                                   << ""
+                                                   << "escuro-oled";
+    QTest::newRow("local inválido começa claro e a conta manda") << "xyz"
+                                                                 << "noturno-azul"
+                                                                 << "noturno-azul";
 }
 
 void TesteJanelaPrincipal::temaDaConta()
@@ -436,8 +455,9 @@ void TesteJanelaPrincipal::temaPeloMenuGravaNaConta()
         if (a->data().toString() == QLatin1String("escuro-oled"))
             oled = a;
     }
-    QCOMPARE(rotulos, (QStringList{QStringLiteral("Claro"), QStringLiteral("Escuro"), QStringLiteral("Escuro (OLED)"),
-                                   QStringLiteral("Noturno azul")}));
+    QCOMPARE(rotulos,
+             (QStringList{QStringLiteral("Claro"), QStringLiteral("Escuro"), QStringLiteral("Escuro (OLED)"),
+                          QStringLiteral("Noturno azul")}));
     QVERIFY(oled);
     oled->trigger();
     QCOMPARE(j->tema().nome, QStringLiteral("escuro-oled"));
@@ -531,8 +551,9 @@ void TesteJanelaPrincipal::sessaoRevogadaFechaAJanela()
     QTRY_COMPARE_WITH_TIMEOUT(m_caixas.size(), 1, 5000);
     QCOMPARE(m_caixas.first().titulo, QStringLiteral("Sessão"));
     QCOMPARE(m_caixas.first().icone, QMessageBox::Warning);
-    QCOMPARE(m_caixas.first().texto, QStringLiteral("A sessão expirou ou o acesso foi revogado. O programa vai "
-                                                    "fechar; abra de novo para entrar."));
+    QCOMPARE(m_caixas.first().texto,
+             QStringLiteral("A sessão expirou ou o acesso foi revogado. O programa vai "
+                            "fechar; abra de novo para entrar."));
     QVERIFY(!j->isVisible());
     QVERIFY(!m_cofre.contem(chaves::lembrarToken));
     // A consulta parou: nenhum pedido novo sai.
@@ -562,8 +583,7 @@ void TesteJanelaPrincipal::gravacaoDePosicao()
         limites.requisicao = 800;
         m_api->definirLimitesTempo(limites);
         m_srv->roteirizar(QStringLiteral("/posicao_salvar.php"), RespostaSimulada::semResposta());
-    }
-    else if (status != 200)
+    } else if (status != 200)
         m_srv->roteirizar(QStringLiteral("/posicao_salvar.php"),
                           RespostaSimulada::erro(status, QStringLiteral("Sem permissão para esta ação.")));
     QString mostrado;
@@ -574,10 +594,11 @@ void TesteJanelaPrincipal::gravacaoDePosicao()
     Q_EMIT j->telaMapa()->noMovido(codigo, false, 321, 654);
     QTRY_COMPARE(pedidos("/posicao_salvar.php"), 1);
     const QJsonObject corpo = m_srv->requisicoesPara(QStringLiteral("/posicao_salvar.php")).first().json();
-    QCOMPARE(corpo, (QJsonObject{{QStringLiteral("tipo"), QStringLiteral("DISPOSITIVO")},
-                                 {QStringLiteral("codigo"), codigo},
-                                 {QStringLiteral("x"), 321},
-                                 {QStringLiteral("y"), 654}}));
+    QCOMPARE(corpo,
+             (QJsonObject{{QStringLiteral("tipo"), QStringLiteral("DISPOSITIVO")},
+                          {QStringLiteral("codigo"), codigo},
+                          {QStringLiteral("x"), 321},
+                          {QStringLiteral("y"), 654}}));
     if (status == 200) {
         QTRY_COMPARE(mostrado, mensagem);
         QCOMPARE(pedidos("/mapa.php"), mapas);
@@ -601,7 +622,8 @@ void TesteJanelaPrincipal::falhaDeOutroPedidoNaoReleOMapa()
     Q_EMIT j->telaMapa()->noMovido(m_modelo->dispositivos().first().codigo, false, 10, 20);
     // Enquanto a posição não volta, outro pedido falha: o mapa não é relido por isso.
     QSignalSpy falhou(m_api, &ClienteApi::falhou);
-    m_api->consultarApp(QStringLiteral("/nao_existe.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr);
+    m_api->consultarApp(
+        QStringLiteral("/nao_existe.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr);
     QVERIFY(falhou.wait(20000));
     QSignalSpy gravou(m_api, &ClienteApi::gravou);
     QVERIFY(gravou.wait(20000));
@@ -783,12 +805,14 @@ void TesteJanelaPrincipal::sinaisDoMapa()
     QVERIFY(dica->text().endsWith(QStringLiteral("O status (ping) atualiza sozinho a cada 5 s.")));
 
     Q_EMIT tela->selecaoMudou(1);
-    QCOMPARE(j->statusBar()->currentMessage(), QStringLiteral("1 item selecionado. Shift (ou Ctrl) + clique adiciona "
-                                                              "outros; arraste para mover; Esc limpa."));
-    Q_EMIT tela->selecaoMudou(3);
     QCOMPARE(j->statusBar()->currentMessage(),
-             QStringLiteral("3 itens selecionados — arraste qualquer um para mover o grupo. Setas ajustam fino (Shift = "
-                            "10), botão direito abre alinhar/distribuir, Delete exclui, Esc limpa."));
+             QStringLiteral("1 item selecionado. Shift (ou Ctrl) + clique adiciona "
+                            "outros; arraste para mover; Esc limpa."));
+    Q_EMIT tela->selecaoMudou(3);
+    QCOMPARE(
+        j->statusBar()->currentMessage(),
+        QStringLiteral("3 itens selecionados — arraste qualquer um para mover o grupo. Setas ajustam fino (Shift = "
+                       "10), botão direito abre alinhar/distribuir, Delete exclui, Esc limpa."));
     j->statusBar()->showMessage(QStringLiteral("outra parte falou"));
     Q_EMIT tela->selecaoMudou(0);
     QCOMPARE(j->statusBar()->currentMessage(), QString());
@@ -807,9 +831,12 @@ void TesteJanelaPrincipal::sinaisDoMapa()
     auto admin = abrir(QStringLiteral("admin"));
     QVERIFY(admin);
     QVERIFY(admin->telaMapa()->podeEditarMapa());
-    QVERIFY(admin->paginaMapa()->findChild<QLabel*>(QStringLiteral("suave"))->text().contains(
-        QStringLiteral("<b>Ligar</b>: clique no dispositivo A e depois no B; escolha a interface de A para monitorar "
-                       "o consumo. ")));
+    QVERIFY(admin->paginaMapa()
+                ->findChild<QLabel*>(QStringLiteral("suave"))
+                ->text()
+                .contains(QStringLiteral(
+                    "<b>Ligar</b>: clique no dispositivo A e depois no B; escolha a interface de A para monitorar "
+                    "o consumo. ")));
     // O texto é lido logo depois da janela tratar o sinal: outras respostas podem trocá-lo em seguida.
     QString mostrado;
     connect(m_api, &ClienteApi::gravou, admin.get(), [&]() { mostrado = admin->statusBar()->currentMessage(); });

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void estadoAoVivo();
     void respostaGrandePeloCorpo_data();
     void respostaGrandePeloCorpo();
+    void inventario_data();
     void inventario();
     void inventarioComContextoDestruido();
     void versao_data();
@@ -391,23 +392,40 @@ void TesteClienteDados::estadoAoVivo()
     QVERIFY(mudou);
 }
 
+void TesteClienteDados::inventario_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<bool>("recebeCredenciais");
+    QTest::newRow("administração recebe as credenciais") << QStringLiteral("admin") << true;
+    QTest::newRow("operador pedindo credenciais: 403") << QStringLiteral("operador") << false;
+}
+
 void TesteClienteDados::inventario()
 {
-    logar("operador");
+    QFETCH(QString, usuario);
+    QFETCH(bool, recebeCredenciais);
+    logar(usuario.toUtf8().constData());
     QSignalSpy recebido(m_api, &kr::ClienteApi::inventarioRecebido);
-    m_api->buscarInventario(true, kr::RetornoApi{});
-    QVERIFY(recebido.wait(20000));
-    const auto lista = qvariant_cast<QList<kr::DispositivoCadastro>>(recebido.first().at(0));
-    QCOMPARE(lista.size(), m_modelo->dispositivos().size());
-    QCOMPARE(lista.first().senha, m_modelo->dispositivos().first().senha);
-    QCOMPARE(lista.first().rede, m_modelo->dispositivos().first().rede);
-    QVERIFY(!lista.first().rede_nome.isEmpty());
-    const QList<kr::RequisicaoRegistrada> log = m_srv->requisicoesPara(QStringLiteral("/dispositivos.php"));
-    QCOMPARE(log.first().consulta.queryItemValue(QStringLiteral("credenciais")), QStringLiteral("1"));
+    QString erro;
+    m_api->buscarInventario(true, kr::RetornoApi{nullptr, {}, [&](const QString& e) { erro = e; }});
+    if (recebeCredenciais) {
+        QVERIFY(recebido.wait(20000));
+        const auto lista = qvariant_cast<QList<kr::DispositivoCadastro>>(recebido.first().at(0));
+        QCOMPARE(lista.size(), m_modelo->dispositivos().size());
+        QCOMPARE(lista.first().senha, m_modelo->dispositivos().first().senha);
+        QCOMPARE(lista.first().rede, m_modelo->dispositivos().first().rede);
+        QVERIFY(!lista.first().rede_nome.isEmpty());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!erro.isEmpty(), 20000);
+        QCOMPARE(recebido.size(), 0);
+        QVERIFY(erro.contains(QStringLiteral("credenciais")));
+    }
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/dispositivos.php")).first().consulta.queryItemValue(QStringLiteral("credenciais")),
+             QStringLiteral("1"));
 
     m_api->buscarInventario(false, kr::RetornoApi{});
-    QVERIFY(recebido.wait(20000));
-    QVERIFY(qvariant_cast<QList<kr::DispositivoCadastro>>(recebido.at(1).at(0)).first().senha.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(recebido.size(), recebeCredenciais ? 2 : 1, 20000);
+    QVERIFY(qvariant_cast<QList<kr::DispositivoCadastro>>(recebido.last().at(0)).first().senha.isEmpty());
     QVERIFY(!m_srv->requisicoesPara(QStringLiteral("/dispositivos.php")).at(1).consulta.hasQueryItem(QStringLiteral("credenciais")));
 }
 
