@@ -184,7 +184,7 @@ int main(int argc, char** argv)
         srv.limparRegistro();
         int resumos = 0;
         QObject::connect(janela.statusBar(), &QStatusBar::messageChanged, &janela, [&resumos](const QString& m) {
-            if (m.endsWith(QLatin1String(" itens excluídos.")) || m.contains(QLatin1String("não puderam")))
+            if (m.endsWith(QStringLiteral(" itens excluídos.")) || m.contains(QStringLiteral("não puderam")))
                 ++resumos;
         });
         QElapsedTimer t;
