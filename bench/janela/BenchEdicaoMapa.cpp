@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     const bool curto = passadaCurta(argc, argv);
 
     // (1) A barra de intensidade sobre a rede de demonstração de 5.000 nós.
-    {
+    if (!QCoreApplication::arguments().contains(QStringLiteral("--so-lote"))) {
         ModeloDemo modelo(5000);
         modelo.definirIntervalo(0);
         ContaSimulada conta;
@@ -164,10 +164,14 @@ int main(int argc, char** argv)
         if (!entrar(api))
             return 1;
         CaixaMensagem::definirRespondenteEscolha([](const CaixaMensagem::Escolha&) { return 1; });
+        // O aviso de versão nova da partida do administrador não pode parar o benchmark.
+        CaixaMensagem::definirRespondente([](const CaixaMensagem::Pedido&) { return QMessageBox::Ok; });
         JanelaPrincipal janela(&api);
         janela.definirIntervaloEstado(3600000);
-        if (!QTest::qWaitFor([&] { return !janela.mapa().nos.isEmpty() && api.pedidosEmAndamento() == 0; }, 30000))
+        if (!QTest::qWaitFor([&] { return !janela.mapa().nos.isEmpty() && api.pedidosEmAndamento() == 0; }, 30000)) {
+            std::printf("o mapa não chegou\n");
             return 1;
+        }
         QStringList lote, sequencia;
         for (const No& n : janela.mapa().nos) {
             if (n.objeto || n.ehRede)
@@ -180,14 +184,18 @@ int main(int argc, char** argv)
         srv.limparRegistro();
         int resumos = 0;
         QObject::connect(janela.statusBar(), &QStatusBar::messageChanged, &janela, [&resumos](const QString& m) {
-            if (m.endsWith(QLatin1String(" itens excluídos.")) || m.contains(QLatin1String("não puderam")))
+            if (m.endsWith(QStringLiteral(" itens excluídos.")) || m.contains(QStringLiteral("não puderam")))
                 ++resumos;
         });
         QElapsedTimer t;
         t.start();
         janela.excluirSelecionados(lote);
-        if (!QTest::qWaitFor([&] { return resumos > 0; }, 120000))
+        if (!QTest::qWaitFor([&] { return resumos > 0; }, 120000)) {
+            std::printf("sem resumo: %lld pedidos recebidos, %d em andamento\n",
+                        qint64(srv.requisicoesPara(QStringLiteral("/app/dispositivo_excluir.php")).size()),
+                        api.pedidosEmAndamento());
             return 1;
+        }
         const double msLote = t.nsecsElapsed() / 1e6;
         if (!QTest::qWaitFor([&] { return api.pedidosEmAndamento() == 0; }, 30000))
             return 1;
@@ -216,6 +224,7 @@ int main(int argc, char** argv)
         relatar("  releituras do mapa", mapas, 1, "");
         std::printf("  um depois do outro: %.1f ms\n", msSequencia);
         CaixaMensagem::definirRespondenteEscolha({});
+        CaixaMensagem::definirRespondente({});
         if (resumos != 1 || mapas != 1)
             return 1;
     }
