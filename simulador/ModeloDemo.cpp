@@ -10,11 +10,6 @@ namespace kr {
 
 namespace {
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 struct TipoDemo {
     const char* valor;
     const char* rotulo;
@@ -58,7 +53,7 @@ QString rotuloDoTipo(const QString& tipo)
 {
     for (const TipoDemo& t : tiposDemo)
         if (tipo == QLatin1String(t.valor))
-            return s(t.rotulo);
+            return QString::fromUtf8(t.rotulo);
     return tipo;
 }
 
@@ -66,7 +61,7 @@ QJsonArray pares(std::initializer_list<std::pair<const char*, const char*>> iten
 {
     QJsonArray a;
     for (const auto& p : itens)
-        a.append(QJsonObject{{s("rotulo"), s(p.first)}, {s("valor"), s(p.second)}});
+        a.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(p.first)}, {QStringLiteral("valor"), QString::fromUtf8(p.second)}});
     return a;
 }
 
@@ -74,30 +69,30 @@ QJsonObject catalogos()
 {
     QJsonArray tiposDispositivo, imagens, cores, enlaces;
     for (const TipoDemo& t : tiposDemo) {
-        tiposDispositivo.append(QJsonObject{{s("rotulo"), s(t.rotulo)}, {s("valor"), s(t.valor)}});
+        tiposDispositivo.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(t.rotulo)}, {QStringLiteral("valor"), QString::fromUtf8(t.valor)}});
     }
     for (const auto& [rotulo, valor] : figurasDemo)
-        imagens.append(QJsonObject{{s("rotulo"), s(rotulo)}, {s("valor"), s(valor)}});
+        imagens.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(rotulo)}, {QStringLiteral("valor"), QString::fromUtf8(valor)}});
     for (const char* c : coresMapa)
-        cores.append(s(c));
+        cores.append(QString::fromUtf8(c));
     for (const char* t : tiposEnlace)
-        enlaces.append(s(t)); // texto solto: rótulo e valor iguais
+        enlaces.append(QString::fromUtf8(t)); // texto solto: rótulo e valor iguais
     return {
-        {s("tipos_enlace"), enlaces},
-        {s("formas_objeto"), pares({{"Retângulo", "RETANGULO"}, {"Quadrado", "QUADRADO"}, {"Círculo", "CIRCULO"},
+        {QStringLiteral("tipos_enlace"), enlaces},
+        {QStringLiteral("formas_objeto"), pares({{"Retângulo", "RETANGULO"}, {"Quadrado", "QUADRADO"}, {"Círculo", "CIRCULO"},
                                     {"Elipse", "ELIPSE"}, {"Nuvem", "NUVEM"},
                                     {"Texto", "TEXTO"}})},
-        {s("tipos_dispositivo"), tiposDispositivo},
-        {s("metodos_riruradorovir"), pares({{"SNMP", "SNMP"}, {"SSH", "SSH"}, {"API RouterOS", "ROUTEROS"},
+        {QStringLiteral("tipos_dispositivo"), tiposDispositivo},
+        {QStringLiteral("metodos_riruradorovir"), pares({{"SNMP", "SNMP"}, {"SSH", "SSH"}, {"API RouterOS", "ROUTEROS"},
                                             {"Só ping", "PING"}})},
-        {s("snmp_versoes"), pares({{"v1", "1"}, {"v2c", "2c"}, {"v3", "3"}})},
-        {s("tipos_enlace_rede"), pares({{"Fibra", "FIBRA"}, {"Rádio", "RADIO"}, {"VPN", "VPN"}})},
-        {s("glifos_rede"), pares({{"Concentrador", "HUB"}, {"Globo", "GLOBO"}, {"Malha", "MALHA"}, {"Anel", "ANEL"},
+        {QStringLiteral("snmp_versoes"), pares({{"v1", "1"}, {"v2c", "2c"}, {"v3", "3"}})},
+        {QStringLiteral("tipos_enlace_rede"), pares({{"Fibra", "FIBRA"}, {"Rádio", "RADIO"}, {"VPN", "VPN"}})},
+        {QStringLiteral("glifos_rede"), pares({{"Concentrador", "HUB"}, {"Globo", "GLOBO"}, {"Malha", "MALHA"}, {"Anel", "ANEL"},
                                   {"Wi-Fi", "WIFI"}, {"Switch", "SWITCH"}, {"Nenhum", "NENHUM"}})},
-        {s("imagens"), imagens},
-        {s("posicoes_imagem"), pares({{"À esquerda", "ESQ"}, {"À direita", "DIR"}, {"Acima", "CIMA"},
+        {QStringLiteral("imagens"), imagens},
+        {QStringLiteral("posicoes_imagem"), pares({{"À esquerda", "ESQ"}, {"À direita", "DIR"}, {"Acima", "CIMA"},
                                      {"Abaixo", "BAIXO"}})},
-        {s("cores_mapa"), cores},
+        {QStringLiteral("cores_mapa"), cores},
     };
 }
 
@@ -137,14 +132,14 @@ void ModeloDemo::definirIntervalo(int ms)
 void ModeloDemo::montarDemo()
 {
     m_redes = {
-        {1, s("Centro"), s("Rio Claro"), s("#1d4ed8"), s("HUB"), 0, 0, 0, 0},
-        {2, s("Bairro Norte"), s("Rio Claro"), s(""), s("WIFI"), 600, -200, 0, 0},
-        {3, s("Filial"), s("Araras"), s("#16a34a"), s("SWITCH"), 600, 300, 0, 0},
-        {4, s("Nuvem"), s(""), s(""), s("GLOBO"), -500, 150, 0, 0},
+        {1, QStringLiteral("Centro"), QStringLiteral("Rio Claro"), QStringLiteral("#1d4ed8"), QStringLiteral("HUB"), 0, 0, 0, 0},
+        {2, QStringLiteral("Bairro Norte"), QStringLiteral("Rio Claro"), QStringLiteral(""), QStringLiteral("WIFI"), 600, -200, 0, 0},
+        {3, QStringLiteral("Filial"), QStringLiteral("Araras"), QStringLiteral("#16a34a"), QStringLiteral("SWITCH"), 600, 300, 0, 0},
+        {4, QStringLiteral("Nuvem"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("GLOBO"), -500, 150, 0, 0},
     };
-    m_redeConexoes = {{1, 1, 2, s("FIBRA")}, {2, 1, 3, s("RADIO")}, {3, 1, 4, s("VPN")}};
-    m_salas = {{1, s("CPD"), s("Provedor Demo"), s("Rio Claro")}, {2, s("Rack da torre"), s("Provedor Demo"),
-                                                                    s("Rio Claro")}};
+    m_redeConexoes = {{1, 1, 2, QStringLiteral("FIBRA")}, {2, 1, 3, QStringLiteral("RADIO")}, {3, 1, 4, QStringLiteral("VPN")}};
+    m_salas = {{1, QStringLiteral("CPD"), QStringLiteral("Provedor Demo"), QStringLiteral("Rio Claro")}, {2, QStringLiteral("Rack da torre"), QStringLiteral("Provedor Demo"),
+                                                                    QStringLiteral("Rio Claro")}};
     int codigo = 1;
     for (const Rede& r : qAsConst(m_redes)) {
         const int quantos = r.codigo == 1 ? 12 : 8;
@@ -152,20 +147,20 @@ void ModeloDemo::montarDemo()
             const TipoDemo& t = tiposDemo[(codigo * 3 + i) % std::size(tiposDemo)];
             Dispositivo d;
             d.codigo = codigo;
-            d.tipo = s(t.valor);
-            d.nome = QStringLiteral("%1 %2").arg(s(t.rotulo)).arg(codigo);
+            d.tipo = QString::fromUtf8(t.valor);
+            d.nome = QStringLiteral("%1 %2").arg(QString::fromUtf8(t.rotulo)).arg(codigo);
             d.endereco = QStringLiteral("10.%1.0.%2").arg(r.codigo).arg(i + 1);
-            d.imagem = s(t.imagem);
-            d.imagem_pos = i % 3 == 2 ? s("CIMA") : s("ESQ");
+            d.imagem = QString::fromUtf8(t.imagem);
+            d.imagem_pos = i % 3 == 2 ? QStringLiteral("CIMA") : QStringLiteral("ESQ");
             d.rede = r.codigo;
             d.sala = r.codigo <= 2 ? r.codigo : 0;
             d.x = 240.0 * (i % 4) + 40 + 90.0 * ((i / 4) % 2);
             d.y = 170.0 * (i / 4) + 40;
             d.temPosicao = i != quantos - 1; // um sem posição por rede
             d.monitorado = i % 5 != 4;
-            d.metodo = i % 3 == 0 ? s("ROUTEROS") : s("SNMP");
-            d.comunidade = s("public");
-            d.usuario = s("monitor");
+            d.metodo = i % 3 == 0 ? QStringLiteral("ROUTEROS") : QStringLiteral("SNMP");
+            d.comunidade = QStringLiteral("public");
+            d.usuario = QStringLiteral("monitor");
             d.senha = QStringLiteral("demo-%1").arg(codigo);
             d.dono = i % 2 ? 1 : 2;
             d.protegido = i == 0;
@@ -174,7 +169,7 @@ void ModeloDemo::montarDemo()
             d.latencia = 1 + m_sorte.bounded(30);
             d.idade_seg = m_sorte.bounded(60);
             if (!d.monitorado)
-                d.status = s("sem_dado");
+                d.status = QStringLiteral("sem_dado");
             m_dispositivos.append(d);
             ++codigo;
         }
@@ -182,11 +177,11 @@ void ModeloDemo::montarDemo()
     m_proximoCodigo = codigo;
 
     m_objetos = {
-        {1, s("Limite do CPD"), s("AREA"), s("RETANGULO"), s("#64748b"), s(""), s(""), 20, 20, 520, 360, 100,
+        {1, QStringLiteral("Limite do CPD"), QStringLiteral("AREA"), QStringLiteral("RETANGULO"), QStringLiteral("#64748b"), QStringLiteral(""), QStringLiteral(""), 20, 20, 520, 360, 100,
          false, true, 1, 1},
-        {2, s("Internet"), s("NUVEM"), s("NUVEM"), s("#0891b2"), s(""), s(""), -200, 80, 140, 80, 100, false,
+        {2, QStringLiteral("Internet"), QStringLiteral("NUVEM"), QStringLiteral("NUVEM"), QStringLiteral("#0891b2"), QStringLiteral(""), QStringLiteral(""), -200, 80, 140, 80, 100, false,
          true, 1, 2},
-        {3, s("Anotação"), s("TEXTO"), s("TEXTO"), s(""), s(""), s(""), 300, -60, 160, 40, 100, false, false, 2,
+        {3, QStringLiteral("Anotação"), QStringLiteral("TEXTO"), QStringLiteral("TEXTO"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), 300, -60, 160, 40, 100, false, false, 2,
          1},
     };
 
@@ -205,7 +200,7 @@ void ModeloDemo::montarDemo()
             e.codigo = codigoEnlace;
             e.origem = chaveDispositivo(raiz);
             e.destino = chaveDispositivo(d.codigo);
-            e.tipo = s(tiposEnlace[codigoEnlace % std::size(tiposEnlace)]);
+            e.tipo = QString::fromUtf8(tiposEnlace[codigoEnlace % std::size(tiposEnlace)]);
             e.monitorar = codigoEnlace % 2 == 1;
             if (e.monitorar) {
                 e.if_dispositivo = raiz;
@@ -219,7 +214,7 @@ void ModeloDemo::montarDemo()
             ++codigoEnlace;
         }
     }
-    m_enlaces.append({codigoEnlace++, s("1"), s("o2"), s("FIBRA"), s("#0891b2"), s(""), s(""), false, 0, 0, 0, 0, 0});
+    m_enlaces.append({codigoEnlace++, QStringLiteral("1"), QStringLiteral("o2"), QStringLiteral("FIBRA"), QStringLiteral("#0891b2"), QStringLiteral(""), QStringLiteral(""), false, 0, 0, 0, 0, 0});
     m_proximoCodigo = qMax(m_proximoCodigo, codigoEnlace);
 }
 
@@ -229,19 +224,19 @@ void ModeloDemo::gerar(int escala)
     m_redes.reserve(nRedes);
     for (int r = 1; r <= nRedes; ++r)
         m_redes.append({r, QStringLiteral("Rede %1").arg(r), QStringLiteral("Cidade %1").arg(r % 37),
-                        s(coresMapa[r % std::size(coresMapa)]), s("HUB"), 300.0 * (r % 25), 300.0 * (r / 25), 0, 0});
+                        QString::fromUtf8(coresMapa[r % std::size(coresMapa)]), QStringLiteral("HUB"), 300.0 * (r % 25), 300.0 * (r / 25), 0, 0});
     for (int r = 2; r <= nRedes; ++r)
-        m_redeConexoes.append({r - 1, r / 2, r, s("FIBRA")});
-    m_salas = {{1, s("CPD"), s("Provedor"), s("Cidade 0")}};
+        m_redeConexoes.append({r - 1, r / 2, r, QStringLiteral("FIBRA")});
+    m_salas = {{1, QStringLiteral("CPD"), QStringLiteral("Provedor"), QStringLiteral("Cidade 0")}};
     m_dispositivos.reserve(escala);
     for (int c = 1; c <= escala; ++c) {
         const TipoDemo& t = tiposDemo[c % std::size(tiposDemo)];
         Dispositivo d;
         d.codigo = c;
-        d.tipo = s(t.valor);
+        d.tipo = QString::fromUtf8(t.valor);
         d.nome = QStringLiteral("%1 %2 - %3, ponto de presença %4, armário de distribuição do condomínio "
                                 "empresarial da avenida principal, bloco B, segundo andar")
-                     .arg(s(t.rotulo))
+                     .arg(QString::fromUtf8(t.rotulo))
                      .arg(c)
                      .arg(QStringLiteral("Rede %1").arg((c - 1) % nRedes + 1))
                      .arg(c % 211);
@@ -250,9 +245,9 @@ void ModeloDemo::gerar(int escala)
         d.alt = 64 + c % 3 * 8;
         d.imagem_escala = 80 + c % 5 * 10;
         d.descricao = QStringLiteral("Equipamento gerado número %1").arg(c);
-        d.imagem = s(t.imagem);
-        d.imagem_pos = s("ESQ");
-        d.cor = s(coresMapa[c % std::size(coresMapa)]);
+        d.imagem = QString::fromUtf8(t.imagem);
+        d.imagem_pos = QStringLiteral("ESQ");
+        d.cor = QString::fromUtf8(coresMapa[c % std::size(coresMapa)]);
         d.rede = (c - 1) % nRedes + 1;
         d.sala = c % 50 == 0 ? 1 : 0;
         d.x = 100.0 * (c % 97) + m_sorte.generateDouble();
@@ -264,7 +259,7 @@ void ModeloDemo::gerar(int escala)
         d.idade_seg = m_sorte.bounded(120);
         d.dono = c % 3 == 0 ? 1 : 2;
         if (!d.monitorado)
-            d.status = s("sem_dado");
+            d.status = QStringLiteral("sem_dado");
         m_dispositivos.append(d);
     }
     m_enlaces.reserve(2 * escala);
@@ -275,8 +270,8 @@ void ModeloDemo::gerar(int escala)
         const int b = (a * 7 + c) % escala + 1;
         e.origem = chaveDispositivo(a);
         e.destino = chaveDispositivo(b == a ? b % escala + 1 : b);
-        e.tipo = s(tiposEnlace[c % std::size(tiposEnlace)]);
-        e.cor = c % 4 == 0 ? s(coresMapa[c % std::size(coresMapa)]) : QString();
+        e.tipo = QString::fromUtf8(tiposEnlace[c % std::size(tiposEnlace)]);
+        e.cor = c % 4 == 0 ? QString::fromUtf8(coresMapa[c % std::size(coresMapa)]) : QString();
         e.monitorar = c % 4 != 3;
         if (e.monitorar) {
             e.if_dispositivo = a;
@@ -312,17 +307,17 @@ void ModeloDemo::avancar()
             d.idade_seg = 0; // coleta nova
         if (d.foraDoArAte.isValid()) {
             if (QDateTime::currentDateTimeUtc() < d.foraDoArAte) {
-                d.status = s("offline");
+                d.status = QStringLiteral("offline");
                 continue;
             }
             d.foraDoArAte = QDateTime();
-            d.status = s("online");
+            d.status = QStringLiteral("online");
         }
         const int sorteio = m_sorte.bounded(100);
         if (d.status == QLatin1String("online") && sorteio < 2)
-            d.status = s("offline");
+            d.status = QStringLiteral("offline");
         else if (d.status == QLatin1String("offline") && sorteio < 30)
-            d.status = s("online");
+            d.status = QStringLiteral("online");
     }
     for (Enlace& e : m_enlaces) {
         e.entrada = qBound(0.0, e.entrada * (0.8 + 0.4 * m_sorte.generateDouble()), 1e10);
@@ -371,14 +366,14 @@ bool ModeloDemo::existeNo(const QString& chave) const
 QJsonObject ModeloDemo::prefsJson() const
 {
     return {
-        {s("fundo"), m_prefs.fundo},
-        {s("grade"), m_prefs.grade},
-        {s("animacao"), m_prefs.animacao},
-        {s("intensidade"), m_prefs.intensidade},
-        {s("velocidade"), m_prefs.velocidade},
-        {s("por_dados"), m_prefs.por_dados},
-        {s("limiar"), m_prefs.limiar},
-        {s("banda_cheia"), m_prefs.banda_cheia},
+        {QStringLiteral("fundo"), m_prefs.fundo},
+        {QStringLiteral("grade"), m_prefs.grade},
+        {QStringLiteral("animacao"), m_prefs.animacao},
+        {QStringLiteral("intensidade"), m_prefs.intensidade},
+        {QStringLiteral("velocidade"), m_prefs.velocidade},
+        {QStringLiteral("por_dados"), m_prefs.por_dados},
+        {QStringLiteral("limiar"), m_prefs.limiar},
+        {QStringLiteral("banda_cheia"), m_prefs.banda_cheia},
     };
 }
 
@@ -387,16 +382,16 @@ QJsonObject ModeloDemo::mapaJson(const ContaSimulada& conta) const
     QJsonArray dispositivos, objetos, conexoes, redes, redeConexoes, salas, protegidos, proprios, objetosProprios;
     for (const Dispositivo& d : m_dispositivos) {
         QJsonObject j{
-            {s("codigo"), d.codigo},         {s("nome"), d.nome},
-            {s("tipo"), d.tipo},             {s("endereco"), d.endereco},
-            {s("monitorado"), d.monitorado}, {s("cor"), d.cor},
-            {s("larg"), d.larg},             {s("alt"), d.alt},
-            {s("imagem"), d.imagem},         {s("imagem_pos"), d.imagem_pos},
-            {s("imagem_escala"), d.imagem_escala}, {s("so_imagem"), d.so_imagem},
-            {s("rede"), d.rede},             {s("sala"), d.sala},
+            {QStringLiteral("codigo"), d.codigo},         {QStringLiteral("nome"), d.nome},
+            {QStringLiteral("tipo"), d.tipo},             {QStringLiteral("endereco"), d.endereco},
+            {QStringLiteral("monitorado"), d.monitorado}, {QStringLiteral("cor"), d.cor},
+            {QStringLiteral("larg"), d.larg},             {QStringLiteral("alt"), d.alt},
+            {QStringLiteral("imagem"), d.imagem},         {QStringLiteral("imagem_pos"), d.imagem_pos},
+            {QStringLiteral("imagem_escala"), d.imagem_escala}, {QStringLiteral("so_imagem"), d.so_imagem},
+            {QStringLiteral("rede"), d.rede},             {QStringLiteral("sala"), d.sala},
         };
-        j.insert(s("x"), d.temPosicao ? QJsonValue(d.x) : QJsonValue(QJsonValue::Null));
-        j.insert(s("y"), d.temPosicao ? QJsonValue(d.y) : QJsonValue(QJsonValue::Null));
+        j.insert(QStringLiteral("x"), d.temPosicao ? QJsonValue(d.x) : QJsonValue(QJsonValue::Null));
+        j.insert(QStringLiteral("y"), d.temPosicao ? QJsonValue(d.y) : QJsonValue(QJsonValue::Null));
         dispositivos.append(j);
         if (d.protegido)
             protegidos.append(d.codigo);
@@ -405,57 +400,57 @@ QJsonObject ModeloDemo::mapaJson(const ContaSimulada& conta) const
     }
     for (const Objeto& o : m_objetos) {
         objetos.append(QJsonObject{
-            {s("codigo"), QStringLiteral("o%1").arg(o.id)}, {s("id"), o.id},
-            {s("nome"), o.nome},           {s("tipo"), o.tipo},
-            {s("forma"), o.forma},         {s("cor"), o.cor},
-            {s("x"), o.x},                 {s("y"), o.y},
-            {s("larg"), o.larg},           {s("alt"), o.alt},
-            {s("imagem"), o.imagem},       {s("imagem_pos"), o.imagem_pos},
-            {s("imagem_escala"), o.imagem_escala}, {s("so_imagem"), o.so_imagem},
-            {s("exibir_nome"), o.exibir_nome}, {s("rede"), o.rede},
+            {QStringLiteral("codigo"), QStringLiteral("o%1").arg(o.id)}, {QStringLiteral("id"), o.id},
+            {QStringLiteral("nome"), o.nome},           {QStringLiteral("tipo"), o.tipo},
+            {QStringLiteral("forma"), o.forma},         {QStringLiteral("cor"), o.cor},
+            {QStringLiteral("x"), o.x},                 {QStringLiteral("y"), o.y},
+            {QStringLiteral("larg"), o.larg},           {QStringLiteral("alt"), o.alt},
+            {QStringLiteral("imagem"), o.imagem},       {QStringLiteral("imagem_pos"), o.imagem_pos},
+            {QStringLiteral("imagem_escala"), o.imagem_escala}, {QStringLiteral("so_imagem"), o.so_imagem},
+            {QStringLiteral("exibir_nome"), o.exibir_nome}, {QStringLiteral("rede"), o.rede},
         });
         if (o.dono == conta.codigo)
             objetosProprios.append(o.id);
     }
     for (const Enlace& e : m_enlaces) {
         QJsonObject j{
-            {s("codigo"), e.codigo}, {s("origem"), e.origem}, {s("destino"), e.destino},
-            {s("tipo"), e.tipo},     {s("cor"), e.cor},       {s("monitorar"), e.monitorar},
+            {QStringLiteral("codigo"), e.codigo}, {QStringLiteral("origem"), e.origem}, {QStringLiteral("destino"), e.destino},
+            {QStringLiteral("tipo"), e.tipo},     {QStringLiteral("cor"), e.cor},       {QStringLiteral("monitorar"), e.monitorar},
         };
         if (e.monitorar) {
-            j.insert(s("if_nome"), e.if_nome);
-            j.insert(s("if_dispositivo"), e.if_dispositivo);
-            j.insert(s("if_indice"), e.if_indice);
+            j.insert(QStringLiteral("if_nome"), e.if_nome);
+            j.insert(QStringLiteral("if_dispositivo"), e.if_dispositivo);
+            j.insert(QStringLiteral("if_indice"), e.if_indice);
         }
         conexoes.append(j);
     }
     for (const Rede& r : m_redes)
-        redes.append(QJsonObject{{s("codigo"), r.codigo}, {s("nome"), r.nome}, {s("cidade"), r.cidade},
-                                 {s("x"), r.x},           {s("y"), r.y},       {s("larg"), r.larg},
-                                 {s("alt"), r.alt},       {s("cor"), r.cor},   {s("glifo"), r.glifo}});
+        redes.append(QJsonObject{{QStringLiteral("codigo"), r.codigo}, {QStringLiteral("nome"), r.nome}, {QStringLiteral("cidade"), r.cidade},
+                                 {QStringLiteral("x"), r.x},           {QStringLiteral("y"), r.y},       {QStringLiteral("larg"), r.larg},
+                                 {QStringLiteral("alt"), r.alt},       {QStringLiteral("cor"), r.cor},   {QStringLiteral("glifo"), r.glifo}});
     for (const RedeConexao& c : m_redeConexoes)
         redeConexoes.append(QJsonObject{
-            {s("codigo"), c.codigo}, {s("origem"), c.origem}, {s("destino"), c.destino}, {s("tipo"), c.tipo}});
+            {QStringLiteral("codigo"), c.codigo}, {QStringLiteral("origem"), c.origem}, {QStringLiteral("destino"), c.destino}, {QStringLiteral("tipo"), c.tipo}});
     for (const Sala& sala : m_salas) {
         int quantos = 0;
         for (const Dispositivo& d : m_dispositivos)
             quantos += d.sala == sala.codigo;
-        salas.append(QJsonObject{{s("codigo"), sala.codigo}, {s("nome"), sala.nome}, {s("empresa"), sala.empresa},
-                                 {s("cidade"), sala.cidade}, {s("dispositivos"), quantos}});
+        salas.append(QJsonObject{{QStringLiteral("codigo"), sala.codigo}, {QStringLiteral("nome"), sala.nome}, {QStringLiteral("empresa"), sala.empresa},
+                                 {QStringLiteral("cidade"), sala.cidade}, {QStringLiteral("dispositivos"), quantos}});
     }
     return {
-        {s("mapa"), QJsonObject{{s("dispositivos"), dispositivos}, {s("objetos"), objetos},
-                                {s("conexoes"), conexoes}, {s("redes"), redes},
-                                {s("redeConexoes"), redeConexoes}}},
-        {s("salas"), salas},
-        {s("operador_mapa"), QJsonObject{{s("criar"), conta.pode(s("dispositivos"), s("criar"))},
-                                         {s("excluir"), conta.pode(s("dispositivos"), s("excluir"))},
-                                         {s("criar_objeto"), conta.pode(s("mapa"), s("editar"))},
-                                         {s("protegidos"), protegidos},
-                                         {s("proprios"), proprios},
-                                         {s("objetos_proprios"), objetosProprios}}},
-        {s("catalogos"), catalogos()},
-        {s("prefs"), prefsJson()},
+        {QStringLiteral("mapa"), QJsonObject{{QStringLiteral("dispositivos"), dispositivos}, {QStringLiteral("objetos"), objetos},
+                                {QStringLiteral("conexoes"), conexoes}, {QStringLiteral("redes"), redes},
+                                {QStringLiteral("redeConexoes"), redeConexoes}}},
+        {QStringLiteral("salas"), salas},
+        {QStringLiteral("operador_mapa"), QJsonObject{{QStringLiteral("criar"), conta.pode(QStringLiteral("dispositivos"), QStringLiteral("criar"))},
+                                         {QStringLiteral("excluir"), conta.pode(QStringLiteral("dispositivos"), QStringLiteral("excluir"))},
+                                         {QStringLiteral("criar_objeto"), conta.pode(QStringLiteral("mapa"), QStringLiteral("editar"))},
+                                         {QStringLiteral("protegidos"), protegidos},
+                                         {QStringLiteral("proprios"), proprios},
+                                         {QStringLiteral("objetos_proprios"), objetosProprios}}},
+        {QStringLiteral("catalogos"), catalogos()},
+        {QStringLiteral("prefs"), prefsJson()},
     };
 }
 
@@ -463,23 +458,23 @@ QJsonObject ModeloDemo::estadoJson() const
 {
     QJsonObject dispositivos, enlaces;
     for (const Dispositivo& d : m_dispositivos) {
-        QJsonObject j{{s("status"), d.status}};
+        QJsonObject j{{QStringLiteral("status"), d.status}};
         const bool com = d.monitorado && d.status == QLatin1String("online");
-        j.insert(s("cpu"), medida(com, d.cpu));
-        j.insert(s("memoria"), medida(com, d.memoria));
-        j.insert(s("latencia"), medida(com, d.latencia));
-        j.insert(s("idade_seg"), d.monitorado ? QJsonValue(d.idade_seg) : QJsonValue(QJsonValue::Null));
+        j.insert(QStringLiteral("cpu"), medida(com, d.cpu));
+        j.insert(QStringLiteral("memoria"), medida(com, d.memoria));
+        j.insert(QStringLiteral("latencia"), medida(com, d.latencia));
+        j.insert(QStringLiteral("idade_seg"), d.monitorado ? QJsonValue(d.idade_seg) : QJsonValue(QJsonValue::Null));
         dispositivos.insert(chaveDispositivo(d.codigo), j);
     }
     for (const Enlace& e : m_enlaces) {
         if (!e.monitorar)
             continue;
         enlaces.insert(QString::number(e.codigo),
-                       QJsonObject{{s("entrada_bps"), qRound64(e.entrada)},
-                                   {s("saida_bps"), qRound64(e.saida)},
-                                   {s("idade_seg"), e.idade_seg}});
+                       QJsonObject{{QStringLiteral("entrada_bps"), qRound64(e.entrada)},
+                                   {QStringLiteral("saida_bps"), qRound64(e.saida)},
+                                   {QStringLiteral("idade_seg"), e.idade_seg}});
     }
-    return {{s("dispositivos"), dispositivos}, {s("enlaces"), enlaces}};
+    return {{QStringLiteral("dispositivos"), dispositivos}, {QStringLiteral("enlaces"), enlaces}};
 }
 
 QJsonObject ModeloDemo::inventarioJson(bool comCredenciais) const
@@ -494,38 +489,38 @@ QJsonObject ModeloDemo::inventarioJson(bool comCredenciais) const
             if (sala.codigo == d.sala)
                 nomeSala = sala.nome;
         QJsonObject j{
-            {s("codigo"), d.codigo},
-            {s("nome"), d.nome},
-            {s("tipo"), d.tipo},
-            {s("tipo_rotulo"), rotuloDoTipo(d.tipo)},
-            {s("endereco"), d.endereco},
-            {s("descricao"), d.descricao},
-            {s("rede"), QJsonObject{{s("codigo"), d.rede}, {s("nome"), nomeRede}}},
-            {s("sala"), QJsonObject{{s("codigo"), d.sala}, {s("nome"), nomeSala}}},
-            {s("monitorado"), d.monitorado},
-            {s("coleta"), QJsonObject{{s("metodo"), d.metodo},
-                                      {s("snmp_versao"), d.snmp_versao},
-                                      {s("ssh_porta"), d.ssh_porta},
-                                      {s("acesso_ssh"), d.acesso_ssh},
-                                      {s("routeros_porta"), d.routeros_porta},
-                                      {s("routeros_ssl"), d.routeros_ssl},
-                                      {s("intervalo_seg"), d.intervalo_seg}}},
-            {s("reconhecimento"), QStringLiteral("Reconhecido como %1.").arg(rotuloDoTipo(d.tipo))},
-            {s("memoria_ia"), QString()},
+            {QStringLiteral("codigo"), d.codigo},
+            {QStringLiteral("nome"), d.nome},
+            {QStringLiteral("tipo"), d.tipo},
+            {QStringLiteral("tipo_rotulo"), rotuloDoTipo(d.tipo)},
+            {QStringLiteral("endereco"), d.endereco},
+            {QStringLiteral("descricao"), d.descricao},
+            {QStringLiteral("rede"), QJsonObject{{QStringLiteral("codigo"), d.rede}, {QStringLiteral("nome"), nomeRede}}},
+            {QStringLiteral("sala"), QJsonObject{{QStringLiteral("codigo"), d.sala}, {QStringLiteral("nome"), nomeSala}}},
+            {QStringLiteral("monitorado"), d.monitorado},
+            {QStringLiteral("coleta"), QJsonObject{{QStringLiteral("metodo"), d.metodo},
+                                      {QStringLiteral("snmp_versao"), d.snmp_versao},
+                                      {QStringLiteral("ssh_porta"), d.ssh_porta},
+                                      {QStringLiteral("acesso_ssh"), d.acesso_ssh},
+                                      {QStringLiteral("routeros_porta"), d.routeros_porta},
+                                      {QStringLiteral("routeros_ssl"), d.routeros_ssl},
+                                      {QStringLiteral("intervalo_seg"), d.intervalo_seg}}},
+            {QStringLiteral("reconhecimento"), QStringLiteral("Reconhecido como %1.").arg(rotuloDoTipo(d.tipo))},
+            {QStringLiteral("memoria_ia"), QString()},
         };
         const bool com = d.monitorado && d.status == QLatin1String("online");
-        j.insert(s("estado"), QJsonObject{{s("status"), d.status},
-                                          {s("cpu"), medida(com, d.cpu)},
-                                          {s("memoria"), medida(com, d.memoria)},
-                                          {s("latencia"), medida(com, d.latencia)},
-                                          {s("idade_seg"), d.idade_seg}});
+        j.insert(QStringLiteral("estado"), QJsonObject{{QStringLiteral("status"), d.status},
+                                          {QStringLiteral("cpu"), medida(com, d.cpu)},
+                                          {QStringLiteral("memoria"), medida(com, d.memoria)},
+                                          {QStringLiteral("latencia"), medida(com, d.latencia)},
+                                          {QStringLiteral("idade_seg"), d.idade_seg}});
         if (comCredenciais)
-            j.insert(s("credenciais"), QJsonObject{{s("usuario"), d.usuario},
-                                                   {s("senha"), d.senha},
-                                                   {s("comunidade_snmp"), d.comunidade}});
+            j.insert(QStringLiteral("credenciais"), QJsonObject{{QStringLiteral("usuario"), d.usuario},
+                                                   {QStringLiteral("senha"), d.senha},
+                                                   {QStringLiteral("comunidade_snmp"), d.comunidade}});
         lista.append(j);
     }
-    return {{s("dispositivos"), lista}};
+    return {{QStringLiteral("dispositivos"), lista}};
 }
 
 QJsonObject ModeloDemo::painelJson() const
@@ -535,17 +530,17 @@ QJsonObject ModeloDemo::painelJson() const
         if (!d.monitorado)
             continue;
         const bool com = d.status == QLatin1String("online");
-        lista.append(QJsonObject{{s("codigo"), d.codigo},
-                                 {s("nome"), d.nome},
-                                 {s("tipo"), d.tipo},
-                                 {s("tipo_rotulo"), rotuloDoTipo(d.tipo)},
-                                 {s("endereco"), d.endereco},
-                                 {s("status"), d.status},
-                                 {s("cpu"), medida(com, d.cpu)},
-                                 {s("memoria"), medida(com, d.memoria)},
-                                 {s("idade_seg"), d.idade_seg}});
+        lista.append(QJsonObject{{QStringLiteral("codigo"), d.codigo},
+                                 {QStringLiteral("nome"), d.nome},
+                                 {QStringLiteral("tipo"), d.tipo},
+                                 {QStringLiteral("tipo_rotulo"), rotuloDoTipo(d.tipo)},
+                                 {QStringLiteral("endereco"), d.endereco},
+                                 {QStringLiteral("status"), d.status},
+                                 {QStringLiteral("cpu"), medida(com, d.cpu)},
+                                 {QStringLiteral("memoria"), medida(com, d.memoria)},
+                                 {QStringLiteral("idade_seg"), d.idade_seg}});
     }
-    return {{s("dispositivos"), lista}};
+    return {{QStringLiteral("dispositivos"), lista}};
 }
 
 QJsonObject ModeloDemo::alertasJson() const
@@ -554,11 +549,11 @@ QJsonObject ModeloDemo::alertasJson() const
     for (const Dispositivo& d : m_dispositivos) {
         QString mensagem, severidade;
         if (d.status == QLatin1String("offline")) {
-            mensagem = s("Dispositivo sem resposta");
-            severidade = s("critico");
+            mensagem = QStringLiteral("Dispositivo sem resposta");
+            severidade = QStringLiteral("critico");
         } else if (d.monitorado && d.cpu > 85) {
             mensagem = QStringLiteral("CPU em %1%").arg(qRound(d.cpu));
-            severidade = s("aviso");
+            severidade = QStringLiteral("aviso");
         } else {
             continue;
         }
@@ -566,12 +561,12 @@ QJsonObject ModeloDemo::alertasJson() const
         for (const Sala& sl : m_salas)
             if (sl.codigo == d.sala)
                 sala = sl.nome;
-        lista.append(QJsonObject{{s("dispositivo_codigo"), d.codigo}, {s("mensagem"), mensagem},
-                                 {s("severidade"), severidade},      {s("dispositivo"), d.nome},
-                                 {s("endereco"), d.endereco},        {s("sala"), sala},
-                                 {s("idade_seg"), d.idade_seg + 60 * (d.codigo % 90)}});
+        lista.append(QJsonObject{{QStringLiteral("dispositivo_codigo"), d.codigo}, {QStringLiteral("mensagem"), mensagem},
+                                 {QStringLiteral("severidade"), severidade},      {QStringLiteral("dispositivo"), d.nome},
+                                 {QStringLiteral("endereco"), d.endereco},        {QStringLiteral("sala"), sala},
+                                 {QStringLiteral("idade_seg"), d.idade_seg + 60 * (d.codigo % 90)}});
     }
-    return {{s("alertas"), lista}};
+    return {{QStringLiteral("alertas"), lista}};
 }
 
 } // namespace kr

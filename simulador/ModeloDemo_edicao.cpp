@@ -9,11 +9,6 @@ namespace kr {
 
 namespace {
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 // Os formulários mandam números ora como número, ora como texto.
 bool inteiroFlex(const QJsonValue& v, int* saida)
 {
@@ -95,14 +90,14 @@ ModeloDemo::Resultado ModeloDemo::salvarPosicao(const QString& tipo, int codigo,
     if (tipo == QLatin1String("DISPOSITIVO")) {
         Dispositivo* d = dispositivo(codigo);
         if (!d)
-            return falha(404, s("Dispositivo não encontrado."));
+            return falha(404, QStringLiteral("Dispositivo não encontrado."));
         d->x = x;
         d->y = y;
         d->temPosicao = true;
     } else if (tipo == QLatin1String("OBJETO")) {
         Objeto* o = objeto(codigo);
         if (!o)
-            return falha(404, s("Objeto não encontrado."));
+            return falha(404, QStringLiteral("Objeto não encontrado."));
         o->x = x;
         o->y = y;
     } else if (tipo == QLatin1String("REDE")) {
@@ -113,9 +108,9 @@ ModeloDemo::Resultado ModeloDemo::salvarPosicao(const QString& tipo, int codigo,
                 return {};
             }
         }
-        return falha(404, s("Rede não encontrada."));
+        return falha(404, QStringLiteral("Rede não encontrada."));
     } else {
-        return falha(400, s("Tipo de nó desconhecido."));
+        return falha(400, QStringLiteral("Tipo de nó desconhecido."));
     }
     return {};
 }
@@ -126,14 +121,14 @@ ModeloDemo::Resultado ModeloDemo::salvarDispositivo(const QJsonObject& c, const 
     Dispositivo novo;
     Dispositivo* d = nullptr;
     if (codigo > 0) {
-        if (!conta.pode(s("dispositivos"), s("editar")))
-            return falha(403, s("Sem permissão para editar dispositivos."));
+        if (!conta.pode(QStringLiteral("dispositivos"), QStringLiteral("editar")))
+            return falha(403, QStringLiteral("Sem permissão para editar dispositivos."));
         d = dispositivo(codigo);
         if (!d)
-            return falha(404, s("Dispositivo não encontrado."));
+            return falha(404, QStringLiteral("Dispositivo não encontrado."));
     } else {
-        if (!conta.pode(s("dispositivos"), s("criar")))
-            return falha(403, s("Sem permissão para criar dispositivos."));
+        if (!conta.pode(QStringLiteral("dispositivos"), QStringLiteral("criar")))
+            return falha(403, QStringLiteral("Sem permissão para criar dispositivos."));
         d = &novo;
         d->codigo = m_proximoCodigo++;
         d->dono = conta.codigo;
@@ -141,7 +136,7 @@ ModeloDemo::Resultado ModeloDemo::salvarDispositivo(const QJsonObject& c, const 
     }
     texto(c, "nome", &d->nome);
     if (d->nome.isEmpty())
-        return falha(400, s("Informe o nome do dispositivo."));
+        return falha(400, QStringLiteral("Informe o nome do dispositivo."));
     texto(c, "tipo", &d->tipo);
     texto(c, "endereco", &d->endereco);
     texto(c, "descricao", &d->descricao);
@@ -169,13 +164,13 @@ ModeloDemo::Resultado ModeloDemo::salvarDispositivo(const QJsonObject& c, const 
         d->temPosicao = true;
     }
     if (!d->monitorado)
-        d->status = s("sem_dado");
+        d->status = QStringLiteral("sem_dado");
     else if (d->status == QLatin1String("sem_dado"))
-        d->status = s("online");
+        d->status = QStringLiteral("online");
     if (d == &novo)
         m_dispositivos.append(novo);
-    return {200, {}, {{s("dispositivo"), QJsonObject{{s("codigo"), d == &novo ? m_dispositivos.last().codigo : d->codigo},
-                                                     {s("nome"), d == &novo ? m_dispositivos.last().nome : d->nome}}}}};
+    return {200, {}, {{QStringLiteral("dispositivo"), QJsonObject{{QStringLiteral("codigo"), d == &novo ? m_dispositivos.last().codigo : d->codigo},
+                                                     {QStringLiteral("nome"), d == &novo ? m_dispositivos.last().nome : d->nome}}}}};
 }
 
 ModeloDemo::Resultado ModeloDemo::salvarObjeto(const QJsonObject& c, const ContaSimulada& conta)
@@ -186,12 +181,12 @@ ModeloDemo::Resultado ModeloDemo::salvarObjeto(const QJsonObject& c, const Conta
     if (codigo > 0) {
         o = objeto(codigo);
         if (!o)
-            return falha(404, s("Objeto não encontrado."));
+            return falha(404, QStringLiteral("Objeto não encontrado."));
     } else {
         o = &novo;
         o->id = m_proximoCodigo++;
         o->dono = conta.codigo;
-        o->forma = s("RETANGULO");
+        o->forma = QStringLiteral("RETANGULO");
     }
     texto(c, "nome", &o->nome);
     texto(c, "forma", &o->forma);
@@ -213,7 +208,7 @@ ModeloDemo::Resultado ModeloDemo::salvarObjeto(const QJsonObject& c, const Conta
     const int id = o->id;
     if (o == &novo)
         m_objetos.append(novo);
-    return {200, {}, {{s("objeto"), QJsonObject{{s("id"), id}, {s("codigo"), QStringLiteral("o%1").arg(id)}}}}};
+    return {200, {}, {{QStringLiteral("objeto"), QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("codigo"), QStringLiteral("o%1").arg(id)}}}}};
 }
 
 ModeloDemo::Resultado ModeloDemo::salvarEnlace(const QJsonObject& c)
@@ -228,12 +223,12 @@ ModeloDemo::Resultado ModeloDemo::salvarEnlace(const QJsonObject& c)
     e.origem = chave("origem", "origem_tipo");
     e.destino = chave("destino", "destino_tipo");
     if (!existeNo(e.origem) || !existeNo(e.destino))
-        return falha(400, s("Uma das pontas do enlace não existe."));
+        return falha(400, QStringLiteral("Uma das pontas do enlace não existe."));
     if (e.origem == e.destino)
-        return falha(400, s("O enlace precisa de duas pontas diferentes."));
+        return falha(400, QStringLiteral("O enlace precisa de duas pontas diferentes."));
     texto(c, "tipo", &e.tipo);
     if (e.tipo.isEmpty())
-        e.tipo = s("CABO");
+        e.tipo = QStringLiteral("CABO");
     e.monitorar = marcaFlex(c.value(QLatin1String("monitorar")), false);
     if (e.monitorar) {
         inteiro(c, "interface_dispositivo", &e.if_dispositivo);
@@ -244,14 +239,14 @@ ModeloDemo::Resultado ModeloDemo::salvarEnlace(const QJsonObject& c)
     }
     e.codigo = m_proximoCodigo++;
     m_enlaces.append(e);
-    return {200, {}, {{s("codigo"), e.codigo}}};
+    return {200, {}, {{QStringLiteral("codigo"), e.codigo}}};
 }
 
 ModeloDemo::Resultado ModeloDemo::salvarAparenciaDispositivo(const QJsonObject& c)
 {
     Dispositivo* d = dispositivo(codigoDe(c));
     if (!d)
-        return falha(404, s("Dispositivo não encontrado."));
+        return falha(404, QStringLiteral("Dispositivo não encontrado."));
     texto(c, "cor", &d->cor);
     texto(c, "imagem", &d->imagem);
     texto(c, "imagem_pos", &d->imagem_pos);
@@ -266,7 +261,7 @@ ModeloDemo::Resultado ModeloDemo::salvarAparenciaEnlace(const QJsonObject& c)
 {
     Enlace* e = enlace(codigoDe(c));
     if (!e)
-        return falha(404, s("Enlace não encontrado."));
+        return falha(404, QStringLiteral("Enlace não encontrado."));
     texto(c, "tipo", &e->tipo);
     texto(c, "cor", &e->cor);
     if (c.contains(QLatin1String("interface_indice"))) {
@@ -287,21 +282,21 @@ ModeloDemo::Resultado ModeloDemo::religarEnlace(const QJsonObject& c)
 {
     Enlace* e = enlace(codigoDe(c));
     if (!e)
-        return falha(404, s("Enlace não encontrado."));
+        return falha(404, QStringLiteral("Enlace não encontrado."));
     int novo = 0;
     inteiroFlex(c.value(QLatin1String("novo")), &novo);
     const bool objeto = c.value(QLatin1String("novo_tipo")).toString() == QLatin1String("OBJETO");
     const QString chave = objeto ? QStringLiteral("o%1").arg(novo) : QString::number(novo);
     if (!existeNo(chave))
-        return falha(400, s("O novo nó não existe."));
+        return falha(400, QStringLiteral("O novo nó não existe."));
     const QString qual = c.value(QLatin1String("qual")).toString();
     if (qual == QLatin1String("origem"))
         e->origem = chave;
     else if (qual == QLatin1String("destino"))
         e->destino = chave;
     else
-        return falha(400, s("Informe qual ponta muda (origem ou destino)."));
-    return {200, {}, {{s("enlace"), QJsonObject{{s("codigo"), e->codigo}, {s("amostras_preservadas"), e->amostras}}}}};
+        return falha(400, QStringLiteral("Informe qual ponta muda (origem ou destino)."));
+    return {200, {}, {{QStringLiteral("enlace"), QJsonObject{{QStringLiteral("codigo"), e->codigo}, {QStringLiteral("amostras_preservadas"), e->amostras}}}}};
 }
 
 ModeloDemo::Resultado ModeloDemo::salvarAparenciaRede(const QJsonObject& c)
@@ -312,11 +307,11 @@ ModeloDemo::Resultado ModeloDemo::salvarAparenciaRede(const QJsonObject& c)
         if (x.codigo == codigo)
             r = &x;
     if (!r)
-        return falha(404, s("Rede não encontrada."));
+        return falha(404, QStringLiteral("Rede não encontrada."));
     QString nome = r->nome;
     texto(c, "nome", &nome);
     if (nome.isEmpty())
-        return falha(400, s("Informe o nome da rede."));
+        return falha(400, QStringLiteral("Informe o nome da rede."));
     r->nome = nome.left(80);
     texto(c, "cor", &r->cor);
     texto(c, "glifo", &r->glifo);
@@ -359,10 +354,10 @@ ModeloDemo::Resultado ModeloDemo::excluirEnlace(const QJsonObject& c)
         if (m_enlaces.at(i).codigo == codigo) {
             const int amostras = m_enlaces.at(i).amostras;
             m_enlaces.removeAt(i);
-            return {200, {}, {{s("amostras_apagadas"), amostras}}};
+            return {200, {}, {{QStringLiteral("amostras_apagadas"), amostras}}};
         }
     }
-    return falha(404, s("Enlace não encontrado."));
+    return falha(404, QStringLiteral("Enlace não encontrado."));
 }
 
 namespace {
@@ -385,7 +380,7 @@ ModeloDemo::Resultado ModeloDemo::perdaDispositivo(int codigo) const
     const auto it = std::find_if(m_dispositivos.cbegin(), m_dispositivos.cend(),
                                  [codigo](const Dispositivo& d) { return d.codigo == codigo; });
     if (it == m_dispositivos.cend())
-        return falha(404, s("Dispositivo não encontrado."));
+        return falha(404, QStringLiteral("Dispositivo não encontrado."));
     const QString chave = QString::number(codigo);
     int enlaces = 0;
     int consumo = 0;
@@ -395,9 +390,9 @@ ModeloDemo::Resultado ModeloDemo::perdaDispositivo(int codigo) const
             consumo += e.amostras;
         }
     }
-    return {200, {}, {{s("perda"), QJsonObject{{s("metricas"), amostrasDeMetrica(codigo)},
-                                               {s("enlaces"), enlaces},
-                                               {s("consumo"), consumo}}}}};
+    return {200, {}, {{QStringLiteral("perda"), QJsonObject{{QStringLiteral("metricas"), amostrasDeMetrica(codigo)},
+                                               {QStringLiteral("enlaces"), enlaces},
+                                               {QStringLiteral("consumo"), consumo}}}}};
 }
 
 ModeloDemo::Resultado ModeloDemo::excluirDispositivo(const QJsonObject& c, const ContaSimulada& conta)
@@ -405,10 +400,10 @@ ModeloDemo::Resultado ModeloDemo::excluirDispositivo(const QJsonObject& c, const
     const int codigo = codigoDe(c);
     Dispositivo* d = dispositivo(codigo);
     if (!d)
-        return falha(404, s("Dispositivo não encontrado."));
+        return falha(404, QStringLiteral("Dispositivo não encontrado."));
     // O "excluir" do operador no mapa é o mesmo "excluir" dos dispositivos.
-    if (!conta.pode(s("dispositivos"), s("excluir")))
-        return falha(403, s("Sem permissão para excluir este dispositivo."));
+    if (!conta.pode(QStringLiteral("dispositivos"), QStringLiteral("excluir")))
+        return falha(403, QStringLiteral("Sem permissão para excluir este dispositivo."));
     const QString chave = QString::number(codigo);
     m_enlaces.removeIf([&chave](const Enlace& e) { return terminaEm(e, chave); });
     m_dispositivos.removeIf([codigo](const Dispositivo& x) { return x.codigo == codigo; });
@@ -420,9 +415,9 @@ ModeloDemo::Resultado ModeloDemo::excluirObjeto(const QJsonObject& c, const Cont
     const int codigo = codigoDe(c);
     Objeto* o = objeto(codigo);
     if (!o)
-        return falha(404, s("Objeto não encontrado."));
-    if (!conta.pode(s("mapa"), s("editar")) && o->dono != conta.codigo)
-        return falha(403, s("Sem permissão para excluir este objeto."));
+        return falha(404, QStringLiteral("Objeto não encontrado."));
+    if (!conta.pode(QStringLiteral("mapa"), QStringLiteral("editar")) && o->dono != conta.codigo)
+        return falha(403, QStringLiteral("Sem permissão para excluir este objeto."));
     const QString chave = QStringLiteral("o%1").arg(codigo);
     m_enlaces.removeIf([&chave](const Enlace& e) { return terminaEm(e, chave); });
     m_objetos.removeIf([codigo](const Objeto& x) { return x.id == codigo; });
@@ -446,7 +441,7 @@ ModeloDemo::Resultado ModeloDemo::salvarPrefs(const QJsonObject& c)
         if (v.isDouble() && v.toDouble() >= 0 && v.toDouble() < 1e15)
             *campo = static_cast<qint64>(v.toDouble());
     }
-    return {200, {}, {{s("prefs"), prefsJson()}}};
+    return {200, {}, {{QStringLiteral("prefs"), prefsJson()}}};
 }
 
 bool ModeloDemo::seriesJson(int codigo, int horas, QJsonObject* saida) const
@@ -470,16 +465,16 @@ bool ModeloDemo::seriesJson(int codigo, int horas, QJsonObject* saida) const
         entrada.append(qRound64(onda(t, codigo + 5, 4e7, 3e7)));
         saidaTr.append(qRound64(onda(t, codigo + 7, 1.5e7, 1e7)));
     }
-    const QString textoInicio = QDateTime::fromSecsSinceEpoch(inicio).toString(s("yyyy-MM-dd HH:mm:ss"));
-    const QString textoFim = QDateTime::fromSecsSinceEpoch(fim).toString(s("yyyy-MM-dd HH:mm:ss"));
+    const QString textoInicio = QDateTime::fromSecsSinceEpoch(inicio).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString textoFim = QDateTime::fromSecsSinceEpoch(fim).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     auto serie = [&](const QJsonArray& valores) {
-        return QJsonObject{{s("valores"), valores}, {s("tempos"), tempos}, {s("brutos"), brutos},
-                           {s("inicio"), textoInicio}, {s("fim"), textoFim}};
+        return QJsonObject{{QStringLiteral("valores"), valores}, {QStringLiteral("tempos"), tempos}, {QStringLiteral("brutos"), brutos},
+                           {QStringLiteral("inicio"), textoInicio}, {QStringLiteral("fim"), textoFim}};
     };
     *saida = {
-        {s("dispositivo"), QJsonObject{{s("codigo"), d->codigo}, {s("nome"), d->nome}}},
-        {s("series"), QJsonObject{{s("CPU"), serie(cpu)}, {s("MEMORIA"), serie(mem)},
-                                  {s("TRAFEGO_ENTRADA"), serie(entrada)}, {s("TRAFEGO_SAIDA"), serie(saidaTr)}}},
+        {QStringLiteral("dispositivo"), QJsonObject{{QStringLiteral("codigo"), d->codigo}, {QStringLiteral("nome"), d->nome}}},
+        {QStringLiteral("series"), QJsonObject{{QStringLiteral("CPU"), serie(cpu)}, {QStringLiteral("MEMORIA"), serie(mem)},
+                                  {QStringLiteral("TRAFEGO_ENTRADA"), serie(entrada)}, {QStringLiteral("TRAFEGO_SAIDA"), serie(saidaTr)}}},
     };
     return true;
 }
@@ -497,16 +492,16 @@ bool ModeloDemo::consumoJson(int conexao, const QDateTime& de, const QDateTime& 
     const qint64 duracao = qMax<qint64>(0, fim - inicio);
     // Janelas longas são agregadas: por minuto até 1 dia, por hora até 31 dias, por dia além.
     const qint64 passo = duracao <= 86400 ? 60 : duracao <= 31 * 86400 ? 3600 : 86400;
-    const QString bucket = passo == 60 ? s("raw") : passo == 3600 ? s("hora") : s("dia");
+    const QString bucket = passo == 60 ? QStringLiteral("raw") : passo == 3600 ? QStringLiteral("hora") : QStringLiteral("dia");
     QJsonArray entrada, saidaTr;
     double totalEntrada = 0, totalSaida = 0, maxEntrada = 0, maxSaida = 0;
     int amostras = 0;
     for (qint64 t = inicio; t <= fim; t += passo) {
-        const QString texto = QDateTime::fromSecsSinceEpoch(t).toString(s("yyyy-MM-dd HH:mm:ss"));
+        const QString texto = QDateTime::fromSecsSinceEpoch(t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         const double vEntrada = qRound64(onda(t, conexao, qMax(1e6, e->entrada), qMax(1e6, e->entrada) * 0.6));
         const double vSaida = qRound64(onda(t, conexao + 11, qMax(1e6, e->saida), qMax(1e6, e->saida) * 0.6));
-        entrada.append(QJsonObject{{s("t"), texto}, {s("v"), vEntrada}});
-        saidaTr.append(QJsonObject{{s("t"), texto}, {s("v"), vSaida}});
+        entrada.append(QJsonObject{{QStringLiteral("t"), texto}, {QStringLiteral("v"), vEntrada}});
+        saidaTr.append(QJsonObject{{QStringLiteral("t"), texto}, {QStringLiteral("v"), vSaida}});
         totalEntrada += vEntrada / 8 * passo;
         totalSaida += vSaida / 8 * passo;
         maxEntrada = qMax(maxEntrada, vEntrada);
@@ -514,15 +509,15 @@ bool ModeloDemo::consumoJson(int conexao, const QDateTime& de, const QDateTime& 
         ++amostras;
     }
     auto resumo = [&](double total, double maximo) {
-        return QJsonObject{{s("total_bytes"), total},
-                           {s("media_bps"), duracao > 0 ? total * 8 / (amostras * passo) : 0.0},
-                           {s("max_bps"), maximo}};
+        return QJsonObject{{QStringLiteral("total_bytes"), total},
+                           {QStringLiteral("media_bps"), duracao > 0 ? total * 8 / (amostras * passo) : 0.0},
+                           {QStringLiteral("max_bps"), maximo}};
     };
     *saida = {
-        {s("series"), QJsonObject{{s("entrada"), entrada}, {s("saida"), saidaTr}}},
-        {s("resumo"), QJsonObject{{s("amostras"), amostras}, {s("entrada"), resumo(totalEntrada, maxEntrada)},
-                                  {s("saida"), resumo(totalSaida, maxSaida)}}},
-        {s("bucket"), bucket},
+        {QStringLiteral("series"), QJsonObject{{QStringLiteral("entrada"), entrada}, {QStringLiteral("saida"), saidaTr}}},
+        {QStringLiteral("resumo"), QJsonObject{{QStringLiteral("amostras"), amostras}, {QStringLiteral("entrada"), resumo(totalEntrada, maxEntrada)},
+                                  {QStringLiteral("saida"), resumo(totalSaida, maxSaida)}}},
+        {QStringLiteral("bucket"), bucket},
     };
     return true;
 }

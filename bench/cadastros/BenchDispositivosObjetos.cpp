@@ -21,11 +21,6 @@
 
 namespace {
 
-QString s(const char* t)
-{
-    return QString::fromUtf8(t);
-}
-
 QList<kr::DispositivoCadastro> inventario(int n)
 {
     QList<kr::DispositivoCadastro> lista;
@@ -34,16 +29,16 @@ QList<kr::DispositivoCadastro> inventario(int n)
         kr::DispositivoCadastro d;
         d.codigo = i + 1;
         d.nome = QStringLiteral("Dispositivo %1 da torre %2").arg(i).arg(i % 300);
-        d.tipo = s("SWITCH");
-        d.tipo_rotulo = s("Switch gerenciável");
+        d.tipo = QStringLiteral("SWITCH");
+        d.tipo_rotulo = QStringLiteral("Switch gerenciável");
         d.endereco = QStringLiteral("10.%1.%2.%3").arg(i / 65536).arg((i / 256) % 256).arg(i % 256);
         d.rede_nome = QStringLiteral("Rede %1").arg(i % 1000);
         d.sala_nome = QStringLiteral("Sala %1").arg(i % 50);
         d.monitorado = i % 5 != 0;
         d.acesso_ssh = i % 2;
-        d.metodo = i % 3 ? s("AUTO") : s("ROUTEROS");
-        d.snmp_versao = s("2c");
-        d.estado.status = i % 7 ? s("online") : s("offline");
+        d.metodo = i % 3 ? QStringLiteral("AUTO") : QStringLiteral("ROUTEROS");
+        d.snmp_versao = QStringLiteral("2c");
+        d.estado.status = i % 7 ? QStringLiteral("online") : QStringLiteral("offline");
         lista.append(d);
     }
     return lista;
@@ -58,7 +53,7 @@ QHash<QString, kr::Estado> estados(int n, int trocados)
     for (int i = 0; i < n; ++i) {
         kr::Estado e;
         const bool muda = trocados >= 0 && i % 50 == trocados;
-        e.status = (i % 7 ? !muda : muda) ? s("online") : s("offline");
+        e.status = (i % 7 ? !muda : muda) ? QStringLiteral("online") : QStringLiteral("offline");
         porNo.insert(QString::number(i + 1), e);
     }
     return porNo;
@@ -68,27 +63,27 @@ QJsonObject objetos(int n)
 {
     QJsonArray lista;
     for (int i = 0; i < n; ++i)
-        lista.append(QJsonObject{{s("codigo"), i + 1},
-                                 {s("nome"), QStringLiteral("Objeto %1 do bairro %2").arg(i).arg(i % 400)},
-                                 {s("exibir_nome"), i % 2 == 0},
-                                 {s("forma"), i % 3 ? s("RETANGULO") : s("CIRCULO")},
-                                 {s("forma_rotulo"), i % 3 ? s("Retângulo") : s("Círculo")},
-                                 {s("cor"), s("#1d4ed8")},
-                                 {s("larg"), i % 4 ? QJsonValue(120) : QJsonValue(QJsonValue::Null)},
-                                 {s("alt"), i % 4 ? QJsonValue(60) : QJsonValue(QJsonValue::Null)},
-                                 {s("imagem"), s("torre.svg")},
-                                 {s("imagem_rotulo"), s("Torre")},
-                                 {s("x"), i % 10},
-                                 {s("y"), i % 20},
-                                 {s("rede_codigo"), i % 1000 + 1},
-                                 {s("rede"), QStringLiteral("Rede %1").arg(i % 1000)},
-                                 {s("enlaces"), i % 5},
-                                 {s("cadastrado"), s("Ana em 01/02/2026")}});
-    return {{s("objetos"), lista},
-            {s("formas"),
-             QJsonArray{QJsonObject{{s("rotulo"), s("Retângulo")}, {s("valor"), s("RETANGULO")}},
-                        QJsonObject{{s("rotulo"), s("Círculo")}, {s("valor"), s("CIRCULO")}}}},
-            {s("pode"), QJsonObject{{s("criar"), true}, {s("editar"), true}, {s("excluir"), true}}}};
+        lista.append(QJsonObject{{QStringLiteral("codigo"), i + 1},
+                                 {QStringLiteral("nome"), QStringLiteral("Objeto %1 do bairro %2").arg(i).arg(i % 400)},
+                                 {QStringLiteral("exibir_nome"), i % 2 == 0},
+                                 {QStringLiteral("forma"), i % 3 ? QStringLiteral("RETANGULO") : QStringLiteral("CIRCULO")},
+                                 {QStringLiteral("forma_rotulo"), i % 3 ? QStringLiteral("Retângulo") : QStringLiteral("Círculo")},
+                                 {QStringLiteral("cor"), QStringLiteral("#1d4ed8")},
+                                 {QStringLiteral("larg"), i % 4 ? QJsonValue(120) : QJsonValue(QJsonValue::Null)},
+                                 {QStringLiteral("alt"), i % 4 ? QJsonValue(60) : QJsonValue(QJsonValue::Null)},
+                                 {QStringLiteral("imagem"), QStringLiteral("torre.svg")},
+                                 {QStringLiteral("imagem_rotulo"), QStringLiteral("Torre")},
+                                 {QStringLiteral("x"), i % 10},
+                                 {QStringLiteral("y"), i % 20},
+                                 {QStringLiteral("rede_codigo"), i % 1000 + 1},
+                                 {QStringLiteral("rede"), QStringLiteral("Rede %1").arg(i % 1000)},
+                                 {QStringLiteral("enlaces"), i % 5},
+                                 {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}});
+    return {{QStringLiteral("objetos"), lista},
+            {QStringLiteral("formas"),
+             QJsonArray{QJsonObject{{QStringLiteral("rotulo"), QStringLiteral("Retângulo")}, {QStringLiteral("valor"), QStringLiteral("RETANGULO")}},
+                        QJsonObject{{QStringLiteral("rotulo"), QStringLiteral("Círculo")}, {QStringLiteral("valor"), QStringLiteral("CIRCULO")}}}},
+            {QStringLiteral("pode"), QJsonObject{{QStringLiteral("criar"), true}, {QStringLiteral("editar"), true}, {QStringLiteral("excluir"), true}}}};
 }
 
 QWidget* mostrar(QWidget* pagina)
@@ -132,8 +127,8 @@ int main(int argc, char** argv)
                 direta.insertRow(l);
                 const kr::DispositivoCadastro& x = lista.at(l);
                 const QStringList textos{x.nome,      x.tipo_rotulo,   x.endereco,
-                                         x.rede_nome, x.sala_nome,     s("Sim"),
-                                         s("Não"),    x.estado.status, kr::coletaDoDispositivo(x),
+                                         x.rede_nome, x.sala_nome,     QStringLiteral("Sim"),
+                                         QStringLiteral("Não"),    x.estado.status, kr::coletaDoDispositivo(x),
                                          QString()};
                 for (int c = 0; c < 10; ++c)
                     direta.setItem(l, c, new QTableWidgetItem(textos.at(c)));
@@ -166,7 +161,7 @@ int main(int argc, char** argv)
         int k = 0;
         const double d = kr::medianaMs(1, [&] {
             for (int l = 0; l < parte; ++l)
-                tabela->item(l, 7)->setText(++k % 2 ? s("online") : s("offline"));
+                tabela->item(l, 7)->setText(++k % 2 ? QStringLiteral("online") : QStringLiteral("offline"));
             QApplication::processEvents();
         });
         kr::relatar("  direto: toda linha reescrita, ajuste a cada célula", d * n / parte, 16, "ms");
@@ -180,7 +175,7 @@ int main(int argc, char** argv)
     tela.preencherObjetos(respostaObjetos);
     QApplication::processEvents();
     auto* filtro = paginaObjetos->findChild<QLineEdit*>(QStringLiteral("filtroDaLista"));
-    const QStringList teclas{s("o"), s("ob"), s("obj"), s("objeto 1"), s("objeto 12"), s("torre"), QString()};
+    const QStringList teclas{QStringLiteral("o"), QStringLiteral("ob"), QStringLiteral("obj"), QStringLiteral("objeto 1"), QStringLiteral("objeto 12"), QStringLiteral("torre"), QString()};
     int t = 0;
     const double tecla = kr::medianaMs(curto ? 7 : 28, [&] {
         filtro->setText(teclas.at(t++ % teclas.size()));

@@ -11,14 +11,9 @@ namespace {
 
 using Contexto = ServidorSimulado::Contexto;
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 bool editaMapa(const ContaSimulada& conta)
 {
-    return conta.pode(s("mapa"), s("editar"));
+    return conta.pode(QStringLiteral("mapa"), QStringLiteral("editar"));
 }
 
 int numeroDe(const QJsonObject& corpo, const char* chave)
@@ -36,7 +31,7 @@ QString chaveDaPonta(const QJsonObject& corpo, const char* codigo, const char* t
 
 RespostaSimulada semDireito()
 {
-    return RespostaSimulada::erro(403, s("Sem permissão para alterar este item do mapa."));
+    return RespostaSimulada::erro(403, QStringLiteral("Sem permissão para alterar este item do mapa."));
 }
 
 } // namespace
@@ -44,16 +39,16 @@ RespostaSimulada semDireito()
 void registrarRotasAparencia(ServidorSimulado& srv, ModeloDemo& modelo)
 {
     ModeloDemo* m = &modelo;
-    const QString post = s("POST");
+    const QString post = QStringLiteral("POST");
 
     // "/objeto_salvar.php" (formulário e aparência) fica em RotasDispositivosObjetos.cpp.
-    srv.registrar({post, s("/dispositivo_aparencia_salvar.php"), true, {}, {}, [m](const Contexto& c) {
+    srv.registrar({post, QStringLiteral("/dispositivo_aparencia_salvar.php"), true, {}, {}, [m](const Contexto& c) {
                        const QJsonObject corpo = c.requisicao.json();
                        if (!editaMapa(*c.conta) && !m->ehDonoDoNo(QString::number(numeroDe(corpo, "codigo")), *c.conta))
                            return semDireito();
                        return respostaDoModelo(m->salvarAparenciaDispositivo(corpo));
                    }});
-    srv.registrar({post, s("/enlace_aparencia_salvar.php"), true, {}, {}, [m](const Contexto& c) {
+    srv.registrar({post, QStringLiteral("/enlace_aparencia_salvar.php"), true, {}, {}, [m](const Contexto& c) {
                        const QJsonObject corpo = c.requisicao.json();
                        const auto [origem, destino] = m->pontasDoEnlace(numeroDe(corpo, "codigo"));
                        if (!editaMapa(*c.conta) && !m->ehDonoDoNo(origem, *c.conta)
@@ -61,7 +56,7 @@ void registrarRotasAparencia(ServidorSimulado& srv, ModeloDemo& modelo)
                            return semDireito();
                        return respostaDoModelo(m->salvarAparenciaEnlace(corpo));
                    }});
-    srv.registrar({post, s("/enlace_salvar.php"), true, {}, {}, [m](const Contexto& c) {
+    srv.registrar({post, QStringLiteral("/enlace_salvar.php"), true, {}, {}, [m](const Contexto& c) {
                        const QJsonObject corpo = c.requisicao.json();
                        if (!editaMapa(*c.conta)
                            && !m->ehDonoDoNo(chaveDaPonta(corpo, "origem", "origem_tipo"), *c.conta)
@@ -69,9 +64,9 @@ void registrarRotasAparencia(ServidorSimulado& srv, ModeloDemo& modelo)
                            return semDireito();
                        return respostaDoModelo(m->salvarEnlace(corpo));
                    }});
-    srv.registrar({post, s("/enlace_religar.php"), true, s("mapa"), s("editar"),
+    srv.registrar({post, QStringLiteral("/enlace_religar.php"), true, QStringLiteral("mapa"), QStringLiteral("editar"),
                    [m](const Contexto& c) { return respostaDoModelo(m->religarEnlace(c.requisicao.json())); }});
-    srv.registrar({post, s("/app/rede_aparencia_salvar.php"), true, s("redes"), s("editar"),
+    srv.registrar({post, QStringLiteral("/app/rede_aparencia_salvar.php"), true, QStringLiteral("redes"), QStringLiteral("editar"),
                    [m](const Contexto& c) { return respostaDoModelo(m->salvarAparenciaRede(c.requisicao.json())); }});
 }
 

@@ -16,11 +16,6 @@ namespace {
 
 using Contexto = ServidorSimulado::Contexto;
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 // O servidor confere o destino por conta própria, sem confiar no cliente: um
 // IPv4 ou IPv6 literal ou um nome de máquina. O destino só aparece na saída em
 // texto; nenhuma linha de comando é montada com ele.
@@ -86,10 +81,10 @@ const FilaComandos::Comando* FilaComandos::comando(int codigo) const
 QString FilaComandos::status(const Comando& c)
 {
     if (c.etapa == 0)
-        return s("PENDENTE");
+        return QStringLiteral("PENDENTE");
     if (c.etapa < 3)
-        return s("PROCESSANDO");
-    return c.falha ? s("ERRO") : s("CONCLUIDO");
+        return QStringLiteral("PROCESSANDO");
+    return c.falha ? QStringLiteral("ERRO") : QStringLiteral("CONCLUIDO");
 }
 
 void FilaComandos::avancar()
@@ -110,27 +105,27 @@ void FilaComandos::avancar(Comando& c)
     ++c.etapa;
     if (c.tipo == QLatin1String("PING")) {
         if (c.etapa == 1)
-            c.saida << s("PING %1: %2 pacotes de 56 bytes").arg(c.destino).arg(c.contagem);
+            c.saida << QStringLiteral("PING %1: %2 pacotes de 56 bytes").arg(c.destino).arg(c.contagem);
         if (c.falha) {
             if (c.etapa == 3)
-                c.saida << s("ping: %1: sem resposta (100% de perda)").arg(c.destino);
+                c.saida << QStringLiteral("ping: %1: sem resposta (100% de perda)").arg(c.destino);
             return;
         }
         const int ate = c.etapa == 3 ? c.contagem : (c.contagem * c.etapa) / 3;
         for (int i = int(c.saida.size()); i <= ate; ++i)
-            c.saida << s("64 bytes de %1: icmp_seq=%2 ttl=57 tempo=%3 ms").arg(c.destino).arg(i).arg(12 + i % 5);
+            c.saida << QStringLiteral("64 bytes de %1: icmp_seq=%2 ttl=57 tempo=%3 ms").arg(c.destino).arg(i).arg(12 + i % 5);
         if (c.etapa == 3)
-            c.saida << s("--- %1: %2 transmitidos, %2 recebidos, 0% de perda ---").arg(c.destino).arg(c.contagem);
+            c.saida << QStringLiteral("--- %1: %2 transmitidos, %2 recebidos, 0% de perda ---").arg(c.destino).arg(c.contagem);
     } else if (c.tipo == QLatin1String("REINICIAR")) {
         if (c.etapa == 1)
-            c.saida << s("conectando a %1…").arg(c.endereco);
+            c.saida << QStringLiteral("conectando a %1…").arg(c.endereco);
         else if (c.etapa == 2)
-            c.saida << s("pedido de reinício aceito pelo equipamento");
+            c.saida << QStringLiteral("pedido de reinício aceito pelo equipamento");
         else
-            c.saida << s("o equipamento saiu do ar para reiniciar");
+            c.saida << QStringLiteral("o equipamento saiu do ar para reiniciar");
         if (c.etapa == 3 && m_modelo) {
             if (ModeloDemo::Dispositivo* d = acharDispositivo(m_modelo, c.dispositivo)) {
-                d->status = s("offline");
+                d->status = QStringLiteral("offline");
                 d->foraDoArAte = QDateTime::currentDateTimeUtc().addMSecs(m_foraDoArMs);
                 QPointer<ModeloDemo> modelo(m_modelo);
                 const int codigo = c.dispositivo;
@@ -138,25 +133,25 @@ void FilaComandos::avancar(Comando& c)
                     ModeloDemo::Dispositivo* x = modelo ? acharDispositivo(modelo, codigo) : nullptr;
                     if (x && x->foraDoArAte.isValid() && QDateTime::currentDateTimeUtc() >= x->foraDoArAte) {
                         x->foraDoArAte = QDateTime();
-                        x->status = s("online");
+                        x->status = QStringLiteral("online");
                     }
                 });
             }
         }
     } else if (c.tipo == QLatin1String("HABILITAR_SNMP")) {
         if (c.etapa == 1)
-            c.saida << s("→ conectando por SSH em %1…").arg(c.endereco);
+            c.saida << QStringLiteral("→ conectando por SSH em %1…").arg(c.endereco);
         if (c.falha) {
             if (c.etapa == 3)
-                c.saida << s("✗ sem acesso SSH cadastrado para este dispositivo — nada foi alterado");
+                c.saida << QStringLiteral("✗ sem acesso SSH cadastrado para este dispositivo — nada foi alterado");
             return;
         }
         if (c.etapa == 2)
-            c.saida << s("→ configurando o agente SNMP (comunidade só de leitura, acesso só do coletor)…");
+            c.saida << QStringLiteral("→ configurando o agente SNMP (comunidade só de leitura, acesso só do coletor)…");
         if (c.etapa == 3)
-            c.saida << s("✓ SNMP respondendo: sysName = %1").arg(c.nome);
+            c.saida << QStringLiteral("✓ SNMP respondendo: sysName = %1").arg(c.nome);
     } else if (c.etapa == 3) {
-        c.saida << s("%1: feito").arg(c.tipo);
+        c.saida << QStringLiteral("%1: feito").arg(c.tipo);
     }
 }
 
@@ -164,20 +159,20 @@ void registrarRotasComando(ServidorSimulado& srv, ModeloDemo& modelo)
 {
     ModeloDemo* m = &modelo;
     FilaComandos* fila = &FilaComandos::de(srv);
-    const QString dispositivos = s("dispositivos");
+    const QString dispositivos = QStringLiteral("dispositivos");
 
     // O direito depende do tipo: conferido aqui dentro.
     srv.registrar(
-        {s("POST"), s("/app/comando_enfileirar.php"), true, {}, {}, [m, fila, dispositivos](const Contexto& c) {
+        {QStringLiteral("POST"), QStringLiteral("/app/comando_enfileirar.php"), true, {}, {}, [m, fila, dispositivos](const Contexto& c) {
              const QJsonObject corpo = c.requisicao.json();
              const QString tipo = corpo.value(QLatin1String("tipo")).toString();
-             const QString acao = tipo == QLatin1String("HABILITAR_SNMP") ? s("excluir") : s("editar");
+             const QString acao = tipo == QLatin1String("HABILITAR_SNMP") ? QStringLiteral("excluir") : QStringLiteral("editar");
              if (auto recusa = recusarSemDireito(c, dispositivos, acao))
                  return *recusa;
              const QJsonValue codigo = corpo.value(QLatin1String("dispositivo"));
              ModeloDemo::Dispositivo* d = codigo.isDouble() ? acharDispositivo(m, codigo.toInt()) : nullptr;
              if (!d)
-                 return RespostaSimulada::erro(404, s("Dispositivo não encontrado."));
+                 return RespostaSimulada::erro(404, QStringLiteral("Dispositivo não encontrado."));
              FilaComandos::Comando cmd;
              cmd.dispositivo = d->codigo;
              cmd.tipo = tipo;
@@ -186,34 +181,34 @@ void registrarRotasComando(ServidorSimulado& srv, ModeloDemo& modelo)
              if (tipo == QLatin1String("PING")) {
                  cmd.destino = corpo.value(QLatin1String("destino")).toString();
                  if (!destinoAceito(cmd.destino))
-                     return RespostaSimulada::erro(400, s("Destino inválido."));
+                     return RespostaSimulada::erro(400, QStringLiteral("Destino inválido."));
                  const QJsonValue n = corpo.value(QLatin1String("contagem"));
                  cmd.contagem = n.isDouble() ? n.toInt() : 0;
                  if (cmd.contagem != 4 && cmd.contagem != 8 && cmd.contagem != 10 && cmd.contagem != 20)
-                     return RespostaSimulada::erro(400, s("Quantidade de pacotes inválida."));
+                     return RespostaSimulada::erro(400, QStringLiteral("Quantidade de pacotes inválida."));
                  // Destinos de documentação (192.0.2.x) e nomes ".invalid" não respondem.
                  cmd.falha = cmd.destino.startsWith(QLatin1String("192.0.2."))
                      || cmd.destino.endsWith(QLatin1String(".invalid"));
              } else if (tipo == QLatin1String("REINICIAR")) {
                  if (corpo.value(QLatin1String("confirmacao")).toString() != d->nome.trimmed())
-                     return RespostaSimulada::erro(400, s("Digite o nome do dispositivo para confirmar."));
+                     return RespostaSimulada::erro(400, QStringLiteral("Digite o nome do dispositivo para confirmar."));
              } else if (tipo == QLatin1String("HABILITAR_SNMP")) {
                  cmd.falha = !d->acesso_ssh;
              } else if (tipo.isEmpty()) {
-                 return RespostaSimulada::erro(400, s("Informe o tipo do comando."));
+                 return RespostaSimulada::erro(400, QStringLiteral("Informe o tipo do comando."));
              }
              if (d->status == QLatin1String("offline") && tipo != QLatin1String("HABILITAR_SNMP"))
                  cmd.falha = true;
-             return RespostaSimulada::ok({{s("codigo"), fila->enfileirar(cmd, m)}});
+             return RespostaSimulada::ok({{QStringLiteral("codigo"), fila->enfileirar(cmd, m)}});
          }});
-    srv.registrar({s("GET"), s("/app/comando_status.php"), true, dispositivos, s("ver"), [fila](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/comando_status.php"), true, dispositivos, QStringLiteral("ver"), [fila](const Contexto& c) {
                        bool ok = false;
-                       const int codigo = c.requisicao.consulta.queryItemValue(s("codigo")).toInt(&ok);
+                       const int codigo = c.requisicao.consulta.queryItemValue(QStringLiteral("codigo")).toInt(&ok);
                        const FilaComandos::Comando* cmd = ok ? fila->comando(codigo) : nullptr;
                        if (!cmd)
-                           return RespostaSimulada::erro(404, s("Comando não encontrado."));
-                       return RespostaSimulada::ok({{s("status"), FilaComandos::status(*cmd)},
-                                                    {s("resultado"), cmd->saida.join(QLatin1Char('\n'))}});
+                           return RespostaSimulada::erro(404, QStringLiteral("Comando não encontrado."));
+                       return RespostaSimulada::ok({{QStringLiteral("status"), FilaComandos::status(*cmd)},
+                                                    {QStringLiteral("resultado"), cmd->saida.join(QLatin1Char('\n'))}});
                    }});
 }
 

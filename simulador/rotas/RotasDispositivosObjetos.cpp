@@ -21,16 +21,11 @@ namespace {
 
 using Contexto = ServidorSimulado::Contexto;
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 const QString perfilAdministrador = QStringLiteral("ADMINISTRADOR");
 
 RespostaSimulada recusa(int status, const QString& erro)
 {
-    return RespostaSimulada::json(status, {{s("ok"), false}, {s("erro"), erro}});
+    return RespostaSimulada::json(status, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), erro}});
 }
 
 ModeloDemo::Dispositivo* acharDispositivo(ModeloDemo& m, int codigo)
@@ -87,7 +82,7 @@ QString rotuloDaForma(const QString& forma)
 {
     for (const ParForma& f : formasDosObjetos)
         if (forma == QLatin1String(f.valor))
-            return s(f.rotulo);
+            return QString::fromUtf8(f.rotulo);
     return forma;
 }
 
@@ -109,21 +104,21 @@ bool avermelhada(const QString& cor)
 
 QJsonObject cadastroJson(const ModeloDemo::Dispositivo& d)
 {
-    return {{s("codigo"), d.codigo},
-            {s("nome"), d.nome},
-            {s("tipo"), d.tipo},
-            {s("endereco"), d.endereco},
-            {s("rede"), d.rede},
-            {s("sala"), d.sala},
-            {s("monitorar"), d.monitorado},
-            {s("acesso_ssh"), d.acesso_ssh},
-            {s("ssh_porta"), d.ssh_porta},
-            {s("snmp_versao"), d.snmp_versao},
-            {s("intervalo_seg"), d.intervalo_seg},
-            {s("descricao"), d.descricao},
-            {s("metodo"), d.metodo},
-            {s("routeros_porta"), d.routeros_porta},
-            {s("routeros_ssl"), d.routeros_ssl}};
+    return {{QStringLiteral("codigo"), d.codigo},
+            {QStringLiteral("nome"), d.nome},
+            {QStringLiteral("tipo"), d.tipo},
+            {QStringLiteral("endereco"), d.endereco},
+            {QStringLiteral("rede"), d.rede},
+            {QStringLiteral("sala"), d.sala},
+            {QStringLiteral("monitorar"), d.monitorado},
+            {QStringLiteral("acesso_ssh"), d.acesso_ssh},
+            {QStringLiteral("ssh_porta"), d.ssh_porta},
+            {QStringLiteral("snmp_versao"), d.snmp_versao},
+            {QStringLiteral("intervalo_seg"), d.intervalo_seg},
+            {QStringLiteral("descricao"), d.descricao},
+            {QStringLiteral("metodo"), d.metodo},
+            {QStringLiteral("routeros_porta"), d.routeros_porta},
+            {QStringLiteral("routeros_ssl"), d.routeros_ssl}};
 }
 
 // As credenciais guardadas à parte, que "/app/credencial_ver.php" mostra.
@@ -148,14 +143,14 @@ QJsonArray conjuntosJson(const QHash<QString, QJsonArray>& conjuntos)
     QJsonArray lista;
     for (const QString& alvo : std::as_const(alvos))
         lista.append(
-            QJsonObject{{s("usuario"), alvo.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(alvo.toInt())},
-                        {s("permissoes"), conjuntos.value(alvo)}});
+            QJsonObject{{QStringLiteral("usuario"), alvo.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(alvo.toInt())},
+                        {QStringLiteral("permissoes"), conjuntos.value(alvo)}});
     return lista;
 }
 
 QJsonObject permissao(const char* chave, const char* rotulo, const char* descricao)
 {
-    return {{s("chave"), s(chave)}, {s("rotulo"), s(rotulo)}, {s("descricao"), s(descricao)}};
+    return {{QStringLiteral("chave"), QString::fromUtf8(chave)}, {QStringLiteral("rotulo"), QString::fromUtf8(rotulo)}, {QStringLiteral("descricao"), QString::fromUtf8(descricao)}};
 }
 
 } // namespace
@@ -171,12 +166,12 @@ EstadoRotasDispositivosObjetos::EstadoRotasDispositivosObjetos(QObject* parent)
                   permissao("ia", "Usar a IA", "Conversa com o agente sobre este ativo."),
                   permissao("comandos", "Rodar comandos", "Comandos por SSH aprovados."),
                   permissao("credenciais", "Ver as credenciais", "Usuário, senha e comunidade guardados.")};
-    padrao = {s("ver"), s("alterar"), s("pingar"), s("ia")};
+    padrao = {QStringLiteral("ver"), QStringLiteral("alterar"), QStringLiteral("pingar"), QStringLiteral("ia")};
     // Alguns objetos da demonstração sem tamanho, posição ou escala próprios.
     objetosSemTamanho = {2};
     objetosSemPosicao = {3};
     objetosSemEscala = {3};
-    descricaoDoObjeto.insert(1, s("Área do CPD no térreo."));
+    descricaoDoObjeto.insert(1, QStringLiteral("Área do CPD no térreo."));
 }
 
 EstadoRotasDispositivosObjetos* estadoRotasDispositivosObjetos(ServidorSimulado& servidor)
@@ -190,41 +185,41 @@ void registrarRotasDispositivosObjetos(ServidorSimulado& srv, ModeloDemo& modelo
     auto* estado = new EstadoRotasDispositivosObjetos(&srv);
     ModeloDemo* m = &modelo;
     ServidorSimulado* servidor = &srv;
-    const QString dispositivos = s("dispositivos");
-    const QString mapa = s("mapa");
-    const QString ver = s("ver");
-    const QString editar = s("editar");
+    const QString dispositivos = QStringLiteral("dispositivos");
+    const QString mapa = QStringLiteral("mapa");
+    const QString ver = QStringLiteral("ver");
+    const QString editar = QStringLiteral("editar");
 
     // As credenciais da demonstração também ficam onde "/app/credencial_ver.php" as lê.
     for (const ModeloDemo::Dispositivo& d : std::as_const(m->dispositivos()))
         guardarCredenciais(srv, d);
 
-    srv.registrar({s("GET"), s("/dispositivos.php"), true, dispositivos, ver, [m](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/dispositivos.php"), true, dispositivos, ver, [m](const Contexto& c) {
                        const bool credenciais =
-                           c.requisicao.consulta.queryItemValue(s("credenciais")) == QLatin1String("1");
+                           c.requisicao.consulta.queryItemValue(QStringLiteral("credenciais")) == QLatin1String("1");
                        if (credenciais && c.conta->permissao != perfilAdministrador)
-                           return recusa(403, s("Só a administração recebe as credenciais dos ativos."));
+                           return recusa(403, QStringLiteral("Só a administração recebe as credenciais dos ativos."));
                        return RespostaSimulada::ok(m->inventarioJson(credenciais));
                    }});
 
-    srv.registrar({s("GET"), s("/app/dispositivo_cadastro.php"), true, dispositivos, ver, [=](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/dispositivo_cadastro.php"), true, dispositivos, ver, [=](const Contexto& c) {
                        bool ok = false;
                        ModeloDemo::Dispositivo* d = acharDispositivo(*m, numeroDaConsulta(c, "codigo", &ok));
                        if (!ok || !d)
-                           return RespostaSimulada::erro(404, s("Dispositivo não encontrado."));
+                           return RespostaSimulada::erro(404, QStringLiteral("Dispositivo não encontrado."));
                        return RespostaSimulada::ok(
-                           {{s("dispositivo"), cadastroJson(*d)},
-                            {s("pode_editar"), c.conta->pode(dispositivos, editar) && !d->protegido}});
+                           {{QStringLiteral("dispositivo"), cadastroJson(*d)},
+                            {QStringLiteral("pode_editar"), c.conta->pode(dispositivos, editar) && !d->protegido}});
                    }});
 
     // Credencial ausente ou vazia mantém a guardada; "-" apaga; "rede"/"sala" vazias são nenhuma.
-    srv.registrar({s("POST"), s("/dispositivo_salvar.php"), true, {}, {}, [=](const Contexto& c) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/dispositivo_salvar.php"), true, {}, {}, [=](const Contexto& c) {
                        QJsonObject corpo = c.requisicao.json();
                        int codigo = 0;
-                       if (inteiroDoCorpo(corpo.value(s("codigo")), &codigo) && codigo > 0) {
+                       if (inteiroDoCorpo(corpo.value(QStringLiteral("codigo")), &codigo) && codigo > 0) {
                            const ModeloDemo::Dispositivo* d = acharDispositivo(*m, codigo);
                            if (d && d->protegido)
-                               return recusa(403, s("Este dispositivo é protegido."));
+                               return recusa(403, QStringLiteral("Este dispositivo é protegido."));
                        }
                        for (const char* chave : {"cred_usuario", "cred_senha", "cred_snmp"}) {
                            const QJsonValue v = corpo.value(QLatin1String(chave));
@@ -241,41 +236,41 @@ void registrarRotasDispositivosObjetos(ServidorSimulado& srv, ModeloDemo& modelo
                        }
                        const ModeloDemo::Resultado r = m->salvarDispositivo(corpo, *c.conta);
                        if (r.status == 200) {
-                           const int gravado = r.extra.value(s("dispositivo")).toObject().value(s("codigo")).toInt();
+                           const int gravado = r.extra.value(QStringLiteral("dispositivo")).toObject().value(QStringLiteral("codigo")).toInt();
                            if (const ModeloDemo::Dispositivo* d = acharDispositivo(*m, gravado))
                                guardarCredenciais(*servidor, *d);
                        }
                        return respostaDoModelo(r);
                    }});
 
-    srv.registrar({s("GET"), s("/app/dispositivo_permissoes.php"), true, dispositivos, ver, [=](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/dispositivo_permissoes.php"), true, dispositivos, ver, [=](const Contexto& c) {
                        bool ok = false;
                        const int codigo = numeroDaConsulta(c, "dispositivo", &ok);
                        if (!ok || !acharDispositivo(*m, codigo))
-                           return RespostaSimulada::erro(404, s("Dispositivo não encontrado."));
+                           return RespostaSimulada::erro(404, QStringLiteral("Dispositivo não encontrado."));
                        QList<ContaSimulada> contas = servidor->contas();
                        std::sort(contas.begin(), contas.end(),
                                  [](const ContaSimulada& a, const ContaSimulada& b) { return a.codigo < b.codigo; });
                        QJsonArray usuarios;
                        for (const ContaSimulada& conta : std::as_const(contas))
                            usuarios.append(QJsonObject{
-                               {s("codigo"), conta.codigo}, {s("usuario"), conta.usuario}, {s("nome"), conta.nome}});
-                       return RespostaSimulada::ok({{s("permissoes"), estado->permissoes},
-                                                    {s("padrao"), estado->padrao},
-                                                    {s("usuarios"), usuarios},
-                                                    {s("conjuntos"), conjuntosJson(estado->conjuntos.value(codigo))}});
+                               {QStringLiteral("codigo"), conta.codigo}, {QStringLiteral("usuario"), conta.usuario}, {QStringLiteral("nome"), conta.nome}});
+                       return RespostaSimulada::ok({{QStringLiteral("permissoes"), estado->permissoes},
+                                                    {QStringLiteral("padrao"), estado->padrao},
+                                                    {QStringLiteral("usuarios"), usuarios},
+                                                    {QStringLiteral("conjuntos"), conjuntosJson(estado->conjuntos.value(codigo))}});
                    }});
-    srv.registrar({s("POST"), s("/app/dispositivo_permissoes.php"), true, dispositivos, ver, [=](const Contexto& c) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/dispositivo_permissoes.php"), true, dispositivos, ver, [=](const Contexto& c) {
                        if (c.conta->permissao != perfilAdministrador)
-                           return recusa(403, s("Só a administração muda as permissões de um dispositivo."));
+                           return recusa(403, QStringLiteral("Só a administração muda as permissões de um dispositivo."));
                        const QJsonObject corpo = c.requisicao.json();
-                       const QJsonValue valorDispositivo = corpo.value(s("dispositivo"));
+                       const QJsonValue valorDispositivo = corpo.value(QStringLiteral("dispositivo"));
                        const int codigo = valorDispositivo.toInt();
                        if (!valorDispositivo.isDouble() || !acharDispositivo(*m, codigo))
-                           return recusa(404, s("Dispositivo não encontrado."));
-                       const QJsonValue valorAlvo = corpo.value(s("usuario"));
+                           return recusa(404, QStringLiteral("Dispositivo não encontrado."));
+                       const QJsonValue valorAlvo = corpo.value(QStringLiteral("usuario"));
                        if (!valorAlvo.isString())
-                           return recusa(422, s("Informe o alvo (texto vazio para o grupo USUARIOS)."));
+                           return recusa(422, QStringLiteral("Informe o alvo (texto vazio para o grupo USUARIOS)."));
                        const QString alvo = valorAlvo.toString();
                        if (!alvo.isEmpty()) {
                            bool ok = false;
@@ -285,12 +280,12 @@ void registrarRotasDispositivosObjetos(ServidorSimulado& srv, ModeloDemo& modelo
                                && std::any_of(contas.cbegin(), contas.cend(),
                                               [conta](const ContaSimulada& x) { return x.codigo == conta; });
                            if (!existe)
-                               return recusa(422, s("Usuário desconhecido."));
+                               return recusa(422, QStringLiteral("Usuário desconhecido."));
                        }
                        QStringList oferecidas;
                        for (const QJsonValue& p : std::as_const(estado->permissoes))
-                           oferecidas << p.toObject().value(s("chave")).toString();
-                       const QJsonArray pedidas = corpo.value(s("permissoes")).toArray();
+                           oferecidas << p.toObject().value(QStringLiteral("chave")).toString();
+                       const QJsonArray pedidas = corpo.value(QStringLiteral("permissoes")).toArray();
                        for (const QJsonValue& p : pedidas)
                            if (!p.isString() || !oferecidas.contains(p.toString()))
                                return recusa(422, QStringLiteral("Permissão desconhecida: %1.").arg(p.toString()));
@@ -299,16 +294,16 @@ void registrarRotasDispositivosObjetos(ServidorSimulado& srv, ModeloDemo& modelo
                            doDispositivo.remove(alvo);
                        else
                            doDispositivo.insert(alvo, pedidas);
-                       return RespostaSimulada::ok({{s("conjuntos"), conjuntosJson(doDispositivo)}});
+                       return RespostaSimulada::ok({{QStringLiteral("conjuntos"), conjuntosJson(doDispositivo)}});
                    }});
 
     srv.registrar(
-        {s("GET"), s("/app/objetos.php"), true, mapa, ver, [=](const Contexto& c) {
+        {QStringLiteral("GET"), QStringLiteral("/app/objetos.php"), true, mapa, ver, [=](const Contexto& c) {
              QHash<QString, QString> imagens;
              const QJsonArray catalogoImagens =
-                 m->mapaJson(*c.conta).value(s("catalogos")).toObject().value(s("imagens")).toArray();
+                 m->mapaJson(*c.conta).value(QStringLiteral("catalogos")).toObject().value(QStringLiteral("imagens")).toArray();
              for (const QJsonValue& v : catalogoImagens)
-                 imagens.insert(v[s("valor")].toString(), v[s("rotulo")].toString());
+                 imagens.insert(v[QStringLiteral("valor")].toString(), v[QStringLiteral("rotulo")].toString());
              QHash<int, QString> nomesDasRedes;
              for (const ModeloDemo::Rede& r : std::as_const(m->redes()))
                  nomesDasRedes.insert(r.codigo, r.nome);
@@ -330,98 +325,98 @@ void registrarRotasDispositivosObjetos(ServidorSimulado& srv, ModeloDemo& modelo
                  const bool semPosicao = estado->objetosSemPosicao.contains(o.id);
                  const QString dono = nomesDasContas.value(o.dono);
                  objetos.append(QJsonObject{
-                     {s("codigo"), o.id},
-                     {s("nome"), o.nome},
-                     {s("exibir_nome"), o.exibir_nome},
-                     {s("forma"), o.forma},
-                     {s("forma_rotulo"), rotuloDaForma(o.forma)},
-                     {s("cor"), o.cor},
-                     {s("larg"), ouNulo(semTamanho, o.larg)},
-                     {s("alt"), ouNulo(semTamanho, o.alt)},
-                     {s("imagem"), o.imagem},
-                     {s("imagem_rotulo"), imagens.value(o.imagem)},
-                     {s("so_imagem"), o.so_imagem},
-                     {s("imagem_pos"), o.imagem_pos},
-                     {s("imagem_escala"), ouNulo(estado->objetosSemEscala.contains(o.id), o.imagem_escala)},
-                     {s("x"), ouNulo(semPosicao, o.x)},
-                     {s("y"), ouNulo(semPosicao, o.y)},
-                     {s("descricao"), estado->descricaoDoObjeto.value(o.id)},
-                     {s("rede_codigo"), o.rede},
-                     {s("rede"), nomesDasRedes.value(o.rede)},
-                     {s("enlaces"), enlaces.value(QStringLiteral("o%1").arg(o.id))},
-                     {s("cadastrado"), dono.isEmpty() ? QString() : QStringLiteral("%1 em 01/02/2026").arg(dono)},
+                     {QStringLiteral("codigo"), o.id},
+                     {QStringLiteral("nome"), o.nome},
+                     {QStringLiteral("exibir_nome"), o.exibir_nome},
+                     {QStringLiteral("forma"), o.forma},
+                     {QStringLiteral("forma_rotulo"), rotuloDaForma(o.forma)},
+                     {QStringLiteral("cor"), o.cor},
+                     {QStringLiteral("larg"), ouNulo(semTamanho, o.larg)},
+                     {QStringLiteral("alt"), ouNulo(semTamanho, o.alt)},
+                     {QStringLiteral("imagem"), o.imagem},
+                     {QStringLiteral("imagem_rotulo"), imagens.value(o.imagem)},
+                     {QStringLiteral("so_imagem"), o.so_imagem},
+                     {QStringLiteral("imagem_pos"), o.imagem_pos},
+                     {QStringLiteral("imagem_escala"), ouNulo(estado->objetosSemEscala.contains(o.id), o.imagem_escala)},
+                     {QStringLiteral("x"), ouNulo(semPosicao, o.x)},
+                     {QStringLiteral("y"), ouNulo(semPosicao, o.y)},
+                     {QStringLiteral("descricao"), estado->descricaoDoObjeto.value(o.id)},
+                     {QStringLiteral("rede_codigo"), o.rede},
+                     {QStringLiteral("rede"), nomesDasRedes.value(o.rede)},
+                     {QStringLiteral("enlaces"), enlaces.value(QStringLiteral("o%1").arg(o.id))},
+                     {QStringLiteral("cadastrado"), dono.isEmpty() ? QString() : QStringLiteral("%1 em 01/02/2026").arg(dono)},
                  });
              }
              QJsonArray formas;
              for (const ParForma& f : formasDosObjetos)
-                 formas.append(QJsonObject{{s("rotulo"), s(f.rotulo)}, {s("valor"), s(f.valor)}});
+                 formas.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(f.rotulo)}, {QStringLiteral("valor"), QString::fromUtf8(f.valor)}});
              const bool pode = c.conta->pode(mapa, editar);
              return RespostaSimulada::ok(
-                 {{s("objetos"), objetos},
-                  {s("formas"), formas},
-                  {s("pode"), QJsonObject{{s("criar"), pode}, {s("editar"), pode}, {s("excluir"), pode}}}});
+                 {{QStringLiteral("objetos"), objetos},
+                  {QStringLiteral("formas"), formas},
+                  {QStringLiteral("pode"), QJsonObject{{QStringLiteral("criar"), pode}, {QStringLiteral("editar"), pode}, {QStringLiteral("excluir"), pode}}}});
          }});
 
     // Números como número ou "" (vazio: o da forma, o mapa posiciona, 100 %); "rede" texto ou ausente.
     srv.registrar(
-        {s("POST"), s("/objeto_salvar.php"), true, {}, {}, [=](const Contexto& c) {
+        {QStringLiteral("POST"), QStringLiteral("/objeto_salvar.php"), true, {}, {}, [=](const Contexto& c) {
              QJsonObject corpo = c.requisicao.json();
              // Quem edita o mapa, ou o dono do objeto (o diálogo de aparência do autor).
              int existente = 0;
-             inteiroDoCorpo(corpo.value(s("codigo")), &existente);
+             inteiroDoCorpo(corpo.value(QStringLiteral("codigo")), &existente);
              if (!c.conta->pode(mapa, editar)
                  && !(existente > 0 && m->ehDonoDoNo(QStringLiteral("o%1").arg(existente), *c.conta)))
                  return RespostaSimulada::semDireito();
-             if (existente > 0 && corpo.contains(s("nome")) && corpo.value(s("nome")).toString().trimmed().isEmpty())
-                 return RespostaSimulada::erro(400, s("Informe o nome do objeto."));
-             if (avermelhada(corpo.value(s("cor")).toString()))
+             if (existente > 0 && corpo.contains(QStringLiteral("nome")) && corpo.value(QStringLiteral("nome")).toString().trimmed().isEmpty())
+                 return RespostaSimulada::erro(400, QStringLiteral("Informe o nome do objeto."));
+             if (avermelhada(corpo.value(QStringLiteral("cor")).toString()))
                  return recusa(422,
-                               s("Tons de vermelho são recusados: o vermelho é reservado para “offline” "
+                               QStringLiteral("Tons de vermelho são recusados: o vermelho é reservado para “offline” "
                                  "nos dispositivos."));
              int codigo = 0;
-             inteiroDoCorpo(corpo.value(s("codigo")), &codigo);
+             inteiroDoCorpo(corpo.value(QStringLiteral("codigo")), &codigo);
              const ModeloDemo::Objeto* atual = codigo > 0 ? acharObjeto(*m, codigo) : nullptr;
-             QString forma = corpo.value(s("forma")).toString();
+             QString forma = corpo.value(QStringLiteral("forma")).toString();
              if (forma.isEmpty())
-                 forma = atual ? atual->forma : s("RETANGULO");
-             const QJsonValue rede = corpo.value(s("rede"));
+                 forma = atual ? atual->forma : QStringLiteral("RETANGULO");
+             const QJsonValue rede = corpo.value(QStringLiteral("rede"));
              int codigoRede = 0;
              if (!rede.isUndefined() && !textoVazio(rede)) {
                  const bool existe = rede.isString() && inteiroDoCorpo(rede, &codigoRede)
                      && std::any_of(m->redes().cbegin(), m->redes().cend(),
                                     [codigoRede](const ModeloDemo::Rede& r) { return r.codigo == codigoRede; });
                  if (!existe)
-                     return recusa(422, s("Rede inexistente."));
+                     return recusa(422, QStringLiteral("Rede inexistente."));
              }
-             const bool semTamanho = textoVazio(corpo.value(s("larg"))) || textoVazio(corpo.value(s("alt")));
+             const bool semTamanho = textoVazio(corpo.value(QStringLiteral("larg"))) || textoVazio(corpo.value(QStringLiteral("alt")));
              if (semTamanho) {
-                 corpo.insert(s("larg"), formaQuadrada(forma) ? 90 : 130);
-                 corpo.insert(s("alt"), formaQuadrada(forma) ? 90 : 80);
+                 corpo.insert(QStringLiteral("larg"), formaQuadrada(forma) ? 90 : 130);
+                 corpo.insert(QStringLiteral("alt"), formaQuadrada(forma) ? 90 : 80);
              }
-             const bool semPosicao = textoVazio(corpo.value(s("x"))) || textoVazio(corpo.value(s("y")))
-                 || (!atual && (!corpo.contains(s("x")) || !corpo.contains(s("y"))));
+             const bool semPosicao = textoVazio(corpo.value(QStringLiteral("x"))) || textoVazio(corpo.value(QStringLiteral("y")))
+                 || (!atual && (!corpo.contains(QStringLiteral("x")) || !corpo.contains(QStringLiteral("y"))));
              if (semPosicao) {
-                 corpo.remove(s("x"));
-                 corpo.remove(s("y"));
+                 corpo.remove(QStringLiteral("x"));
+                 corpo.remove(QStringLiteral("y"));
              }
-             const bool semEscala = textoVazio(corpo.value(s("imagem_escala")));
+             const bool semEscala = textoVazio(corpo.value(QStringLiteral("imagem_escala")));
              if (semEscala)
-                 corpo.insert(s("imagem_escala"), 100);
+                 corpo.insert(QStringLiteral("imagem_escala"), 100);
              const ModeloDemo::Resultado r = m->salvarObjeto(corpo, *c.conta);
              if (r.status != 200)
                  return respostaDoModelo(r);
-             const int id = r.extra.value(s("objeto")).toObject().value(s("id")).toInt();
+             const int id = r.extra.value(QStringLiteral("objeto")).toObject().value(QStringLiteral("id")).toInt();
              auto marcar = [id](QSet<int>& conjunto, bool nulo, bool mexeu) {
                  if (nulo)
                      conjunto.insert(id);
                  else if (mexeu)
                      conjunto.remove(id);
              };
-             marcar(estado->objetosSemTamanho, semTamanho, corpo.contains(s("larg")));
-             marcar(estado->objetosSemPosicao, semPosicao, corpo.contains(s("x")));
-             marcar(estado->objetosSemEscala, semEscala, corpo.contains(s("imagem_escala")));
-             if (corpo.value(s("descricao")).isString())
-                 estado->descricaoDoObjeto.insert(id, corpo.value(s("descricao")).toString().trimmed());
+             marcar(estado->objetosSemTamanho, semTamanho, corpo.contains(QStringLiteral("larg")));
+             marcar(estado->objetosSemPosicao, semPosicao, corpo.contains(QStringLiteral("x")));
+             marcar(estado->objetosSemEscala, semEscala, corpo.contains(QStringLiteral("imagem_escala")));
+             if (corpo.value(QStringLiteral("descricao")).isString())
+                 estado->descricaoDoObjeto.insert(id, corpo.value(QStringLiteral("descricao")).toString().trimmed());
              return respostaDoModelo(r);
          }});
 }

@@ -16,11 +16,6 @@ namespace {
 
 using Contexto = ServidorSimulado::Contexto;
 
-QString s(const char* texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 ModeloDemo::Dispositivo* acharDispositivo(ModeloDemo& m, int codigo)
 {
     for (ModeloDemo::Dispositivo& d : m.dispositivos())
@@ -55,13 +50,13 @@ QJsonObject estadoAoVivo(const ModeloDemo& m, const ModeloDemo::Dispositivo& d, 
 {
     const bool com = d.monitorado && d.status == QLatin1String("online");
     const double armazenamento = 20 + (d.codigo * 7) % 60;
-    QJsonObject estado{{s("status"), d.monitorado ? d.status : s("sem_dado")},
-                       {s("latencia"), medida(com, d.latencia)},
-                       {s("cpu"), medida(com, d.cpu)},
-                       {s("memoria"), medida(com, d.memoria)},
-                       {s("armazenamento"), medida(com, armazenamento)}};
+    QJsonObject estado{{QStringLiteral("status"), d.monitorado ? d.status : QStringLiteral("sem_dado")},
+                       {QStringLiteral("latencia"), medida(com, d.latencia)},
+                       {QStringLiteral("cpu"), medida(com, d.cpu)},
+                       {QStringLiteral("memoria"), medida(com, d.memoria)},
+                       {QStringLiteral("armazenamento"), medida(com, armazenamento)}};
     if (d.monitorado)
-        estado.insert(s("atualizado"), QDateTime::currentDateTimeUtc()
+        estado.insert(QStringLiteral("atualizado"), QDateTime::currentDateTimeUtc()
                                            .addSecs(-qMax(0, d.idade_seg))
                                            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     QJsonObject series;
@@ -74,7 +69,7 @@ QJsonObject estadoAoVivo(const ModeloDemo& m, const ModeloDemo::Dispositivo& d, 
             for (int i = 0; i < 40; ++i)
                 a.append(std::round(qMax(0.0, valor + valor * 0.25 * std::sin(i / 4.0 + semente)) * 10) / 10);
             a.append(valor);
-            series.insert(s(chave), a);
+            series.insert(QString::fromUtf8(chave), a);
             semente += 3;
         }
     }
@@ -85,19 +80,19 @@ QJsonObject estadoAoVivo(const ModeloDemo& m, const ModeloDemo::Dispositivo& d, 
     for (const ModeloDemo::Sala& x : m.salas())
         if (x.codigo == d.sala)
             sala = x.nome;
-    const QJsonObject cadastro{{s("tipo"), d.tipo},
-                               {s("endereco"), d.endereco},
-                               {s("rede"), rede},
-                               {s("sala"), sala},
-                               {s("metodo"), d.metodo},
-                               {s("snmp_versao"), d.snmp_versao},
-                               {s("reconhecimento"), e.reconhecimento},
-                               {s("ssh"), e.temSsh},
-                               {s("monitorado"), d.monitorado},
-                               {s("ssh_porta"), d.ssh_porta},
-                               {s("intervalo_seg"), d.intervalo_seg},
-                               {s("interfaces"), temWifi(d) ? 9 : 8}};
-    return {{s("estado"), estado}, {s("series"), series}, {s("cadastro"), cadastro}};
+    const QJsonObject cadastro{{QStringLiteral("tipo"), d.tipo},
+                               {QStringLiteral("endereco"), d.endereco},
+                               {QStringLiteral("rede"), rede},
+                               {QStringLiteral("sala"), sala},
+                               {QStringLiteral("metodo"), d.metodo},
+                               {QStringLiteral("snmp_versao"), d.snmp_versao},
+                               {QStringLiteral("reconhecimento"), e.reconhecimento},
+                               {QStringLiteral("ssh"), e.temSsh},
+                               {QStringLiteral("monitorado"), d.monitorado},
+                               {QStringLiteral("ssh_porta"), d.ssh_porta},
+                               {QStringLiteral("intervalo_seg"), d.intervalo_seg},
+                               {QStringLiteral("interfaces"), temWifi(d) ? 9 : 8}};
+    return {{QStringLiteral("estado"), estado}, {QStringLiteral("series"), series}, {QStringLiteral("cadastro"), cadastro}};
 }
 
 QJsonArray interfacesDe(const ModeloDemo::Dispositivo& d)
@@ -119,24 +114,24 @@ QJsonArray interfacesDe(const ModeloDemo::Dispositivo& d)
     int i = 0;
     const bool vivo = d.monitorado && d.status == QLatin1String("online");
     for (const Modelo& mo : modelos) {
-        QJsonObject o{{s("nome"), s(mo.nome)}, {s("categoria"), s(mo.categoria)}, {s("descricao"), s(mo.descricao)}};
+        QJsonObject o{{QStringLiteral("nome"), QString::fromUtf8(mo.nome)}, {QStringLiteral("categoria"), QString::fromUtf8(mo.categoria)}, {QStringLiteral("descricao"), QString::fromUtf8(mo.descricao)}};
         if (mo.velocidade > 0)
-            o.insert(s("velocidade"), mo.velocidade);
+            o.insert(QStringLiteral("velocidade"), mo.velocidade);
         if (vivo) {
-            o.insert(s("entrada"), std::round(qMax(0.0, onda(d.codigo + i, 2e6 * (i + 1), 1.5e6 * (i + 1)))));
-            o.insert(s("saida"), std::round(qMax(0.0, onda(d.codigo + i + 5, 8e5 * (i + 1), 6e5 * (i + 1)))));
+            o.insert(QStringLiteral("entrada"), std::round(qMax(0.0, onda(d.codigo + i, 2e6 * (i + 1), 1.5e6 * (i + 1)))));
+            o.insert(QStringLiteral("saida"), std::round(qMax(0.0, onda(d.codigo + i + 5, 8e5 * (i + 1), 6e5 * (i + 1)))));
         } else {
-            o.insert(s("entrada"), QJsonValue::Null);
-            o.insert(s("saida"), QJsonValue::Null);
+            o.insert(QStringLiteral("entrada"), QJsonValue::Null);
+            o.insert(QStringLiteral("saida"), QJsonValue::Null);
         }
         lista.append(o);
         ++i;
     }
     if (temWifi(d))
-        lista.append(QJsonObject{{s("nome"), s("wlan1")}, {s("categoria"), s("wireless")},
-                                 {s("descricao"), s("setor norte")}, {s("velocidade"), 3e8},
-                                 {s("entrada"), vivo ? QJsonValue(std::round(onda(d.codigo, 3e7, 2e7))) : QJsonValue()},
-                                 {s("saida"), vivo ? QJsonValue(std::round(onda(d.codigo + 2, 1e7, 8e6))) : QJsonValue()}});
+        lista.append(QJsonObject{{QStringLiteral("nome"), QStringLiteral("wlan1")}, {QStringLiteral("categoria"), QStringLiteral("wireless")},
+                                 {QStringLiteral("descricao"), QStringLiteral("setor norte")}, {QStringLiteral("velocidade"), 3e8},
+                                 {QStringLiteral("entrada"), vivo ? QJsonValue(std::round(onda(d.codigo, 3e7, 2e7))) : QJsonValue()},
+                                 {QStringLiteral("saida"), vivo ? QJsonValue(std::round(onda(d.codigo + 2, 1e7, 8e6))) : QJsonValue()}});
     return lista;
 }
 
@@ -145,80 +140,80 @@ QJsonObject inventarioDe(const ModeloDemo::Dispositivo& d, EstadoRotasFicha::Dis
     const int teto = 500;
     QJsonArray ips, rotas, wifi;
     const QString rede = d.endereco.section(QLatin1Char('.'), 0, 2);
-    ips.append(QJsonObject{{s("ip"), d.endereco}, {s("prefixo"), 24}, {s("interface"), s("ether1")}, {s("dinamico"), false}});
+    ips.append(QJsonObject{{QStringLiteral("ip"), d.endereco}, {QStringLiteral("prefixo"), 24}, {QStringLiteral("interface"), QStringLiteral("ether1")}, {QStringLiteral("dinamico"), false}});
     for (int i = 1; i <= 10; ++i)
-        ips.append(QJsonObject{{s("ip"), QStringLiteral("192.168.%1.%2").arg(d.codigo % 250).arg(i * 10)},
-                               {s("prefixo"), i % 3 == 0 ? 30 : 24},
-                               {s("interface"), i % 4 == 0 ? QString() : QStringLiteral("vlan%1").arg(i * 10)},
-                               {s("indice"), 10 + i},
-                               {s("dinamico"), i % 5 == 0}});
-    ips.append(QJsonObject{{s("ip"), s("fe80::1")}, {s("prefixo"), 64}, {s("interface"), s("ether1")}});
+        ips.append(QJsonObject{{QStringLiteral("ip"), QStringLiteral("192.168.%1.%2").arg(d.codigo % 250).arg(i * 10)},
+                               {QStringLiteral("prefixo"), i % 3 == 0 ? 30 : 24},
+                               {QStringLiteral("interface"), i % 4 == 0 ? QString() : QStringLiteral("vlan%1").arg(i * 10)},
+                               {QStringLiteral("indice"), 10 + i},
+                               {QStringLiteral("dinamico"), i % 5 == 0}});
+    ips.append(QJsonObject{{QStringLiteral("ip"), QStringLiteral("fe80::1")}, {QStringLiteral("prefixo"), 64}, {QStringLiteral("interface"), QStringLiteral("ether1")}});
     // O roteador central tem mais rotas do que o servidor manda.
     const int quantasRotas = d.codigo == 1 ? 620 : 14;
     for (int i = 0; i < quantasRotas && rotas.size() < teto; ++i) {
-        QJsonObject r{{s("destino"), QStringLiteral("10.%1.%2.0/24").arg(i / 250).arg(i % 250)},
-                      {s("gateway"), QStringLiteral("%1.1").arg(rede)},
-                      {s("interface"), i % 3 == 0 ? s("ether1") : s("sfp1")},
-                      {s("origem"), i % 4 == 0 ? s("ospf") : s("static")},
-                      {s("ativa"), i % 6 != 5}};
+        QJsonObject r{{QStringLiteral("destino"), QStringLiteral("10.%1.%2.0/24").arg(i / 250).arg(i % 250)},
+                      {QStringLiteral("gateway"), QStringLiteral("%1.1").arg(rede)},
+                      {QStringLiteral("interface"), i % 3 == 0 ? QStringLiteral("ether1") : QStringLiteral("sfp1")},
+                      {QStringLiteral("origem"), i % 4 == 0 ? QStringLiteral("ospf") : QStringLiteral("static")},
+                      {QStringLiteral("ativa"), i % 6 != 5}};
         if (i % 7 != 3)
-            r.insert(s("distancia"), i % 4 == 0 ? 110 : 1);
+            r.insert(QStringLiteral("distancia"), i % 4 == 0 ? 110 : 1);
         rotas.append(r);
     }
     if (temWifi(d)) {
         const char* nomes[] = {"Casa Silva", "", "Mercado Central", "Escola", "Torre Leste", ""};
         for (int i = 0; i < 6; ++i) {
-            QJsonObject c{{s("mac"), QStringLiteral("4C:5E:0C:%1:%2:%3").arg(d.codigo, 2, 16, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0')).arg(17 * i + 3, 2, 16, QLatin1Char('0')).toUpper()},
-                          {s("identificacao"), s(nomes[i])},
-                          {s("ip"), i % 2 == 0 ? QStringLiteral("100.64.%1.%2").arg(d.codigo).arg(i + 10) : QString()},
-                          {s("interface"), s("wlan1")},
-                          {s("sinal"), std::round(onda(d.codigo + i, -58.0 - 5 * i, 2) * 2) / 2},
-                          {s("sinal_ch0"), -59 - 5 * i},
-                          {s("sinal_ch1"), -62 - 5 * i},
-                          {s("snr"), 40 - 4 * i},
-                          {s("ccq_tx"), 95 - 11 * i},
-                          {s("ccq_rx"), 90 - 9 * i},
-                          {s("throughput_tx"), std::round(qMax(0.0, onda(i, 4e6, 3e6)))},
-                          {s("throughput_rx"), std::round(qMax(0.0, onda(i + 3, 1.5e7, 1e7)))},
-                          {s("taxa_tx_texto"), i % 3 == 0 ? s("300Mbps-40MHz/2S") : s("144.4Mbps")},
-                          {s("taxa_rx_texto"), i % 3 == 0 ? s("270Mbps-40MHz/2S") : s("144.4Mbps")},
-                          {s("bytes_tx"), 1.5e9 / (i + 1)},
-                          {s("bytes_rx"), 6.2e9 / (i + 1)},
-                          {s("distancia"), 1 + i},
-                          {s("retx"), i * 3},
-                          {s("versao"), i % 2 == 0 ? s("7.12") : QString()},
-                          {s("tempo"), 3600 * (i + 1) + 61 * i}};
+            QJsonObject c{{QStringLiteral("mac"), QStringLiteral("4C:5E:0C:%1:%2:%3").arg(d.codigo, 2, 16, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0')).arg(17 * i + 3, 2, 16, QLatin1Char('0')).toUpper()},
+                          {QStringLiteral("identificacao"), QString::fromUtf8(nomes[i])},
+                          {QStringLiteral("ip"), i % 2 == 0 ? QStringLiteral("100.64.%1.%2").arg(d.codigo).arg(i + 10) : QString()},
+                          {QStringLiteral("interface"), QStringLiteral("wlan1")},
+                          {QStringLiteral("sinal"), std::round(onda(d.codigo + i, -58.0 - 5 * i, 2) * 2) / 2},
+                          {QStringLiteral("sinal_ch0"), -59 - 5 * i},
+                          {QStringLiteral("sinal_ch1"), -62 - 5 * i},
+                          {QStringLiteral("snr"), 40 - 4 * i},
+                          {QStringLiteral("ccq_tx"), 95 - 11 * i},
+                          {QStringLiteral("ccq_rx"), 90 - 9 * i},
+                          {QStringLiteral("throughput_tx"), std::round(qMax(0.0, onda(i, 4e6, 3e6)))},
+                          {QStringLiteral("throughput_rx"), std::round(qMax(0.0, onda(i + 3, 1.5e7, 1e7)))},
+                          {QStringLiteral("taxa_tx_texto"), i % 3 == 0 ? QStringLiteral("300Mbps-40MHz/2S") : QStringLiteral("144.4Mbps")},
+                          {QStringLiteral("taxa_rx_texto"), i % 3 == 0 ? QStringLiteral("270Mbps-40MHz/2S") : QStringLiteral("144.4Mbps")},
+                          {QStringLiteral("bytes_tx"), 1.5e9 / (i + 1)},
+                          {QStringLiteral("bytes_rx"), 6.2e9 / (i + 1)},
+                          {QStringLiteral("distancia"), 1 + i},
+                          {QStringLiteral("retx"), i * 3},
+                          {QStringLiteral("versao"), i % 2 == 0 ? QStringLiteral("7.12") : QString()},
+                          {QStringLiteral("tempo"), 3600 * (i + 1) + 61 * i}};
             if (i == 4)
-                c.remove(s("sinal_remoto"));
+                c.remove(QStringLiteral("sinal_remoto"));
             else
-                c.insert(s("sinal_remoto"), -60 - 4 * i);
+                c.insert(QStringLiteral("sinal_remoto"), -60 - 4 * i);
             wifi.append(c);
         }
     }
     QJsonArray truncado;
     if (d.codigo == 1)
-        truncado.append(s("rotas"));
-    QJsonObject r{{s("ips"), ips},
-                  {s("rotas"), rotas},
-                  {s("wifi"), wifi},
-                  {s("tem_wifi"), temWifi(d)},
-                  {s("truncado"), truncado},
-                  {s("teto"), teto}};
+        truncado.append(QStringLiteral("rotas"));
+    QJsonObject r{{QStringLiteral("ips"), ips},
+                  {QStringLiteral("rotas"), rotas},
+                  {QStringLiteral("wifi"), wifi},
+                  {QStringLiteral("tem_wifi"), temWifi(d)},
+                  {QStringLiteral("truncado"), truncado},
+                  {QStringLiteral("teto"), teto}};
     if (d.monitorado)
-        r.insert(s("idade_seg"), 40 + d.codigo);
+        r.insert(QStringLiteral("idade_seg"), 40 + d.codigo);
     else
-        r.insert(s("idade_seg"), QJsonValue::Null);
+        r.insert(QStringLiteral("idade_seg"), QJsonValue::Null);
     // A leitura forçada fica pendente por algumas leituras e termina bem ou com erro.
     if (e.leiturasPendentes > 0) {
         --e.leiturasPendentes;
-        r.insert(s("forcado_pendente"), true);
+        r.insert(QStringLiteral("forcado_pendente"), true);
         if (e.leiturasPendentes == 0)
-            e.erroColeta = e.forcadoFalha ? s("timeout SNMP após 3 tentativas") : QString();
+            e.erroColeta = e.forcadoFalha ? QStringLiteral("timeout SNMP após 3 tentativas") : QString();
     } else {
-        r.insert(s("forcado_pendente"), false);
+        r.insert(QStringLiteral("forcado_pendente"), false);
     }
     if (!e.erroColeta.isEmpty())
-        r.insert(s("erro_coleta"), e.erroColeta);
+        r.insert(QStringLiteral("erro_coleta"), e.erroColeta);
     return r;
 }
 
@@ -239,12 +234,12 @@ void registrarRotasFicha(ServidorSimulado& srv, ModeloDemo& modelo)
 {
     auto* estado = new EstadoRotasFicha(&srv);
     ModeloDemo* m = &modelo;
-    const QString dispositivos = s("dispositivos");
-    const QString ver = s("ver");
-    const QString editar = s("editar");
-    auto naoEncontrado = [] { return RespostaSimulada::erro(404, s("Dispositivo não encontrado.")); };
+    const QString dispositivos = QStringLiteral("dispositivos");
+    const QString ver = QStringLiteral("ver");
+    const QString editar = QStringLiteral("editar");
+    auto naoEncontrado = [] { return RespostaSimulada::erro(404, QStringLiteral("Dispositivo não encontrado.")); };
 
-    srv.registrar({s("GET"), s("/app/estado_ao_vivo.php"), true, dispositivos, ver, [=](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/estado_ao_vivo.php"), true, dispositivos, ver, [=](const Contexto& c) {
                        const int codigo = numero(c, "dispositivo");
                        ModeloDemo::Dispositivo* d = acharDispositivo(*m, codigo);
                        if (!d)
@@ -253,28 +248,28 @@ void registrarRotasFicha(ServidorSimulado& srv, ModeloDemo& modelo)
                    }});
     // "/app/dispositivo_cadastro.php" (a identificação lê dele) mora com o formulário do
     // dispositivo, em RotasDispositivosObjetos.cpp.
-    srv.registrar({s("POST"), s("/app/dispositivo_basico_salvar.php"), true, dispositivos, editar,
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/dispositivo_basico_salvar.php"), true, dispositivos, editar,
                    [=](const Contexto& c) {
                        const QJsonObject corpo = c.requisicao.json();
-                       ModeloDemo::Dispositivo* d = acharDispositivo(*m, corpo.value(s("codigo")).toInt());
+                       ModeloDemo::Dispositivo* d = acharDispositivo(*m, corpo.value(QStringLiteral("codigo")).toInt());
                        if (!d)
                            return naoEncontrado();
-                       const QString nome = corpo.value(s("nome")).toString().trimmed();
-                       const QString endereco = corpo.value(s("endereco")).toString().trimmed();
+                       const QString nome = corpo.value(QStringLiteral("nome")).toString().trimmed();
+                       const QString endereco = corpo.value(QStringLiteral("endereco")).toString().trimmed();
                        if (nome.isEmpty())
                            return RespostaSimulada::json(
-                               200, {{s("ok"), false}, {s("mensagem"), s("Informe o nome do dispositivo.")}});
+                               200, {{QStringLiteral("ok"), false}, {QStringLiteral("mensagem"), QStringLiteral("Informe o nome do dispositivo.")}});
                        d->nome = nome.left(80);
                        d->endereco = endereco.left(255);
-                       return RespostaSimulada::ok({{s("nome"), d->nome}, {s("endereco"), d->endereco}});
+                       return RespostaSimulada::ok({{QStringLiteral("nome"), d->nome}, {QStringLiteral("endereco"), d->endereco}});
                    }});
-    srv.registrar({s("GET"), s("/app/interfaces_ao_vivo.php"), true, dispositivos, ver, [=](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/interfaces_ao_vivo.php"), true, dispositivos, ver, [=](const Contexto& c) {
                        ModeloDemo::Dispositivo* d = acharDispositivo(*m, numero(c, "dispositivo"));
                        if (!d)
                            return naoEncontrado();
-                       return RespostaSimulada::ok({{s("interfaces"), interfacesDe(*d)}});
+                       return RespostaSimulada::ok({{QStringLiteral("interfaces"), interfacesDe(*d)}});
                    }});
-    srv.registrar({s("GET"), s("/app/inventario_ao_vivo.php"), true, dispositivos, ver, [=](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/inventario_ao_vivo.php"), true, dispositivos, ver, [=](const Contexto& c) {
                        const int codigo = numero(c, "dispositivo");
                        ModeloDemo::Dispositivo* d = acharDispositivo(*m, codigo);
                        if (!d)
@@ -282,18 +277,18 @@ void registrarRotasFicha(ServidorSimulado& srv, ModeloDemo& modelo)
                        return RespostaSimulada::ok(
                            inventarioDe(*d, estado->dispositivo(codigo)));
                    }});
-    srv.registrar({s("POST"), s("/app/inventario_forcar.php"), true, {}, {}, [=](const Contexto& c) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/inventario_forcar.php"), true, {}, {}, [=](const Contexto& c) {
                        if (!c.conta->pode(dispositivos, editar))
-                           return RespostaSimulada::json(403, {{s("ok"), false}, {s("erro"), s("sem_permissao")}});
-                       const int codigo = c.requisicao.json().value(s("dispositivo")).toInt();
+                           return RespostaSimulada::json(403, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("sem_permissao")}});
+                       const int codigo = c.requisicao.json().value(QStringLiteral("dispositivo")).toInt();
                        if (!acharDispositivo(*m, codigo))
-                           return RespostaSimulada::json(404, {{s("ok"), false}, {s("erro"), s("nao_encontrado")}});
+                           return RespostaSimulada::json(404, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("nao_encontrado")}});
                        EstadoRotasFicha::Dispositivo& e = estado->dispositivo(codigo);
                        e.leiturasPendentes = estado->leiturasAteTerminar;
                        e.erroColeta.clear();
-                       return RespostaSimulada::ok({{s("mensagem"), s("Leitura pedida.")}});
+                       return RespostaSimulada::ok({{QStringLiteral("mensagem"), QStringLiteral("Leitura pedida.")}});
                    }});
-    srv.registrar({s("GET"), s("/app/dispositivo.php"), true, dispositivos, ver, [=](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/dispositivo.php"), true, dispositivos, ver, [=](const Contexto& c) {
                        const int codigo = numero(c, "codigo");
                        ModeloDemo::Dispositivo* d = acharDispositivo(*m, codigo);
                        if (!d)
@@ -301,47 +296,47 @@ void registrarRotasFicha(ServidorSimulado& srv, ModeloDemo& modelo)
                        EstadoRotasFicha::Dispositivo& e = estado->dispositivo(codigo);
                        if (e.reconhecimento == QLatin1String("EM_ANDAMENTO") && --e.leiturasReconhecendo <= 0) {
                            if (e.reconhecimentoFalha) {
-                               e.reconhecimento = s("ERRO");
-                               e.reconhecimentoErro = s("SSH recusou a senha (porta %1).").arg(d->ssh_porta);
+                               e.reconhecimento = QStringLiteral("ERRO");
+                               e.reconhecimentoErro = QStringLiteral("SSH recusou a senha (porta %1).").arg(d->ssh_porta);
                            } else {
-                               e.reconhecimento = s("OK");
+                               e.reconhecimento = QStringLiteral("OK");
                                e.reconhecimentoErro.clear();
-                               e.memoriaIa = s("%1 (%2), endereço %3.\nInterfaces: ether1 (uplink), sfp1 (fibra da "
+                               e.memoriaIa = QStringLiteral("%1 (%2), endereço %3.\nInterfaces: ether1 (uplink), sfp1 (fibra da "
                                                "torre), vlan10 (gerência).\nRotas: padrão por ether1; OSPF na área 0.")
                                                  .arg(d->nome, d->tipo, d->endereco);
                            }
                        }
                        const bool podeEditar = c.conta->pode(dispositivos, editar);
-                       QJsonObject acoes{{s("motivo_reconhecer"), e.motivoReconhecer},
-                                         {s("assistente_ia"), e.assistenteIa && podeEditar},
-                                         {s("motivo_ia"), podeEditar ? e.motivoIa
-                                                                     : s("Seu perfil não pode usar a IA no equipamento.")}};
-                       acoes.insert(s("reconhecer"), e.reconhecer);
+                       QJsonObject acoes{{QStringLiteral("motivo_reconhecer"), e.motivoReconhecer},
+                                         {QStringLiteral("assistente_ia"), e.assistenteIa && podeEditar},
+                                         {QStringLiteral("motivo_ia"), podeEditar ? e.motivoIa
+                                                                     : QStringLiteral("Seu perfil não pode usar a IA no equipamento.")}};
+                       acoes.insert(QStringLiteral("reconhecer"), e.reconhecer);
                        return RespostaSimulada::ok(
-                           {{s("dispositivo"), QJsonObject{{s("codigo"), d->codigo},
-                                                           {s("nome"), d->nome},
-                                                           {s("endereco"), d->endereco},
-                                                           {s("tem_ssh"), e.temSsh},
-                                                           {s("reconhecimento"), e.reconhecimento},
-                                                           {s("memoria_ia"), e.memoriaIa},
-                                                           {s("reconhecimento_erro"), e.reconhecimentoErro}}},
-                            {s("acoes"), acoes}});
+                           {{QStringLiteral("dispositivo"), QJsonObject{{QStringLiteral("codigo"), d->codigo},
+                                                           {QStringLiteral("nome"), d->nome},
+                                                           {QStringLiteral("endereco"), d->endereco},
+                                                           {QStringLiteral("tem_ssh"), e.temSsh},
+                                                           {QStringLiteral("reconhecimento"), e.reconhecimento},
+                                                           {QStringLiteral("memoria_ia"), e.memoriaIa},
+                                                           {QStringLiteral("reconhecimento_erro"), e.reconhecimentoErro}}},
+                            {QStringLiteral("acoes"), acoes}});
                    }});
-    srv.registrar({s("POST"), s("/app/reconhecer.php"), true, dispositivos, editar, [=](const Contexto& c) {
-                       const int codigo = c.requisicao.json().value(s("codigo")).toInt();
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/reconhecer.php"), true, dispositivos, editar, [=](const Contexto& c) {
+                       const int codigo = c.requisicao.json().value(QStringLiteral("codigo")).toInt();
                        ModeloDemo::Dispositivo* d = acharDispositivo(*m, codigo);
                        if (!d)
                            return naoEncontrado();
                        EstadoRotasFicha::Dispositivo& e = estado->dispositivo(codigo);
                        if (!e.temSsh || d->endereco.trimmed().isEmpty())
-                           return RespostaSimulada::erro(400, s("O dispositivo precisa de SSH e endereço."));
+                           return RespostaSimulada::erro(400, QStringLiteral("O dispositivo precisa de SSH e endereço."));
                        if (e.reconhecimento == QLatin1String("EM_ANDAMENTO"))
-                           return RespostaSimulada::erro(409, s("Já há um reconhecimento em andamento."));
-                       e.reconhecimento = s("EM_ANDAMENTO");
+                           return RespostaSimulada::erro(409, QStringLiteral("Já há um reconhecimento em andamento."));
+                       e.reconhecimento = QStringLiteral("EM_ANDAMENTO");
                        e.leiturasReconhecendo = estado->leiturasAteTerminar;
-                       return RespostaSimulada::ok({{s("mensagem"), s("Reconhecimento na fila.")}});
+                       return RespostaSimulada::ok({{QStringLiteral("mensagem"), QStringLiteral("Reconhecimento na fila.")}});
                    }});
-    srv.registrar({s("GET"), s("/app/enlaces_dispositivo.php"), true, dispositivos, ver, [=](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/enlaces_dispositivo.php"), true, dispositivos, ver, [=](const Contexto& c) {
                        const int codigo = numero(c, "dispositivo");
                        if (!acharDispositivo(*m, codigo))
                            return naoEncontrado();
@@ -361,14 +356,14 @@ void registrarRotasFicha(ServidorSimulado& srv, ModeloDemo& modelo)
                        for (const ModeloDemo::Enlace& e : m->enlaces()) {
                            if (e.origem != chave && e.destino != chave)
                                continue;
-                           lista.append(QJsonObject{{s("codigo"), e.codigo},
-                                                    {s("origem"), nomeDe(e.origem)},
-                                                    {s("destino"), nomeDe(e.destino)},
-                                                    {s("tipo_rotulo"), e.tipo},
-                                                    {s("interface"), e.monitorar ? e.if_nome : QString()},
-                                                    {s("descricao"), QString()}});
+                           lista.append(QJsonObject{{QStringLiteral("codigo"), e.codigo},
+                                                    {QStringLiteral("origem"), nomeDe(e.origem)},
+                                                    {QStringLiteral("destino"), nomeDe(e.destino)},
+                                                    {QStringLiteral("tipo_rotulo"), e.tipo},
+                                                    {QStringLiteral("interface"), e.monitorar ? e.if_nome : QString()},
+                                                    {QStringLiteral("descricao"), QString()}});
                        }
-                       return RespostaSimulada::ok({{s("enlaces"), lista}});
+                       return RespostaSimulada::ok({{QStringLiteral("enlaces"), lista}});
                    }});
 }
 

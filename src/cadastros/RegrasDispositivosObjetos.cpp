@@ -12,11 +12,6 @@ namespace kr {
 
 namespace {
 
-QString tr(const char* texto)
-{
-    return QCoreApplication::translate("kr::TelaCadastros", texto);
-}
-
 bool formaQuadrada(const QString& forma)
 {
     return forma == QLatin1String("QUADRADO") || forma == QLatin1String("CIRCULO");
@@ -52,7 +47,7 @@ QString textoDaSituacao(SituacaoDispositivo situacao)
     case SituacaoDispositivo::SemDado:
         break;
     }
-    return tr("sem dado");
+    return QStringLiteral("sem dado");
 }
 
 QString coletaDoDispositivo(const DispositivoCadastro& d)
@@ -61,7 +56,7 @@ QString coletaDoDispositivo(const DispositivoCadastro& d)
         return QStringLiteral("RouterOS:%1%2")
             .arg(d.routeros_porta)
             .arg(d.routeros_ssl ? QStringLiteral(" SSL") : QString());
-    return tr("auto (SNMP %1)").arg(d.snmp_versao);
+    return QStringLiteral("auto (SNMP %1)").arg(d.snmp_versao);
 }
 
 QString credenciaisDoDispositivo(const DispositivoCadastro& d)
@@ -93,7 +88,7 @@ QString tamanhoDoObjeto(const QJsonObject& o)
 QString posicaoDoObjeto(const QJsonObject& o)
 {
     if (!presente(o, "x") || !presente(o, "y"))
-        return tr("automática");
+        return QStringLiteral("automática");
     return QStringLiteral("%1, %2")
         .arg(lerInteiro(o.value(QLatin1String("x"))))
         .arg(lerInteiro(o.value(QLatin1String("y"))));
@@ -104,20 +99,20 @@ QString iconeDoObjeto(const QJsonObject& o)
     const QString rotulo = o.value(QLatin1String("imagem_rotulo")).toString();
     if (rotulo.isEmpty())
         return QStringLiteral("—");
-    return o.value(QLatin1String("so_imagem")).toBool(false) ? rotulo + tr(" (só a imagem)") : rotulo;
+    return o.value(QLatin1String("so_imagem")).toBool(false) ? rotulo + QStringLiteral(" (só a imagem)") : rotulo;
 }
 
 QString alertaObjetosSemRede(int quantos, bool comLink, const QString& corDoLink, bool podeEditar)
 {
-    QString texto = tr("%1 objeto(s) sem rede: eles não aparecem junto dos dispositivos, e sim no grupo “Sem rede” "
+    QString texto = QStringLiteral("%1 objeto(s) sem rede: eles não aparecem junto dos dispositivos, e sim no grupo “Sem rede” "
                        "— uma vista separada do mapa.")
                         .arg(quantos)
                         .toHtmlEscaped();
     if (comLink)
         texto += QStringLiteral(" <a href=\"#\" style=\"color:%1\">%2</a>.")
-                     .arg(corDoLink, tr("Abrir o mapa nesse grupo").toHtmlEscaped());
+                     .arg(corDoLink, QStringLiteral("Abrir o mapa nesse grupo").toHtmlEscaped());
     if (podeEditar)
-        texto += QLatin1Char(' ') + tr("Para trazê-los para o seu mapa, use Editar e escolha a rede.").toHtmlEscaped();
+        texto += QLatin1Char(' ') + QStringLiteral("Para trazê-los para o seu mapa, use Editar e escolha a rede.").toHtmlEscaped();
     return texto;
 }
 
