@@ -164,11 +164,15 @@ void TelaAdministracao::mostrarBackups(const QJsonObject& j)
 {
     const QJsonValue gravavel = j.value(QLatin1String("pasta_gravavel"));
     const bool podeEscrever = gravavel.isBool() ? gravavel.toBool() : true;
+    // A dica leva a pasta que o servidor mandou: rich text declarado e escapado, nunca HTML do servidor.
     const QString dicaPasta =
         podeEscrever ? QString()
-                     : tr("A pasta de backups do servidor (%1) não aceita escrita de quem serve o site — é configuração "
-                          "do servidor, não deste programa. Gerar e baixar continuam funcionando.")
-                           .arg(j.value(QLatin1String("pasta")).toString());
+                     : QStringLiteral("<qt>%1</qt>")
+                           .arg(tr("A pasta de backups do servidor (%1) não aceita escrita de quem serve o site — é "
+                                   "configuração do servidor, não deste programa. Gerar e baixar continuam "
+                                   "funcionando.")
+                                    .arg(j.value(QLatin1String("pasta")).toString())
+                                    .toHtmlEscaped());
     m_botaoEnviarBackup->setEnabled(podeEscrever);
     m_botaoApagarBackup->setEnabled(podeEscrever);
     m_botaoEnviarBackup->setToolTip(podeEscrever ? tr("Manda um arquivo .KRM do seu computador para o servidor. Não "

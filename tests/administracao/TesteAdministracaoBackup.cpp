@@ -76,7 +76,7 @@ void TesteAdministracaoBackup::listaComCoresEPasta()
                     {QStringLiteral("invalido"), false}},
     };
     a.roteirizar("/app/backup.php", {{QStringLiteral("pasta_gravavel"), false},
-                                      {QStringLiteral("pasta"), QStringLiteral("/srv/bkp")},
+                                      {QStringLiteral("pasta"), QStringLiteral("/srv/<b>bkp</b>")},
                                       {QStringLiteral("estado"), QJsonObject{{QStringLiteral("status"), QStringLiteral("ERRO")},
                                                                              {QStringLiteral("erro"), QStringLiteral("disco")}}},
                                       {QStringLiteral("backups"), backups}});
@@ -92,7 +92,10 @@ void TesteAdministracaoBackup::listaComCoresEPasta()
     QVERIFY(!corDaCelula(tabela, 0, 4).isValid());
     QVERIFY(!corDaCelula(tabela, 0, 3).isValid());
     QVERIFY(!a.achar<QPushButton>("botaoEnviarBackup")->isEnabled());
-    QVERIFY(a.achar<QPushButton>("botaoEnviarBackup")->toolTip().contains(QLatin1String("(/srv/bkp)")));
+    // A pasta do servidor entra escapada numa dica declarada como rich text.
+    const QString dica = a.achar<QPushButton>("botaoEnviarBackup")->toolTip();
+    QVERIFY(dica.startsWith(QLatin1String("<qt>")));
+    QVERIFY2(dica.contains(QLatin1String("(/srv/&lt;b&gt;bkp&lt;/b&gt;)")), qPrintable(dica));
     QVERIFY(a.achar<QPushButton>("botaoBaixarBackup")->isEnabled());
     QVERIFY(a.achar<QPushButton>("botaoGerarBackup")->isEnabled());
     auto* estado = a.achar<QLabel>("rotuloEstadoBackup");
