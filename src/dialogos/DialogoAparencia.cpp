@@ -80,17 +80,8 @@ void DialogoAparencia::montarRodape(QVBoxLayout* layout)
     m_status->hide();
     layout->addWidget(m_status);
 
-    auto* linha = new QHBoxLayout;
-    linha->addStretch(1);
-    auto* cancelar = new QPushButton(tr("Cancelar"), this);
-    cancelar->setAutoDefault(false);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    m_salvar = new QPushButton(tr("Salvar"), this);
-    m_salvar->setDefault(true);
+    m_salvar = montarLinhaSalvarCancelar(this, layout);
     connect(m_salvar, &QPushButton::clicked, this, &DialogoAparencia::confirmar);
-    linha->addWidget(cancelar);
-    linha->addWidget(m_salvar);
-    layout->addLayout(linha);
 }
 
 void DialogoAparencia::prepararGravacao(bool mostrarSalvando)

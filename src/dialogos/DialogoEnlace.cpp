@@ -78,17 +78,8 @@ void DialogoEnlace::montar()
     }
     v->addWidget(m_rotuloAviso);
 
-    auto* linha = new QHBoxLayout;
-    linha->addStretch(1);
-    auto* cancelar = new QPushButton(tr("Cancelar"), this);
-    cancelar->setAutoDefault(false);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    m_botaoSalvar = new QPushButton(tr("Salvar"), this);
-    m_botaoSalvar->setDefault(true);
+    m_botaoSalvar = montarLinhaSalvarCancelar(this, v);
     connect(m_botaoSalvar, &QPushButton::clicked, this, &DialogoEnlace::confirmar);
-    linha->addWidget(cancelar);
-    linha->addWidget(m_botaoSalvar);
-    v->addLayout(linha);
 }
 
 void DialogoEnlace::carregarInterfaces()

@@ -1,11 +1,13 @@
 #include "EstiloDialogo.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 
 #include "widgets/ComboAuxiliar.h"
@@ -105,6 +107,21 @@ QString indiceComoTexto(const QJsonValue& indice)
     if (indice.isDouble())
         return QString::number(indice.toDouble(), 'f', 0);
     return indice.toString();
+}
+
+QPushButton* montarLinhaSalvarCancelar(QDialog* dialogo, QBoxLayout* layout)
+{
+    auto* linha = new QHBoxLayout;
+    linha->addStretch(1);
+    auto* cancelar = new QPushButton(QDialog::tr("Cancelar"), dialogo);
+    cancelar->setAutoDefault(false);
+    QObject::connect(cancelar, &QPushButton::clicked, dialogo, &QDialog::reject);
+    auto* salvar = new QPushButton(QDialog::tr("Salvar"), dialogo);
+    salvar->setDefault(true);
+    linha->addWidget(cancelar);
+    linha->addWidget(salvar);
+    layout->addLayout(linha);
+    return salvar;
 }
 
 } // namespace kr

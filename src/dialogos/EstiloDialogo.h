@@ -6,10 +6,13 @@
 
 #include "nucleo/Mapa.h"
 
+class QBoxLayout;
 class QComboBox;
+class QDialog;
 class QJsonObject;
 class QJsonValue;
 class QLabel;
+class QPushButton;
 class QSlider;
 class QWidget;
 
@@ -40,6 +43,9 @@ QColor textoComoCor(const QString& texto);
 
 // Rótulo de texto simples: nomes e textos do servidor nunca viram rich text.
 QLabel* rotuloSimples(const QString& texto, QWidget* pai, const QString& nomeObjeto = {});
+// À direita de `layout`: "Cancelar" (rejeita o diálogo, nunca o padrão) e "Salvar" (o padrão),
+// que é devolvido para quem grava ligar o seu clique.
+QPushButton* montarLinhaSalvarCancelar(QDialog* dialogo, QBoxLayout* layout);
 
 // Uma interface de "/interfaces_ao_vivo.php" num item de caixa: "nome (descrição) — velocidade".
 QString textoDaInterface(const QJsonObject& interface);
