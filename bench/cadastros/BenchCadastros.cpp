@@ -39,7 +39,7 @@ QJsonObject hierarquia()
                     salas.append(QJsonObject{{QStringLiteral("codigo"), sala + 1}, {QStringLiteral("nome"), QStringLiteral("Sala %1").arg(sala)},
                                              {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}, {QStringLiteral("dispositivos"), k * 3}});
                 empresas.append(QJsonObject{{QStringLiteral("codigo"), empresa + 1}, {QStringLiteral("nome"), QStringLiteral("Empresa %1").arg(empresa)},
-                                            {QStringLiteral("endereco"), QStringLiteral("Rua %1, %2").arg(empresa).arg(m * 10)},
+                                            {QStringLiteral("endereco"), QStringLiteral("Rua %1, %2").arg(QString::number(empresa), QString::number(m * 10))},
                                             {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}, {QStringLiteral("salas"), salas}});
             }
             cidades.append(QJsonObject{{QStringLiteral("codigo"), cidade + 1}, {QStringLiteral("nome"), QStringLiteral("Cidade %1").arg(cidade)},

@@ -28,10 +28,10 @@ QList<kr::DispositivoCadastro> inventario(int n)
     for (int i = 0; i < n; ++i) {
         kr::DispositivoCadastro d;
         d.codigo = i + 1;
-        d.nome = QStringLiteral("Dispositivo %1 da torre %2").arg(i).arg(i % 300);
+        d.nome = QStringLiteral("Dispositivo %1 da torre %2").arg(QString::number(i), QString::number(i % 300));
         d.tipo = QStringLiteral("SWITCH");
         d.tipo_rotulo = QStringLiteral("Switch gerenciável");
-        d.endereco = QStringLiteral("10.%1.%2.%3").arg(i / 65536).arg((i / 256) % 256).arg(i % 256);
+        d.endereco = QStringLiteral("10.%1.%2.%3").arg(QString::number(i / 65536), QString::number((i / 256) % 256), QString::number(i % 256));
         d.rede_nome = QStringLiteral("Rede %1").arg(i % 1000);
         d.sala_nome = QStringLiteral("Sala %1").arg(i % 50);
         d.monitorado = i % 5 != 0;
@@ -64,7 +64,7 @@ QJsonObject objetos(int n)
     QJsonArray lista;
     for (int i = 0; i < n; ++i)
         lista.append(QJsonObject{{QStringLiteral("codigo"), i + 1},
-                                 {QStringLiteral("nome"), QStringLiteral("Objeto %1 do bairro %2").arg(i).arg(i % 400)},
+                                 {QStringLiteral("nome"), QStringLiteral("Objeto %1 do bairro %2").arg(QString::number(i), QString::number(i % 400))},
                                  {QStringLiteral("exibir_nome"), i % 2 == 0},
                                  {QStringLiteral("forma"), i % 3 ? QStringLiteral("RETANGULO") : QStringLiteral("CIRCULO")},
                                  {QStringLiteral("forma_rotulo"), i % 3 ? QStringLiteral("Retângulo") : QStringLiteral("Círculo")},
