@@ -126,18 +126,31 @@ QPushButton* DialogoGraficosAnimacoes::criarAmostra(const QString& cor, const QS
     return b;
 }
 
-QWidget* DialogoGraficosAnimacoes::montarBarraPercentual(const QString& titulo, const QString& marcaEsquerda,
-                                                         const QString& marcaDireita, int valor, QSlider** barra,
-                                                         QLabel** rotulo)
+namespace {
+
+// Um título em cima e, embaixo, a fila que quem chama enche.
+QWidget* linhaComTitulo(const QString& titulo, QWidget* pai, QHBoxLayout** fila)
 {
-    auto* linha = new QWidget(this);
+    auto* linha = new QWidget(pai);
     auto* coluna = new QVBoxLayout(linha);
     coluna->setContentsMargins(0, 0, 0, 0);
     coluna->setSpacing(2);
     coluna->addWidget(new QLabel(titulo, linha));
-    auto* fila = new QHBoxLayout;
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->setSpacing(8);
+    *fila = new QHBoxLayout;
+    (*fila)->setContentsMargins(0, 0, 0, 0);
+    (*fila)->setSpacing(8);
+    coluna->addLayout(*fila);
+    return linha;
+}
+
+} // namespace
+
+QWidget* DialogoGraficosAnimacoes::montarBarraPercentual(const QString& titulo, const QString& marcaEsquerda,
+                                                         const QString& marcaDireita, int valor, QSlider** barra,
+                                                         QLabel** rotulo)
+{
+    QHBoxLayout* fila = nullptr;
+    QWidget* linha = linhaComTitulo(titulo, this, &fila);
     fila->addWidget(rotuloSuave(marcaEsquerda, linha));
     *barra = new QSlider(Qt::Horizontal, linha);
     (*barra)->setRange(0, 100);
@@ -155,21 +168,14 @@ QWidget* DialogoGraficosAnimacoes::montarBarraPercentual(const QString& titulo, 
     (*rotulo)->setMinimumWidth(42);
     (*rotulo)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     fila->addWidget(*rotulo);
-    coluna->addLayout(fila);
     return linha;
 }
 
 QWidget* DialogoGraficosAnimacoes::montarCampoBanda(const QString& titulo, qint64 valor, CampoNumero** campo,
                                                     QComboBox** unidade)
 {
-    auto* linha = new QWidget(this);
-    auto* coluna = new QVBoxLayout(linha);
-    coluna->setContentsMargins(0, 0, 0, 0);
-    coluna->setSpacing(2);
-    coluna->addWidget(new QLabel(titulo, linha));
-    auto* fila = new QHBoxLayout;
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->setSpacing(8);
+    QHBoxLayout* fila = nullptr;
+    QWidget* linha = linhaComTitulo(titulo, this, &fila);
     *campo = new CampoNumero(linha);
     (*campo)->setRange(0, 1000000);
     (*campo)->setDecimals(3);
@@ -179,7 +185,6 @@ QWidget* DialogoGraficosAnimacoes::montarCampoBanda(const QString& titulo, qint6
     (*unidade)->addItem(QStringLiteral("Mbps"), mbps);
     (*unidade)->addItem(QStringLiteral("Gbps"), gbps);
     fila->addWidget(*unidade);
-    coluna->addLayout(fila);
     mostrarBanda(valor, *campo, *unidade);
     return linha;
 }
