@@ -1,10 +1,10 @@
 // Uso: kr_renderizar_svg ENTRADA.svg SAIDA.png TAMANHO
+#include <cstdio>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-
-#include <cstdio>
 
 int main(int argc, char** argv)
 {

@@ -16,10 +16,7 @@ struct ContaSimulada {
     QString permissao; // perfil: "ADMINISTRADOR", "OPERADOR", "SOMENTE_LEITURA", "VISITANTE"
     QHash<QString, QStringList> permissoes;
 
-    bool pode(const QString& modulo, const QString& acao) const
-    {
-        return permissoes.value(modulo).contains(acao);
-    }
+    bool pode(const QString& modulo, const QString& acao) const { return permissoes.value(modulo).contains(acao); }
     // O objeto "usuario" das respostas de login e de sessão.
     QJsonObject comoJson() const;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QTcpServer>
-
 #include <functional>
+
+#include <QTcpServer>
 
 class QTcpSocket;
 

@@ -1,10 +1,10 @@
 #include "ModeloDemo.h"
 
-#include "ContaSimulada.h"
+#include <utility>
 
 #include <QtMath>
 
-#include <utility>
+#include "ContaSimulada.h"
 
 namespace kr {
 
@@ -17,32 +17,49 @@ struct TipoDemo {
 };
 
 constexpr TipoDemo tiposDemo[] = {
-    {"ROTEADOR", "Roteador", "roteador.svg"},   {"SWITCH", "Switch", "switch.svg"},
-    {"SERVIDOR", "Servidor", "servidor.svg"},   {"OLT", "OLT", "olt.svg"},
-    {"RADIO", "Rádio", "antena_setorial.svg"},          {"ACCESS_POINT", "Ponto de acesso", "access_point.svg"},
-    {"FIREWALL", "Firewall", "firewall.svg"},   {"CAMERA", "Câmera", "camera.svg"},
+    {"ROTEADOR", "Roteador", "roteador.svg"},       {"SWITCH", "Switch", "switch.svg"},
+    {"SERVIDOR", "Servidor", "servidor.svg"},       {"OLT", "OLT", "olt.svg"},
+    {"RADIO", "Rádio", "antena_setorial.svg"},      {"ACCESS_POINT", "Ponto de acesso", "access_point.svg"},
+    {"FIREWALL", "Firewall", "firewall.svg"},       {"CAMERA", "Câmera", "camera.svg"},
     {"IMPRESSORA", "Impressora", "impressora.svg"}, {"ESTACAO", "Estação", "computador.svg"},
 };
 
 // Todas as figuras embutidas no programa, com o rótulo do catálogo "imagens".
 constexpr std::pair<const char*, const char*> figurasDemo[] = {
-    {"Ponto de acesso", "access_point.svg"}, {"Antena parabólica", "antena_dish.svg"},
-    {"Antena setorial", "antena_setorial.svg"}, {"Apple", "apple.svg"},
-    {"Banco de dados", "banco_dados.svg"},    {"Câmera", "camera.svg"},
-    {"Casa", "casa.svg"},                     {"Celular", "celular.svg"},
-    {"Computador", "computador.svg"},         {"Firewall", "firewall.svg"},
-    {"FreeBSD", "freebsd.svg"},               {"Impressora", "impressora.svg"},
-    {"Linux", "linux.svg"},                   {"Máquina virtual", "maquina_virtual.svg"},
-    {"Roteador MikroTik", "mikrotik.svg"},    {"Switch MikroTik", "mikrotik_switch.svg"},
-    {"Modem / ONU", "modem_onu.svg"},         {"Nobreak", "nobreak.svg"},
-    {"Notebook", "notebook.svg"},             {"Nuvem", "nuvem.svg"},
-    {"OLT", "olt.svg"},                       {"OLT em rack", "olt_rack.svg"},
-    {"Prédio", "predio.svg"},                 {"Rádio do cliente", "radio_cliente.svg"},
-    {"Roteador", "roteador.svg"},             {"Satélite", "satelite.svg"},
-    {"Servidor", "servidor.svg"},             {"Storage / NAS", "storage_nas.svg"},
-    {"Switch", "switch.svg"},                 {"Telefone IP", "telefone_ip.svg"},
-    {"Torre", "torre.svg"},                   {"TV", "tv.svg"},
-    {"VPN", "vpn.svg"},                       {"Windows", "windows.svg"},
+    {"Ponto de acesso", "access_point.svg"},
+    {"Antena parabólica", "antena_dish.svg"},
+    {"Antena setorial", "antena_setorial.svg"},
+    {"Apple", "apple.svg"},
+    {"Banco de dados", "banco_dados.svg"},
+    {"Câmera", "camera.svg"},
+    {"Casa", "casa.svg"},
+    {"Celular", "celular.svg"},
+    {"Computador", "computador.svg"},
+    {"Firewall", "firewall.svg"},
+    {"FreeBSD", "freebsd.svg"},
+    {"Impressora", "impressora.svg"},
+    {"Linux", "linux.svg"},
+    {"Máquina virtual", "maquina_virtual.svg"},
+    {"Roteador MikroTik", "mikrotik.svg"},
+    {"Switch MikroTik", "mikrotik_switch.svg"},
+    {"Modem / ONU", "modem_onu.svg"},
+    {"Nobreak", "nobreak.svg"},
+    {"Notebook", "notebook.svg"},
+    {"Nuvem", "nuvem.svg"},
+    {"OLT", "olt.svg"},
+    {"OLT em rack", "olt_rack.svg"},
+    {"Prédio", "predio.svg"},
+    {"Rádio do cliente", "radio_cliente.svg"},
+    {"Roteador", "roteador.svg"},
+    {"Satélite", "satelite.svg"},
+    {"Servidor", "servidor.svg"},
+    {"Storage / NAS", "storage_nas.svg"},
+    {"Switch", "switch.svg"},
+    {"Telefone IP", "telefone_ip.svg"},
+    {"Torre", "torre.svg"},
+    {"TV", "tv.svg"},
+    {"VPN", "vpn.svg"},
+    {"Windows", "windows.svg"},
     {"Wireless", "wireless.svg"},
 };
 
@@ -61,7 +78,8 @@ QJsonArray pares(std::initializer_list<std::pair<const char*, const char*>> iten
 {
     QJsonArray a;
     for (const auto& p : itens)
-        a.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(p.first)}, {QStringLiteral("valor"), QString::fromUtf8(p.second)}});
+        a.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(p.first)},
+                             {QStringLiteral("valor"), QString::fromUtf8(p.second)}});
     return a;
 }
 
@@ -69,29 +87,41 @@ QJsonObject catalogos()
 {
     QJsonArray tiposDispositivo, imagens, cores, enlaces;
     for (const TipoDemo& t : tiposDemo) {
-        tiposDispositivo.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(t.rotulo)}, {QStringLiteral("valor"), QString::fromUtf8(t.valor)}});
+        tiposDispositivo.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(t.rotulo)},
+                                            {QStringLiteral("valor"), QString::fromUtf8(t.valor)}});
     }
     for (const auto& [rotulo, valor] : figurasDemo)
-        imagens.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(rotulo)}, {QStringLiteral("valor"), QString::fromUtf8(valor)}});
+        imagens.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(rotulo)},
+                                   {QStringLiteral("valor"), QString::fromUtf8(valor)}});
     for (const char* c : coresMapa)
         cores.append(QString::fromUtf8(c));
     for (const char* t : tiposEnlace)
         enlaces.append(QString::fromUtf8(t)); // texto solto: rótulo e valor iguais
     return {
         {QStringLiteral("tipos_enlace"), enlaces},
-        {QStringLiteral("formas_objeto"), pares({{"Retângulo", "RETANGULO"}, {"Quadrado", "QUADRADO"}, {"Círculo", "CIRCULO"},
-                                    {"Elipse", "ELIPSE"}, {"Nuvem", "NUVEM"},
-                                    {"Texto", "TEXTO"}})},
+        {QStringLiteral("formas_objeto"),
+         pares({{"Retângulo", "RETANGULO"},
+                {"Quadrado", "QUADRADO"},
+                {"Círculo", "CIRCULO"},
+                {"Elipse", "ELIPSE"},
+                {"Nuvem", "NUVEM"},
+                {"Texto", "TEXTO"}})},
         {QStringLiteral("tipos_dispositivo"), tiposDispositivo},
-        {QStringLiteral("metodos_riruradorovir"), pares({{"SNMP", "SNMP"}, {"SSH", "SSH"}, {"API RouterOS", "ROUTEROS"},
-                                            {"Só ping", "PING"}})},
+        {QStringLiteral("metodos_riruradorovir"),
+         pares({{"SNMP", "SNMP"}, {"SSH", "SSH"}, {"API RouterOS", "ROUTEROS"}, {"Só ping", "PING"}})},
         {QStringLiteral("snmp_versoes"), pares({{"v1", "1"}, {"v2c", "2c"}, {"v3", "3"}})},
         {QStringLiteral("tipos_enlace_rede"), pares({{"Fibra", "FIBRA"}, {"Rádio", "RADIO"}, {"VPN", "VPN"}})},
-        {QStringLiteral("glifos_rede"), pares({{"Concentrador", "HUB"}, {"Globo", "GLOBO"}, {"Malha", "MALHA"}, {"Anel", "ANEL"},
-                                  {"Wi-Fi", "WIFI"}, {"Switch", "SWITCH"}, {"Nenhum", "NENHUM"}})},
+        {QStringLiteral("glifos_rede"),
+         pares({{"Concentrador", "HUB"},
+                {"Globo", "GLOBO"},
+                {"Malha", "MALHA"},
+                {"Anel", "ANEL"},
+                {"Wi-Fi", "WIFI"},
+                {"Switch", "SWITCH"},
+                {"Nenhum", "NENHUM"}})},
         {QStringLiteral("imagens"), imagens},
-        {QStringLiteral("posicoes_imagem"), pares({{"À esquerda", "ESQ"}, {"À direita", "DIR"}, {"Acima", "CIMA"},
-                                     {"Abaixo", "BAIXO"}})},
+        {QStringLiteral("posicoes_imagem"),
+         pares({{"À esquerda", "ESQ"}, {"À direita", "DIR"}, {"Acima", "CIMA"}, {"Abaixo", "BAIXO"}})},
         {QStringLiteral("cores_mapa"), cores},
     };
 }
@@ -132,14 +162,18 @@ void ModeloDemo::definirIntervalo(int ms)
 void ModeloDemo::montarDemo()
 {
     m_redes = {
-        {1, QStringLiteral("Centro"), QStringLiteral("Rio Claro"), QStringLiteral("#1d4ed8"), QStringLiteral("HUB"), 0, 0, 0, 0},
-        {2, QStringLiteral("Bairro Norte"), QStringLiteral("Rio Claro"), QStringLiteral(""), QStringLiteral("WIFI"), 600, -200, 0, 0},
-        {3, QStringLiteral("Filial"), QStringLiteral("Araras"), QStringLiteral("#16a34a"), QStringLiteral("SWITCH"), 600, 300, 0, 0},
+        {1, QStringLiteral("Centro"), QStringLiteral("Rio Claro"), QStringLiteral("#1d4ed8"), QStringLiteral("HUB"), 0,
+         0, 0, 0},
+        {2, QStringLiteral("Bairro Norte"), QStringLiteral("Rio Claro"), QStringLiteral(""), QStringLiteral("WIFI"),
+         600, -200, 0, 0},
+        {3, QStringLiteral("Filial"), QStringLiteral("Araras"), QStringLiteral("#16a34a"), QStringLiteral("SWITCH"),
+         600, 300, 0, 0},
         {4, QStringLiteral("Nuvem"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("GLOBO"), -500, 150, 0, 0},
     };
-    m_redeConexoes = {{1, 1, 2, QStringLiteral("FIBRA")}, {2, 1, 3, QStringLiteral("RADIO")}, {3, 1, 4, QStringLiteral("VPN")}};
-    m_salas = {{1, QStringLiteral("CPD"), QStringLiteral("Provedor Demo"), QStringLiteral("Rio Claro")}, {2, QStringLiteral("Rack da torre"), QStringLiteral("Provedor Demo"),
-                                                                    QStringLiteral("Rio Claro")}};
+    m_redeConexoes = {
+        {1, 1, 2, QStringLiteral("FIBRA")}, {2, 1, 3, QStringLiteral("RADIO")}, {3, 1, 4, QStringLiteral("VPN")}};
+    m_salas = {{1, QStringLiteral("CPD"), QStringLiteral("Provedor Demo"), QStringLiteral("Rio Claro")},
+               {2, QStringLiteral("Rack da torre"), QStringLiteral("Provedor Demo"), QStringLiteral("Rio Claro")}};
     int codigo = 1;
     for (const Rede& r : qAsConst(m_redes)) {
         const int quantos = r.codigo == 1 ? 12 : 8;
@@ -177,12 +211,12 @@ void ModeloDemo::montarDemo()
     m_proximoCodigo = codigo;
 
     m_objetos = {
-        {1, QStringLiteral("Limite do CPD"), QStringLiteral("AREA"), QStringLiteral("RETANGULO"), QStringLiteral("#64748b"), QStringLiteral(""), QStringLiteral(""), 20, 20, 520, 360, 100,
-         false, true, 1, 1},
-        {2, QStringLiteral("Internet"), QStringLiteral("NUVEM"), QStringLiteral("NUVEM"), QStringLiteral("#0891b2"), QStringLiteral(""), QStringLiteral(""), -200, 80, 140, 80, 100, false,
-         true, 1, 2},
-        {3, QStringLiteral("Anotação"), QStringLiteral("TEXTO"), QStringLiteral("TEXTO"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), 300, -60, 160, 40, 100, false, false, 2,
-         1},
+        {1, QStringLiteral("Limite do CPD"), QStringLiteral("AREA"), QStringLiteral("RETANGULO"),
+         QStringLiteral("#64748b"), QStringLiteral(""), QStringLiteral(""), 20, 20, 520, 360, 100, false, true, 1, 1},
+        {2, QStringLiteral("Internet"), QStringLiteral("NUVEM"), QStringLiteral("NUVEM"), QStringLiteral("#0891b2"),
+         QStringLiteral(""), QStringLiteral(""), -200, 80, 140, 80, 100, false, true, 1, 2},
+        {3, QStringLiteral("Anotação"), QStringLiteral("TEXTO"), QStringLiteral("TEXTO"), QStringLiteral(""),
+         QStringLiteral(""), QStringLiteral(""), 300, -60, 160, 40, 100, false, false, 2, 1},
     };
 
     // Cada rede em estrela a partir do seu primeiro dispositivo, com todos os tipos de enlace.
@@ -214,7 +248,8 @@ void ModeloDemo::montarDemo()
             ++codigoEnlace;
         }
     }
-    m_enlaces.append({codigoEnlace++, QStringLiteral("1"), QStringLiteral("o2"), QStringLiteral("FIBRA"), QStringLiteral("#0891b2"), QStringLiteral(""), QStringLiteral(""), false, 0, 0, 0, 0, 0});
+    m_enlaces.append({codigoEnlace++, QStringLiteral("1"), QStringLiteral("o2"), QStringLiteral("FIBRA"),
+                      QStringLiteral("#0891b2"), QStringLiteral(""), QStringLiteral(""), false, 0, 0, 0, 0, 0});
     m_proximoCodigo = qMax(m_proximoCodigo, codigoEnlace);
 }
 
@@ -224,7 +259,8 @@ void ModeloDemo::gerar(int escala)
     m_redes.reserve(nRedes);
     for (int r = 1; r <= nRedes; ++r)
         m_redes.append({r, QStringLiteral("Rede %1").arg(r), QStringLiteral("Cidade %1").arg(r % 37),
-                        QString::fromUtf8(coresMapa[r % std::size(coresMapa)]), QStringLiteral("HUB"), 300.0 * (r % 25), 300.0 * (r / 25), 0, 0});
+                        QString::fromUtf8(coresMapa[r % std::size(coresMapa)]), QStringLiteral("HUB"), 300.0 * (r % 25),
+                        300.0 * (r / 25), 0, 0});
     for (int r = 2; r <= nRedes; ++r)
         m_redeConexoes.append({r - 1, r / 2, r, QStringLiteral("FIBRA")});
     m_salas = {{1, QStringLiteral("CPD"), QStringLiteral("Provedor"), QStringLiteral("Cidade 0")}};
@@ -366,14 +402,10 @@ bool ModeloDemo::existeNo(const QString& chave) const
 QJsonObject ModeloDemo::prefsJson() const
 {
     return {
-        {QStringLiteral("fundo"), m_prefs.fundo},
-        {QStringLiteral("grade"), m_prefs.grade},
-        {QStringLiteral("animacao"), m_prefs.animacao},
-        {QStringLiteral("intensidade"), m_prefs.intensidade},
-        {QStringLiteral("velocidade"), m_prefs.velocidade},
-        {QStringLiteral("por_dados"), m_prefs.por_dados},
-        {QStringLiteral("limiar"), m_prefs.limiar},
-        {QStringLiteral("banda_cheia"), m_prefs.banda_cheia},
+        {QStringLiteral("fundo"), m_prefs.fundo},           {QStringLiteral("grade"), m_prefs.grade},
+        {QStringLiteral("animacao"), m_prefs.animacao},     {QStringLiteral("intensidade"), m_prefs.intensidade},
+        {QStringLiteral("velocidade"), m_prefs.velocidade}, {QStringLiteral("por_dados"), m_prefs.por_dados},
+        {QStringLiteral("limiar"), m_prefs.limiar},         {QStringLiteral("banda_cheia"), m_prefs.banda_cheia},
     };
 }
 
@@ -382,13 +414,20 @@ QJsonObject ModeloDemo::mapaJson(const ContaSimulada& conta) const
     QJsonArray dispositivos, objetos, conexoes, redes, redeConexoes, salas, protegidos, proprios, objetosProprios;
     for (const Dispositivo& d : m_dispositivos) {
         QJsonObject j{
-            {QStringLiteral("codigo"), d.codigo},         {QStringLiteral("nome"), d.nome},
-            {QStringLiteral("tipo"), d.tipo},             {QStringLiteral("endereco"), d.endereco},
-            {QStringLiteral("monitorado"), d.monitorado}, {QStringLiteral("cor"), d.cor},
-            {QStringLiteral("larg"), d.larg},             {QStringLiteral("alt"), d.alt},
-            {QStringLiteral("imagem"), d.imagem},         {QStringLiteral("imagem_pos"), d.imagem_pos},
-            {QStringLiteral("imagem_escala"), d.imagem_escala}, {QStringLiteral("so_imagem"), d.so_imagem},
-            {QStringLiteral("rede"), d.rede},             {QStringLiteral("sala"), d.sala},
+            {QStringLiteral("codigo"), d.codigo},
+            {QStringLiteral("nome"), d.nome},
+            {QStringLiteral("tipo"), d.tipo},
+            {QStringLiteral("endereco"), d.endereco},
+            {QStringLiteral("monitorado"), d.monitorado},
+            {QStringLiteral("cor"), d.cor},
+            {QStringLiteral("larg"), d.larg},
+            {QStringLiteral("alt"), d.alt},
+            {QStringLiteral("imagem"), d.imagem},
+            {QStringLiteral("imagem_pos"), d.imagem_pos},
+            {QStringLiteral("imagem_escala"), d.imagem_escala},
+            {QStringLiteral("so_imagem"), d.so_imagem},
+            {QStringLiteral("rede"), d.rede},
+            {QStringLiteral("sala"), d.sala},
         };
         j.insert(QStringLiteral("x"), d.temPosicao ? QJsonValue(d.x) : QJsonValue(QJsonValue::Null));
         j.insert(QStringLiteral("y"), d.temPosicao ? QJsonValue(d.y) : QJsonValue(QJsonValue::Null));
@@ -400,22 +439,31 @@ QJsonObject ModeloDemo::mapaJson(const ContaSimulada& conta) const
     }
     for (const Objeto& o : m_objetos) {
         objetos.append(QJsonObject{
-            {QStringLiteral("codigo"), QStringLiteral("o%1").arg(o.id)}, {QStringLiteral("id"), o.id},
-            {QStringLiteral("nome"), o.nome},           {QStringLiteral("tipo"), o.tipo},
-            {QStringLiteral("forma"), o.forma},         {QStringLiteral("cor"), o.cor},
-            {QStringLiteral("x"), o.x},                 {QStringLiteral("y"), o.y},
-            {QStringLiteral("larg"), o.larg},           {QStringLiteral("alt"), o.alt},
-            {QStringLiteral("imagem"), o.imagem},       {QStringLiteral("imagem_pos"), o.imagem_pos},
-            {QStringLiteral("imagem_escala"), o.imagem_escala}, {QStringLiteral("so_imagem"), o.so_imagem},
-            {QStringLiteral("exibir_nome"), o.exibir_nome}, {QStringLiteral("rede"), o.rede},
+            {QStringLiteral("codigo"), QStringLiteral("o%1").arg(o.id)},
+            {QStringLiteral("id"), o.id},
+            {QStringLiteral("nome"), o.nome},
+            {QStringLiteral("tipo"), o.tipo},
+            {QStringLiteral("forma"), o.forma},
+            {QStringLiteral("cor"), o.cor},
+            {QStringLiteral("x"), o.x},
+            {QStringLiteral("y"), o.y},
+            {QStringLiteral("larg"), o.larg},
+            {QStringLiteral("alt"), o.alt},
+            {QStringLiteral("imagem"), o.imagem},
+            {QStringLiteral("imagem_pos"), o.imagem_pos},
+            {QStringLiteral("imagem_escala"), o.imagem_escala},
+            {QStringLiteral("so_imagem"), o.so_imagem},
+            {QStringLiteral("exibir_nome"), o.exibir_nome},
+            {QStringLiteral("rede"), o.rede},
         });
         if (o.dono == conta.codigo)
             objetosProprios.append(o.id);
     }
     for (const Enlace& e : m_enlaces) {
         QJsonObject j{
-            {QStringLiteral("codigo"), e.codigo}, {QStringLiteral("origem"), e.origem}, {QStringLiteral("destino"), e.destino},
-            {QStringLiteral("tipo"), e.tipo},     {QStringLiteral("cor"), e.cor},       {QStringLiteral("monitorar"), e.monitorar},
+            {QStringLiteral("codigo"), e.codigo},   {QStringLiteral("origem"), e.origem},
+            {QStringLiteral("destino"), e.destino}, {QStringLiteral("tipo"), e.tipo},
+            {QStringLiteral("cor"), e.cor},         {QStringLiteral("monitorar"), e.monitorar},
         };
         if (e.monitorar) {
             j.insert(QStringLiteral("if_nome"), e.if_nome);
@@ -425,30 +473,45 @@ QJsonObject ModeloDemo::mapaJson(const ContaSimulada& conta) const
         conexoes.append(j);
     }
     for (const Rede& r : m_redes)
-        redes.append(QJsonObject{{QStringLiteral("codigo"), r.codigo}, {QStringLiteral("nome"), r.nome}, {QStringLiteral("cidade"), r.cidade},
-                                 {QStringLiteral("x"), r.x},           {QStringLiteral("y"), r.y},       {QStringLiteral("larg"), r.larg},
-                                 {QStringLiteral("alt"), r.alt},       {QStringLiteral("cor"), r.cor},   {QStringLiteral("glifo"), r.glifo}});
+        redes.append(QJsonObject{{QStringLiteral("codigo"), r.codigo},
+                                 {QStringLiteral("nome"), r.nome},
+                                 {QStringLiteral("cidade"), r.cidade},
+                                 {QStringLiteral("x"), r.x},
+                                 {QStringLiteral("y"), r.y},
+                                 {QStringLiteral("larg"), r.larg},
+                                 {QStringLiteral("alt"), r.alt},
+                                 {QStringLiteral("cor"), r.cor},
+                                 {QStringLiteral("glifo"), r.glifo}});
     for (const RedeConexao& c : m_redeConexoes)
-        redeConexoes.append(QJsonObject{
-            {QStringLiteral("codigo"), c.codigo}, {QStringLiteral("origem"), c.origem}, {QStringLiteral("destino"), c.destino}, {QStringLiteral("tipo"), c.tipo}});
+        redeConexoes.append(QJsonObject{{QStringLiteral("codigo"), c.codigo},
+                                        {QStringLiteral("origem"), c.origem},
+                                        {QStringLiteral("destino"), c.destino},
+                                        {QStringLiteral("tipo"), c.tipo}});
     for (const Sala& sala : m_salas) {
         int quantos = 0;
         for (const Dispositivo& d : m_dispositivos)
             quantos += d.sala == sala.codigo;
-        salas.append(QJsonObject{{QStringLiteral("codigo"), sala.codigo}, {QStringLiteral("nome"), sala.nome}, {QStringLiteral("empresa"), sala.empresa},
-                                 {QStringLiteral("cidade"), sala.cidade}, {QStringLiteral("dispositivos"), quantos}});
+        salas.append(QJsonObject{{QStringLiteral("codigo"), sala.codigo},
+                                 {QStringLiteral("nome"), sala.nome},
+                                 {QStringLiteral("empresa"), sala.empresa},
+                                 {QStringLiteral("cidade"), sala.cidade},
+                                 {QStringLiteral("dispositivos"), quantos}});
     }
     return {
-        {QStringLiteral("mapa"), QJsonObject{{QStringLiteral("dispositivos"), dispositivos}, {QStringLiteral("objetos"), objetos},
-                                {QStringLiteral("conexoes"), conexoes}, {QStringLiteral("redes"), redes},
-                                {QStringLiteral("redeConexoes"), redeConexoes}}},
+        {QStringLiteral("mapa"),
+         QJsonObject{{QStringLiteral("dispositivos"), dispositivos},
+                     {QStringLiteral("objetos"), objetos},
+                     {QStringLiteral("conexoes"), conexoes},
+                     {QStringLiteral("redes"), redes},
+                     {QStringLiteral("redeConexoes"), redeConexoes}}},
         {QStringLiteral("salas"), salas},
-        {QStringLiteral("operador_mapa"), QJsonObject{{QStringLiteral("criar"), conta.pode(QStringLiteral("dispositivos"), QStringLiteral("criar"))},
-                                         {QStringLiteral("excluir"), conta.pode(QStringLiteral("dispositivos"), QStringLiteral("excluir"))},
-                                         {QStringLiteral("criar_objeto"), conta.pode(QStringLiteral("mapa"), QStringLiteral("editar"))},
-                                         {QStringLiteral("protegidos"), protegidos},
-                                         {QStringLiteral("proprios"), proprios},
-                                         {QStringLiteral("objetos_proprios"), objetosProprios}}},
+        {QStringLiteral("operador_mapa"),
+         QJsonObject{{QStringLiteral("criar"), conta.pode(QStringLiteral("dispositivos"), QStringLiteral("criar"))},
+                     {QStringLiteral("excluir"), conta.pode(QStringLiteral("dispositivos"), QStringLiteral("excluir"))},
+                     {QStringLiteral("criar_objeto"), conta.pode(QStringLiteral("mapa"), QStringLiteral("editar"))},
+                     {QStringLiteral("protegidos"), protegidos},
+                     {QStringLiteral("proprios"), proprios},
+                     {QStringLiteral("objetos_proprios"), objetosProprios}}},
         {QStringLiteral("catalogos"), catalogos()},
         {QStringLiteral("prefs"), prefsJson()},
     };
@@ -495,29 +558,34 @@ QJsonObject ModeloDemo::inventarioJson(bool comCredenciais) const
             {QStringLiteral("tipo_rotulo"), rotuloDoTipo(d.tipo)},
             {QStringLiteral("endereco"), d.endereco},
             {QStringLiteral("descricao"), d.descricao},
-            {QStringLiteral("rede"), QJsonObject{{QStringLiteral("codigo"), d.rede}, {QStringLiteral("nome"), nomeRede}}},
-            {QStringLiteral("sala"), QJsonObject{{QStringLiteral("codigo"), d.sala}, {QStringLiteral("nome"), nomeSala}}},
+            {QStringLiteral("rede"),
+             QJsonObject{{QStringLiteral("codigo"), d.rede}, {QStringLiteral("nome"), nomeRede}}},
+            {QStringLiteral("sala"),
+             QJsonObject{{QStringLiteral("codigo"), d.sala}, {QStringLiteral("nome"), nomeSala}}},
             {QStringLiteral("monitorado"), d.monitorado},
-            {QStringLiteral("coleta"), QJsonObject{{QStringLiteral("metodo"), d.metodo},
-                                      {QStringLiteral("snmp_versao"), d.snmp_versao},
-                                      {QStringLiteral("ssh_porta"), d.ssh_porta},
-                                      {QStringLiteral("acesso_ssh"), d.acesso_ssh},
-                                      {QStringLiteral("routeros_porta"), d.routeros_porta},
-                                      {QStringLiteral("routeros_ssl"), d.routeros_ssl},
-                                      {QStringLiteral("intervalo_seg"), d.intervalo_seg}}},
+            {QStringLiteral("coleta"),
+             QJsonObject{{QStringLiteral("metodo"), d.metodo},
+                         {QStringLiteral("snmp_versao"), d.snmp_versao},
+                         {QStringLiteral("ssh_porta"), d.ssh_porta},
+                         {QStringLiteral("acesso_ssh"), d.acesso_ssh},
+                         {QStringLiteral("routeros_porta"), d.routeros_porta},
+                         {QStringLiteral("routeros_ssl"), d.routeros_ssl},
+                         {QStringLiteral("intervalo_seg"), d.intervalo_seg}}},
             {QStringLiteral("reconhecimento"), QStringLiteral("Reconhecido como %1.").arg(rotuloDoTipo(d.tipo))},
             {QStringLiteral("memoria_ia"), QString()},
         };
         const bool com = d.monitorado && d.status == QLatin1String("online");
-        j.insert(QStringLiteral("estado"), QJsonObject{{QStringLiteral("status"), d.status},
-                                          {QStringLiteral("cpu"), medida(com, d.cpu)},
-                                          {QStringLiteral("memoria"), medida(com, d.memoria)},
-                                          {QStringLiteral("latencia"), medida(com, d.latencia)},
-                                          {QStringLiteral("idade_seg"), d.idade_seg}});
+        j.insert(QStringLiteral("estado"),
+                 QJsonObject{{QStringLiteral("status"), d.status},
+                             {QStringLiteral("cpu"), medida(com, d.cpu)},
+                             {QStringLiteral("memoria"), medida(com, d.memoria)},
+                             {QStringLiteral("latencia"), medida(com, d.latencia)},
+                             {QStringLiteral("idade_seg"), d.idade_seg}});
         if (comCredenciais)
-            j.insert(QStringLiteral("credenciais"), QJsonObject{{QStringLiteral("usuario"), d.usuario},
-                                                   {QStringLiteral("senha"), d.senha},
-                                                   {QStringLiteral("comunidade_snmp"), d.comunidade}});
+            j.insert(QStringLiteral("credenciais"),
+                     QJsonObject{{QStringLiteral("usuario"), d.usuario},
+                                 {QStringLiteral("senha"), d.senha},
+                                 {QStringLiteral("comunidade_snmp"), d.comunidade}});
         lista.append(j);
     }
     return {{QStringLiteral("dispositivos"), lista}};
@@ -561,9 +629,12 @@ QJsonObject ModeloDemo::alertasJson() const
         for (const Sala& sl : m_salas)
             if (sl.codigo == d.sala)
                 sala = sl.nome;
-        lista.append(QJsonObject{{QStringLiteral("dispositivo_codigo"), d.codigo}, {QStringLiteral("mensagem"), mensagem},
-                                 {QStringLiteral("severidade"), severidade},      {QStringLiteral("dispositivo"), d.nome},
-                                 {QStringLiteral("endereco"), d.endereco},        {QStringLiteral("sala"), sala},
+        lista.append(QJsonObject{{QStringLiteral("dispositivo_codigo"), d.codigo},
+                                 {QStringLiteral("mensagem"), mensagem},
+                                 {QStringLiteral("severidade"), severidade},
+                                 {QStringLiteral("dispositivo"), d.nome},
+                                 {QStringLiteral("endereco"), d.endereco},
+                                 {QStringLiteral("sala"), sala},
                                  {QStringLiteral("idade_seg"), d.idade_seg + 60 * (d.codigo % 90)}});
     }
     return {{QStringLiteral("alertas"), lista}};

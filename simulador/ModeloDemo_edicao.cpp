@@ -1,9 +1,9 @@
 // Edições do mapa e séries de histórico do modelo simulado.
 #include "ModeloDemo.h"
 
-#include "ContaSimulada.h"
-
 #include <QtMath>
+
+#include "ContaSimulada.h"
 
 namespace kr {
 
@@ -36,7 +36,7 @@ bool marcaFlex(const QJsonValue& v, bool atual)
     if (v.isString())
         // "SIM"/"NAO" é como as preferências do mapa chegam.
         return v.toString() == QLatin1String("1") || v.toString() == QLatin1String("true")
-               || v.toString() == QLatin1String("SIM");
+            || v.toString() == QLatin1String("SIM");
     if (v.isDouble())
         return v.toDouble() != 0;
     return atual;
@@ -80,7 +80,8 @@ int codigoDe(const QJsonObject& c)
 double onda(qint64 t, int semente, double base, double amplitude)
 {
     const double fase = semente * 0.7;
-    return qMax(0.0, base + amplitude * std::sin(t / 3600.0 * 0.9 + fase) + amplitude * 0.3 * std::sin(t / 97.0 + fase));
+    return qMax(0.0,
+                base + amplitude * std::sin(t / 3600.0 * 0.9 + fase) + amplitude * 0.3 * std::sin(t / 97.0 + fase));
 }
 
 } // namespace
@@ -169,8 +170,11 @@ ModeloDemo::Resultado ModeloDemo::salvarDispositivo(const QJsonObject& c, const 
         d->status = QStringLiteral("online");
     if (d == &novo)
         m_dispositivos.append(novo);
-    return {200, {}, {{QStringLiteral("dispositivo"), QJsonObject{{QStringLiteral("codigo"), d == &novo ? m_dispositivos.last().codigo : d->codigo},
-                                                     {QStringLiteral("nome"), d == &novo ? m_dispositivos.last().nome : d->nome}}}}};
+    return {200,
+            {},
+            {{QStringLiteral("dispositivo"),
+              QJsonObject{{QStringLiteral("codigo"), d == &novo ? m_dispositivos.last().codigo : d->codigo},
+                          {QStringLiteral("nome"), d == &novo ? m_dispositivos.last().nome : d->nome}}}}};
 }
 
 ModeloDemo::Resultado ModeloDemo::salvarObjeto(const QJsonObject& c, const ContaSimulada& conta)
@@ -208,7 +212,10 @@ ModeloDemo::Resultado ModeloDemo::salvarObjeto(const QJsonObject& c, const Conta
     const int id = o->id;
     if (o == &novo)
         m_objetos.append(novo);
-    return {200, {}, {{QStringLiteral("objeto"), QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("codigo"), QStringLiteral("o%1").arg(id)}}}}};
+    return {200,
+            {},
+            {{QStringLiteral("objeto"),
+              QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("codigo"), QStringLiteral("o%1").arg(id)}}}}};
 }
 
 ModeloDemo::Resultado ModeloDemo::salvarEnlace(const QJsonObject& c)
@@ -296,7 +303,11 @@ ModeloDemo::Resultado ModeloDemo::religarEnlace(const QJsonObject& c)
         e->destino = chave;
     else
         return falha(400, QStringLiteral("Informe qual ponta muda (origem ou destino)."));
-    return {200, {}, {{QStringLiteral("enlace"), QJsonObject{{QStringLiteral("codigo"), e->codigo}, {QStringLiteral("amostras_preservadas"), e->amostras}}}}};
+    return {
+        200,
+        {},
+        {{QStringLiteral("enlace"),
+          QJsonObject{{QStringLiteral("codigo"), e->codigo}, {QStringLiteral("amostras_preservadas"), e->amostras}}}}};
 }
 
 ModeloDemo::Resultado ModeloDemo::salvarAparenciaRede(const QJsonObject& c)
@@ -390,9 +401,12 @@ ModeloDemo::Resultado ModeloDemo::perdaDispositivo(int codigo) const
             consumo += e.amostras;
         }
     }
-    return {200, {}, {{QStringLiteral("perda"), QJsonObject{{QStringLiteral("metricas"), amostrasDeMetrica(codigo)},
-                                               {QStringLiteral("enlaces"), enlaces},
-                                               {QStringLiteral("consumo"), consumo}}}}};
+    return {200,
+            {},
+            {{QStringLiteral("perda"),
+              QJsonObject{{QStringLiteral("metricas"), amostrasDeMetrica(codigo)},
+                          {QStringLiteral("enlaces"), enlaces},
+                          {QStringLiteral("consumo"), consumo}}}}};
 }
 
 ModeloDemo::Resultado ModeloDemo::excluirDispositivo(const QJsonObject& c, const ContaSimulada& conta)
@@ -436,7 +450,8 @@ ModeloDemo::Resultado ModeloDemo::salvarPrefs(const QJsonObject& c)
         m_prefs.intensidade = qBound(0, n, 100);
     if (inteiroFlex(c.value(QLatin1String("velocidade")), &n))
         m_prefs.velocidade = qBound(0, n, 100);
-    for (const auto& [chave, campo] : {std::pair{"limiar", &m_prefs.limiar}, std::pair{"banda_cheia", &m_prefs.banda_cheia}}) {
+    for (const auto& [chave, campo] :
+         {std::pair{"limiar", &m_prefs.limiar}, std::pair{"banda_cheia", &m_prefs.banda_cheia}}) {
         const QJsonValue v = c.value(QLatin1String(chave));
         if (v.isDouble() && v.toDouble() >= 0 && v.toDouble() < 1e15)
             *campo = static_cast<qint64>(v.toDouble());
@@ -468,13 +483,20 @@ bool ModeloDemo::seriesJson(int codigo, int horas, QJsonObject* saida) const
     const QString textoInicio = QDateTime::fromSecsSinceEpoch(inicio).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString textoFim = QDateTime::fromSecsSinceEpoch(fim).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     auto serie = [&](const QJsonArray& valores) {
-        return QJsonObject{{QStringLiteral("valores"), valores}, {QStringLiteral("tempos"), tempos}, {QStringLiteral("brutos"), brutos},
-                           {QStringLiteral("inicio"), textoInicio}, {QStringLiteral("fim"), textoFim}};
+        return QJsonObject{{QStringLiteral("valores"), valores},
+                           {QStringLiteral("tempos"), tempos},
+                           {QStringLiteral("brutos"), brutos},
+                           {QStringLiteral("inicio"), textoInicio},
+                           {QStringLiteral("fim"), textoFim}};
     };
     *saida = {
-        {QStringLiteral("dispositivo"), QJsonObject{{QStringLiteral("codigo"), d->codigo}, {QStringLiteral("nome"), d->nome}}},
-        {QStringLiteral("series"), QJsonObject{{QStringLiteral("CPU"), serie(cpu)}, {QStringLiteral("MEMORIA"), serie(mem)},
-                                  {QStringLiteral("TRAFEGO_ENTRADA"), serie(entrada)}, {QStringLiteral("TRAFEGO_SAIDA"), serie(saidaTr)}}},
+        {QStringLiteral("dispositivo"),
+         QJsonObject{{QStringLiteral("codigo"), d->codigo}, {QStringLiteral("nome"), d->nome}}},
+        {QStringLiteral("series"),
+         QJsonObject{{QStringLiteral("CPU"), serie(cpu)},
+                     {QStringLiteral("MEMORIA"), serie(mem)},
+                     {QStringLiteral("TRAFEGO_ENTRADA"), serie(entrada)},
+                     {QStringLiteral("TRAFEGO_SAIDA"), serie(saidaTr)}}},
     };
     return true;
 }
@@ -492,7 +514,9 @@ bool ModeloDemo::consumoJson(int conexao, const QDateTime& de, const QDateTime& 
     const qint64 duracao = qMax<qint64>(0, fim - inicio);
     // Janelas longas são agregadas: por minuto até 1 dia, por hora até 31 dias, por dia além.
     const qint64 passo = duracao <= 86400 ? 60 : duracao <= 31 * 86400 ? 3600 : 86400;
-    const QString bucket = passo == 60 ? QStringLiteral("raw") : passo == 3600 ? QStringLiteral("hora") : QStringLiteral("dia");
+    const QString bucket = passo == 60 ? QStringLiteral("raw")
+        : passo == 3600                ? QStringLiteral("hora")
+                                       : QStringLiteral("dia");
     QJsonArray entrada, saidaTr;
     double totalEntrada = 0, totalSaida = 0, maxEntrada = 0, maxSaida = 0;
     int amostras = 0;
@@ -514,9 +538,12 @@ bool ModeloDemo::consumoJson(int conexao, const QDateTime& de, const QDateTime& 
                            {QStringLiteral("max_bps"), maximo}};
     };
     *saida = {
-        {QStringLiteral("series"), QJsonObject{{QStringLiteral("entrada"), entrada}, {QStringLiteral("saida"), saidaTr}}},
-        {QStringLiteral("resumo"), QJsonObject{{QStringLiteral("amostras"), amostras}, {QStringLiteral("entrada"), resumo(totalEntrada, maxEntrada)},
-                                  {QStringLiteral("saida"), resumo(totalSaida, maxSaida)}}},
+        {QStringLiteral("series"),
+         QJsonObject{{QStringLiteral("entrada"), entrada}, {QStringLiteral("saida"), saidaTr}}},
+        {QStringLiteral("resumo"),
+         QJsonObject{{QStringLiteral("amostras"), amostras},
+                     {QStringLiteral("entrada"), resumo(totalEntrada, maxEntrada)},
+                     {QStringLiteral("saida"), resumo(totalSaida, maxSaida)}}},
         {QStringLiteral("bucket"), bucket},
     };
     return true;

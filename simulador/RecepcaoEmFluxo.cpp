@@ -25,8 +25,8 @@ QString parametro(const QByteArray& cabecalhos, const char* nome)
 
 } // namespace
 
-RecepcaoEmFluxo::RecepcaoEmFluxo(QTcpSocket* socket, qint64 tamanho, const QByteArray& fronteira,
-                                 const QString& campo, const QString& destino, const AoTerminar& aoTerminar)
+RecepcaoEmFluxo::RecepcaoEmFluxo(QTcpSocket* socket, qint64 tamanho, const QByteArray& fronteira, const QString& campo,
+                                 const QString& destino, const AoTerminar& aoTerminar)
     : QObject(socket)
     , m_socket(socket)
     , m_restante(tamanho)

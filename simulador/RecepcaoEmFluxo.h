@@ -1,12 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-#include <functional>
 
 class QTcpSocket;
 
@@ -25,9 +25,9 @@ public:
     struct Resultado {
         bool achouParte = false;
         QString nomeArquivo; // "filename" da parte
-        qint64 bytes = 0;    // conteúdo da parte
-        QByteArray inicio;   // os primeiros bytes do conteúdo, para a assinatura
-        bool gravou = true;  // falso se a escrita em `destino` falhou
+        qint64 bytes = 0; // conteúdo da parte
+        QByteArray inicio; // os primeiros bytes do conteúdo, para a assinatura
+        bool gravou = true; // falso se a escrita em `destino` falhou
         bool completo = false; // a fronteira final chegou
     };
     using AoTerminar = std::function<void(const Resultado&)>;

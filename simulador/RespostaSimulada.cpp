@@ -46,7 +46,9 @@ RespostaSimulada RespostaSimulada::erro(int status, const QString& mensagem)
 
 RespostaSimulada RespostaSimulada::semDireito()
 {
-    return json(403, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("Sem permissão para esta ação.")}});
+    return json(
+        403,
+        {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("Sem permissão para esta ação.")}});
 }
 
 } // namespace kr

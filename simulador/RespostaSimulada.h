@@ -12,7 +12,7 @@ namespace kr {
 struct RespostaSimulada {
     enum class Modo {
         Normal,
-        SemResposta,   // nunca responde: o cliente esgota o limite de tempo
+        SemResposta, // nunca responde: o cliente esgota o limite de tempo
         FecharConexao, // fecha a conexão sem resposta HTTP
     };
 
@@ -21,10 +21,10 @@ struct RespostaSimulada {
     QByteArray tipo = "application/json";
     QList<QPair<QByteArray, QByteArray>> cabecalhos;
     Modo modo = Modo::Normal;
-    int atrasoMs = 0;         // espera antes de responder
-    bool semTamanho = false;  // sem Content-Length: o fim do corpo é o fim da conexão
+    int atrasoMs = 0; // espera antes de responder
+    bool semTamanho = false; // sem Content-Length: o fim do corpo é o fim da conexão
     qsizetype cortarApos = -1; // derruba a conexão depois de tantos bytes do corpo
-    int gotejarBytes = 0;      // > 0: manda o corpo aos poucos
+    int gotejarBytes = 0; // > 0: manda o corpo aos poucos
     int gotejarMs = 10;
     // Corpo lido deste arquivo em pedaços, à medida que o socket escoa (no lugar de `corpo`).
     QString arquivoDoCorpo;
@@ -32,8 +32,7 @@ struct RespostaSimulada {
 
     static RespostaSimulada json(int status, const QJsonObject& objeto);
     static RespostaSimulada ok(const QJsonObject& extra = {}); // 200 com "ok": true
-    static RespostaSimulada bruta(int status, const QByteArray& corpo,
-                                  const QByteArray& tipo = "application/json");
+    static RespostaSimulada bruta(int status, const QByteArray& corpo, const QByteArray& tipo = "application/json");
     static RespostaSimulada semResposta();
     static RespostaSimulada fecharConexao();
     static RespostaSimulada erro(int status, const QString& mensagem);

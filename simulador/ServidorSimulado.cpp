@@ -1,19 +1,19 @@
 #include "ServidorSimulado.h"
 
-#include "EscutaSimulada.h"
+#include <memory>
 
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QPointer>
-#include <QSet>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
-#include <memory>
+#include "EscutaSimulada.h"
 
 namespace kr {
 
@@ -22,30 +22,48 @@ namespace {
 QByteArray frase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 307: return "Temporary Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 307:
+        return "Temporary Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
 QString textoMetodo(QHttpServerRequest::Method m)
 {
     switch (m) {
-    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-    default: return QStringLiteral("OUTRO");
+    case QHttpServerRequest::Method::Get:
+        return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post:
+        return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Put:
+        return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete:
+        return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Head:
+        return QStringLiteral("HEAD");
+    default:
+        return QStringLiteral("OUTRO");
     }
 }
 
@@ -64,10 +82,8 @@ QJsonObject ContaSimulada::comoJson() const
     for (auto it = permissoes.constBegin(); it != permissoes.constEnd(); ++it)
         perms.insert(it.key(), QJsonArray::fromStringList(it.value()));
     return {
-        {QStringLiteral("codigo"), codigo},
-        {QStringLiteral("nome"), nome},
-        {QStringLiteral("usuario"), usuario},
-        {QStringLiteral("permissao"), permissao},
+        {QStringLiteral("codigo"), codigo},    {QStringLiteral("nome"), nome},
+        {QStringLiteral("usuario"), usuario},  {QStringLiteral("permissao"), permissao},
         {QStringLiteral("permissoes"), perms},
     };
 }
@@ -84,9 +100,11 @@ ServidorSimulado::~ServidorSimulado() = default;
 
 quint16 ServidorSimulado::escutar(quint16 porta)
 {
-    auto* escuta = new EscutaSimulada([this](QTcpSocket* socket) {
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { examinarPedido(socket); });
-    }, this);
+    auto* escuta = new EscutaSimulada(
+        [this](QTcpSocket* socket) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { examinarPedido(socket); });
+        },
+        this);
     if (!escuta->listen(QHostAddress::LocalHost, porta)) {
         delete escuta;
         m_porta = 0;
@@ -258,8 +276,8 @@ RespostaSimulada ServidorSimulado::atender(const RequisicaoRegistrada& req)
             continue;
         const ContaSimulada* conta = contaDoToken(req.token);
         if (rota.exigeToken && !conta)
-            return RespostaSimulada::json(401, {{QStringLiteral("ok"), false},
-                                                {QStringLiteral("erro"), QStringLiteral("sessão inválida")}});
+            return RespostaSimulada::json(
+                401, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("sessão inválida")}});
         if (!rota.modulo.isEmpty() && !conta->pode(rota.modulo, rota.acao))
             return RespostaSimulada::semDireito();
         return rota.manipulador(Contexto{req, conta});
@@ -337,8 +355,8 @@ void ServidorSimulado::enviar(QTcpSocket* socket, const RespostaSimulada& r)
     timer->start();
 }
 
-std::optional<RespostaSimulada> recusarSemDireito(const ServidorSimulado::Contexto& contexto,
-                                                  const QString& modulo, const QString& acao)
+std::optional<RespostaSimulada> recusarSemDireito(const ServidorSimulado::Contexto& contexto, const QString& modulo,
+                                                  const QString& acao)
 {
     if (contexto.conta && contexto.conta->pode(modulo, acao))
         return std::nullopt;

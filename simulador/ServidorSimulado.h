@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ContaSimulada.h"
-#include "RequisicaoRegistrada.h"
-#include "RespostaSimulada.h"
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include <QAbstractHttpServer>
 #include <QHash>
@@ -10,9 +10,9 @@
 #include <QQueue>
 #include <QString>
 
-#include <functional>
-#include <memory>
-#include <optional>
+#include "ContaSimulada.h"
+#include "RequisicaoRegistrada.h"
+#include "RespostaSimulada.h"
 
 class QTcpSocket;
 class QTemporaryDir;
@@ -34,10 +34,10 @@ public:
     using Manipulador = std::function<RespostaSimulada(const Contexto&)>;
 
     struct Rota {
-        QString metodo;  // "GET", "POST" ou vazio para qualquer um
+        QString metodo; // "GET", "POST" ou vazio para qualquer um
         QString caminho; // sem a consulta
         bool exigeToken = true;
-        QString modulo;  // direito exigido; vazio = basta estar logado
+        QString modulo; // direito exigido; vazio = basta estar logado
         QString acao;
         Manipulador manipulador;
     };
@@ -128,20 +128,20 @@ private:
     // Envio grande de backup (_arquivos.cpp): olha cada pedido que chega antes do
     // QAbstractHttpServer e, se for o caso, lê o corpo em fluxo.
     void examinarPedido(QTcpSocket* socket);
-    void concluirEnvioGrande(QTcpSocket* socket, RequisicaoRegistrada req, const QString& destino,
-                             bool achouParte, const QString& nomeArquivo, const QByteArray& inicio, bool guardou);
+    void concluirEnvioGrande(QTcpSocket* socket, RequisicaoRegistrada req, const QString& destino, bool achouParte,
+                             const QString& nomeArquivo, const QByteArray& inicio, bool guardou);
     QString pastaDosArquivos();
 
     quint16 m_porta = 0;
     QList<Rota> m_rotas;
     QHash<QString, ContaSimulada> m_contas; // por usuário
-    QHash<QString, QString> m_tokens;       // token -> usuário
+    QHash<QString, QString> m_tokens; // token -> usuário
     QList<RequisicaoRegistrada> m_registro;
     QHash<QString, QQueue<RespostaSimulada>> m_roteiros;
     QHash<QString, QQueue<RespostaSimulada>> m_roteirosPorCodigo; // "caminho|codigo"
     QHash<QString, int> m_atrasos;
     QHash<QString, QString> m_credenciais; // "contexto|codigo" -> valor
-    QHash<QString, QByteArray> m_arquivos;  // nome -> bytes
+    QHash<QString, QByteArray> m_arquivos; // nome -> bytes
     QHash<QString, QString> m_arquivosEmDisco; // nome -> caminho no disco
     std::unique_ptr<QTemporaryDir> m_pasta;
     int m_enviosGrandes = 0;
@@ -159,8 +159,8 @@ private:
 // Recusa de quem não tem o direito: 403 {"ok": false, "erro"}; nada quando a
 // conta tem o direito. As rotas das telas conferem por aqui os direitos que
 // dependem do que o pedido traz.
-std::optional<RespostaSimulada> recusarSemDireito(const ServidorSimulado::Contexto& contexto,
-                                                  const QString& modulo, const QString& acao);
+std::optional<RespostaSimulada> recusarSemDireito(const ServidorSimulado::Contexto& contexto, const QString& modulo,
+                                                  const QString& acao);
 
 // Recusa do backup enviado: sem a parte "arquivo" ou sem a assinatura "KRMBKP".
 std::optional<RespostaSimulada> recusarBackupEnviado(bool achouParte, const QByteArray& inicio);

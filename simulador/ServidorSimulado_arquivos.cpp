@@ -4,13 +4,13 @@
 // desses arquivos escrito em pedaços à medida que o socket escoa.
 #include "ServidorSimulado.h"
 
-#include "RecepcaoEmFluxo.h"
-
 #include <QFile>
 #include <QJsonArray>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include "RecepcaoEmFluxo.h"
 
 namespace kr {
 
@@ -41,10 +41,13 @@ std::optional<RespostaSimulada> recusarBackupEnviado(bool achouParte, const QByt
 {
     if (!achouParte)
         return RespostaSimulada::json(
-            400, {{QStringLiteral("ok"), false}, {QStringLiteral("erros"), QJsonArray{QStringLiteral("falta o arquivo")}}});
+            400,
+            {{QStringLiteral("ok"), false}, {QStringLiteral("erros"), QJsonArray{QStringLiteral("falta o arquivo")}}});
     if (!inicio.startsWith("KRMBKP"))
-        return RespostaSimulada::json(400, {{QStringLiteral("ok"), false},
-                                            {QStringLiteral("erro"), QStringLiteral("o arquivo não é uma cópia de segurança")}});
+        return RespostaSimulada::json(
+            400,
+            {{QStringLiteral("ok"), false},
+             {QStringLiteral("erro"), QStringLiteral("o arquivo não é uma cópia de segurança")}});
     return std::nullopt;
 }
 
@@ -140,8 +143,8 @@ void ServidorSimulado::examinarPedido(QTcpSocket* socket)
     QPointer<QTcpSocket> s(socket);
     new RecepcaoEmFluxo(socket, tamanho, fronteira, QStringLiteral("arquivo"), destino,
                         [this, s, req, destino](const RecepcaoEmFluxo::Resultado& r) {
-                            concluirEnvioGrande(s, req, destino, r.achouParte && r.completo, r.nomeArquivo,
-                                                r.inicio, r.gravou);
+                            concluirEnvioGrande(s, req, destino, r.achouParte && r.completo, r.nomeArquivo, r.inicio,
+                                                r.gravou);
                         });
 }
 
@@ -163,8 +166,8 @@ void ServidorSimulado::concluirEnvioGrande(QTcpSocket* socket, RequisicaoRegistr
     const ContaSimulada* conta = contaDoToken(req.token);
     std::optional<RespostaSimulada> recusa;
     if (!conta)
-        recusa = RespostaSimulada::json(401, {{QStringLiteral("ok"), false},
-                                              {QStringLiteral("erro"), QStringLiteral("sessão inválida")}});
+        recusa = RespostaSimulada::json(
+            401, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("sessão inválida")}});
     else if (!conta->pode(QStringLiteral("configuracoes"), QStringLiteral("editar")))
         recusa = RespostaSimulada::semDireito();
     else if (!guardou)

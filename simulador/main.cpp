@@ -1,15 +1,15 @@
 // servidor-simulado: o servidor de monitoramento de mentira, em 127.0.0.1.
-#include "ContasDemo.h"
-#include "ModeloDemo.h"
-#include "RotasDados.h"
-#include "RotasTelas.h"
-#include "ServidorSimulado.h"
+#include <cstdio>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
-#include <cstdio>
+#include "ContasDemo.h"
+#include "ModeloDemo.h"
+#include "RotasDados.h"
+#include "RotasTelas.h"
+#include "ServidorSimulado.h"
 
 namespace {
 
@@ -35,12 +35,13 @@ int main(int argc, char** argv)
     opcoes.addOption({QStringLiteral("senha"),
                       QStringLiteral("Senha das contas de demonstração (ou ORVEL_SENHA_DEMO; sem ela, uma aleatória)."),
                       QStringLiteral("senha")});
-    opcoes.addOption({QStringLiteral("escala"),
-                      QStringLiteral("Gera uma rede de N dispositivos (2N enlaces, N/20 redes) no lugar da demonstração."),
-                      QStringLiteral("N"), QStringLiteral("0")});
+    opcoes.addOption(
+        {QStringLiteral("escala"),
+         QStringLiteral("Gera uma rede de N dispositivos (2N enlaces, N/20 redes) no lugar da demonstração."),
+         QStringLiteral("N"), QStringLiteral("0")});
     opcoes.addOption({QStringLiteral("relogio"),
-                      QStringLiteral("Intervalo em ms entre os passos do estado ao vivo (0 para)."), QStringLiteral("ms"),
-                      QStringLiteral("2000")});
+                      QStringLiteral("Intervalo em ms entre os passos do estado ao vivo (0 para)."),
+                      QStringLiteral("ms"), QStringLiteral("2000")});
     opcoes.process(app);
 
     QString senha = opcoes.value(QStringLiteral("senha"));

@@ -2,15 +2,6 @@
 // histórico (igual e com uma mudança) e a matriz de 8 perfis × 40 recursos ×
 // 4 ações (primeira montagem e recargas), ao lado de encher as mesmas células
 // uma a uma com as colunas se ajustando ao conteúdo.
-#include "../nucleo/Medida.h"
-
-#include "administracao/TelaAdministracao.h"
-#include "nucleo/ClienteApi.h"
-#include "nucleo/CofreMemoria.h"
-#include "widgets/Tema.h"
-
-#include "ServidorSimulado.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -18,10 +9,17 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QScrollArea>
-#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "../nucleo/Medida.h"
+#include "ServidorSimulado.h"
+#include "administracao/TelaAdministracao.h"
+#include "nucleo/ClienteApi.h"
+#include "nucleo/CofreMemoria.h"
+#include "widgets/Tema.h"
 
 namespace kr {
 
@@ -43,7 +41,8 @@ QJsonObject estadoComHistorico(int linhas, int mudada)
     QJsonArray historico;
     for (int i = 0; i < linhas; ++i)
         historico.append(QJsonObject{
-            {QStringLiteral("criado_em"), QStringLiteral("2026-01-%1 03:10:00").arg(1 + i % 28, 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("criado_em"),
+             QStringLiteral("2026-01-%1 03:10:00").arg(1 + i % 28, 2, 10, QLatin1Char('0'))},
             {QStringLiteral("versao_de"), QStringLiteral("3.%1.0").arg(i)},
             {QStringLiteral("versao_para"), QStringLiteral("3.%1.1").arg(i)},
             {QStringLiteral("origem"), i % 2 ? QStringLiteral("MANUAL") : QStringLiteral("AUTOMATICA")},
@@ -93,7 +92,8 @@ double encherDireto(const QJsonArray& historico)
         for (int i = 0; i < historico.size(); ++i) {
             const QJsonObject h = historico.at(i).toObject();
             int c = 0;
-            for (const char* k : {"criado_em", "versao_de", "versao_para", "origem", "status", "etapa", "solicitado_por"})
+            for (const char* k :
+                 {"criado_em", "versao_de", "versao_para", "origem", "status", "etapa", "solicitado_por"})
                 t.setItem(i, c++, new QTableWidgetItem(h.value(QLatin1String(k)).toString()));
         }
         QCoreApplication::processEvents();
@@ -165,8 +165,8 @@ int main(int argc, char** argv)
     const bool curto = passadaCurta(argc, argv);
 
     ServidorSimulado srv;
-    ContaSimulada conta{1, QStringLiteral("Bench"), QStringLiteral("bench"), QStringLiteral("s"),
-                        QStringLiteral("ADMINISTRADOR"), {}};
+    ContaSimulada conta{
+        1, QStringLiteral("Bench"), QStringLiteral("bench"), QStringLiteral("s"), QStringLiteral("ADMINISTRADOR"), {}};
     for (const char* m : {"configuracoes", "usuarios"})
         conta.permissoes.insert(QLatin1String(m), {QStringLiteral("ver"), QStringLiteral("editar")});
     srv.adicionarConta(conta);
@@ -217,10 +217,12 @@ int main(int argc, char** argv)
     for (int i = 0; i < vezes; ++i)
         mudados.append(estadoComHistorico(1000, i));
     int mudada = 0;
-    relatar("  só a tela: uma linha mudada, pintada", medianaMs(vezes, [&] {
-                bancada.mostrarAtualizacoes(mudados.at(mudada++));
-                QCoreApplication::processEvents();
-            }),
+    relatar("  só a tela: uma linha mudada, pintada",
+            medianaMs(vezes,
+                      [&] {
+                          bancada.mostrarAtualizacoes(mudados.at(mudada++));
+                          QCoreApplication::processEvents();
+                      }),
             100, "ms");
     const int linhasDiretas = curto ? 200 : 1000;
     std::printf("  direto, célula por célula com ajuste ao conteúdo (%d linhas): %.1f ms\n", linhasDiretas,
@@ -250,16 +252,20 @@ int main(int argc, char** argv)
     tela.mostrarAba(QStringLiteral("Matriz"));
     bancada.mostrarMatriz(m);
     QCoreApplication::processEvents();
-    relatar("matriz: recarga igual, pintada", medianaMs(vezes, [&] {
-                bancada.mostrarMatriz(m);
-                QCoreApplication::processEvents();
-            }),
+    relatar("matriz: recarga igual, pintada",
+            medianaMs(vezes,
+                      [&] {
+                          bancada.mostrarMatriz(m);
+                          QCoreApplication::processEvents();
+                      }),
             50, "ms");
     int desloca = 0;
-    relatar("matriz: recarga com as células mudadas, pintada", medianaMs(vezes, [&] {
-                bancada.mostrarMatriz(matriz(8, 40, 4, 1 + desloca++ % 2));
-                QCoreApplication::processEvents();
-            }),
+    relatar("matriz: recarga com as células mudadas, pintada",
+            medianaMs(vezes,
+                      [&] {
+                          bancada.mostrarMatriz(matriz(8, 40, 4, 1 + desloca++ % 2));
+                          QCoreApplication::processEvents();
+                      }),
             50, "ms");
     std::printf("  direto, tabelas novas célula por célula com ajuste ao conteúdo, sob o estilo da tela: %.1f ms\n",
                 matrizDireta(m, tela.styleSheet(), vezes));

@@ -2,10 +2,8 @@
 // lido do arquivo em fluxo e o download em fluxo para o disco, com o pico de
 // memória extra do cliente e a taxa, ao lado do jeito "tudo na memória"
 // (arquivo lido inteiro e corpo da resposta guardado inteiro).
-#include "../nucleo/Medida.h"
-
-#include "nucleo/ClienteApi.h"
-#include "nucleo/CofreMemoria.h"
+#include <cstring>
+#include <functional>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -24,8 +22,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <cstring>
-#include <functional>
+#include "../nucleo/Medida.h"
+#include "nucleo/ClienteApi.h"
+#include "nucleo/CofreMemoria.h"
 
 using namespace kr;
 
@@ -171,12 +170,13 @@ int main(int argc, char** argv)
     // Envio: o cliente lê o arquivo em fluxo.
     QJsonObject respostaEnvio;
     const Medicao envio = medir([&](const std::function<void()>& pronto) {
-        api.enviarArquivo(QStringLiteral("/backup_enviar.php"), QStringLiteral("arquivo"), origem,
-                          [&, pronto](const QJsonObject& r) {
-                              respostaEnvio = r;
-                              pronto();
-                          },
-                          QStringLiteral("enviar o backup"), &app);
+        api.enviarArquivo(
+            QStringLiteral("/backup_enviar.php"), QStringLiteral("arquivo"), origem,
+            [&, pronto](const QJsonObject& r) {
+                respostaEnvio = r;
+                pronto();
+            },
+            QStringLiteral("enviar o backup"), &app);
     });
     if (respostaEnvio.value(QLatin1String("arquivo")).toString() != QLatin1String("bench.KRM"))
         falhar("envio em fluxo");
@@ -213,13 +213,14 @@ int main(int argc, char** argv)
     ClienteApi::FalhaArquivo falha = ClienteApi::FalhaArquivo::Transferencia;
     qint64 baixados = 0;
     const Medicao download = medir([&](const std::function<void()>& pronto) {
-        api.baixarParaArquivo(QStringLiteral("/backup_baixar.php?arquivo=bench.KRM"), destino, "KRMBKP",
-                              [&, pronto](ClienteApi::FalhaArquivo f, qint64 bytes) {
-                                  falha = f;
-                                  baixados = bytes;
-                                  pronto();
-                              },
-                              QStringLiteral("baixar o backup"), &app);
+        api.baixarParaArquivo(
+            QStringLiteral("/backup_baixar.php?arquivo=bench.KRM"), destino, "KRMBKP",
+            [&, pronto](ClienteApi::FalhaArquivo f, qint64 bytes) {
+                falha = f;
+                baixados = bytes;
+                pronto();
+            },
+            QStringLiteral("baixar o backup"), &app);
     });
     if (falha != ClienteApi::FalhaArquivo::Nenhuma || baixados != tamanho || resumoDoArquivo(destino) != resumo)
         falhar("download em fluxo (bytes ou resumo diferentes do enviado)");
@@ -228,12 +229,13 @@ int main(int argc, char** argv)
     // O jeito direto: o corpo inteiro na memória.
     QByteArray resumoNaMemoria;
     const Medicao downloadDireto = medir([&](const std::function<void()>& pronto) {
-        api.baixarArquivo(QStringLiteral("/backup_baixar.php?arquivo=memoria.KRM"),
-                          [&, pronto](const QByteArray& corpo) {
-                              resumoNaMemoria = QCryptographicHash::hash(corpo, QCryptographicHash::Sha1);
-                              pronto();
-                          },
-                          QStringLiteral("baixar o backup"), &app);
+        api.baixarArquivo(
+            QStringLiteral("/backup_baixar.php?arquivo=memoria.KRM"),
+            [&, pronto](const QByteArray& corpo) {
+                resumoNaMemoria = QCryptographicHash::hash(corpo, QCryptographicHash::Sha1);
+                pronto();
+            },
+            QStringLiteral("baixar o backup"), &app);
     });
     if (resumoNaMemoria != resumo)
         falhar("download na memória");
@@ -242,12 +244,13 @@ int main(int argc, char** argv)
     for (const char* nome : {"bench.KRM", "memoria.KRM"}) {
         bool ok = false;
         medir([&](const std::function<void()>& pronto) {
-            api.enviarApp(QStringLiteral("/backup_excluir.php"), {{QStringLiteral("arquivo"), QLatin1String(nome)}},
-                          [&ok, pronto](const QJsonObject&) {
-                              ok = true;
-                              pronto();
-                          },
-                          QStringLiteral("apagar o backup"), &app, [pronto](const QString&) { pronto(); });
+            api.enviarApp(
+                QStringLiteral("/backup_excluir.php"), {{QStringLiteral("arquivo"), QLatin1String(nome)}},
+                [&ok, pronto](const QJsonObject&) {
+                    ok = true;
+                    pronto();
+                },
+                QStringLiteral("apagar o backup"), &app, [pronto](const QString&) { pronto(); });
         });
         if (!ok)
             falhar("apagar o backup do servidor");

@@ -36,17 +36,27 @@ QJsonObject hierarquia()
                 QJsonArray salas;
                 const int nSalas = empresa < 100 ? 3 : 2; // 100×3 + 1.300×2 = 2.900
                 for (int k = 0; k < nSalas; ++k, ++sala)
-                    salas.append(QJsonObject{{QStringLiteral("codigo"), sala + 1}, {QStringLiteral("nome"), QStringLiteral("Sala %1").arg(sala)},
-                                             {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}, {QStringLiteral("dispositivos"), k * 3}});
-                empresas.append(QJsonObject{{QStringLiteral("codigo"), empresa + 1}, {QStringLiteral("nome"), QStringLiteral("Empresa %1").arg(empresa)},
-                                            {QStringLiteral("endereco"), QStringLiteral("Rua %1, %2").arg(QString::number(empresa), QString::number(m * 10))},
-                                            {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}, {QStringLiteral("salas"), salas}});
+                    salas.append(QJsonObject{{QStringLiteral("codigo"), sala + 1},
+                                             {QStringLiteral("nome"), QStringLiteral("Sala %1").arg(sala)},
+                                             {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")},
+                                             {QStringLiteral("dispositivos"), k * 3}});
+                empresas.append(
+                    QJsonObject{{QStringLiteral("codigo"), empresa + 1},
+                                {QStringLiteral("nome"), QStringLiteral("Empresa %1").arg(empresa)},
+                                {QStringLiteral("endereco"),
+                                 QStringLiteral("Rua %1, %2").arg(QString::number(empresa), QString::number(m * 10))},
+                                {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")},
+                                {QStringLiteral("salas"), salas}});
             }
-            cidades.append(QJsonObject{{QStringLiteral("codigo"), cidade + 1}, {QStringLiteral("nome"), QStringLiteral("Cidade %1").arg(cidade)},
-                                       {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}, {QStringLiteral("empresas"), empresas}});
+            cidades.append(QJsonObject{{QStringLiteral("codigo"), cidade + 1},
+                                       {QStringLiteral("nome"), QStringLiteral("Cidade %1").arg(cidade)},
+                                       {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")},
+                                       {QStringLiteral("empresas"), empresas}});
         }
-        estados.append(QJsonObject{{QStringLiteral("codigo"), e + 1}, {QStringLiteral("nome"), QStringLiteral("Estado %1").arg(e)},
-                                   {QStringLiteral("sigla"), QStringLiteral("E%1").arg(e)}, {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")},
+        estados.append(QJsonObject{{QStringLiteral("codigo"), e + 1},
+                                   {QStringLiteral("nome"), QStringLiteral("Estado %1").arg(e)},
+                                   {QStringLiteral("sigla"), QStringLiteral("E%1").arg(e)},
+                                   {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")},
                                    {QStringLiteral("cidades"), cidades}});
     }
     return {{QStringLiteral("estados"), estados}};
@@ -56,13 +66,24 @@ QJsonObject cidades(int n)
 {
     QJsonArray lista;
     for (int i = 0; i < n; ++i)
-        lista.append(QJsonObject{{QStringLiteral("codigo"), i + 1}, {QStringLiteral("nome"), QStringLiteral("Município %1").arg(i)},
-                                 {QStringLiteral("sigla"), QStringLiteral("E%1").arg(i % 27)}, {QStringLiteral("estado"), QStringLiteral("Estado %1").arg(i % 27)},
-                                 {QStringLiteral("descricao"), QStringLiteral("Descrição da cidade %1 com algum texto a mais").arg(i)},
-                                 {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}, {QStringLiteral("empresas"), i % 9}, {QStringLiteral("redes"), i % 4}});
+        lista.append(QJsonObject{
+            {QStringLiteral("codigo"), i + 1},
+            {QStringLiteral("nome"), QStringLiteral("Município %1").arg(i)},
+            {QStringLiteral("sigla"), QStringLiteral("E%1").arg(i % 27)},
+            {QStringLiteral("estado"), QStringLiteral("Estado %1").arg(i % 27)},
+            {QStringLiteral("descricao"), QStringLiteral("Descrição da cidade %1 com algum texto a mais").arg(i)},
+            {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")},
+            {QStringLiteral("empresas"), i % 9},
+            {QStringLiteral("redes"), i % 4}});
     return {{QStringLiteral("cidades"), lista},
-            {QStringLiteral("estados"), QJsonArray{QJsonObject{{QStringLiteral("codigo"), 1}, {QStringLiteral("nome"), QStringLiteral("Estado")}, {QStringLiteral("sigla"), QStringLiteral("EE")}}}},
-            {QStringLiteral("pode"), QJsonObject{{QStringLiteral("criar"), true}, {QStringLiteral("editar"), true}, {QStringLiteral("excluir"), true}}}};
+            {QStringLiteral("estados"),
+             QJsonArray{QJsonObject{{QStringLiteral("codigo"), 1},
+                                    {QStringLiteral("nome"), QStringLiteral("Estado")},
+                                    {QStringLiteral("sigla"), QStringLiteral("EE")}}}},
+            {QStringLiteral("pode"),
+             QJsonObject{{QStringLiteral("criar"), true},
+                         {QStringLiteral("editar"), true},
+                         {QStringLiteral("excluir"), true}}}};
 }
 
 // O jeito direto: cada item entra na árvore já montada, com as colunas se ajustando ao conteúdo.
@@ -70,11 +91,13 @@ void arvoreDireta(QTreeWidget& arvore, const QJsonObject& resposta)
 {
     arvore.clear();
     for (const QJsonValue& ve : resposta.value(QStringLiteral("estados")).toArray()) {
-        auto* estado = new QTreeWidgetItem(&arvore, {ve[QStringLiteral("nome")].toString(), ve[QStringLiteral("sigla")].toString()});
+        auto* estado = new QTreeWidgetItem(
+            &arvore, {ve[QStringLiteral("nome")].toString(), ve[QStringLiteral("sigla")].toString()});
         for (const QJsonValue& vc : ve[QStringLiteral("cidades")].toArray()) {
             auto* cidade = new QTreeWidgetItem(estado, {vc[QStringLiteral("nome")].toString()});
             for (const QJsonValue& vm : vc[QStringLiteral("empresas")].toArray()) {
-                auto* empresa = new QTreeWidgetItem(cidade, {vm[QStringLiteral("nome")].toString(), vm[QStringLiteral("endereco")].toString()});
+                auto* empresa = new QTreeWidgetItem(
+                    cidade, {vm[QStringLiteral("nome")].toString(), vm[QStringLiteral("endereco")].toString()});
                 for (const QJsonValue& vs : vm[QStringLiteral("salas")].toArray())
                     new QTreeWidgetItem(empresa, {vs[QStringLiteral("nome")].toString()});
             }
@@ -147,9 +170,8 @@ int main(int argc, char** argv)
         if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("salas"))
             salas.append(*it);
     int i = 0;
-    const double selecao = kr::medianaMs(curto ? 20 : 200, [&] {
-        arvore->setCurrentItem(salas.at((i++ * 37) % salas.size()));
-    });
+    const double selecao =
+        kr::medianaMs(curto ? 20 : 200, [&] { arvore->setCurrentItem(salas.at((i++ * 37) % salas.size())); });
     kr::relatar("hierarquia: troca de seleção", selecao, 1, "ms");
 
     // Cidades: 5.570 linhas e uma tecla no filtro.
@@ -178,8 +200,13 @@ int main(int argc, char** argv)
         kr::relatar("  direto: linha a linha, ajuste a cada célula", d * 5570 / n, 60, "ms");
     }
     auto* filtro = paginaCidades->findChild<QLineEdit*>(QStringLiteral("filtroDaLista"));
-    const QStringList teclas{QStringLiteral("m"), QStringLiteral("mu"), QStringLiteral("mun"), QStringLiteral("muni"),
-                             QStringLiteral("município 1"), QStringLiteral("município 12"), QString()};
+    const QStringList teclas{QStringLiteral("m"),
+                             QStringLiteral("mu"),
+                             QStringLiteral("mun"),
+                             QStringLiteral("muni"),
+                             QStringLiteral("município 1"),
+                             QStringLiteral("município 12"),
+                             QString()};
     int t = 0;
     const double tecla = kr::medianaMs(curto ? 7 : 28, [&] {
         filtro->setText(teclas.at(t++ % teclas.size()));
@@ -238,7 +265,8 @@ int main(int argc, char** argv)
                 p.setPen(Qt::white);
                 p.drawText(caixa.adjusted(10, 6, -4, -24), QFontMetrics(f).elidedText(x.nome, Qt::ElideRight, 116));
                 p.setFont(planta.font());
-                p.drawText(caixa.adjusted(10, 24, -4, -6), QFontMetrics(planta.font()).elidedText(x.tipo_rotulo, Qt::ElideRight, 116));
+                p.drawText(caixa.adjusted(10, 24, -4, -6),
+                           QFontMetrics(planta.font()).elidedText(x.tipo_rotulo, Qt::ElideRight, 116));
             }
         });
         kr::relatar("  direto: caminho e corte medido por caixa", d, 4, "ms");

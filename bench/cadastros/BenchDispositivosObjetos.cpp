@@ -31,7 +31,8 @@ QList<kr::DispositivoCadastro> inventario(int n)
         d.nome = QStringLiteral("Dispositivo %1 da torre %2").arg(QString::number(i), QString::number(i % 300));
         d.tipo = QStringLiteral("SWITCH");
         d.tipo_rotulo = QStringLiteral("Switch gerenciável");
-        d.endereco = QStringLiteral("10.%1.%2.%3").arg(QString::number(i / 65536), QString::number((i / 256) % 256), QString::number(i % 256));
+        d.endereco = QStringLiteral("10.%1.%2.%3")
+                         .arg(QString::number(i / 65536), QString::number((i / 256) % 256), QString::number(i % 256));
         d.rede_nome = QStringLiteral("Rede %1").arg(i % 1000);
         d.sala_nome = QStringLiteral("Sala %1").arg(i % 50);
         d.monitorado = i % 5 != 0;
@@ -63,27 +64,34 @@ QJsonObject objetos(int n)
 {
     QJsonArray lista;
     for (int i = 0; i < n; ++i)
-        lista.append(QJsonObject{{QStringLiteral("codigo"), i + 1},
-                                 {QStringLiteral("nome"), QStringLiteral("Objeto %1 do bairro %2").arg(QString::number(i), QString::number(i % 400))},
-                                 {QStringLiteral("exibir_nome"), i % 2 == 0},
-                                 {QStringLiteral("forma"), i % 3 ? QStringLiteral("RETANGULO") : QStringLiteral("CIRCULO")},
-                                 {QStringLiteral("forma_rotulo"), i % 3 ? QStringLiteral("Retângulo") : QStringLiteral("Círculo")},
-                                 {QStringLiteral("cor"), QStringLiteral("#1d4ed8")},
-                                 {QStringLiteral("larg"), i % 4 ? QJsonValue(120) : QJsonValue(QJsonValue::Null)},
-                                 {QStringLiteral("alt"), i % 4 ? QJsonValue(60) : QJsonValue(QJsonValue::Null)},
-                                 {QStringLiteral("imagem"), QStringLiteral("torre.svg")},
-                                 {QStringLiteral("imagem_rotulo"), QStringLiteral("Torre")},
-                                 {QStringLiteral("x"), i % 10},
-                                 {QStringLiteral("y"), i % 20},
-                                 {QStringLiteral("rede_codigo"), i % 1000 + 1},
-                                 {QStringLiteral("rede"), QStringLiteral("Rede %1").arg(i % 1000)},
-                                 {QStringLiteral("enlaces"), i % 5},
-                                 {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}});
+        lista.append(QJsonObject{
+            {QStringLiteral("codigo"), i + 1},
+            {QStringLiteral("nome"),
+             QStringLiteral("Objeto %1 do bairro %2").arg(QString::number(i), QString::number(i % 400))},
+            {QStringLiteral("exibir_nome"), i % 2 == 0},
+            {QStringLiteral("forma"), i % 3 ? QStringLiteral("RETANGULO") : QStringLiteral("CIRCULO")},
+            {QStringLiteral("forma_rotulo"), i % 3 ? QStringLiteral("Retângulo") : QStringLiteral("Círculo")},
+            {QStringLiteral("cor"), QStringLiteral("#1d4ed8")},
+            {QStringLiteral("larg"), i % 4 ? QJsonValue(120) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("alt"), i % 4 ? QJsonValue(60) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("imagem"), QStringLiteral("torre.svg")},
+            {QStringLiteral("imagem_rotulo"), QStringLiteral("Torre")},
+            {QStringLiteral("x"), i % 10},
+            {QStringLiteral("y"), i % 20},
+            {QStringLiteral("rede_codigo"), i % 1000 + 1},
+            {QStringLiteral("rede"), QStringLiteral("Rede %1").arg(i % 1000)},
+            {QStringLiteral("enlaces"), i % 5},
+            {QStringLiteral("cadastrado"), QStringLiteral("Ana em 01/02/2026")}});
     return {{QStringLiteral("objetos"), lista},
             {QStringLiteral("formas"),
-             QJsonArray{QJsonObject{{QStringLiteral("rotulo"), QStringLiteral("Retângulo")}, {QStringLiteral("valor"), QStringLiteral("RETANGULO")}},
-                        QJsonObject{{QStringLiteral("rotulo"), QStringLiteral("Círculo")}, {QStringLiteral("valor"), QStringLiteral("CIRCULO")}}}},
-            {QStringLiteral("pode"), QJsonObject{{QStringLiteral("criar"), true}, {QStringLiteral("editar"), true}, {QStringLiteral("excluir"), true}}}};
+             QJsonArray{QJsonObject{{QStringLiteral("rotulo"), QStringLiteral("Retângulo")},
+                                    {QStringLiteral("valor"), QStringLiteral("RETANGULO")}},
+                        QJsonObject{{QStringLiteral("rotulo"), QStringLiteral("Círculo")},
+                                    {QStringLiteral("valor"), QStringLiteral("CIRCULO")}}}},
+            {QStringLiteral("pode"),
+             QJsonObject{{QStringLiteral("criar"), true},
+                         {QStringLiteral("editar"), true},
+                         {QStringLiteral("excluir"), true}}}};
 }
 
 QWidget* mostrar(QWidget* pagina)
@@ -126,9 +134,15 @@ int main(int argc, char** argv)
             for (int l = 0; l < parte; ++l) {
                 direta.insertRow(l);
                 const kr::DispositivoCadastro& x = lista.at(l);
-                const QStringList textos{x.nome,      x.tipo_rotulo,   x.endereco,
-                                         x.rede_nome, x.sala_nome,     QStringLiteral("Sim"),
-                                         QStringLiteral("Não"),    x.estado.status, kr::coletaDoDispositivo(x),
+                const QStringList textos{x.nome,
+                                         x.tipo_rotulo,
+                                         x.endereco,
+                                         x.rede_nome,
+                                         x.sala_nome,
+                                         QStringLiteral("Sim"),
+                                         QStringLiteral("Não"),
+                                         x.estado.status,
+                                         kr::coletaDoDispositivo(x),
                                          QString()};
                 for (int c = 0; c < 10; ++c)
                     direta.setItem(l, c, new QTableWidgetItem(textos.at(c)));
@@ -175,7 +189,13 @@ int main(int argc, char** argv)
     tela.preencherObjetos(respostaObjetos);
     QApplication::processEvents();
     auto* filtro = paginaObjetos->findChild<QLineEdit*>(QStringLiteral("filtroDaLista"));
-    const QStringList teclas{QStringLiteral("o"), QStringLiteral("ob"), QStringLiteral("obj"), QStringLiteral("objeto 1"), QStringLiteral("objeto 12"), QStringLiteral("torre"), QString()};
+    const QStringList teclas{QStringLiteral("o"),
+                             QStringLiteral("ob"),
+                             QStringLiteral("obj"),
+                             QStringLiteral("objeto 1"),
+                             QStringLiteral("objeto 12"),
+                             QStringLiteral("torre"),
+                             QString()};
     int t = 0;
     const double tecla = kr::medianaMs(curto ? 7 : 28, [&] {
         filtro->setText(teclas.at(t++ % teclas.size()));

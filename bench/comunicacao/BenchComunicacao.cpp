@@ -27,47 +27,56 @@ QJsonObject respostaEmails(int recebidos, int saidas, int variante)
     const char* situacoes[] = {"PENDENTE", "PROCESSANDO", "PROCESSADO_IA", "ERRO", "RESPONDIDO"};
     QJsonArray entrada;
     for (int i = 1; i <= recebidos; ++i)
-        entrada.append(QJsonObject{
-            {QStringLiteral("codigo"), i},
-            {QStringLiteral("criado_em"),
-             QStringLiteral("16/12/2026 %1:%2").arg(i % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))},
-            {QStringLiteral("remetente"), QStringLiteral("cliente%1@cliente.example").arg(i)},
-            {QStringLiteral("assunto"), QStringLiteral("Chamado %1 sobre a conexão").arg(i)},
-            // Cada recarga muda a situação de um e-mail, como depois de uma decisão.
-            {QStringLiteral("status"), QLatin1String(situacoes[(i + (i == variante ? 1 : 0)) % 4])},
-            {QStringLiteral("tem_rascunho"), i % 3 != 0}});
+        entrada.append(
+            QJsonObject{{QStringLiteral("codigo"), i},
+                        {QStringLiteral("criado_em"),
+                         QStringLiteral("16/12/2026 %1:%2")
+                             .arg(i % 24, 2, 10, QLatin1Char('0'))
+                             .arg(i % 60, 2, 10, QLatin1Char('0'))},
+                        {QStringLiteral("remetente"), QStringLiteral("cliente%1@cliente.example").arg(i)},
+                        {QStringLiteral("assunto"), QStringLiteral("Chamado %1 sobre a conexão").arg(i)},
+                        // Cada recarga muda a situação de um e-mail, como depois de uma decisão.
+                        {QStringLiteral("status"), QLatin1String(situacoes[(i + (i == variante ? 1 : 0)) % 4])},
+                        {QStringLiteral("tem_rascunho"), i % 3 != 0}});
     QJsonArray saida;
     for (int i = 1; i <= saidas; ++i)
         saida.append(QJsonObject{{QStringLiteral("criado_em"), QStringLiteral("16/12/2026 10:00")},
                                  {QStringLiteral("destinatario"), QStringLiteral("cliente%1@cliente.example").arg(i)},
                                  {QStringLiteral("assunto"), QStringLiteral("Re: Chamado %1").arg(i)},
                                  {QStringLiteral("status"), QLatin1String(situacoes[i % 4])}});
-    return {{QStringLiteral("pode_decidir"), true}, {QStringLiteral("entrada"), entrada}, {QStringLiteral("saida"), saida}};
+    return {
+        {QStringLiteral("pode_decidir"), true}, {QStringLiteral("entrada"), entrada}, {QStringLiteral("saida"), saida}};
 }
 
 QJsonObject respostaWhatsapp(int contatos, int variante)
 {
     QJsonArray lista;
     for (int i = 1; i <= contatos; ++i)
-        lista.append(QJsonObject{{QStringLiteral("codigo"), i},
-                                 {QStringLiteral("numero"), i == 1 ? QStringLiteral("*") : QStringLiteral("55279%1").arg(10000000 + i)},
-                                 {QStringLiteral("curinga"), i == 1},
-                                 {QStringLiteral("descricao"), QStringLiteral("Contato %1").arg(i)},
-                                 {QStringLiteral("cap_conversar"), true},
-                                 {QStringLiteral("cap_status"), i % 2 == 0},
-                                 {QStringLiteral("cap_metricas"), i % 3 == 0},
-                                 {QStringLiteral("cap_alertas"), i % 5 == 0},
-                                 {QStringLiteral("ativo"), i != variante}});
+        lista.append(QJsonObject{
+            {QStringLiteral("codigo"), i},
+            {QStringLiteral("numero"), i == 1 ? QStringLiteral("*") : QStringLiteral("55279%1").arg(10000000 + i)},
+            {QStringLiteral("curinga"), i == 1},
+            {QStringLiteral("descricao"), QStringLiteral("Contato %1").arg(i)},
+            {QStringLiteral("cap_conversar"), true},
+            {QStringLiteral("cap_status"), i % 2 == 0},
+            {QStringLiteral("cap_metricas"), i % 3 == 0},
+            {QStringLiteral("cap_alertas"), i % 5 == 0},
+            {QStringLiteral("ativo"), i != variante}});
     QJsonArray canais{QJsonObject{{QStringLiteral("codigo"), 1},
                                   {QStringLiteral("descricao"), QStringLiteral("Principal")},
                                   {QStringLiteral("endpoint"), QStringLiteral("http://127.0.0.1:3000")},
                                   {QStringLiteral("estado"), QStringLiteral("CONECTADO")},
                                   {QStringLiteral("ativo"), true}}};
     return {{QStringLiteral("canal"),
-             QJsonObject{{QStringLiteral("descricao"), QStringLiteral("Principal")}, {QStringLiteral("numero"), QStringLiteral("5528")}, {QStringLiteral("estado"), QStringLiteral("CONECTADO")}}},
+             QJsonObject{{QStringLiteral("descricao"), QStringLiteral("Principal")},
+                         {QStringLiteral("numero"), QStringLiteral("5528")},
+                         {QStringLiteral("estado"), QStringLiteral("CONECTADO")}}},
             {QStringLiteral("canais"), canais},
             {QStringLiteral("contatos"), lista},
-            {QStringLiteral("pode"), QJsonObject{{QStringLiteral("criar"), true}, {QStringLiteral("editar"), true}, {QStringLiteral("excluir"), true}}}};
+            {QStringLiteral("pode"),
+             QJsonObject{{QStringLiteral("criar"), true},
+                         {QStringLiteral("editar"), true},
+                         {QStringLiteral("excluir"), true}}}};
 }
 
 // O jeito direto: uma linha por vez, com o cabeçalho ajustando as colunas ao conteúdo a cada inserção.

@@ -3,8 +3,6 @@
 // linhas, painel de 20.000 dispositivos, dez fichas num servidor lento e um
 // cartão com 10.000 amostras. Cada número ao lado do orçamento e de um jeito
 // direto de fazer o mesmo trabalho.
-#include "../nucleo/Medida.h"
-
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -19,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "../nucleo/Medida.h"
 #include "RespostaSimulada.h"
 #include "ServidorSimulado.h"
 #include "SessaoSimulada.h"
@@ -58,18 +57,27 @@ QJsonObject inventario(int n, int semente)
 {
     QJsonArray ips, rotas, wifi;
     for (int i = 0; i < n; ++i) {
-        ips.append(QJsonObject{{QStringLiteral("ip"), QStringLiteral("10.%1.%2.%3").arg(semente).arg(i / 250).arg(i % 250)},
-                               {QStringLiteral("prefixo"), 24}, {QStringLiteral("interface"), QStringLiteral("vlan%1").arg(i)}});
-        rotas.append(QJsonObject{{QStringLiteral("destino"), QStringLiteral("172.%1.%2.0/24").arg(semente).arg(i % 250)},
-                                 {QStringLiteral("gateway"), QStringLiteral("10.0.0.1")}, {QStringLiteral("distancia"), i % 20},
-                                 {QStringLiteral("ativa"), i % 5 != 0}});
+        ips.append(
+            QJsonObject{{QStringLiteral("ip"), QStringLiteral("10.%1.%2.%3").arg(semente).arg(i / 250).arg(i % 250)},
+                        {QStringLiteral("prefixo"), 24},
+                        {QStringLiteral("interface"), QStringLiteral("vlan%1").arg(i)}});
+        rotas.append(
+            QJsonObject{{QStringLiteral("destino"), QStringLiteral("172.%1.%2.0/24").arg(semente).arg(i % 250)},
+                        {QStringLiteral("gateway"), QStringLiteral("10.0.0.1")},
+                        {QStringLiteral("distancia"), i % 20},
+                        {QStringLiteral("ativa"), i % 5 != 0}});
         wifi.append(QJsonObject{{QStringLiteral("mac"), QStringLiteral("AA:BB:%1:%2").arg(semente).arg(i)},
-                                {QStringLiteral("sinal"), -50 - i % 40}, {QStringLiteral("ccq_tx"), 50 + i % 50},
-                                {QStringLiteral("throughput_tx"), 1e6 * i}, {QStringLiteral("bytes_tx"), 1e9},
+                                {QStringLiteral("sinal"), -50 - i % 40},
+                                {QStringLiteral("ccq_tx"), 50 + i % 50},
+                                {QStringLiteral("throughput_tx"), 1e6 * i},
+                                {QStringLiteral("bytes_tx"), 1e9},
                                 {QStringLiteral("tempo"), 3600 + i}});
     }
-    return {{QStringLiteral("ips"), ips}, {QStringLiteral("rotas"), rotas}, {QStringLiteral("wifi"), wifi},
-            {QStringLiteral("tem_wifi"), true}, {QStringLiteral("idade_seg"), 30}};
+    return {{QStringLiteral("ips"), ips},
+            {QStringLiteral("rotas"), rotas},
+            {QStringLiteral("wifi"), wifi},
+            {QStringLiteral("tem_wifi"), true},
+            {QStringLiteral("idade_seg"), 30}};
 }
 
 // Uma ficha à vista, sem relógio, na aba dada.
@@ -149,7 +157,8 @@ void benchInventario(SessaoSimulada& sessao, int vezes)
         for (int i = 0; i < 1000; ++i) {
             for (int c = 0; c < 4; ++c)
                 direta.setItem(i, c, new ItemNumerico(QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250), i));
-            direta.setCellWidget(i, 0, criarBotaoCopiar(QStringLiteral("10.0.0.%1").arg(i), QStringLiteral("x"), &direta));
+            direta.setCellWidget(i, 0,
+                                 criarBotaoCopiar(QStringLiteral("10.0.0.%1").arg(i), QStringLiteral("x"), &direta));
         }
         direta.setSortingEnabled(true);
     });
@@ -176,7 +185,8 @@ void benchPainel(SessaoSimulada& sessao, int vezes)
         itens.append(it);
     }
     Q_EMIT sessao.api().painelRecebido(itens);
-    const QString textos[] = {QStringLiteral("d"), QStringLiteral("di"), QStringLiteral("disp-1"), QStringLiteral("disp-19")};
+    const QString textos[] = {QStringLiteral("d"), QStringLiteral("di"), QStringLiteral("disp-1"),
+                              QStringLiteral("disp-19")};
     int k = 0;
     const double tecla = medianaMs(vezes * 2, [&] { painel.filtro()->setText(textos[k++ % 4]); });
     relatar("painel 20.000: uma tecla do filtro", tecla, 16, "ms");
@@ -255,7 +265,8 @@ void benchFichasLentas(SessaoSimulada& sessao, bool curto)
     }
     const int pedidos = int(srv.requisicoes().size());
     std::printf("dez fichas, servidor de 8 s, %d ms com tique de 100 ms:\n", duracao);
-    std::printf("    pico de pedidos periódicos em voo: %d (limite 30: vivo, interfaces e inventário por ficha)\n", pico);
+    std::printf("    pico de pedidos periódicos em voo: %d (limite 30: vivo, interfaces e inventário por ficha)\n",
+                pico);
     std::printf("    pedidos que chegaram ao servidor: %d (sem o limite: ~%d)\n", pedidos, 10 * 3 * (duracao / 100));
     relatar("dez fichas lentas: pico em voo", pico, 30, "ped");
     Q_UNUSED(tiques)

@@ -1,17 +1,15 @@
 // A janela principal com 20.000 dispositivos, 30.000 enlaces e 500 redes:
 // aoReceberEstado inteiro (mapa, contadores, cores do seletor) e aoReceberMapa.
-#include "../nucleo/Medida.h"
-
-#include "janela/JanelaPrincipal.h"
-#include "nucleo/ClienteApi.h"
-#include "nucleo/CofreMemoria.h"
-
-#include "ServidorSimulado.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QStandardPaths>
+
+#include "../nucleo/Medida.h"
+#include "ServidorSimulado.h"
+#include "janela/JanelaPrincipal.h"
+#include "nucleo/ClienteApi.h"
+#include "nucleo/CofreMemoria.h"
 
 using namespace kr;
 
@@ -21,8 +19,8 @@ Mapa gerarMapa(int dispositivos, int enlaces, int redes)
 {
     Mapa m;
     for (int r = 1; r <= redes; ++r)
-        m.redes.append({r, QStringLiteral("Rede %1").arg(r), QStringLiteral("Cidade %1").arg(r % 37), false, 0, 0, 0, 0,
-                        {}, {}});
+        m.redes.append(
+            {r, QStringLiteral("Rede %1").arg(r), QStringLiteral("Cidade %1").arg(r % 37), false, 0, 0, 0, 0, {}, {}});
     m.nos.reserve(dispositivos);
     for (int i = 1; i <= dispositivos; ++i) {
         No n;
@@ -66,8 +64,8 @@ int main(int argc, char** argv)
     const bool curto = passadaCurta(argc, argv);
 
     ServidorSimulado srv;
-    ContaSimulada conta{1, QStringLiteral("Bench"), QStringLiteral("bench"), QStringLiteral("s"),
-                        QStringLiteral("OPERADOR"), {}};
+    ContaSimulada conta{
+        1, QStringLiteral("Bench"), QStringLiteral("bench"), QStringLiteral("s"), QStringLiteral("OPERADOR"), {}};
     conta.permissoes.insert(QStringLiteral("mapa"), {QStringLiteral("ver"), QStringLiteral("editar")});
     srv.adicionarConta(conta);
     srv.escutar();

@@ -1,8 +1,6 @@
 // Acerto sob o ponteiro a cada movimento (50 000 nós, 100 000 enlaces), um
 // quadro de arrasto de 500 nós no mapa de 5000 e a gravação de uma vista com
 // 10 000 vistas guardadas.
-#include "Medida.h"
-
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "Medida.h"
 #include "mapa/TelaMapa.h"
 
 using namespace kr;
@@ -73,10 +72,12 @@ int main(int argc, char** argv)
         t.noSobCursor(QPointF()); // índice pronto, como depois do primeiro movimento
         QRandomGenerator g(5);
         const int n = curto ? 200 : 3000;
-        const double ms = medianaMs(5, [&] {
-            for (int i = 0; i < n; ++i)
-                mover(t, QPointF(g.bounded(1920.0), g.bounded(1080.0)), Qt::NoButton);
-        }) / n;
+        const double ms = medianaMs(5,
+                                    [&] {
+                                        for (int i = 0; i < n; ++i)
+                                            mover(t, QPointF(g.bounded(1920.0), g.bounded(1080.0)), Qt::NoButton);
+                                    })
+            / n;
         relatar("movimento com acerto, 50 000 nós / 100 000 enlaces", ms, 1.0, "ms");
     }
     {
@@ -113,12 +114,16 @@ int main(int argc, char** argv)
         t.mostrarRede(1);
         QJsonObject vistas;
         for (int i = 0; i < 10000; ++i)
-            vistas.insert(QString::number(i), QJsonObject{{QStringLiteral("e"), 1.25}, {QStringLiteral("cx"), 1234.5},
-                                                          {QStringLiteral("cy"), 987.25}, {QStringLiteral("w"), 800},
-                                                          {QStringLiteral("h"), 600}});
-        QSettings().setValue(QStringLiteral("mapa/vista_pos"),
-                             QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("http://srv|1"), vistas}})
-                                                   .toJson(QJsonDocument::Compact)));
+            vistas.insert(QString::number(i),
+                          QJsonObject{{QStringLiteral("e"), 1.25},
+                                      {QStringLiteral("cx"), 1234.5},
+                                      {QStringLiteral("cy"), 987.25},
+                                      {QStringLiteral("w"), 800},
+                                      {QStringLiteral("h"), 600}});
+        QSettings().setValue(
+            QStringLiteral("mapa/vista_pos"),
+            QString::fromUtf8(
+                QJsonDocument(QJsonObject{{QStringLiteral("http://srv|1"), vistas}}).toJson(QJsonDocument::Compact)));
         const double ms = medianaMs(curto ? 3 : 15, [&] {
             t.aplicarZoom(1.01);
             t.salvarVista();

@@ -1,13 +1,12 @@
 // "/estado.php" de 10.000 dispositivos e 20.000 enlaces: JSON para as duas tabelas.
-#include "Medida.h"
+#include <QCoreApplication>
+#include <QJsonDocument>
 
 #include "ContaSimulada.h"
+#include "Medida.h"
 #include "ModeloDemo.h"
 #include "nucleo/LeituraEstado.h"
 #include "nucleo/RegrasResposta.h"
-
-#include <QCoreApplication>
-#include <QJsonDocument>
 
 int main(int argc, char** argv)
 {

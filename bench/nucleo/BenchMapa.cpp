@@ -1,15 +1,14 @@
 // "/mapa.php" de ~10 MB (10.000 dispositivos, 20.000 enlaces, 500 redes): JSON para Mapa,
 // com o pico de memória extra comparado ao tamanho da resposta.
-#include "Medida.h"
-
-#include "ContaSimulada.h"
-#include "ModeloDemo.h"
-#include "nucleo/LeituraMapa.h"
-#include "nucleo/RegrasResposta.h"
-
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include "ContaSimulada.h"
+#include "Medida.h"
+#include "ModeloDemo.h"
+#include "nucleo/LeituraMapa.h"
+#include "nucleo/RegrasResposta.h"
 
 int main(int argc, char** argv)
 {

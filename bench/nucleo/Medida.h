@@ -1,15 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QString>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <functional>
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -40,7 +40,8 @@ QJsonObject painel(int passo)
                                    {QStringLiteral("reinicios"), i % 4}});
         if (i % 2)
             rotulos.insert(u, QStringLiteral("Serviço %1").arg(i));
-        sinais.append(QJsonObject{{QStringLiteral("unidade"), u}, {QStringLiteral("idade_seg"), (i * 37 + passo * 10) % 400}});
+        sinais.append(
+            QJsonObject{{QStringLiteral("unidade"), u}, {QStringLiteral("idade_seg"), (i * 37 + passo * 10) % 400}});
     }
     QJsonArray rede, sessoes, cpu, mem, discos, tabelas, temperaturas;
     for (int i = 0; i < 40; ++i)
@@ -57,11 +58,12 @@ QJsonObject painel(int passo)
                                    {QStringLiteral("origem"), QStringLiteral("10.1.0.%1").arg(i % 250)},
                                    {QStringLiteral("desde"), QStringLiteral("08:%1").arg(i % 60)}});
     for (int i = 0; i < 2000; ++i) {
-        const QJsonObject p{{QStringLiteral("pid"), 1000 + i},
-                            {QStringLiteral("usuario"), i % 3 ? QStringLiteral("www-data") : QStringLiteral("postgres")},
-                            {QStringLiteral("comando"), QStringLiteral("processo número %1 --opcao").arg(i)},
-                            {QStringLiteral("cpu"), 50.0 / (i + 1) + (passo % 5) * 0.1},
-                            {QStringLiteral("rss"), 1e9 / (i + 1) + passo * 4096.0}};
+        const QJsonObject p{
+            {QStringLiteral("pid"), 1000 + i},
+            {QStringLiteral("usuario"), i % 3 ? QStringLiteral("www-data") : QStringLiteral("postgres")},
+            {QStringLiteral("comando"), QStringLiteral("processo número %1 --opcao").arg(i)},
+            {QStringLiteral("cpu"), 50.0 / (i + 1) + (passo % 5) * 0.1},
+            {QStringLiteral("rss"), 1e9 / (i + 1) + passo * 4096.0}};
         cpu.append(p);
         mem.append(p);
     }
@@ -78,7 +80,8 @@ QJsonObject painel(int passo)
                                    {QStringLiteral("bytes"), 1e9 / (i + 1) + passo},
                                    {QStringLiteral("linhas"), 100000 * (60 - i) + passo}});
     for (int i = 0; i < 30; ++i)
-        temperaturas.append(QJsonObject{{QStringLiteral("zona"), QStringLiteral("sensor %1").arg(i)}, {QStringLiteral("celsius"), 40 + i * 0.5 + passo % 3}});
+        temperaturas.append(QJsonObject{{QStringLiteral("zona"), QStringLiteral("sensor %1").arg(i)},
+                                        {QStringLiteral("celsius"), 40 + i * 0.5 + passo % 3}});
     const QJsonObject dados{
         {QStringLiteral("identidade"),
          QJsonObject{{QStringLiteral("hostname"), QStringLiteral("srv")},
@@ -88,7 +91,9 @@ QJsonObject painel(int passo)
                      {QStringLiteral("nucleos"), 32}}},
         {QStringLiteral("uptime_seg"), 1000000 + passo * 10},
         {QStringLiteral("cpu"), QJsonObject{{QStringLiteral("total"), 40 + passo % 20}}},
-        {QStringLiteral("memoria"), QJsonObject{{QStringLiteral("total"), 6.4e10}, {QStringLiteral("usada"), 3e10}, {QStringLiteral("percentual"), 47}}},
+        {QStringLiteral("memoria"),
+         QJsonObject{
+             {QStringLiteral("total"), 6.4e10}, {QStringLiteral("usada"), 3e10}, {QStringLiteral("percentual"), 47}}},
         {QStringLiteral("discos"), discos},
         {QStringLiteral("daemons"), daemons},
         {QStringLiteral("rotulos"), QJsonObject{{QStringLiteral("daemons"), rotulos}}},
@@ -98,7 +103,10 @@ QJsonObject painel(int passo)
         {QStringLiteral("reinicios"), QJsonArray{QStringLiteral("ontem")}},
         {QStringLiteral("processos_cpu"), cpu},
         {QStringLiteral("processos_memoria"), mem},
-        {QStringLiteral("banco"), QJsonObject{{QStringLiteral("total_bytes"), 5e10}, {QStringLiteral("crescimento_dia_bytes"), 1e8}, {QStringLiteral("tabelas"), tabelas}}},
+        {QStringLiteral("banco"),
+         QJsonObject{{QStringLiteral("total_bytes"), 5e10},
+                     {QStringLiteral("crescimento_dia_bytes"), 1e8},
+                     {QStringLiteral("tabelas"), tabelas}}},
         {QStringLiteral("temperaturas"), temperaturas},
     };
     return {{QStringLiteral("origem"), QStringLiteral("SSH")}, {QStringLiteral("dados"), dados}};
@@ -163,7 +171,8 @@ int main(int argc, char** argv)
     // O mesmo trabalho ao pé da letra nas duas tabelas de 2.000 linhas.
     QTableWidget literalCpu(0, 5), literalMem(0, 5);
     for (QTableWidget* t : {&literalCpu, &literalMem}) {
-        t->setHorizontalHeaderLabels({QStringLiteral("PID"), QStringLiteral("Usuário"), QStringLiteral("Comando"), QStringLiteral("CPU"), QStringLiteral("Memória")});
+        t->setHorizontalHeaderLabels({QStringLiteral("PID"), QStringLiteral("Usuário"), QStringLiteral("Comando"),
+                                      QStringLiteral("CPU"), QStringLiteral("Memória")});
         kr::prepararTabela(t, 2);
         t->resize(1300, 600);
         t->show();

@@ -1,14 +1,14 @@
 // GraficoSerie com duas séries de 100 000 amostras a 1200 × 400: quanto custa repintar,
 // ao lado da polilinha antialiasing direta dos mesmos dados.
+#include <cmath>
+#include <cstdio>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <cmath>
-#include <cstdio>
 
 #include "widgets/CalculoGrafico.h"
 #include "widgets/GraficoSerie.h"

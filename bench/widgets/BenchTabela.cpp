@@ -2,12 +2,12 @@
 // ordenação, como as telas têm: encher em lote, atualizar o status de 2 % das
 // linhas ou de nenhuma, e uma tecla no filtro — cada um com a repintura que
 // causa, ao lado do jeito direto de fazer o mesmo.
+#include <algorithm>
+#include <cstdio>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
-
-#include <algorithm>
-#include <cstdio>
 
 #include "Medida.h"
 #include "widgets/AuxiliarTabela.h"
@@ -23,10 +23,14 @@ constexpr int colunas = 8;
 QString texto(int l, int c, int geracao = 0)
 {
     switch (c) {
-    case 0: return QStringLiteral("dispositivo-%1").arg(l);
-    case 1: return QStringLiteral("10.%1.%2.%3").arg(l / 65536).arg((l / 256) % 256).arg(l % 256);
-    case 2: return (l + geracao) % 7 ? QStringLiteral("online") : QStringLiteral("offline");
-    default: return QStringLiteral("valor %1-%2").arg(l * 7 % 1000).arg(c);
+    case 0:
+        return QStringLiteral("dispositivo-%1").arg(l);
+    case 1:
+        return QStringLiteral("10.%1.%2.%3").arg(l / 65536).arg((l / 256) % 256).arg(l % 256);
+    case 2:
+        return (l + geracao) % 7 ? QStringLiteral("online") : QStringLiteral("offline");
+    default:
+        return QStringLiteral("valor %1-%2").arg(l * 7 % 1000).arg(c);
     }
 }
 
@@ -147,12 +151,14 @@ int main(int argc, char** argv)
     comum.show();
     QApplication::processEvents();
     const int amostra = curto ? 5 : 20;
-    const double porCelula = kr::medianaMs(1, [&] {
-                                 for (int i = 0; i < amostra; ++i)
-                                     comum.item(i * 50, 2)->setText(QStringLiteral("x%1-%2").arg(i).arg(geracao));
-                                 QApplication::processEvents();
-                             }) /
-                             amostra;
+    const double porCelula =
+        kr::medianaMs(1,
+                      [&] {
+                          for (int i = 0; i < amostra; ++i)
+                              comum.item(i * 50, 2)->setText(QStringLiteral("x%1-%2").arg(i).arg(geracao));
+                          QApplication::processEvents();
+                      })
+        / amostra;
     kr::relatar("status com 2 % das células mudadas", doisPorCento, 16, "ms");
     std::printf("    (%d células mudadas) direto, célula a célula fora do lote: %.1f ms por célula (~%.0f ms)\n",
                 mudadas, porCelula, porCelula * mudadas);

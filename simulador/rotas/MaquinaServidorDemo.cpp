@@ -121,11 +121,13 @@ QJsonObject MaquinaServidorDemo::painelJson(const ContaSimulada& conta) const
         for (const char* chave : {"nome", "endereco", "usuario", "descricao"})
             cadastro.insert(QString::fromUtf8(chave), marcar(cadastro.value(QLatin1String(chave)).toString()));
         cadastro.insert(QStringLiteral("tem_senha"), m_servidor->temCredencial(contextoSenha, 0));
-        cadastro.insert(
-            QStringLiteral("ultima_coleta"),
-            QDateTime(QDate(2026, 3, 14), QTime(9, 30)).addSecs(15 * m_passo).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        cadastro.insert(QStringLiteral("ultima_coleta"),
+                        QDateTime(QDate(2026, 3, 14), QTime(9, 30))
+                            .addSecs(15 * m_passo)
+                            .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
         cadastro.insert(QStringLiteral("ultimo_erro"),
-                        m_passo % 20 == 19 ? marcar(QStringLiteral("tempo esgotado ao ler <journal> & cia")) : QString());
+                        m_passo % 20 == 19 ? marcar(QStringLiteral("tempo esgotado ao ler <journal> & cia"))
+                                           : QString());
         painel.insert(QStringLiteral("cadastro"), cadastro);
     }
     if (m_variante == Variante::Vazio)
@@ -133,13 +135,14 @@ QJsonObject MaquinaServidorDemo::painelJson(const ContaSimulada& conta) const
 
     const bool privilegiada = m_variante != Variante::SemPrivilegio;
     painel.insert(QStringLiteral("origem"), privilegiada ? QStringLiteral("SSH") : QStringLiteral("LOCAL"));
-    painel.insert(
-        QStringLiteral("coletado_em"),
-        marcar(QDateTime(QDate(2026, 3, 14), QTime(9, 30)).addSecs(10 * m_passo).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+    painel.insert(QStringLiteral("coletado_em"),
+                  marcar(QDateTime(QDate(2026, 3, 14), QTime(9, 30))
+                             .addSecs(10 * m_passo)
+                             .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
     painel.insert(QStringLiteral("aviso"),
                   privilegiada ? QString()
                                : QStringLiteral("Sem a credencial de root, só o que o servidor web enxerga: sem "
-                                   "serviços nem sessões."));
+                                                "serviços nem sessões."));
     painel.insert(QStringLiteral("dados"), dadosJson());
     return painel;
 }
@@ -201,24 +204,26 @@ QJsonObject MaquinaServidorDemo::dadosJson() const
                                 QStringLiteral("15/01/2026 23:58 — queda de energia <no-break>")});
     }
 
-    dados.insert(QStringLiteral("rede"),
-                 QJsonArray{
-                     QJsonObject{{QStringLiteral("nome"), marcar(QStringLiteral("eth0"))},
-                                 {QStringLiteral("enderecos"), QJsonArray{QStringLiteral("192.0.2.10/24"), QStringLiteral("2001:db8::10/64")}},
-                                 {QStringLiteral("rx_bps"), onda(p, 80e6, 60e6, 0)},
-                                 {QStringLiteral("tx_bps"), onda(p, 20e6, 15e6, 1)},
-                                 {QStringLiteral("rx_total"), 9.1e12 + 1e8 * p},
-                                 {QStringLiteral("tx_total"), 2.3e12 + 3e7 * p},
-                                 {QStringLiteral("rx_erros"), p % 7 == 3 ? 3 : 0},
-                                 {QStringLiteral("tx_erros"), 0}},
-                     QJsonObject{{QStringLiteral("nome"), QStringLiteral("lo")},
-                                 {QStringLiteral("enderecos"), QJsonArray{QStringLiteral("127.0.0.1/8")}},
-                                 {QStringLiteral("rx_bps"), 12000},
-                                 {QStringLiteral("tx_bps"), 12000},
-                                 {QStringLiteral("rx_total"), 4.5e9},
-                                 {QStringLiteral("tx_total"), 4.5e9}},
-                     QJsonObject{{QStringLiteral("nome"), QStringLiteral("wg0")}, {QStringLiteral("enderecos"), QJsonArray{}}},
-                 });
+    dados.insert(
+        QStringLiteral("rede"),
+        QJsonArray{
+            QJsonObject{{QStringLiteral("nome"), marcar(QStringLiteral("eth0"))},
+                        {QStringLiteral("enderecos"),
+                         QJsonArray{QStringLiteral("192.0.2.10/24"), QStringLiteral("2001:db8::10/64")}},
+                        {QStringLiteral("rx_bps"), onda(p, 80e6, 60e6, 0)},
+                        {QStringLiteral("tx_bps"), onda(p, 20e6, 15e6, 1)},
+                        {QStringLiteral("rx_total"), 9.1e12 + 1e8 * p},
+                        {QStringLiteral("tx_total"), 2.3e12 + 3e7 * p},
+                        {QStringLiteral("rx_erros"), p % 7 == 3 ? 3 : 0},
+                        {QStringLiteral("tx_erros"), 0}},
+            QJsonObject{{QStringLiteral("nome"), QStringLiteral("lo")},
+                        {QStringLiteral("enderecos"), QJsonArray{QStringLiteral("127.0.0.1/8")}},
+                        {QStringLiteral("rx_bps"), 12000},
+                        {QStringLiteral("tx_bps"), 12000},
+                        {QStringLiteral("rx_total"), 4.5e9},
+                        {QStringLiteral("tx_total"), 4.5e9}},
+            QJsonObject{{QStringLiteral("nome"), QStringLiteral("wg0")}, {QStringLiteral("enderecos"), QJsonArray{}}},
+        });
     dados.insert(QStringLiteral("processos_cpu"), processosJson(false));
     dados.insert(QStringLiteral("processos_memoria"), processosJson(true));
 
@@ -239,8 +244,10 @@ QJsonObject MaquinaServidorDemo::dadosJson() const
                              {QStringLiteral("tabelas"), tabelas}});
     dados.insert(QStringLiteral("temperaturas"),
                  QJsonArray{
-                     QJsonObject{{QStringLiteral("zona"), marcar(QStringLiteral("Pacote id 0"))}, {QStringLiteral("celsius"), onda(p, 52, 8, 0)}},
-                     QJsonObject{{QStringLiteral("zona"), QStringLiteral("nvme <composite>")}, {QStringLiteral("celsius"), 41.26}},
+                     QJsonObject{{QStringLiteral("zona"), marcar(QStringLiteral("Pacote id 0"))},
+                                 {QStringLiteral("celsius"), onda(p, 52, 8, 0)}},
+                     QJsonObject{{QStringLiteral("zona"), QStringLiteral("nvme <composite>")},
+                                 {QStringLiteral("celsius"), 41.26}},
                  });
     return dados;
 }
@@ -317,11 +324,12 @@ QJsonArray MaquinaServidorDemo::processosJson(bool porMemoria) const
     for (int i = 0; i < n; ++i) {
         const double cpu = porMemoria ? 2.0 + (i * 3) % 11 : onda(m_passo + i, 40.0 / (i + 1), 5.0 / (i + 1), i);
         const double rss = porMemoria ? 4 * gib / (i + 1) : 200.0 * 1024 * 1024 / (i % 5 + 1);
-        lista.append(QJsonObject{{QStringLiteral("pid"), 1000 + i * 17},
-                                 {QStringLiteral("usuario"), i % 3 == 0 ? QStringLiteral("postgres") : QStringLiteral("www-data")},
-                                 {QStringLiteral("comando"), marcar(QString::fromUtf8(comandos[i % 8]))},
-                                 {QStringLiteral("cpu"), cpu},
-                                 {QStringLiteral("rss"), rss}});
+        lista.append(QJsonObject{
+            {QStringLiteral("pid"), 1000 + i * 17},
+            {QStringLiteral("usuario"), i % 3 == 0 ? QStringLiteral("postgres") : QStringLiteral("www-data")},
+            {QStringLiteral("comando"), marcar(QString::fromUtf8(comandos[i % 8]))},
+            {QStringLiteral("cpu"), cpu},
+            {QStringLiteral("rss"), rss}});
     }
     return lista;
 }
@@ -332,7 +340,8 @@ QJsonObject MaquinaServidorDemo::sobreJson() const
     case VarianteSobre::SoProduto:
         return {{QStringLiteral("produto"), QStringLiteral("Orvel Servidor")}};
     case VarianteSobre::EmailEstranho:
-        return {{QStringLiteral("produto"), QStringLiteral("Orvel")}, {QStringLiteral("email"), QStringLiteral("a&b<c>\"@exemplo.invalid")}};
+        return {{QStringLiteral("produto"), QStringLiteral("Orvel")},
+                {QStringLiteral("email"), QStringLiteral("a&b<c>\"@exemplo.invalid")}};
     case VarianteSobre::Marcacao:
         return {{QStringLiteral("produto"), QStringLiteral("<b>Orvel</b>")},
                 {QStringLiteral("versao"), QStringLiteral("2026.3.14")},
@@ -387,11 +396,12 @@ RespostaSimulada MaquinaServidorDemo::pedirEnergia(const ServidorSimulado::Conte
         return RespostaSimulada::erro(400, QStringLiteral("Ação desconhecida."));
     if (corpo.value(QLatin1String("confirmacao")).toString() != nomeDaMaquina())
         return RespostaSimulada::erro(400, QStringLiteral("Confirmação não confere: digite o nome do servidor."));
-    m_ultimoPedido = {{QStringLiteral("acao"), acao},
-                      {QStringLiteral("quando"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
-                      {QStringLiteral("usuario"), c.conta->nome},
-                      {QStringLiteral("status"), QStringLiteral("PENDENTE")},
-                      {QStringLiteral("resultado"), QString()}};
+    m_ultimoPedido = {
+        {QStringLiteral("acao"), acao},
+        {QStringLiteral("quando"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
+        {QStringLiteral("usuario"), c.conta->nome},
+        {QStringLiteral("status"), QStringLiteral("PENDENTE")},
+        {QStringLiteral("resultado"), QString()}};
     return RespostaSimulada::ok(
         {{QStringLiteral("mensagem"),
           acao == QLatin1String("REINICIAR") ? QStringLiteral("Reinício pedido; o servidor volta em alguns minutos.")

@@ -14,7 +14,8 @@ const char* const motorDemo = "orvel-ia-local";
 
 bool temPalavra(const QString& pedido, std::initializer_list<const char*> palavras)
 {
-    const QStringList tokens = pedido.toLower().split(QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts);
+    const QStringList tokens =
+        pedido.toLower().split(QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts);
     for (const char* p : palavras)
         if (tokens.contains(QString::fromUtf8(p)))
             return true;
@@ -105,7 +106,8 @@ void ModeloAgente::montarDemo()
     consulta.status = QStringLiteral("RESPONDIDA");
     consulta.pedido = QStringLiteral("qual o uso de CPU agora?");
     consulta.resposta = QStringLiteral("A CPU está em 23% na média do último minuto; nada fora do normal.");
-    consulta.saida = QStringLiteral("/system resource print\n  cpu-load: 23%\n  free-memory: 412.3MiB\n  uptime: 12d4h31m");
+    consulta.saida =
+        QStringLiteral("/system resource print\n  cpu-load: 23%\n  free-memory: 412.3MiB\n  uptime: 12d4h31m");
     consulta.motor = QString::fromUtf8(motorDemo);
     Interacao aplicada;
     aplicada.dispositivo = alvo;
@@ -116,7 +118,7 @@ void ModeloAgente::montarDemo()
     aplicada.comandos = comandosPara(aplicada.pedido);
     aplicada.explicacao = QStringLiteral("Cria a interface vlan10 (id 10) sobre a ether2; nada mais muda.");
     aplicada.saida = QStringLiteral("> /system backup save name=antes-da-ia\nConfiguration backup saved\n"
-                       "> /interface vlan add name=vlan10 vlan-id=10 interface=ether2\nok");
+                                    "> /interface vlan add name=vlan10 vlan-id=10 interface=ether2\nok");
     aplicada.motor = QString::fromUtf8(motorDemo);
     Interacao critica;
     critica.dispositivo = alvo;
@@ -255,7 +257,8 @@ RespostaSimulada ModeloAgente::decidir(const QJsonObject& corpo, const ContaSimu
         } else {
             if (i.classe == QLatin1String("CATASTROFICO")
                 && corpo.value(QStringLiteral("confirmacao")).toString() != nomeDispositivo(i.dispositivo))
-                return RespostaSimulada::erro(400, QStringLiteral("Alteração crítica: confirme digitando o nome do dispositivo."));
+                return RespostaSimulada::erro(
+                    400, QStringLiteral("Alteração crítica: confirme digitando o nome do dispositivo."));
             i.status = QStringLiteral("APROVADA");
         }
         i.passos = 0;

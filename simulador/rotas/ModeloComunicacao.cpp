@@ -54,55 +54,73 @@ QString ModeloComunicacao::agora()
 void ModeloComunicacao::encherDemonstracao()
 {
     m_contas = {
-        {1, QStringLiteral("Suporte"), QStringLiteral("smtp.exemplo.net"), QStringLiteral("imap.exemplo.net"), QStringLiteral("suporte@exemplo.net"), 587, 993, true, true},
-        {2, QStringLiteral("Comercial"), QStringLiteral("mail.exemplo.net"), QStringLiteral("mail.exemplo.net"), QStringLiteral("comercial@exemplo.net"), 465, 993, true,
-         false},
+        {1, QStringLiteral("Suporte"), QStringLiteral("smtp.exemplo.net"), QStringLiteral("imap.exemplo.net"),
+         QStringLiteral("suporte@exemplo.net"), 587, 993, true, true},
+        {2, QStringLiteral("Comercial"), QStringLiteral("mail.exemplo.net"), QStringLiteral("mail.exemplo.net"),
+         QStringLiteral("comercial@exemplo.net"), 465, 993, true, false},
     };
     m_servidor->definirCredencial(QStringLiteral("email.senha"), 1, QStringLiteral("senha-da-demonstracao"));
 
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     auto quando = [&hoje](const char* hora) -> QString { return hoje + QLatin1Char(' ') + QLatin1String(hora); };
-    const QString rascunho = QStringLiteral("Olá,\n\nObrigado pelo contato. Verificamos o enlace citado e o tráfego já voltou ao "
-                               "normal; seguimos acompanhando.\n\nAtenciosamente,\nEquipe de suporte");
+    const QString rascunho =
+        QStringLiteral("Olá,\n\nObrigado pelo contato. Verificamos o enlace citado e o tráfego já voltou ao "
+                       "normal; seguimos acompanhando.\n\nAtenciosamente,\nEquipe de suporte");
     m_recebidos = {
-        {1, 1, quando("08:02"), QStringLiteral("ana@cliente.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Lentidão no bairro Centro"),
-         QStringLiteral("Bom dia, a internet está lenta desde ontem à noite."), QStringLiteral("PROCESSADO_IA"), rascunho, false},
-        {2, 1, quando("08:15"), QStringLiteral("\"Loja & Cia\" <contato@loja.example>"), QStringLiteral("suporte@exemplo.net"),
-         QStringLiteral("Orçamento <urgente>"), QStringLiteral("Precisamos de um link dedicado de 200 Mb & IP fixo."), QStringLiteral("PROCESSADO_IA"),
+        {1, 1, quando("08:02"), QStringLiteral("ana@cliente.example"), QStringLiteral("suporte@exemplo.net"),
+         QStringLiteral("Lentidão no bairro Centro"),
+         QStringLiteral("Bom dia, a internet está lenta desde ontem à noite."), QStringLiteral("PROCESSADO_IA"),
+         rascunho, false},
+        {2, 1, quando("08:15"), QStringLiteral("\"Loja & Cia\" <contato@loja.example>"),
+         QStringLiteral("suporte@exemplo.net"), QStringLiteral("Orçamento <urgente>"),
+         QStringLiteral("Precisamos de um link dedicado de 200 Mb & IP fixo."), QStringLiteral("PROCESSADO_IA"),
          QStringLiteral("Olá,\n\nEnviaremos o orçamento ainda hoje.\n\nAtenciosamente"), false},
-        {3, 1, quando("08:40"), QStringLiteral("joao@cliente.example"), QStringLiteral("suporte@exemplo.net"), QString(),
-         QStringLiteral("Segue o comprovante."), QStringLiteral("PROCESSADO_IA"), QString(), false},
-        {4, 1, quando("09:05"), QStringLiteral("noc@parceiro.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Manutenção programada"),
-         QStringLiteral("Janela de manutenção no sábado, das 2h às 4h."), QStringLiteral("PENDENTE"), QString(), false},
-        {5, 1, quando("09:12"), QStringLiteral("carla@cliente.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Sem sinal na fibra"),
-         QStringLiteral("Desde as 9h a luz LOS está vermelha."), QStringLiteral("PROCESSANDO"), QString(), false},
-        {6, 2, quando("09:30"), QStringLiteral("financeiro@cliente.example"), QStringLiteral("comercial@exemplo.net"), QStringLiteral("Segunda via do boleto"),
-         QStringLiteral("Podem mandar a segunda via?"), QStringLiteral("ERRO"), QString(), false},
-        {7, 1, quando("07:10"), QStringLiteral("pedro@cliente.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Troca de senha do Wi-Fi"),
-         QStringLiteral("Como troco a senha?"), QStringLiteral("RESPONDIDO"), rascunho, true},
-        {8, 1, quando("07:20"), QStringLiteral("spam@promo.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Ganhe já!"), QStringLiteral("Clique aqui."),
-         QStringLiteral("DESCARTADO"), QString(), true},
-        {9, 1, quando("07:30"), QStringLiteral("antigo@cliente.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Mensagem antiga"),
-         QStringLiteral("Texto."), QStringLiteral("pendente"), QString(), false},
-        {10, 1, quando("09:45"), QStringLiteral("rita@cliente.example"), QStringLiteral("suporte@exemplo.net"), QStringLiteral("Mudança de endereço"),
-         QStringLiteral("Vou mudar de casa mês que vem."), QStringLiteral("PENDENTE"), QString(), false},
+        {3, 1, quando("08:40"), QStringLiteral("joao@cliente.example"), QStringLiteral("suporte@exemplo.net"),
+         QString(), QStringLiteral("Segue o comprovante."), QStringLiteral("PROCESSADO_IA"), QString(), false},
+        {4, 1, quando("09:05"), QStringLiteral("noc@parceiro.example"), QStringLiteral("suporte@exemplo.net"),
+         QStringLiteral("Manutenção programada"), QStringLiteral("Janela de manutenção no sábado, das 2h às 4h."),
+         QStringLiteral("PENDENTE"), QString(), false},
+        {5, 1, quando("09:12"), QStringLiteral("carla@cliente.example"), QStringLiteral("suporte@exemplo.net"),
+         QStringLiteral("Sem sinal na fibra"), QStringLiteral("Desde as 9h a luz LOS está vermelha."),
+         QStringLiteral("PROCESSANDO"), QString(), false},
+        {6, 2, quando("09:30"), QStringLiteral("financeiro@cliente.example"), QStringLiteral("comercial@exemplo.net"),
+         QStringLiteral("Segunda via do boleto"), QStringLiteral("Podem mandar a segunda via?"), QStringLiteral("ERRO"),
+         QString(), false},
+        {7, 1, quando("07:10"), QStringLiteral("pedro@cliente.example"), QStringLiteral("suporte@exemplo.net"),
+         QStringLiteral("Troca de senha do Wi-Fi"), QStringLiteral("Como troco a senha?"), QStringLiteral("RESPONDIDO"),
+         rascunho, true},
+        {8, 1, quando("07:20"), QStringLiteral("spam@promo.example"), QStringLiteral("suporte@exemplo.net"),
+         QStringLiteral("Ganhe já!"), QStringLiteral("Clique aqui."), QStringLiteral("DESCARTADO"), QString(), true},
+        {9, 1, quando("07:30"), QStringLiteral("antigo@cliente.example"), QStringLiteral("suporte@exemplo.net"),
+         QStringLiteral("Mensagem antiga"), QStringLiteral("Texto."), QStringLiteral("pendente"), QString(), false},
+        {10, 1, quando("09:45"), QStringLiteral("rita@cliente.example"), QStringLiteral("suporte@exemplo.net"),
+         QStringLiteral("Mudança de endereço"), QStringLiteral("Vou mudar de casa mês que vem."),
+         QStringLiteral("PENDENTE"), QString(), false},
     };
     m_saidas = {
-        {11, 1, quando("07:15"), QStringLiteral("pedro@cliente.example"), QStringLiteral("Re: Troca de senha do Wi-Fi"), rascunho, QStringLiteral("ENVIADO")},
-        {12, 1, quando("07:50"), QStringLiteral("marcos@cliente.example"), QStringLiteral("Re: Visita técnica"), QStringLiteral("Confirmado."), QStringLiteral("ERRO")},
-        {13, 1, quando("08:00"), QStringLiteral("lia@cliente.example"), QString(), QStringLiteral("Ok."), QStringLiteral("PENDENTE")},
+        {11, 1, quando("07:15"), QStringLiteral("pedro@cliente.example"), QStringLiteral("Re: Troca de senha do Wi-Fi"),
+         rascunho, QStringLiteral("ENVIADO")},
+        {12, 1, quando("07:50"), QStringLiteral("marcos@cliente.example"), QStringLiteral("Re: Visita técnica"),
+         QStringLiteral("Confirmado."), QStringLiteral("ERRO")},
+        {13, 1, quando("08:00"), QStringLiteral("lia@cliente.example"), QString(), QStringLiteral("Ok."),
+         QStringLiteral("PENDENTE")},
     };
 
     m_canais = {
-        {1, QStringLiteral("Principal"), QStringLiteral("http://127.0.0.1:3000"), QStringLiteral("5528999990000"), conectado, true, 0, 1, false},
-        {2, QStringLiteral("Reserva"), QStringLiteral("http://127.0.0.1:3001"), QString(), QStringLiteral("DESCONECTADO"), true, 1, 1, false},
+        {1, QStringLiteral("Principal"), QStringLiteral("http://127.0.0.1:3000"), QStringLiteral("5528999990000"),
+         conectado, true, 0, 1, false},
+        {2, QStringLiteral("Reserva"), QStringLiteral("http://127.0.0.1:3001"), QString(),
+         QStringLiteral("DESCONECTADO"), true, 1, 1, false},
     };
     m_servidor->definirCredencial(QStringLiteral("whatsapp.token"), 1, QStringLiteral("token-da-demonstracao"));
     m_contatos = {
-        {1, QStringLiteral("*"), QStringLiteral("Qualquer número"), QStringLiteral("Cordial e breve."), true, false, false, true, true},
-        {2, QStringLiteral("5528999991111"), QStringLiteral("Plantão NOC"), QStringLiteral("Técnico, direto ao ponto."), true, true, true, true, true},
+        {1, QStringLiteral("*"), QStringLiteral("Qualquer número"), QStringLiteral("Cordial e breve."), true, false,
+         false, true, true},
+        {2, QStringLiteral("5528999991111"), QStringLiteral("Plantão NOC"), QStringLiteral("Técnico, direto ao ponto."),
+         true, true, true, true, true},
         {3, QStringLiteral("5527988887777"), QStringLiteral("Gerente"), QString(), true, false, true, false, true},
-        {4, QStringLiteral("5511912345678"), QStringLiteral("Ex-funcionário"), QString(), false, false, false, false, false},
+        {4, QStringLiteral("5511912345678"), QStringLiteral("Ex-funcionário"), QString(), false, false, false, false,
+         false},
     };
 }
 
@@ -121,8 +139,9 @@ void ModeloComunicacao::aoTique()
                 lerQr(c.codigo);
     if (m_tiques % 15 == 0 && m_recebidos.size() < 30) {
         const int codigo = proximoCodigo();
-        m_recebidos.append({codigo, 1, agora(), QStringLiteral("cliente%1@cliente.example").arg(codigo), QStringLiteral("suporte@exemplo.net"),
-                            QStringLiteral("Chamado %1").arg(codigo), QStringLiteral("Olá, preciso de ajuda com a minha conexão."), QStringLiteral("PENDENTE"),
+        m_recebidos.append({codigo, 1, agora(), QStringLiteral("cliente%1@cliente.example").arg(codigo),
+                            QStringLiteral("suporte@exemplo.net"), QStringLiteral("Chamado %1").arg(codigo),
+                            QStringLiteral("Olá, preciso de ajuda com a minha conexão."), QStringLiteral("PENDENTE"),
                             QString(), false});
     }
 }
@@ -138,9 +157,10 @@ void ModeloComunicacao::avancarEmails()
             } else {
                 r.status = QStringLiteral("PROCESSADO_IA");
                 if (r.codigo % 3 != 0)
-                    r.rascunho = QStringLiteral("Olá,\n\nRecebemos a sua mensagem sobre \"%1\" e já estamos verificando.\n\n"
-                                   "Atenciosamente,\nEquipe de suporte")
-                                     .arg(r.assunto);
+                    r.rascunho =
+                        QStringLiteral("Olá,\n\nRecebemos a sua mensagem sobre \"%1\" e já estamos verificando.\n\n"
+                                       "Atenciosamente,\nEquipe de suporte")
+                            .arg(r.assunto);
             }
         }
     }
@@ -216,8 +236,9 @@ QJsonObject ModeloComunicacao::json(const Conta& c)
 
 QJsonObject ModeloComunicacao::json(const Canal& c)
 {
-    return {{QStringLiteral("codigo"), c.codigo}, {QStringLiteral("descricao"), c.descricao}, {QStringLiteral("endpoint"), c.endpoint},
-            {QStringLiteral("numero"), c.numero}, {QStringLiteral("estado"), c.estado},       {QStringLiteral("ativo"), c.ativo}};
+    return {{QStringLiteral("codigo"), c.codigo},     {QStringLiteral("descricao"), c.descricao},
+            {QStringLiteral("endpoint"), c.endpoint}, {QStringLiteral("numero"), c.numero},
+            {QStringLiteral("estado"), c.estado},     {QStringLiteral("ativo"), c.ativo}};
 }
 
 QJsonObject ModeloComunicacao::json(const Contato& c)
@@ -251,7 +272,9 @@ QJsonObject ModeloComunicacao::listaEmails(bool podeDecidir) const
                                  {QStringLiteral("destinatario"), it->destinatario},
                                  {QStringLiteral("assunto"), it->assunto},
                                  {QStringLiteral("status"), it->status}});
-    return {{QStringLiteral("pode_decidir"), podeDecidir}, {QStringLiteral("entrada"), entrada}, {QStringLiteral("saida"), saida}};
+    return {{QStringLiteral("pode_decidir"), podeDecidir},
+            {QStringLiteral("entrada"), entrada},
+            {QStringLiteral("saida"), saida}};
 }
 
 QJsonObject ModeloComunicacao::listaWhatsapp(const QJsonObject& pode) const
@@ -267,10 +290,10 @@ QJsonObject ModeloComunicacao::listaWhatsapp(const QJsonObject& pode) const
     for (const Contato& c : m_contatos)
         contatos.append(json(c));
     QJsonObject r{{QStringLiteral("canais"), canais}, {QStringLiteral("contatos"), contatos}};
-    QJsonValue canal = atual
-        ? QJsonValue(
-            QJsonObject{{QStringLiteral("descricao"), atual->descricao}, {QStringLiteral("numero"), atual->numero}, {QStringLiteral("estado"), atual->estado}})
-        : QJsonValue(QJsonValue::Null);
+    QJsonValue canal = atual ? QJsonValue(QJsonObject{{QStringLiteral("descricao"), atual->descricao},
+                                                      {QStringLiteral("numero"), atual->numero},
+                                                      {QStringLiteral("estado"), atual->estado}})
+                             : QJsonValue(QJsonValue::Null);
     switch (varianteWhatsapp) {
     case VarianteWhatsapp::CanalNaoObjeto:
         canal = QStringLiteral("Principal");
@@ -294,8 +317,11 @@ QJsonObject ModeloComunicacao::pareamento(int codigo)
 {
     Canal* c = canal(codigo);
     if (!c)
-        return {{QStringLiteral("canal"), QJsonValue(QJsonValue::Null)}, {QStringLiteral("erro"), QStringLiteral("Canal não encontrado.")}};
-    QJsonObject r{{QStringLiteral("canal"), QJsonObject{{QStringLiteral("descricao"), c->descricao}, {QStringLiteral("endpoint"), c->endpoint}}}};
+        return {{QStringLiteral("canal"), QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("erro"), QStringLiteral("Canal não encontrado.")}};
+    QJsonObject r{
+        {QStringLiteral("canal"),
+         QJsonObject{{QStringLiteral("descricao"), c->descricao}, {QStringLiteral("endpoint"), c->endpoint}}}};
     if (c->estado == conectado) {
         r.insert(QStringLiteral("conectado"), true);
         r.insert(QStringLiteral("numero"), c->numero);
@@ -305,7 +331,8 @@ QJsonObject ModeloComunicacao::pareamento(int codigo)
     const QByteArray base64 = pngQr(c->codigo, c->geracaoQr).toBase64();
     switch (variantePareamento) {
     case VariantePareamento::ErroGateway:
-        r.insert(QStringLiteral("erro"), QStringLiteral("O gateway não respondeu em %1: conexão recusada.").arg(c->endpoint));
+        r.insert(QStringLiteral("erro"),
+                 QStringLiteral("O gateway não respondeu em %1: conexão recusada.").arg(c->endpoint));
         return r;
     case VariantePareamento::Base64Puro:
         r.insert(QStringLiteral("qr"), QString::fromLatin1(base64));
@@ -314,7 +341,8 @@ QJsonObject ModeloComunicacao::pareamento(int codigo)
         r.insert(QStringLiteral("qr"), QStringLiteral("data:image/png;base64,bm8gZXMgdW1hIGltYWdlbQ=="));
         break;
     case VariantePareamento::Enorme:
-        r.insert(QStringLiteral("qr"), QString(QStringLiteral("data:image/png;base64,") + QString(3 * 1024 * 1024, QLatin1Char('A'))));
+        r.insert(QStringLiteral("qr"),
+                 QString(QStringLiteral("data:image/png;base64,") + QString(3 * 1024 * 1024, QLatin1Char('A'))));
         break;
     case VariantePareamento::Normal:
         r.insert(QStringLiteral("qr"), QString(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(base64)));

@@ -90,23 +90,28 @@ int ModeloVigia::intervaloAtual(int dispositivo) const
 
 void ModeloVigia::montarDemo()
 {
-    configuracoes = {{QStringLiteral("ativo"), true}, {QStringLiteral("intervalo_min"), 5}, {QStringLiteral("pode_agir"), true}, {QStringLiteral("pode_reiniciar"), false}};
+    configuracoes = {{QStringLiteral("ativo"), true},
+                     {QStringLiteral("intervalo_min"), 5},
+                     {QStringLiteral("pode_agir"), true},
+                     {QStringLiteral("pode_reiniciar"), false}};
     relatorio = {{QStringLiteral("periodo_em"), QStringLiteral("15/12/2026")},
                  {QStringLiteral("texto"),
                   QStringLiteral("Dia tranquilo: 3 quedas curtas no Bairro Norte, todas voltaram sozinhas em menos de "
-                    "5 minutos. O link da Filial passou de 80% entre 19h e 22h.")},
+                                 "5 minutos. O link da Filial passou de 80% entre 19h e 22h.")},
                  {QStringLiteral("gerado_em"), QStringLiteral("16/12/2026 06:00")}};
     abertos = {
         QJsonObject{{QStringLiteral("nome_dispositivo"), nome(3)},
                     {QStringLiteral("tipo_rotulo"), QStringLiteral("CPU alta")},
                     {QStringLiteral("severidade_rotulo"), QStringLiteral("Alta")},
-                    {QStringLiteral("diagnostico"), QStringLiteral("A CPU está acima de 90% há 20 minutos; o processo de firewall domina.")},
+                    {QStringLiteral("diagnostico"),
+                     QStringLiteral("A CPU está acima de 90% há 20 minutos; o processo de firewall domina.")},
                     {QStringLiteral("aberto_em"), QStringLiteral("16/12/2026 05:12")}},
-        QJsonObject{{QStringLiteral("nome_dispositivo"), nome(14)},
-                    {QStringLiteral("tipo_rotulo"), QStringLiteral("Perda de pacotes")},
-                    {QStringLiteral("severidade_rotulo"), QStringLiteral("Média")},
-                    {QStringLiteral("diagnostico"), QStringLiteral("4% de perda no rádio para a torre; chuva na região.")},
-                    {QStringLiteral("aberto_em"), QStringLiteral("16/12/2026 04:40")}},
+        QJsonObject{
+            {QStringLiteral("nome_dispositivo"), nome(14)},
+            {QStringLiteral("tipo_rotulo"), QStringLiteral("Perda de pacotes")},
+            {QStringLiteral("severidade_rotulo"), QStringLiteral("Média")},
+            {QStringLiteral("diagnostico"), QStringLiteral("4% de perda no rádio para a torre; chuva na região.")},
+            {QStringLiteral("aberto_em"), QStringLiteral("16/12/2026 04:40")}},
     };
     diario = {QJsonObject{{QStringLiteral("nome_dispositivo"), nome(5)},
                           {QStringLiteral("acao"), QStringLiteral("Forçar uma coleta")},
@@ -121,10 +126,12 @@ void ModeloVigia::montarDemo()
                           {QStringLiteral("detalhe"), QString()},
                           {QStringLiteral("criada_em"), QStringLiteral("15/12/2026 22:47")}}};
     propostas = {
-        {17, 3, 30, QStringLiteral("A CPU oscila rápido: coletar a cada 30 s mostra os picos que hoje passam despercebidos.")},
+        {17, 3, 30,
+         QStringLiteral("A CPU oscila rápido: coletar a cada 30 s mostra os picos que hoje passam despercebidos.")},
         {18, 7, 300, QStringLiteral("Equipamento estável há 30 dias; coletar a cada 5 minutos alivia o servidor.")}};
     politicas = {{m_proximaPolitica++, 0, QStringLiteral("fora_do_ar"), QStringLiteral("coletar"), QString(), 10, true},
-                 {m_proximaPolitica++, 3, QStringLiteral("cpu_alta"), QStringLiteral("ping"), QStringLiteral("10.1.0.1"), 95, false}};
+                 {m_proximaPolitica++, 3, QStringLiteral("cpu_alta"), QStringLiteral("ping"),
+                  QStringLiteral("10.1.0.1"), 95, false}};
 }
 
 QJsonObject ModeloVigia::painelJson() const
@@ -136,8 +143,10 @@ QJsonObject ModeloVigia::painelJson() const
                                           {QStringLiteral("atual"), QString::number(intervaloAtual(p.dispositivo))},
                                           {QStringLiteral("proposto"), QString::number(p.proposto)},
                                           {QStringLiteral("justificativa"), p.justificativa}});
-    QJsonObject o{
-        {QStringLiteral("relatorio"), relatorio}, {QStringLiteral("abertos"), abertos}, {QStringLiteral("propostas"), listaPropostas}, {QStringLiteral("diario"), diario}};
+    QJsonObject o{{QStringLiteral("relatorio"), relatorio},
+                  {QStringLiteral("abertos"), abertos},
+                  {QStringLiteral("propostas"), listaPropostas},
+                  {QStringLiteral("diario"), diario}};
     if (!configuracoes.isEmpty())
         o.insert(QStringLiteral("configuracoes"), configuracoes);
     return o;
@@ -159,12 +168,13 @@ RespostaSimulada ModeloVigia::decidirProposta(const QJsonObject& corpo, const Co
             for (ModeloDemo::Dispositivo& d : m_demo.dispositivos())
                 if (d.codigo == p.dispositivo)
                     d.intervalo_seg = p.proposto;
-            diario.prepend(QJsonObject{{QStringLiteral("nome_dispositivo"), nome(p.dispositivo)},
-                                       {QStringLiteral("acao"), QStringLiteral("Intervalo de coleta ajustado")},
-                                       {QStringLiteral("resultado"), QStringLiteral("OK")},
-                                       {QStringLiteral("condicao"), QStringLiteral("Proposta aprovada por %1").arg(conta.nome)},
-                                       {QStringLiteral("detalhe"), QStringLiteral("de %1 s para %2 s").arg(antes).arg(p.proposto)},
-                                       {QStringLiteral("criada_em"), agora()}});
+            diario.prepend(
+                QJsonObject{{QStringLiteral("nome_dispositivo"), nome(p.dispositivo)},
+                            {QStringLiteral("acao"), QStringLiteral("Intervalo de coleta ajustado")},
+                            {QStringLiteral("resultado"), QStringLiteral("OK")},
+                            {QStringLiteral("condicao"), QStringLiteral("Proposta aprovada por %1").arg(conta.nome)},
+                            {QStringLiteral("detalhe"), QStringLiteral("de %1 s para %2 s").arg(antes).arg(p.proposto)},
+                            {QStringLiteral("criada_em"), agora()}});
         }
         return RespostaSimulada::ok();
     }
@@ -188,8 +198,12 @@ QJsonObject ModeloVigia::catalogos() const
         condicoes.append(o);
     }
     for (const AcaoDemo& a : acoesDemo)
-        acoes.append(QJsonObject{{QStringLiteral("chave"), QString::fromUtf8(a.chave)}, {QStringLiteral("rotulo"), QString::fromUtf8(a.rotulo)}, {QStringLiteral("parametro"), a.parametro}});
-    return {{QStringLiteral("dispositivos"), dispositivos}, {QStringLiteral("condicoes"), condicoes}, {QStringLiteral("acoes"), acoes}};
+        acoes.append(QJsonObject{{QStringLiteral("chave"), QString::fromUtf8(a.chave)},
+                                 {QStringLiteral("rotulo"), QString::fromUtf8(a.rotulo)},
+                                 {QStringLiteral("parametro"), a.parametro}});
+    return {{QStringLiteral("dispositivos"), dispositivos},
+            {QStringLiteral("condicoes"), condicoes},
+            {QStringLiteral("acoes"), acoes}};
 }
 
 QJsonObject ModeloVigia::politicasJson() const
@@ -198,18 +212,19 @@ QJsonObject ModeloVigia::politicasJson() const
     for (const Politica& p : politicas) {
         const CondicaoDemo* c = condicao(p.condicao);
         const AcaoDemo* a = acao(p.acao);
-        lista.append(
-            QJsonObject{{QStringLiteral("codigo"), p.codigo},
-                        {QStringLiteral("dispositivo"), p.dispositivo ? QJsonValue(p.dispositivo) : QJsonValue(QJsonValue::Null)},
-                        {QStringLiteral("nome_dispositivo"), p.dispositivo ? nome(p.dispositivo) : QStringLiteral("Todos os monitorados")},
-                        {QStringLiteral("condicao"), p.condicao},
-                        {QStringLiteral("condicao_rotulo"), c ? QString::fromUtf8(c->rotulo) : p.condicao},
-                        {QStringLiteral("limiar"), p.limiar},
-                        {QStringLiteral("unidade"), c ? QString::fromUtf8(c->unidade) : QString()},
-                        {QStringLiteral("acao"), p.acao},
-                        {QStringLiteral("acao_rotulo"), a ? QString::fromUtf8(a->rotulo) : p.acao},
-                        {QStringLiteral("parametro"), p.parametro},
-                        {QStringLiteral("ativo"), p.ativo}});
+        lista.append(QJsonObject{
+            {QStringLiteral("codigo"), p.codigo},
+            {QStringLiteral("dispositivo"), p.dispositivo ? QJsonValue(p.dispositivo) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("nome_dispositivo"),
+             p.dispositivo ? nome(p.dispositivo) : QStringLiteral("Todos os monitorados")},
+            {QStringLiteral("condicao"), p.condicao},
+            {QStringLiteral("condicao_rotulo"), c ? QString::fromUtf8(c->rotulo) : p.condicao},
+            {QStringLiteral("limiar"), p.limiar},
+            {QStringLiteral("unidade"), c ? QString::fromUtf8(c->unidade) : QString()},
+            {QStringLiteral("acao"), p.acao},
+            {QStringLiteral("acao_rotulo"), a ? QString::fromUtf8(a->rotulo) : p.acao},
+            {QStringLiteral("parametro"), p.parametro},
+            {QStringLiteral("ativo"), p.ativo}});
     }
     return {{QStringLiteral("politicas"), lista}, {QStringLiteral("catalogos"), catalogos()}};
 }
@@ -239,13 +254,17 @@ RespostaSimulada ModeloVigia::gravarPolitica(const QJsonObject& corpo)
     if (!c)
         erros << QStringLiteral("Condição desconhecida.");
     else if (p.limiar < c->min || p.limiar > c->max)
-        erros << QStringLiteral("Limiar fora da faixa (de %1 a %2 %3).").arg(c->min).arg(c->max).arg(QString::fromUtf8(c->unidade));
+        erros << QStringLiteral("Limiar fora da faixa (de %1 a %2 %3).")
+                     .arg(c->min)
+                     .arg(c->max)
+                     .arg(QString::fromUtf8(c->unidade));
     if (!acao(p.acao))
         erros << QStringLiteral("Ação desconhecida.");
     if (!dispositivo.isEmpty() && nome(p.dispositivo).isEmpty())
         erros << QStringLiteral("Dispositivo desconhecido.");
     if (!erros.isEmpty())
-        return RespostaSimulada::json(400, {{QStringLiteral("ok"), false}, {QStringLiteral("erros"), QJsonArray::fromStringList(erros)}});
+        return RespostaSimulada::json(
+            400, {{QStringLiteral("ok"), false}, {QStringLiteral("erros"), QJsonArray::fromStringList(erros)}});
     if (codigo == 0) {
         p.codigo = m_proximaPolitica++;
         politicas.append(p);

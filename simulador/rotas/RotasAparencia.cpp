@@ -66,7 +66,8 @@ void registrarRotasAparencia(ServidorSimulado& srv, ModeloDemo& modelo)
                    }});
     srv.registrar({post, QStringLiteral("/enlace_religar.php"), true, QStringLiteral("mapa"), QStringLiteral("editar"),
                    [m](const Contexto& c) { return respostaDoModelo(m->religarEnlace(c.requisicao.json())); }});
-    srv.registrar({post, QStringLiteral("/app/rede_aparencia_salvar.php"), true, QStringLiteral("redes"), QStringLiteral("editar"),
+    srv.registrar({post, QStringLiteral("/app/rede_aparencia_salvar.php"), true, QStringLiteral("redes"),
+                   QStringLiteral("editar"),
                    [m](const Contexto& c) { return respostaDoModelo(m->salvarAparenciaRede(c.requisicao.json())); }});
 }
 

@@ -1,13 +1,12 @@
 // Rotas das atualizações do próprio servidor e das cópias de segurança no
 // servidor simulado.
-#include "RotasAdministracao.h"
-
-#include "ServidorSimulado.h"
+#include <algorithm>
 
 #include <QDateTime>
 #include <QJsonArray>
 
-#include <algorithm>
+#include "RotasAdministracao.h"
+#include "ServidorSimulado.h"
 
 namespace kr {
 
@@ -34,7 +33,9 @@ AtualizacoesSimuladas::AtualizacoesSimuladas(QObject* pai)
         {QStringLiteral("versao_disponivel"), QStringLiteral("3.9.0")},
         {QStringLiteral("verificada_em"), agoraTexto()},
         {QStringLiteral("url"), QStringLiteral("https://versoes.example.org/orvel/versao.json")},
-        {QStringLiteral("mudancas"), QJsonArray{QStringLiteral("Coleta SNMP mais rápida em redes grandes."), QStringLiteral("Correção no expurgo do histórico.")}},
+        {QStringLiteral("mudancas"),
+         QJsonArray{QStringLiteral("Coleta SNMP mais rápida em redes grandes."),
+                    QStringLiteral("Correção no expurgo do histórico.")}},
         {QStringLiteral("ultimo_erro"), QString()},
         {QStringLiteral("automatica"), true},
         {QStringLiteral("janela_inicio"), QStringLiteral("03:00")},
@@ -80,7 +81,8 @@ void AtualizacoesSimuladas::avancar()
     } else if (status == QLatin1String("BAIXANDO")) {
         m_andamento.insert(QStringLiteral("status"), QStringLiteral("APLICANDO"));
         m_andamento.insert(QStringLiteral("etapa"), QStringLiteral("aplicação"));
-        m_andamento.insert(QStringLiteral("mensagem"), QStringLiteral("Cópia de segurança feita; trocando os arquivos."));
+        m_andamento.insert(QStringLiteral("mensagem"),
+                           QStringLiteral("Cópia de segurança feita; trocando os arquivos."));
     } else {
         m_andamento.insert(QStringLiteral("status"), m_desfecho);
         m_andamento.insert(QStringLiteral("etapa"), QStringLiteral("saude"));
@@ -90,7 +92,8 @@ void AtualizacoesSimuladas::avancar()
             m_config.insert(QStringLiteral("versao_disponivel"), QJsonValue());
             m_config.insert(QStringLiteral("mudancas"), QJsonArray());
         } else if (m_desfecho == QLatin1String("REVERTIDA")) {
-            m_andamento.insert(QStringLiteral("mensagem"), QStringLiteral("O teste de saúde falhou; a versão anterior voltou."));
+            m_andamento.insert(QStringLiteral("mensagem"),
+                               QStringLiteral("O teste de saúde falhou; a versão anterior voltou."));
         } else {
             m_andamento.insert(QStringLiteral("mensagem"), QStringLiteral("A assinatura do pacote não confere."));
             m_config.insert(QStringLiteral("ultimo_erro"), QStringLiteral("A assinatura do pacote não confere."));
@@ -129,13 +132,14 @@ void registrarRotasAtualizacoesEBackup(ServidorSimulado& srv)
     auto* atu = new AtualizacoesSimuladas(&srv);
     srv.definirFonteAtualizacoes([atu]() { return atu->estado(); });
 
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/atualizacoes_verificar.php"), true, QStringLiteral("configuracoes"), QStringLiteral("editar"),
-                   [atu](const ServidorSimulado::Contexto&) {
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/atualizacoes_verificar.php"), true,
+                   QStringLiteral("configuracoes"), QStringLiteral("editar"), [atu](const ServidorSimulado::Contexto&) {
                        atu->m_config.insert(QStringLiteral("verificada_em"), agoraTexto());
                        return RespostaSimulada::ok({{QStringLiteral("atualizacoes"), atu->estado()}});
                    }});
 
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/atualizacoes_aplicar.php"), true, QStringLiteral("configuracoes"), QStringLiteral("editar"),
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/atualizacoes_aplicar.php"), true,
+                   QStringLiteral("configuracoes"), QStringLiteral("editar"),
                    [atu](const ServidorSimulado::Contexto& c) {
                        const QJsonValue para = atu->m_config.value(QLatin1String("versao_disponivel"));
                        if (!para.isString() || para.toString().isEmpty())
@@ -163,93 +167,103 @@ void registrarRotasAtualizacoesEBackup(ServidorSimulado& srv)
                        return RespostaSimulada::ok({{QStringLiteral("atualizacoes"), atu->estado()}});
                    }});
 
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/atualizacoes_cancelar.php"), true, QStringLiteral("configuracoes"), QStringLiteral("editar"),
-                   [atu](const ServidorSimulado::Contexto& c) {
-                       const int codigo = c.requisicao.json().value(QLatin1String("codigo")).toInt();
-                       if (atu->m_andamento.value(QLatin1String("codigo")).toInt() != codigo || codigo <= 0
-                           || atu->m_andamento.value(QLatin1String("status")).toString() != QLatin1String("AGENDADA"))
-                           return RespostaSimulada::json(
-                               409, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("Só uma atualização ainda agendada pode ser cancelada.")}});
-                       atu->m_andamento.insert(QStringLiteral("status"), QStringLiteral("CANCELADA"));
-                       atu->m_andamento.insert(QStringLiteral("mensagem"), QStringLiteral("Cancelada antes de começar."));
-                       atu->gravarNoHistorico();
-                       atu->m_andamento = QJsonObject();
-                       return RespostaSimulada::ok({{QStringLiteral("atualizacoes"), atu->estado()}});
-                   }});
+    srv.registrar(
+        {QStringLiteral("POST"), QStringLiteral("/app/atualizacoes_cancelar.php"), true,
+         QStringLiteral("configuracoes"), QStringLiteral("editar"), [atu](const ServidorSimulado::Contexto& c) {
+             const int codigo = c.requisicao.json().value(QLatin1String("codigo")).toInt();
+             if (atu->m_andamento.value(QLatin1String("codigo")).toInt() != codigo || codigo <= 0
+                 || atu->m_andamento.value(QLatin1String("status")).toString() != QLatin1String("AGENDADA"))
+                 return RespostaSimulada::json(
+                     409,
+                     {{QStringLiteral("ok"), false},
+                      {QStringLiteral("erro"),
+                       QStringLiteral("Só uma atualização ainda agendada pode ser cancelada.")}});
+             atu->m_andamento.insert(QStringLiteral("status"), QStringLiteral("CANCELADA"));
+             atu->m_andamento.insert(QStringLiteral("mensagem"), QStringLiteral("Cancelada antes de começar."));
+             atu->gravarNoHistorico();
+             atu->m_andamento = QJsonObject();
+             return RespostaSimulada::ok({{QStringLiteral("atualizacoes"), atu->estado()}});
+         }});
 
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/atualizacoes_salvar.php"), true, QStringLiteral("configuracoes"), QStringLiteral("editar"),
-                   [atu](const ServidorSimulado::Contexto& c) {
-                       const QJsonObject corpo = c.requisicao.json();
-                       const QString url = corpo.value(QLatin1String("url")).toString();
-                       QStringList erros;
-                       if (!url.isEmpty() && !url.startsWith(QLatin1String("https://")))
-                           erros << QStringLiteral("O endereço das versões precisa começar com https://.");
-                       const QString inicio = corpo.value(QLatin1String("janela_inicio")).toString();
-                       const QString fim = corpo.value(QLatin1String("janela_fim")).toString();
-                       if (!horaValida(inicio) || !horaValida(fim))
-                           erros << QStringLiteral("A janela precisa de horas no formato HH:mm.");
-                       if (!erros.isEmpty())
-                           return RespostaSimulada::json(
-                               422, {{QStringLiteral("ok"), false}, {QStringLiteral("erros"), QJsonArray::fromStringList(erros)}});
-                       atu->m_config.insert(QStringLiteral("url"), url);
-                       atu->m_config.insert(QStringLiteral("automatica"), corpo.value(QLatin1String("automatica")).toBool());
-                       atu->m_config.insert(QStringLiteral("janela_inicio"), inicio);
-                       atu->m_config.insert(QStringLiteral("janela_fim"), fim);
-                       return RespostaSimulada::ok({{QStringLiteral("atualizacoes"), atu->estado()}});
-                   }});
+    srv.registrar(
+        {QStringLiteral("POST"), QStringLiteral("/app/atualizacoes_salvar.php"), true, QStringLiteral("configuracoes"),
+         QStringLiteral("editar"), [atu](const ServidorSimulado::Contexto& c) {
+             const QJsonObject corpo = c.requisicao.json();
+             const QString url = corpo.value(QLatin1String("url")).toString();
+             QStringList erros;
+             if (!url.isEmpty() && !url.startsWith(QLatin1String("https://")))
+                 erros << QStringLiteral("O endereço das versões precisa começar com https://.");
+             const QString inicio = corpo.value(QLatin1String("janela_inicio")).toString();
+             const QString fim = corpo.value(QLatin1String("janela_fim")).toString();
+             if (!horaValida(inicio) || !horaValida(fim))
+                 erros << QStringLiteral("A janela precisa de horas no formato HH:mm.");
+             if (!erros.isEmpty())
+                 return RespostaSimulada::json(
+                     422,
+                     {{QStringLiteral("ok"), false}, {QStringLiteral("erros"), QJsonArray::fromStringList(erros)}});
+             atu->m_config.insert(QStringLiteral("url"), url);
+             atu->m_config.insert(QStringLiteral("automatica"), corpo.value(QLatin1String("automatica")).toBool());
+             atu->m_config.insert(QStringLiteral("janela_inicio"), inicio);
+             atu->m_config.insert(QStringLiteral("janela_fim"), fim);
+             return RespostaSimulada::ok({{QStringLiteral("atualizacoes"), atu->estado()}});
+         }});
 
     auto* bkp = new BackupsSimulados(&srv);
 
-    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/backup.php"), true, QStringLiteral("configuracoes"), QStringLiteral("editar"),
-                   [servidor, bkp](const ServidorSimulado::Contexto&) {
-                       // Cada leitura anda um passo da geração pedida.
-                       if (bkp->m_status == QLatin1String("PENDENTE")) {
-                           bkp->m_status = QStringLiteral("PROCESSANDO");
-                       } else if (bkp->m_status == QLatin1String("PROCESSANDO")) {
-                           if (!bkp->m_erroProxima.isEmpty()) {
-                               bkp->m_status = QStringLiteral("ERRO");
-                               bkp->m_erro = bkp->m_erroProxima;
-                               bkp->m_erroProxima.clear();
-                           } else {
-                               const QDateTime agora = QDateTime::currentDateTimeUtc();
-                               const QString nome =
-                                   QStringLiteral("orvel_%1.KRM").arg(agora.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")));
-                               QByteArray conteudo = QByteArrayLiteral("KRMBKP");
-                               conteudo += QByteArray(bkp->m_comHistorico ? 96 * 1024 : 12 * 1024, '\x5a');
-                               servidor->arquivos().insert(nome, conteudo);
-                               bkp->m_meta.insert(nome, {{QStringLiteral("gerado_em"), agora.toString(Qt::ISODate)},
-                                                         {QStringLiteral("com_historico"), bkp->m_comHistorico},
-                                                         {QStringLiteral("com_senha"), bkp->m_comSenha}});
-                               bkp->m_status = QStringLiteral("CONCLUIDO");
-                           }
-                       }
-                       QStringList nomes = servidor->nomesDosArquivos();
-                       std::sort(nomes.begin(), nomes.end(), std::greater<QString>());
-                       QJsonArray lista;
-                       for (const QString& nome : nomes) {
-                           const QJsonObject meta = bkp->m_meta.value(nome);
-                           QJsonObject item{
-                               {QStringLiteral("arquivo"), nome},
-                               {QStringLiteral("bytes"), double(servidor->tamanhoDoArquivo(nome))},
-                               {QStringLiteral("gerado_em"), meta.value(QLatin1String("gerado_em")).toString()},
-                               {QStringLiteral("modificado_em"), double(QDateTime::currentSecsSinceEpoch())},
-                               {QStringLiteral("servidor"), meta.isEmpty() ? QString() : QStringLiteral("monitor-demo")},
-                               {QStringLiteral("com_historico"), meta.value(QLatin1String("com_historico")).toBool()},
-                               {QStringLiteral("com_senha"), meta.value(QLatin1String("com_senha")).toBool()},
-                           };
-                           if (!servidor->inicioDoArquivo(nome, 6).startsWith("KRMBKP"))
-                               item.insert(QStringLiteral("invalido"), true);
-                           lista.append(item);
-                       }
-                       return RespostaSimulada::ok({
-                           {QStringLiteral("pasta_gravavel"), bkp->m_pastaGravavel},
-                           {QStringLiteral("pasta"), QStringLiteral("/var/lib/orvel/backups")},
-                           {QStringLiteral("estado"), QJsonObject{{QStringLiteral("status"), bkp->m_status}, {QStringLiteral("erro"), bkp->m_erro}}},
-                           {QStringLiteral("backups"), lista},
-                       });
-                   }});
+    srv.registrar(
+        {QStringLiteral("GET"), QStringLiteral("/app/backup.php"), true, QStringLiteral("configuracoes"),
+         QStringLiteral("editar"), [servidor, bkp](const ServidorSimulado::Contexto&) {
+             // Cada leitura anda um passo da geração pedida.
+             if (bkp->m_status == QLatin1String("PENDENTE")) {
+                 bkp->m_status = QStringLiteral("PROCESSANDO");
+             } else if (bkp->m_status == QLatin1String("PROCESSANDO")) {
+                 if (!bkp->m_erroProxima.isEmpty()) {
+                     bkp->m_status = QStringLiteral("ERRO");
+                     bkp->m_erro = bkp->m_erroProxima;
+                     bkp->m_erroProxima.clear();
+                 } else {
+                     const QDateTime agora = QDateTime::currentDateTimeUtc();
+                     const QString nome =
+                         QStringLiteral("orvel_%1.KRM").arg(agora.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")));
+                     QByteArray conteudo = QByteArrayLiteral("KRMBKP");
+                     conteudo += QByteArray(bkp->m_comHistorico ? 96 * 1024 : 12 * 1024, '\x5a');
+                     servidor->arquivos().insert(nome, conteudo);
+                     bkp->m_meta.insert(nome,
+                                        {{QStringLiteral("gerado_em"), agora.toString(Qt::ISODate)},
+                                         {QStringLiteral("com_historico"), bkp->m_comHistorico},
+                                         {QStringLiteral("com_senha"), bkp->m_comSenha}});
+                     bkp->m_status = QStringLiteral("CONCLUIDO");
+                 }
+             }
+             QStringList nomes = servidor->nomesDosArquivos();
+             std::sort(nomes.begin(), nomes.end(), std::greater<QString>());
+             QJsonArray lista;
+             for (const QString& nome : nomes) {
+                 const QJsonObject meta = bkp->m_meta.value(nome);
+                 QJsonObject item{
+                     {QStringLiteral("arquivo"), nome},
+                     {QStringLiteral("bytes"), double(servidor->tamanhoDoArquivo(nome))},
+                     {QStringLiteral("gerado_em"), meta.value(QLatin1String("gerado_em")).toString()},
+                     {QStringLiteral("modificado_em"), double(QDateTime::currentSecsSinceEpoch())},
+                     {QStringLiteral("servidor"), meta.isEmpty() ? QString() : QStringLiteral("monitor-demo")},
+                     {QStringLiteral("com_historico"), meta.value(QLatin1String("com_historico")).toBool()},
+                     {QStringLiteral("com_senha"), meta.value(QLatin1String("com_senha")).toBool()},
+                 };
+                 if (!servidor->inicioDoArquivo(nome, 6).startsWith("KRMBKP"))
+                     item.insert(QStringLiteral("invalido"), true);
+                 lista.append(item);
+             }
+             return RespostaSimulada::ok({
+                 {QStringLiteral("pasta_gravavel"), bkp->m_pastaGravavel},
+                 {QStringLiteral("pasta"), QStringLiteral("/var/lib/orvel/backups")},
+                 {QStringLiteral("estado"),
+                  QJsonObject{{QStringLiteral("status"), bkp->m_status}, {QStringLiteral("erro"), bkp->m_erro}}},
+                 {QStringLiteral("backups"), lista},
+             });
+         }});
 
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/backup_gerar.php"), true, QStringLiteral("configuracoes"), QStringLiteral("editar"),
+    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/backup_gerar.php"), true,
+                   QStringLiteral("configuracoes"), QStringLiteral("editar"),
                    [bkp](const ServidorSimulado::Contexto& c) {
                        if (bkp->m_status == QLatin1String("PENDENTE") || bkp->m_status == QLatin1String("PROCESSANDO"))
                            return RespostaSimulada::erro(409, QStringLiteral("Já há um backup sendo gerado."));
@@ -261,17 +275,20 @@ void registrarRotasAtualizacoesEBackup(ServidorSimulado& srv)
                        return RespostaSimulada::ok();
                    }});
 
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/backup_excluir.php"), true, QStringLiteral("configuracoes"), QStringLiteral("editar"),
-                   [servidor, bkp](const ServidorSimulado::Contexto& c) {
-                       if (!bkp->m_pastaGravavel)
-                           return RespostaSimulada::erro(500, QStringLiteral("A pasta de backups não aceita escrita."));
-                       const QString nome = c.requisicao.json().value(QLatin1String("arquivo")).toString();
-                       const qint64 bytes = servidor->removerArquivo(nome);
-                       if (bytes < 0)
-                           return RespostaSimulada::json(404, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("Arquivo não encontrado.")}});
-                       bkp->m_meta.remove(nome);
-                       return RespostaSimulada::ok({{QStringLiteral("bytes"), double(bytes)}});
-                   }});
+    srv.registrar(
+        {QStringLiteral("POST"), QStringLiteral("/app/backup_excluir.php"), true, QStringLiteral("configuracoes"),
+         QStringLiteral("editar"), [servidor, bkp](const ServidorSimulado::Contexto& c) {
+             if (!bkp->m_pastaGravavel)
+                 return RespostaSimulada::erro(500, QStringLiteral("A pasta de backups não aceita escrita."));
+             const QString nome = c.requisicao.json().value(QLatin1String("arquivo")).toString();
+             const qint64 bytes = servidor->removerArquivo(nome);
+             if (bytes < 0)
+                 return RespostaSimulada::json(404,
+                                               {{QStringLiteral("ok"), false},
+                                                {QStringLiteral("erro"), QStringLiteral("Arquivo não encontrado.")}});
+             bkp->m_meta.remove(nome);
+             return RespostaSimulada::ok({{QStringLiteral("bytes"), double(bytes)}});
+         }});
 }
 
 } // namespace kr

@@ -113,9 +113,14 @@ void FilaComandos::avancar(Comando& c)
         }
         const int ate = c.etapa == 3 ? c.contagem : (c.contagem * c.etapa) / 3;
         for (int i = int(c.saida.size()); i <= ate; ++i)
-            c.saida << QStringLiteral("64 bytes de %1: icmp_seq=%2 ttl=57 tempo=%3 ms").arg(c.destino).arg(i).arg(12 + i % 5);
+            c.saida << QStringLiteral("64 bytes de %1: icmp_seq=%2 ttl=57 tempo=%3 ms")
+                           .arg(c.destino)
+                           .arg(i)
+                           .arg(12 + i % 5);
         if (c.etapa == 3)
-            c.saida << QStringLiteral("--- %1: %2 transmitidos, %2 recebidos, 0% de perda ---").arg(c.destino).arg(c.contagem);
+            c.saida << QStringLiteral("--- %1: %2 transmitidos, %2 recebidos, 0% de perda ---")
+                           .arg(c.destino)
+                           .arg(c.contagem);
     } else if (c.tipo == QLatin1String("REINICIAR")) {
         if (c.etapa == 1)
             c.saida << QStringLiteral("conectando a %1…").arg(c.endereco);
@@ -163,10 +168,16 @@ void registrarRotasComando(ServidorSimulado& srv, ModeloDemo& modelo)
 
     // O direito depende do tipo: conferido aqui dentro.
     srv.registrar(
-        {QStringLiteral("POST"), QStringLiteral("/app/comando_enfileirar.php"), true, {}, {}, [m, fila, dispositivos](const Contexto& c) {
+        {QStringLiteral("POST"),
+         QStringLiteral("/app/comando_enfileirar.php"),
+         true,
+         {},
+         {},
+         [m, fila, dispositivos](const Contexto& c) {
              const QJsonObject corpo = c.requisicao.json();
              const QString tipo = corpo.value(QLatin1String("tipo")).toString();
-             const QString acao = tipo == QLatin1String("HABILITAR_SNMP") ? QStringLiteral("excluir") : QStringLiteral("editar");
+             const QString acao =
+                 tipo == QLatin1String("HABILITAR_SNMP") ? QStringLiteral("excluir") : QStringLiteral("editar");
              if (auto recusa = recusarSemDireito(c, dispositivos, acao))
                  return *recusa;
              const QJsonValue codigo = corpo.value(QLatin1String("dispositivo"));
@@ -201,7 +212,8 @@ void registrarRotasComando(ServidorSimulado& srv, ModeloDemo& modelo)
                  cmd.falha = true;
              return RespostaSimulada::ok({{QStringLiteral("codigo"), fila->enfileirar(cmd, m)}});
          }});
-    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/comando_status.php"), true, dispositivos, QStringLiteral("ver"), [fila](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/comando_status.php"), true, dispositivos,
+                   QStringLiteral("ver"), [fila](const Contexto& c) {
                        bool ok = false;
                        const int codigo = c.requisicao.consulta.queryItemValue(QStringLiteral("codigo")).toInt(&ok);
                        const FilaComandos::Comando* cmd = ok ? fila->comando(codigo) : nullptr;

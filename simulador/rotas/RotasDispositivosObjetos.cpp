@@ -142,15 +142,17 @@ QJsonArray conjuntosJson(const QHash<QString, QJsonArray>& conjuntos)
     });
     QJsonArray lista;
     for (const QString& alvo : std::as_const(alvos))
-        lista.append(
-            QJsonObject{{QStringLiteral("usuario"), alvo.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(alvo.toInt())},
-                        {QStringLiteral("permissoes"), conjuntos.value(alvo)}});
+        lista.append(QJsonObject{
+            {QStringLiteral("usuario"), alvo.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(alvo.toInt())},
+            {QStringLiteral("permissoes"), conjuntos.value(alvo)}});
     return lista;
 }
 
 QJsonObject permissao(const char* chave, const char* rotulo, const char* descricao)
 {
-    return {{QStringLiteral("chave"), QString::fromUtf8(chave)}, {QStringLiteral("rotulo"), QString::fromUtf8(rotulo)}, {QStringLiteral("descricao"), QString::fromUtf8(descricao)}};
+    return {{QStringLiteral("chave"), QString::fromUtf8(chave)},
+            {QStringLiteral("rotulo"), QString::fromUtf8(rotulo)},
+            {QStringLiteral("descricao"), QString::fromUtf8(descricao)}};
 }
 
 } // namespace
@@ -194,15 +196,17 @@ void registrarRotasDispositivosObjetos(ServidorSimulado& srv, ModeloDemo& modelo
     for (const ModeloDemo::Dispositivo& d : std::as_const(m->dispositivos()))
         guardarCredenciais(srv, d);
 
-    srv.registrar({QStringLiteral("GET"), QStringLiteral("/dispositivos.php"), true, dispositivos, ver, [m](const Contexto& c) {
-                       const bool credenciais =
-                           c.requisicao.consulta.queryItemValue(QStringLiteral("credenciais")) == QLatin1String("1");
-                       if (credenciais && c.conta->permissao != perfilAdministrador)
-                           return recusa(403, QStringLiteral("Só a administração recebe as credenciais dos ativos."));
-                       return RespostaSimulada::ok(m->inventarioJson(credenciais));
-                   }});
+    srv.registrar(
+        {QStringLiteral("GET"), QStringLiteral("/dispositivos.php"), true, dispositivos, ver, [m](const Contexto& c) {
+             const bool credenciais =
+                 c.requisicao.consulta.queryItemValue(QStringLiteral("credenciais")) == QLatin1String("1");
+             if (credenciais && c.conta->permissao != perfilAdministrador)
+                 return recusa(403, QStringLiteral("Só a administração recebe as credenciais dos ativos."));
+             return RespostaSimulada::ok(m->inventarioJson(credenciais));
+         }});
 
-    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/dispositivo_cadastro.php"), true, dispositivos, ver, [=](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/dispositivo_cadastro.php"), true, dispositivos, ver,
+                   [=](const Contexto& c) {
                        bool ok = false;
                        ModeloDemo::Dispositivo* d = acharDispositivo(*m, numeroDaConsulta(c, "codigo", &ok));
                        if (!ok || !d)
@@ -213,37 +217,40 @@ void registrarRotasDispositivosObjetos(ServidorSimulado& srv, ModeloDemo& modelo
                    }});
 
     // Credencial ausente ou vazia mantém a guardada; "-" apaga; "rede"/"sala" vazias são nenhuma.
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/dispositivo_salvar.php"), true, {}, {}, [=](const Contexto& c) {
-                       QJsonObject corpo = c.requisicao.json();
-                       int codigo = 0;
-                       if (inteiroDoCorpo(corpo.value(QStringLiteral("codigo")), &codigo) && codigo > 0) {
-                           const ModeloDemo::Dispositivo* d = acharDispositivo(*m, codigo);
-                           if (d && d->protegido)
-                               return recusa(403, QStringLiteral("Este dispositivo é protegido."));
-                       }
-                       for (const char* chave : {"cred_usuario", "cred_senha", "cred_snmp"}) {
-                           const QJsonValue v = corpo.value(QLatin1String(chave));
-                           if (!v.isString() || v.toString().isEmpty())
-                               corpo.remove(QLatin1String(chave));
-                           else if (v.toString() == QLatin1String("-"))
-                               corpo.insert(QLatin1String(chave), QString());
-                       }
-                       for (const char* chave : {"rede", "sala"}) {
-                           int n = 0;
-                           const QJsonValue v = corpo.value(QLatin1String(chave));
-                           if (!v.isUndefined() && !textoVazio(v) && !inteiroDoCorpo(v, &n))
-                               return recusa(422, QStringLiteral("Valor inválido em “%1”.").arg(QLatin1String(chave)));
-                       }
-                       const ModeloDemo::Resultado r = m->salvarDispositivo(corpo, *c.conta);
-                       if (r.status == 200) {
-                           const int gravado = r.extra.value(QStringLiteral("dispositivo")).toObject().value(QStringLiteral("codigo")).toInt();
-                           if (const ModeloDemo::Dispositivo* d = acharDispositivo(*m, gravado))
-                               guardarCredenciais(*servidor, *d);
-                       }
-                       return respostaDoModelo(r);
-                   }});
+    srv.registrar(
+        {QStringLiteral("POST"), QStringLiteral("/dispositivo_salvar.php"), true, {}, {}, [=](const Contexto& c) {
+             QJsonObject corpo = c.requisicao.json();
+             int codigo = 0;
+             if (inteiroDoCorpo(corpo.value(QStringLiteral("codigo")), &codigo) && codigo > 0) {
+                 const ModeloDemo::Dispositivo* d = acharDispositivo(*m, codigo);
+                 if (d && d->protegido)
+                     return recusa(403, QStringLiteral("Este dispositivo é protegido."));
+             }
+             for (const char* chave : {"cred_usuario", "cred_senha", "cred_snmp"}) {
+                 const QJsonValue v = corpo.value(QLatin1String(chave));
+                 if (!v.isString() || v.toString().isEmpty())
+                     corpo.remove(QLatin1String(chave));
+                 else if (v.toString() == QLatin1String("-"))
+                     corpo.insert(QLatin1String(chave), QString());
+             }
+             for (const char* chave : {"rede", "sala"}) {
+                 int n = 0;
+                 const QJsonValue v = corpo.value(QLatin1String(chave));
+                 if (!v.isUndefined() && !textoVazio(v) && !inteiroDoCorpo(v, &n))
+                     return recusa(422, QStringLiteral("Valor inválido em “%1”.").arg(QLatin1String(chave)));
+             }
+             const ModeloDemo::Resultado r = m->salvarDispositivo(corpo, *c.conta);
+             if (r.status == 200) {
+                 const int gravado =
+                     r.extra.value(QStringLiteral("dispositivo")).toObject().value(QStringLiteral("codigo")).toInt();
+                 if (const ModeloDemo::Dispositivo* d = acharDispositivo(*m, gravado))
+                     guardarCredenciais(*servidor, *d);
+             }
+             return respostaDoModelo(r);
+         }});
 
-    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/dispositivo_permissoes.php"), true, dispositivos, ver, [=](const Contexto& c) {
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/dispositivo_permissoes.php"), true, dispositivos, ver,
+                   [=](const Contexto& c) {
                        bool ok = false;
                        const int codigo = numeroDaConsulta(c, "dispositivo", &ok);
                        if (!ok || !acharDispositivo(*m, codigo))
@@ -253,109 +260,121 @@ void registrarRotasDispositivosObjetos(ServidorSimulado& srv, ModeloDemo& modelo
                                  [](const ContaSimulada& a, const ContaSimulada& b) { return a.codigo < b.codigo; });
                        QJsonArray usuarios;
                        for (const ContaSimulada& conta : std::as_const(contas))
-                           usuarios.append(QJsonObject{
-                               {QStringLiteral("codigo"), conta.codigo}, {QStringLiteral("usuario"), conta.usuario}, {QStringLiteral("nome"), conta.nome}});
-                       return RespostaSimulada::ok({{QStringLiteral("permissoes"), estado->permissoes},
-                                                    {QStringLiteral("padrao"), estado->padrao},
-                                                    {QStringLiteral("usuarios"), usuarios},
-                                                    {QStringLiteral("conjuntos"), conjuntosJson(estado->conjuntos.value(codigo))}});
+                           usuarios.append(QJsonObject{{QStringLiteral("codigo"), conta.codigo},
+                                                       {QStringLiteral("usuario"), conta.usuario},
+                                                       {QStringLiteral("nome"), conta.nome}});
+                       return RespostaSimulada::ok(
+                           {{QStringLiteral("permissoes"), estado->permissoes},
+                            {QStringLiteral("padrao"), estado->padrao},
+                            {QStringLiteral("usuarios"), usuarios},
+                            {QStringLiteral("conjuntos"), conjuntosJson(estado->conjuntos.value(codigo))}});
                    }});
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/dispositivo_permissoes.php"), true, dispositivos, ver, [=](const Contexto& c) {
-                       if (c.conta->permissao != perfilAdministrador)
-                           return recusa(403, QStringLiteral("Só a administração muda as permissões de um dispositivo."));
-                       const QJsonObject corpo = c.requisicao.json();
-                       const QJsonValue valorDispositivo = corpo.value(QStringLiteral("dispositivo"));
-                       const int codigo = valorDispositivo.toInt();
-                       if (!valorDispositivo.isDouble() || !acharDispositivo(*m, codigo))
-                           return recusa(404, QStringLiteral("Dispositivo não encontrado."));
-                       const QJsonValue valorAlvo = corpo.value(QStringLiteral("usuario"));
-                       if (!valorAlvo.isString())
-                           return recusa(422, QStringLiteral("Informe o alvo (texto vazio para o grupo USUARIOS)."));
-                       const QString alvo = valorAlvo.toString();
-                       if (!alvo.isEmpty()) {
-                           bool ok = false;
-                           const int conta = alvo.toInt(&ok);
-                           const QList<ContaSimulada> contas = servidor->contas();
-                           const bool existe = ok
-                               && std::any_of(contas.cbegin(), contas.cend(),
-                                              [conta](const ContaSimulada& x) { return x.codigo == conta; });
-                           if (!existe)
-                               return recusa(422, QStringLiteral("Usuário desconhecido."));
-                       }
-                       QStringList oferecidas;
-                       for (const QJsonValue& p : std::as_const(estado->permissoes))
-                           oferecidas << p.toObject().value(QStringLiteral("chave")).toString();
-                       const QJsonArray pedidas = corpo.value(QStringLiteral("permissoes")).toArray();
-                       for (const QJsonValue& p : pedidas)
-                           if (!p.isString() || !oferecidas.contains(p.toString()))
-                               return recusa(422, QStringLiteral("Permissão desconhecida: %1.").arg(p.toString()));
-                       QHash<QString, QJsonArray>& doDispositivo = estado->conjuntos[codigo];
-                       if (pedidas.isEmpty())
-                           doDispositivo.remove(alvo);
-                       else
-                           doDispositivo.insert(alvo, pedidas);
-                       return RespostaSimulada::ok({{QStringLiteral("conjuntos"), conjuntosJson(doDispositivo)}});
-                   }});
-
     srv.registrar(
-        {QStringLiteral("GET"), QStringLiteral("/app/objetos.php"), true, mapa, ver, [=](const Contexto& c) {
-             QHash<QString, QString> imagens;
-             const QJsonArray catalogoImagens =
-                 m->mapaJson(*c.conta).value(QStringLiteral("catalogos")).toObject().value(QStringLiteral("imagens")).toArray();
-             for (const QJsonValue& v : catalogoImagens)
-                 imagens.insert(v[QStringLiteral("valor")].toString(), v[QStringLiteral("rotulo")].toString());
-             QHash<int, QString> nomesDasRedes;
-             for (const ModeloDemo::Rede& r : std::as_const(m->redes()))
-                 nomesDasRedes.insert(r.codigo, r.nome);
-             QHash<int, QString> nomesDasContas;
-             for (const ContaSimulada& conta : servidor->contas())
-                 nomesDasContas.insert(conta.codigo, conta.nome);
-             QHash<QString, int> enlaces;
-             for (const ModeloDemo::Enlace& e : std::as_const(m->enlaces())) {
-                 ++enlaces[e.origem];
-                 if (e.destino != e.origem)
-                     ++enlaces[e.destino];
+        {QStringLiteral("POST"), QStringLiteral("/app/dispositivo_permissoes.php"), true, dispositivos, ver,
+         [=](const Contexto& c) {
+             if (c.conta->permissao != perfilAdministrador)
+                 return recusa(403, QStringLiteral("Só a administração muda as permissões de um dispositivo."));
+             const QJsonObject corpo = c.requisicao.json();
+             const QJsonValue valorDispositivo = corpo.value(QStringLiteral("dispositivo"));
+             const int codigo = valorDispositivo.toInt();
+             if (!valorDispositivo.isDouble() || !acharDispositivo(*m, codigo))
+                 return recusa(404, QStringLiteral("Dispositivo não encontrado."));
+             const QJsonValue valorAlvo = corpo.value(QStringLiteral("usuario"));
+             if (!valorAlvo.isString())
+                 return recusa(422, QStringLiteral("Informe o alvo (texto vazio para o grupo USUARIOS)."));
+             const QString alvo = valorAlvo.toString();
+             if (!alvo.isEmpty()) {
+                 bool ok = false;
+                 const int conta = alvo.toInt(&ok);
+                 const QList<ContaSimulada> contas = servidor->contas();
+                 const bool existe = ok && std::any_of(contas.cbegin(), contas.cend(), [conta](const ContaSimulada& x) {
+                                         return x.codigo == conta;
+                                     });
+                 if (!existe)
+                     return recusa(422, QStringLiteral("Usuário desconhecido."));
              }
-             auto ouNulo = [](bool nulo, double valor) {
-                 return nulo ? QJsonValue(QJsonValue::Null) : QJsonValue(qRound(valor));
-             };
-             QJsonArray objetos;
-             for (const ModeloDemo::Objeto& o : std::as_const(m->objetos())) {
-                 const bool semTamanho = estado->objetosSemTamanho.contains(o.id);
-                 const bool semPosicao = estado->objetosSemPosicao.contains(o.id);
-                 const QString dono = nomesDasContas.value(o.dono);
-                 objetos.append(QJsonObject{
-                     {QStringLiteral("codigo"), o.id},
-                     {QStringLiteral("nome"), o.nome},
-                     {QStringLiteral("exibir_nome"), o.exibir_nome},
-                     {QStringLiteral("forma"), o.forma},
-                     {QStringLiteral("forma_rotulo"), rotuloDaForma(o.forma)},
-                     {QStringLiteral("cor"), o.cor},
-                     {QStringLiteral("larg"), ouNulo(semTamanho, o.larg)},
-                     {QStringLiteral("alt"), ouNulo(semTamanho, o.alt)},
-                     {QStringLiteral("imagem"), o.imagem},
-                     {QStringLiteral("imagem_rotulo"), imagens.value(o.imagem)},
-                     {QStringLiteral("so_imagem"), o.so_imagem},
-                     {QStringLiteral("imagem_pos"), o.imagem_pos},
-                     {QStringLiteral("imagem_escala"), ouNulo(estado->objetosSemEscala.contains(o.id), o.imagem_escala)},
-                     {QStringLiteral("x"), ouNulo(semPosicao, o.x)},
-                     {QStringLiteral("y"), ouNulo(semPosicao, o.y)},
-                     {QStringLiteral("descricao"), estado->descricaoDoObjeto.value(o.id)},
-                     {QStringLiteral("rede_codigo"), o.rede},
-                     {QStringLiteral("rede"), nomesDasRedes.value(o.rede)},
-                     {QStringLiteral("enlaces"), enlaces.value(QStringLiteral("o%1").arg(o.id))},
-                     {QStringLiteral("cadastrado"), dono.isEmpty() ? QString() : QStringLiteral("%1 em 01/02/2026").arg(dono)},
-                 });
-             }
-             QJsonArray formas;
-             for (const ParForma& f : formasDosObjetos)
-                 formas.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(f.rotulo)}, {QStringLiteral("valor"), QString::fromUtf8(f.valor)}});
-             const bool pode = c.conta->pode(mapa, editar);
-             return RespostaSimulada::ok(
-                 {{QStringLiteral("objetos"), objetos},
-                  {QStringLiteral("formas"), formas},
-                  {QStringLiteral("pode"), QJsonObject{{QStringLiteral("criar"), pode}, {QStringLiteral("editar"), pode}, {QStringLiteral("excluir"), pode}}}});
+             QStringList oferecidas;
+             for (const QJsonValue& p : std::as_const(estado->permissoes))
+                 oferecidas << p.toObject().value(QStringLiteral("chave")).toString();
+             const QJsonArray pedidas = corpo.value(QStringLiteral("permissoes")).toArray();
+             for (const QJsonValue& p : pedidas)
+                 if (!p.isString() || !oferecidas.contains(p.toString()))
+                     return recusa(422, QStringLiteral("Permissão desconhecida: %1.").arg(p.toString()));
+             QHash<QString, QJsonArray>& doDispositivo = estado->conjuntos[codigo];
+             if (pedidas.isEmpty())
+                 doDispositivo.remove(alvo);
+             else
+                 doDispositivo.insert(alvo, pedidas);
+             return RespostaSimulada::ok({{QStringLiteral("conjuntos"), conjuntosJson(doDispositivo)}});
          }});
+
+    srv.registrar({QStringLiteral("GET"), QStringLiteral("/app/objetos.php"), true, mapa, ver, [=](const Contexto& c) {
+                       QHash<QString, QString> imagens;
+                       const QJsonArray catalogoImagens = m->mapaJson(*c.conta)
+                                                              .value(QStringLiteral("catalogos"))
+                                                              .toObject()
+                                                              .value(QStringLiteral("imagens"))
+                                                              .toArray();
+                       for (const QJsonValue& v : catalogoImagens)
+                           imagens.insert(v[QStringLiteral("valor")].toString(),
+                                          v[QStringLiteral("rotulo")].toString());
+                       QHash<int, QString> nomesDasRedes;
+                       for (const ModeloDemo::Rede& r : std::as_const(m->redes()))
+                           nomesDasRedes.insert(r.codigo, r.nome);
+                       QHash<int, QString> nomesDasContas;
+                       for (const ContaSimulada& conta : servidor->contas())
+                           nomesDasContas.insert(conta.codigo, conta.nome);
+                       QHash<QString, int> enlaces;
+                       for (const ModeloDemo::Enlace& e : std::as_const(m->enlaces())) {
+                           ++enlaces[e.origem];
+                           if (e.destino != e.origem)
+                               ++enlaces[e.destino];
+                       }
+                       auto ouNulo = [](bool nulo, double valor) {
+                           return nulo ? QJsonValue(QJsonValue::Null) : QJsonValue(qRound(valor));
+                       };
+                       QJsonArray objetos;
+                       for (const ModeloDemo::Objeto& o : std::as_const(m->objetos())) {
+                           const bool semTamanho = estado->objetosSemTamanho.contains(o.id);
+                           const bool semPosicao = estado->objetosSemPosicao.contains(o.id);
+                           const QString dono = nomesDasContas.value(o.dono);
+                           objetos.append(QJsonObject{
+                               {QStringLiteral("codigo"), o.id},
+                               {QStringLiteral("nome"), o.nome},
+                               {QStringLiteral("exibir_nome"), o.exibir_nome},
+                               {QStringLiteral("forma"), o.forma},
+                               {QStringLiteral("forma_rotulo"), rotuloDaForma(o.forma)},
+                               {QStringLiteral("cor"), o.cor},
+                               {QStringLiteral("larg"), ouNulo(semTamanho, o.larg)},
+                               {QStringLiteral("alt"), ouNulo(semTamanho, o.alt)},
+                               {QStringLiteral("imagem"), o.imagem},
+                               {QStringLiteral("imagem_rotulo"), imagens.value(o.imagem)},
+                               {QStringLiteral("so_imagem"), o.so_imagem},
+                               {QStringLiteral("imagem_pos"), o.imagem_pos},
+                               {QStringLiteral("imagem_escala"),
+                                ouNulo(estado->objetosSemEscala.contains(o.id), o.imagem_escala)},
+                               {QStringLiteral("x"), ouNulo(semPosicao, o.x)},
+                               {QStringLiteral("y"), ouNulo(semPosicao, o.y)},
+                               {QStringLiteral("descricao"), estado->descricaoDoObjeto.value(o.id)},
+                               {QStringLiteral("rede_codigo"), o.rede},
+                               {QStringLiteral("rede"), nomesDasRedes.value(o.rede)},
+                               {QStringLiteral("enlaces"), enlaces.value(QStringLiteral("o%1").arg(o.id))},
+                               {QStringLiteral("cadastrado"),
+                                dono.isEmpty() ? QString() : QStringLiteral("%1 em 01/02/2026").arg(dono)},
+                           });
+                       }
+                       QJsonArray formas;
+                       for (const ParForma& f : formasDosObjetos)
+                           formas.append(QJsonObject{{QStringLiteral("rotulo"), QString::fromUtf8(f.rotulo)},
+                                                     {QStringLiteral("valor"), QString::fromUtf8(f.valor)}});
+                       const bool pode = c.conta->pode(mapa, editar);
+                       return RespostaSimulada::ok({{QStringLiteral("objetos"), objetos},
+                                                    {QStringLiteral("formas"), formas},
+                                                    {QStringLiteral("pode"),
+                                                     QJsonObject{{QStringLiteral("criar"), pode},
+                                                                 {QStringLiteral("editar"), pode},
+                                                                 {QStringLiteral("excluir"), pode}}}});
+                   }});
 
     // Números como número ou "" (vazio: o da forma, o mapa posiciona, 100 %); "rede" texto ou ausente.
     srv.registrar(
@@ -367,12 +386,13 @@ void registrarRotasDispositivosObjetos(ServidorSimulado& srv, ModeloDemo& modelo
              if (!c.conta->pode(mapa, editar)
                  && !(existente > 0 && m->ehDonoDoNo(QStringLiteral("o%1").arg(existente), *c.conta)))
                  return RespostaSimulada::semDireito();
-             if (existente > 0 && corpo.contains(QStringLiteral("nome")) && corpo.value(QStringLiteral("nome")).toString().trimmed().isEmpty())
+             if (existente > 0 && corpo.contains(QStringLiteral("nome"))
+                 && corpo.value(QStringLiteral("nome")).toString().trimmed().isEmpty())
                  return RespostaSimulada::erro(400, QStringLiteral("Informe o nome do objeto."));
              if (avermelhada(corpo.value(QStringLiteral("cor")).toString()))
                  return recusa(422,
                                QStringLiteral("Tons de vermelho são recusados: o vermelho é reservado para “offline” "
-                                 "nos dispositivos."));
+                                              "nos dispositivos."));
              int codigo = 0;
              inteiroDoCorpo(corpo.value(QStringLiteral("codigo")), &codigo);
              const ModeloDemo::Objeto* atual = codigo > 0 ? acharObjeto(*m, codigo) : nullptr;
@@ -388,12 +408,14 @@ void registrarRotasDispositivosObjetos(ServidorSimulado& srv, ModeloDemo& modelo
                  if (!existe)
                      return recusa(422, QStringLiteral("Rede inexistente."));
              }
-             const bool semTamanho = textoVazio(corpo.value(QStringLiteral("larg"))) || textoVazio(corpo.value(QStringLiteral("alt")));
+             const bool semTamanho =
+                 textoVazio(corpo.value(QStringLiteral("larg"))) || textoVazio(corpo.value(QStringLiteral("alt")));
              if (semTamanho) {
                  corpo.insert(QStringLiteral("larg"), formaQuadrada(forma) ? 90 : 130);
                  corpo.insert(QStringLiteral("alt"), formaQuadrada(forma) ? 90 : 80);
              }
-             const bool semPosicao = textoVazio(corpo.value(QStringLiteral("x"))) || textoVazio(corpo.value(QStringLiteral("y")))
+             const bool semPosicao = textoVazio(corpo.value(QStringLiteral("x")))
+                 || textoVazio(corpo.value(QStringLiteral("y")))
                  || (!atual && (!corpo.contains(QStringLiteral("x")) || !corpo.contains(QStringLiteral("y"))));
              if (semPosicao) {
                  corpo.remove(QStringLiteral("x"));

@@ -23,10 +23,14 @@ void registrarRotasExclusao(ServidorSimulado& srv, ModeloDemo& modelo)
                        return respostaDoModelo(m->perdaDispositivo(codigo));
                    }});
     // Os direitos ficam com o modelo: o do dispositivo e o do dono do objeto.
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/dispositivo_excluir.php"), true, {}, {},
-                   [m](const Contexto& c) { return respostaDoModelo(m->excluirDispositivo(c.requisicao.json(), *c.conta)); }});
-    srv.registrar({QStringLiteral("POST"), QStringLiteral("/app/objeto_excluir.php"), true, {}, {},
-                   [m](const Contexto& c) { return respostaDoModelo(m->excluirObjeto(c.requisicao.json(), *c.conta)); }});
+    srv.registrar(
+        {QStringLiteral("POST"), QStringLiteral("/app/dispositivo_excluir.php"), true, {}, {}, [m](const Contexto& c) {
+             return respostaDoModelo(m->excluirDispositivo(c.requisicao.json(), *c.conta));
+         }});
+    srv.registrar(
+        {QStringLiteral("POST"), QStringLiteral("/app/objeto_excluir.php"), true, {}, {}, [m](const Contexto& c) {
+             return respostaDoModelo(m->excluirObjeto(c.requisicao.json(), *c.conta));
+         }});
 }
 
 } // namespace kr

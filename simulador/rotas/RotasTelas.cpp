@@ -1,19 +1,19 @@
 #include "RotasTelas.h"
 
-#include "RotasCadastros.h"
 #include "ModeloDemo.h"
-#include "RotasComunicacao.h"
 #include "RotasAdministracao.h"
+#include "RotasAgente.h"
 #include "RotasAparencia.h"
+#include "RotasCadastros.h"
+#include "RotasColar.h"
+#include "RotasComando.h"
+#include "RotasComunicacao.h"
 #include "RotasDados.h"
 #include "RotasDispositivosObjetos.h"
-#include "RotasServidor.h"
-#include "RotasAgente.h"
-#include "RotasVigia.h"
-#include "RotasComando.h"
-#include "RotasColar.h"
 #include "RotasExclusao.h"
 #include "RotasFicha.h"
+#include "RotasServidor.h"
+#include "RotasVigia.h"
 
 namespace kr {
 

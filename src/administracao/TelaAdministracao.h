@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -8,8 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-
-#include <functional>
 
 #include "widgets/CampoForm.h"
 #include "widgets/Tema.h"
@@ -247,9 +247,9 @@ private:
     QLabel* m_rotuloHistoricoVazio = nullptr;
     QTableWidget* m_tabelaHistoricoAtualizacoes = nullptr;
     QJsonArray m_historicoMostrado;
-    QByteArray m_corpoAtualizacoes;         // bytes da última consulta lida
+    QByteArray m_corpoAtualizacoes; // bytes da última consulta lida
     QByteArray m_corpoAtualizacoesChegando; // bytes da consulta em julgamento
-    QJsonObject m_ultimasAtualizacoes;      // o que eles disseram
+    QJsonObject m_ultimasAtualizacoes; // o que eles disseram
     QString m_temaDoHistorico; // cores com que o histórico mostrado foi pintado
 
     // Usuários e matriz.

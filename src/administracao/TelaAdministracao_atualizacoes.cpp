@@ -102,9 +102,9 @@ QWidget* TelaAdministracao::montarAbaAtualizacoes()
                                       conteudo, true);
     m_rotuloServico =
         rotuloColorido(tr("O serviço de atualização não está respondendo."), forte, m_tema.erro, conteudo, true);
-    m_rotuloFonte = rotuloColorido(
-        tr("Esta instalação roda a partir do fonte: a atualização automática só verifica, não aplica."), forte,
-        m_tema.neutro, conteudo, true);
+    m_rotuloFonte =
+        rotuloColorido(tr("Esta instalação roda a partir do fonte: a atualização automática só verifica, não aplica."),
+                       forte, m_tema.neutro, conteudo, true);
     m_rotuloMigracao->setObjectName(QStringLiteral("rotuloMigracaoAtualizacoes"));
     m_rotuloServico->setObjectName(QStringLiteral("rotuloServicoAtualizacoes"));
     m_rotuloFonte->setObjectName(QStringLiteral("rotuloFonteAtualizacoes"));
@@ -191,9 +191,10 @@ QWidget* TelaAdministracao::montarAbaAtualizacoes()
     m_horaFim->setDisplayFormat(QStringLiteral("HH:mm"));
     formConfig->addRow(tr("Janela — início"), campoHoraDoServidor(conteudo, m_horaInicio));
     formConfig->addRow(tr("Janela — fim"), campoHoraDoServidor(conteudo, m_horaFim));
-    formConfig->addRow(QString(), rotuloColorido(tr("Hora do servidor. A janela pode virar a meia-noite (ex.: 23:00 "
-                                                    "a 02:00)."),
-                                                 cor, m_tema.neutro, conteudo, false));
+    formConfig->addRow(QString(),
+                       rotuloColorido(tr("Hora do servidor. A janela pode virar a meia-noite (ex.: 23:00 "
+                                         "a 02:00)."),
+                                      cor, m_tema.neutro, conteudo, false));
     layout->addLayout(formConfig);
 
     m_rotuloResultadoAtualizacoes = new QLabel(conteudo);
@@ -245,8 +246,8 @@ QWidget* TelaAdministracao::montarAbaAtualizacoes()
     rolagem->setWidget(conteudo);
 
     // Só recarrega com a página visível e atual; nunca com um pedido pendente.
-    m_consultaAtualizacoes =
-        new ConsultaPeriodica(rolagem, m_intervalos.atualizacoesMs, [this] { carregarAtualizacoes(); }, this);
+    m_consultaAtualizacoes = new ConsultaPeriodica(
+        rolagem, m_intervalos.atualizacoesMs, [this] { carregarAtualizacoes(); }, this);
     m_consultaAtualizacoes->definirCondicao([this] { return m_abas->currentWidget() == m_abaAtualizacoes; });
     ajustarBotoesAtualizacao();
     return rolagem;
@@ -291,9 +292,9 @@ void TelaAdministracao::carregarAtualizacoes()
         }),
         tr("consultar as atualizações"), this, m_consultaAtualizacoes->concluindo([this](const QString& erro) {
             m_consultaAtualizacoes->parar();
-            m_rotuloErroAtualizacao->setText(tr("Não foi possível consultar as atualizações: %1%2")
-                                                 .arg(erro, erro.endsWith(QLatin1Char('.')) ? QString()
-                                                                                           : QStringLiteral(".")));
+            m_rotuloErroAtualizacao->setText(
+                tr("Não foi possível consultar as atualizações: %1%2")
+                    .arg(erro, erro.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")));
             m_rotuloErroAtualizacao->show();
             m_falhaAoCarregarAtualizacoes = true;
             ajustarBotoesAtualizacao();
@@ -314,7 +315,8 @@ void TelaAdministracao::mostrarAtualizacoes(const QJsonObject& a)
     const QString verificada = a.value(QLatin1String("verificada_em")).toString();
     m_rotuloUltimaVerificacao->setText(verificada.isEmpty() ? tr("nunca") : verificada);
     const QString ultimoErro = a.value(QLatin1String("ultimo_erro")).toString();
-    m_rotuloErroAtualizacao->setText(ultimoErro.isEmpty() ? QString() : tr("Último erro do serviço: %1").arg(ultimoErro));
+    m_rotuloErroAtualizacao->setText(ultimoErro.isEmpty() ? QString()
+                                                          : tr("Último erro do serviço: %1").arg(ultimoErro));
     m_rotuloErroAtualizacao->setVisible(!ultimoErro.isEmpty());
 
     if (!m_atualizacaoEditada) {
@@ -431,11 +433,15 @@ void TelaAdministracao::pedirAcaoAtualizacao(const AcaoAtualizacao& acao)
 
 void TelaAdministracao::verificarAtualizacoesAgora()
 {
-    pedirAcaoAtualizacao({m_botaoVerificar, tr("Verificando…"), QStringLiteral("/atualizacoes_verificar.php"), {},
+    pedirAcaoAtualizacao({m_botaoVerificar,
+                          tr("Verificando…"),
+                          QStringLiteral("/atualizacoes_verificar.php"),
+                          {},
                           tr("pedir a verificação de versão"),
                           tr("Verificação pedida. O serviço consulta o endereço das versões em instantes; esta tela "
                              "se atualiza sozinha."),
-                          tr("Não foi possível pedir a verificação: %1"), false});
+                          tr("Não foi possível pedir a verificação: %1"),
+                          false});
 }
 
 void TelaAdministracao::aplicarAtualizacaoAgora()
@@ -456,11 +462,15 @@ void TelaAdministracao::aplicarAtualizacaoAgora()
     escolha.escape = 0;
     if (CaixaMensagem::escolher(this, escolha) != 1)
         return;
-    pedirAcaoAtualizacao({m_botaoAplicar, tr("Agendando…"), QStringLiteral("/atualizacoes_aplicar.php"), {},
+    pedirAcaoAtualizacao({m_botaoAplicar,
+                          tr("Agendando…"),
+                          QStringLiteral("/atualizacoes_aplicar.php"),
+                          {},
                           tr("agendar a atualização"),
                           tr("Atualização agendada. O serviço começa em instantes; acompanhe a situação na aba "
                              "Atualizações."),
-                          tr("Não foi possível agendar a atualização: %1"), true});
+                          tr("Não foi possível agendar a atualização: %1"),
+                          true});
 }
 
 void TelaAdministracao::cancelarAtualizacaoAgendada()

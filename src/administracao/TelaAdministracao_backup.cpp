@@ -73,8 +73,9 @@ QWidget* TelaAdministracao::montarAbaBackup()
     m_caixaComHistorico->setObjectName(QStringLiteral("caixaComHistorico"));
     m_caixaComHistorico->setChecked(true);
     layout->addWidget(m_caixaComHistorico);
-    layout->addWidget(secundario(tr("Sem o histórico o arquivo sai em segundos e fica pequeno — serve para levar a "
-                                    "configuração. Com o histórico, leva também os gráficos e demora alguns minutos.")));
+    layout->addWidget(
+        secundario(tr("Sem o histórico o arquivo sai em segundos e fica pequeno — serve para levar a "
+                      "configuração. Com o histórico, leva também os gráficos e demora alguns minutos.")));
     auto* form = new QFormLayout();
     m_campoSenhaBackup = new QLineEdit(pagina);
     m_campoSenhaBackup->setObjectName(QStringLiteral("campoSenhaBackup"));
@@ -165,14 +166,14 @@ void TelaAdministracao::mostrarBackups(const QJsonObject& j)
     const QJsonValue gravavel = j.value(QLatin1String("pasta_gravavel"));
     const bool podeEscrever = gravavel.isBool() ? gravavel.toBool() : true;
     // A dica leva a pasta que o servidor mandou: rich text declarado e escapado, nunca HTML do servidor.
-    const QString dicaPasta =
-        podeEscrever ? QString()
-                     : QStringLiteral("<qt>%1</qt>")
-                           .arg(tr("A pasta de backups do servidor (%1) não aceita escrita de quem serve o site — é "
-                                   "configuração do servidor, não deste programa. Gerar e baixar continuam "
-                                   "funcionando.")
-                                    .arg(j.value(QLatin1String("pasta")).toString())
-                                    .toHtmlEscaped());
+    const QString dicaPasta = podeEscrever
+        ? QString()
+        : QStringLiteral("<qt>%1</qt>")
+              .arg(tr("A pasta de backups do servidor (%1) não aceita escrita de quem serve o site — é "
+                      "configuração do servidor, não deste programa. Gerar e baixar continuam "
+                      "funcionando.")
+                       .arg(j.value(QLatin1String("pasta")).toString())
+                       .toHtmlEscaped());
     m_botaoEnviarBackup->setEnabled(podeEscrever);
     m_botaoApagarBackup->setEnabled(podeEscrever);
     m_botaoEnviarBackup->setToolTip(podeEscrever ? tr("Manda um arquivo .KRM do seu computador para o servidor. Não "
@@ -263,17 +264,15 @@ void TelaAdministracao::baixarBackup()
         return;
     }
     const QString nome = m_tabelaBackups->item(r, 0)->text();
-    const QString caminho =
-        CaixaMensagem::arquivoParaSalvar(this, tr("Salvar o backup"),
-                                         QDir::homePath() + QLatin1Char('/') + nomeArquivoProposto(nome),
-                                         tr("Backup do Orvel (*.KRM)"));
+    const QString caminho = CaixaMensagem::arquivoParaSalvar(
+        this, tr("Salvar o backup"), QDir::homePath() + QLatin1Char('/') + nomeArquivoProposto(nome),
+        tr("Backup do Orvel (*.KRM)"));
     if (caminho.isEmpty())
         return;
     const RestaurarBotao restaurar = ocuparBotao(m_botaoBaixarBackup, tr("Baixando…"));
     m_api->baixarParaArquivo(
-        QStringLiteral("/backup_baixar.php?arquivo=")
-            + QString::fromLatin1(QUrl::toPercentEncoding(nome)),
-        caminho, assinaturaBackup,
+        QStringLiteral("/backup_baixar.php?arquivo=") + QString::fromLatin1(QUrl::toPercentEncoding(nome)), caminho,
+        assinaturaBackup,
         [this, restaurar, caminho](ClienteApi::FalhaArquivo falha, qint64 bytes) {
             restaurar();
             switch (falha) {

@@ -195,7 +195,8 @@ void TelaAdministracao::trocarPropriaSenha()
             mostrarResultado(m_rotuloResultadoSenha, texto, true);
             Q_EMIT aviso(texto);
         },
-        tr("trocar a senha"), this, [this](const QString& erro) { mostrarResultado(m_rotuloResultadoSenha, erro, false); });
+        tr("trocar a senha"), this,
+        [this](const QString& erro) { mostrarResultado(m_rotuloResultadoSenha, erro, false); });
 }
 
 void TelaAdministracao::carregarMinhaContaIa()
@@ -221,7 +222,8 @@ void TelaAdministracao::preencherMinhaContaIa(const QJsonObject& conta)
 {
     const bool podeEditar = conta.value(QLatin1String("pode_editar")).toBool(false);
     m_rotuloTituloMinhaContaIa->show();
-    m_rotuloMeuAcessoIa->setText(tr("Seu acesso à IA: %1.").arg(conta.value(QLatin1String("acesso_ia_rotulo")).toString()));
+    m_rotuloMeuAcessoIa->setText(
+        tr("Seu acesso à IA: %1.").arg(conta.value(QLatin1String("acesso_ia_rotulo")).toString()));
     m_rotuloMeuAcessoIa->setVisible(!podeEditar);
     m_painelMinhaContaIa->setVisible(podeEditar);
     if (!podeEditar)

@@ -2,6 +2,8 @@
 // direito extra do perfil Usuário, retenção do histórico e o estado do histórico.
 #include "TelaAdministracao.h"
 
+#include <iterator>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -18,8 +20,6 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-#include <iterator>
 
 #include "nucleo/ClienteApi.h"
 #include "nucleo/RegrasAdministracao.h"
@@ -120,8 +120,8 @@ QWidget* TelaAdministracao::montarAbaConfiguracoes()
     layoutSenha->addWidget(m_botaoMostrarSenhaIa);
     form->addRow(tr("Senha da quimel"), linhaSenha);
 
-    m_rotuloDicaModelos = rotuloDica(
-        tr("A lista de modelos é a da conta: salve a conta para o combo “Modelo” mostrá-los."), conteudo);
+    m_rotuloDicaModelos =
+        rotuloDica(tr("A lista de modelos é a da conta: salve a conta para o combo “Modelo” mostrá-los."), conteudo);
     form->addRow(QString(), m_rotuloDicaModelos);
     m_comboModelo = new QComboBox(conteudo);
     m_comboModelo->setObjectName(QStringLiteral("comboModelo"));
@@ -364,8 +364,8 @@ void TelaAdministracao::aplicarConfiguracoes(const QJsonObject& r)
     m_campoUrlIa->setEnabled(contaEditavel);
     m_campoUsuarioIa->setEnabled(contaEditavel);
     m_campoSenhaIa->setEnabled(contaEditavel);
-    const bool revelar = contaEditavel && senhaConfigurada
-                         && m_api->sessao().permissao == QLatin1String("ADMINISTRADOR");
+    const bool revelar =
+        contaEditavel && senhaConfigurada && m_api->sessao().permissao == QLatin1String("ADMINISTRADOR");
     m_botaoMostrarSenhaIa->setVisible(revelar);
     if (!revelar)
         esconderSenhaIa();
@@ -389,7 +389,8 @@ void TelaAdministracao::carregarModelos(const QString& atual)
                 m_comboModelo->addItem(v.toString());
             if (!atual.isEmpty() && m_comboModelo->findText(atual, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
                 m_comboModelo->insertItem(0, atual);
-            const int i = atual.isEmpty() ? 0 : m_comboModelo->findText(atual, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            const int i =
+                atual.isEmpty() ? 0 : m_comboModelo->findText(atual, Qt::MatchExactly | Qt::MatchCaseSensitive);
             m_comboModelo->setCurrentIndex(m_comboModelo->count() > 0 ? qMax(0, i) : -1);
         },
         tr("listar os modelos da quimel"), this);

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include <QComboBox>
-#include <QHash>
-#include <QPointer>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -177,7 +177,8 @@ void TelaAdministracao::desativarUsuario()
     if (CaixaMensagem::perguntar(this, pedido, QMessageBox::No) != QMessageBox::Yes)
         return;
     m_api->enviarApp(
-        QStringLiteral("/usuario_excluir.php"), QJsonObject{{QStringLiteral("codigo"), a.value(QLatin1String("codigo")).toInt()}},
+        QStringLiteral("/usuario_excluir.php"),
+        QJsonObject{{QStringLiteral("codigo"), a.value(QLatin1String("codigo")).toInt()}},
         [this](const QJsonObject&) {
             Q_EMIT aviso(tr("Usuário desativado."));
             carregarUsuarios();
@@ -207,7 +208,8 @@ void TelaAdministracao::formularioUsuario(int codigo, const QJsonObject& valores
         editando ? tr("deixe em branco para manter a atual") : tr("mínimo de 8 caracteres"));
     senha.manterEspacos = true;
     campos << senha << CampoForm::texto(QStringLiteral("email"), tr("E-mail (opcional)"), false, 100)
-           << CampoForm::texto(QStringLiteral("telefone"), tr("Telefone / WhatsApp (E.164, ex.: 5528999999999)"), false, 20)
+           << CampoForm::texto(QStringLiteral("telefone"), tr("Telefone / WhatsApp (E.164, ex.: 5528999999999)"), false,
+                               20)
            << CampoForm::escolha(QStringLiteral("permissao"), tr("Perfil"), m_perfis, true);
     if (comCamposIa) {
         campos << CampoForm::escolha(QStringLiteral("acesso_ia"), tr("Acesso à IA"), m_acessosIa, true)
@@ -218,8 +220,8 @@ void TelaAdministracao::formularioUsuario(int codigo, const QJsonObject& valores
         senhaIa.maxComprimento = 200;
         senhaIa.manterEspacos = true;
         campos << senhaIa;
-        CampoForm modelo = CampoForm::escolha(QStringLiteral("quimel_modelo"), tr("Modelo"), opcoesModelo,
-                                              !opcoesModelo.isEmpty());
+        CampoForm modelo =
+            CampoForm::escolha(QStringLiteral("quimel_modelo"), tr("Modelo"), opcoesModelo, !opcoesModelo.isEmpty());
         if (!opcoesModelo.isEmpty())
             modelo.semMarcador = true;
         else
@@ -249,7 +251,8 @@ void TelaAdministracao::formularioUsuario(int codigo, const QJsonObject& valores
         }
     }
 
-    auto* formulario = new FormularioGenerico(editando ? tr("Editar usuário") : tr("Novo usuário"), campos, m_tema, this);
+    auto* formulario =
+        new FormularioGenerico(editando ? tr("Editar usuário") : tr("Novo usuário"), campos, m_tema, this);
     formulario->setObjectName(QStringLiteral("formularioUsuario"));
     if (comCamposIa) {
         ligarAcessoIa(formulario);
@@ -272,16 +275,18 @@ void TelaAdministracao::formularioUsuario(int codigo, const QJsonObject& valores
             });
         }
     }
-    connect(formulario, &FormularioGenerico::confirmado, this, [this, formulario, codigo, comCamposIa](const QJsonObject& v) {
-        m_api->enviarApp(
-            QStringLiteral("/usuario_salvar.php"), corpoDoUsuario(v, codigo, comCamposIa, m_perfisSemIa),
-            [this, formulario](const QJsonObject&) {
-                formulario->accept();
-                Q_EMIT aviso(tr("Usuário gravado."));
-                carregarUsuarios();
-            },
-            tr("gravar o usuário"), formulario, [formulario](const QString& erro) { formulario->mostrarErro(erro); });
-    });
+    connect(formulario, &FormularioGenerico::confirmado, this,
+            [this, formulario, codigo, comCamposIa](const QJsonObject& v) {
+                m_api->enviarApp(
+                    QStringLiteral("/usuario_salvar.php"), corpoDoUsuario(v, codigo, comCamposIa, m_perfisSemIa),
+                    [this, formulario](const QJsonObject&) {
+                        formulario->accept();
+                        Q_EMIT aviso(tr("Usuário gravado."));
+                        carregarUsuarios();
+                    },
+                    tr("gravar o usuário"), formulario,
+                    [formulario](const QString& erro) { formulario->mostrarErro(erro); });
+            });
     CaixaMensagem::executar(formulario);
     formulario->deleteLater();
 }
@@ -345,12 +350,11 @@ void TelaAdministracao::carregarMatriz()
 
 void TelaAdministracao::mostrarMatriz(const QJsonObject& r)
 {
-    const QString origem =
-        r.value(QLatin1String("origem")).toString() == QLatin1String("tabela")
-            ? tr("Vindo da tabela PERMISSAO_PERFIL no banco — é ela que manda, e é a que este programa lê. O código "
-                 "do servidor guarda o padrão de fábrica, usado só se a tabela ficar vazia.")
-            : tr("Vindo do CÓDIGO do servidor: a tabela PERMISSAO_PERFIL não existe ou está vazia (aplique a "
-                 "migração 21).");
+    const QString origem = r.value(QLatin1String("origem")).toString() == QLatin1String("tabela")
+        ? tr("Vindo da tabela PERMISSAO_PERFIL no banco — é ela que manda, e é a que este programa lê. O código "
+             "do servidor guarda o padrão de fábrica, usado só se a tabela ficar vazia.")
+        : tr("Vindo do CÓDIGO do servidor: a tabela PERMISSAO_PERFIL não existe ou está vazia (aplique a "
+             "migração 21).");
     if (m_rotuloOrigemMatriz->text() != origem)
         m_rotuloOrigemMatriz->setText(origem);
     auto* layout = static_cast<QVBoxLayout*>(m_conteudoMatriz->layout());
@@ -449,7 +453,8 @@ void TelaAdministracao::mostrarMatriz(const QJsonObject& r)
             int conteudo = 0;
             for (int i = 0; i < t->rowCount(); ++i) {
                 const QTableWidgetItem* item = t->item(i, c);
-                const QString chave = QString::number(c == 0 ? 0 : 1) + QLatin1Char('|') + (item ? item->text() : QString());
+                const QString chave =
+                    QString::number(c == 0 ? 0 : 1) + QLatin1Char('|') + (item ? item->text() : QString());
                 auto it = larguras.find(chave);
                 if (it == larguras.end())
                     it = larguras.insert(chave, t->sizeHintForIndex(t->model()->index(i, c)).width());

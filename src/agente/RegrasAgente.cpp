@@ -58,7 +58,8 @@ QString proposta(const QJsonObject& item, bool critica, bool podeAprovar, const 
             html += linhaEspera(QStringLiteral("Enviando a decisão…"));
         } else {
             if (critica)
-                html += explicacao(QStringLiteral("Para aplicar, digite o nome do dispositivo (é pedido ao clicar em Aplicar)."));
+                html += explicacao(
+                    QStringLiteral("Para aplicar, digite o nome do dispositivo (é pedido ao clicar em Aplicar)."));
             html += QStringLiteral("<table class='acoes'><tr><td class='bt-recusar'><a class='bt-recusar' "
                                    "href='decidir://recusar/%1'>%2</a></td><td width='8'></td><td class='bt-aplicar'>"
                                    "<a class='bt-aplicar' href='decidir://aplicar/%1'>%3</a></td></tr></table>")
@@ -79,7 +80,8 @@ QString textoDoEstado(const QString& status, const QString& motor)
     if (status == QLatin1String("ERRO"))
         return QStringLiteral("Erro ao processar.");
     if (status == QLatin1String("EXECUTADA"))
-        return motor.isEmpty() ? QStringLiteral("Alteração aplicada.") : QStringLiteral("Alteração aplicada. · IA: %1").arg(motor);
+        return motor.isEmpty() ? QStringLiteral("Alteração aplicada.")
+                               : QStringLiteral("Alteração aplicada. · IA: %1").arg(motor);
     if (status == QLatin1String("RESPONDIDA") && !motor.isEmpty())
         return QStringLiteral("IA: %1").arg(motor);
     return {};

@@ -61,8 +61,9 @@ QString fraseEstadoVigia(const QJsonObject& c)
         return QStringLiteral("O vigia ainda não está disponível neste servidor (falta a atualização do banco).");
     if (!c.value(QLatin1String("ativo")).toBool(false))
         return QStringLiteral("O vigia está DESLIGADO nas Configurações.");
-    QString frase = QStringLiteral("O vigia analisa o parque a cada %1 minutos e a IA escreve o diagnóstico dos problemas. ")
-                        .arg(inteiroJson(c.value(QLatin1String("intervalo_min")), 5));
+    QString frase =
+        QStringLiteral("O vigia analisa o parque a cada %1 minutos e a IA escreve o diagnóstico dos problemas. ")
+            .arg(inteiroJson(c.value(QLatin1String("intervalo_min")), 5));
     if (c.value(QLatin1String("pode_agir")).toBool(false))
         frase += c.value(QLatin1String("pode_reiniciar")).toBool(false)
             ? QStringLiteral("A IA pode agir pelas políticas, inclusive reiniciar equipamentos.")

@@ -1,14 +1,14 @@
 #include "AmbienteAtualizacao.h"
 
-#include "InfoVersao.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "InfoVersao.h"
 
 namespace kr {
 

@@ -1,17 +1,17 @@
 #include "AtualizadorApp.h"
 
+#include <memory>
+
+#include <QEventLoop>
+#include <QSettings>
+#include <QTimer>
+
 #include "AmbienteAtualizacao.h"
 #include "RegrasVersao.h"
 #include "nucleo/ChavesConfiguracao.h"
 #include "nucleo/ClienteApi.h"
 #include "nucleo/Versao.h"
 #include "widgets/CaixaMensagem.h"
-
-#include <QEventLoop>
-#include <QSettings>
-#include <QTimer>
-
-#include <memory>
 
 namespace kr {
 
@@ -70,8 +70,8 @@ bool AtualizadorApp::verificarNaEntrada(QWidget* pai)
     QSettings cfg;
     const QString tentada = cfg.value(chaves::versaoTentada).toString();
     // A troca não pegou: o servidor ainda oferece a versão instalada e este programa segue mais velho.
-    const bool naoPegou = versaoValida(tentada) && compararVersoes(tentada, info.appsVersao) == 0 &&
-                          compararVersoes(atual, tentada) < 0;
+    const bool naoPegou =
+        versaoValida(tentada) && compararVersoes(tentada, info.appsVersao) == 0 && compararVersoes(atual, tentada) < 0;
 
     if (!tentada.isEmpty() && info.ok && !naoPegou) {
         cfg.remove(chaves::versaoTentada);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "InfoVersao.h"
-
 #include <QNetworkAccessManager>
 #include <QObject>
+
+#include "InfoVersao.h"
 
 class QWidget;
 
@@ -32,11 +32,10 @@ public:
     bool oferecerVersaoNova(const InfoVersao& info, QWidget* pai);
 
     bool baixarEAplicar(const InfoVersao& info, QWidget* pai, QString* erro);
-    bool baixarPacote(const DownloadPlataforma& download, const QString& destino, const QString& versao,
-                      QWidget* pai, QString* erro);
+    bool baixarPacote(const DownloadPlataforma& download, const QString& destino, const QString& versao, QWidget* pai,
+                      QString* erro);
     bool podeGravarEm(const QString& pasta);
-    void salvarEmOutroLugar(const InfoVersao& info, const DownloadPlataforma& download, QWidget* pai,
-                            QString* erro);
+    void salvarEmOutroLugar(const InfoVersao& info, const DownloadPlataforma& download, QWidget* pai, QString* erro);
     void relatarFalha(QString* erro, QWidget* pai, const QString& mensagem);
 
     bool aplicarWindows(const QString& novo, const QString& executavel, QString* erro);

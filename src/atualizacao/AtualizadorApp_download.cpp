@@ -1,10 +1,6 @@
 // Download do pacote anunciado, com progresso e SHA-256 calculado enquanto chega.
 #include "AtualizadorApp.h"
 
-#include "AmbienteAtualizacao.h"
-#include "TrocaExecutavel.h"
-#include "widgets/CaixaMensagem.h"
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -14,6 +10,10 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QRegularExpression>
+
+#include "AmbienteAtualizacao.h"
+#include "TrocaExecutavel.h"
+#include "widgets/CaixaMensagem.h"
 
 namespace kr {
 
@@ -37,7 +37,6 @@ QString pastaDoPrograma(const QString& plataforma, const QString& executavel)
     }
     return QFileInfo(executavel).absolutePath();
 }
-
 
 } // namespace
 
@@ -115,7 +114,7 @@ bool AtualizadorApp::baixarEAplicar(const InfoVersao& info, QWidget* pai, QStrin
     }
 
     const QString destino = windows ? executavel + QLatin1String(".novo.exe")
-                            : macos ? pasta + QLatin1String("/KR_Riruradorovir-macos.zip.novo")
+        : macos                     ? pasta + QLatin1String("/KR_Riruradorovir-macos.zip.novo")
                                     : executavel + QLatin1String(".novo");
     if (!baixarPacote(download, destino, info.appsVersao, pai, erro))
         return false;
@@ -123,7 +122,7 @@ bool AtualizadorApp::baixarEAplicar(const InfoVersao& info, QWidget* pai, QStrin
 
     QString erroTroca;
     const bool trocou = windows ? aplicarWindows(destino, executavel, &erroTroca)
-                        : macos ? aplicarMacos(destino, executavel, &erroTroca)
+        : macos                 ? aplicarMacos(destino, executavel, &erroTroca)
                                 : aplicarRenomeando(destino, executavel, &erroTroca);
     if (!trocou) {
         QFile::remove(destino);
@@ -236,7 +235,7 @@ bool AtualizadorApp::baixarPacote(const DownloadPlataforma& download, const QStr
     const QVariant anunciado = resposta->header(QNetworkRequest::ContentLengthHeader);
     const QByteArray codificacao = resposta->rawHeader("Content-Encoding").trimmed().toLower();
     const bool incompleto = anunciado.isValid() && (codificacao.isEmpty() || codificacao == "identity")
-                            && recebidos < anunciado.toLongLong();
+        && recebidos < anunciado.toLongLong();
     rodando = false;
     resposta->disconnect(&dialogo);
     dialogo.disconnect(resposta);
@@ -262,7 +261,7 @@ bool AtualizadorApp::baixarPacote(const DownloadPlataforma& download, const QStr
     if (status != 200 || codigo != QNetworkReply::NoError || falhaGravacao || incompleto) {
         QFile::remove(destino);
         const QString detalhe = falhaGravacao ? arquivo.errorString()
-                                : status > 0  ? tr("HTTP %1").arg(status)
+            : status > 0                      ? tr("HTTP %1").arg(status)
                                               : textoErro;
         relatarFalha(erro, pai, tr("Não foi possível baixar a versão nova de %1 (%2).").arg(download.url, detalhe));
         return false;
@@ -286,9 +285,9 @@ void AtualizadorApp::salvarEmOutroLugar(const InfoVersao& info, const DownloadPl
     const QString plataforma = m_ambiente->plataforma();
     const bool windows = plataforma.startsWith(QLatin1String("windows"));
     const bool macos = plataforma == QLatin1String("macos");
-    const QString nome = macos     ? QStringLiteral("Orvel-macos.zip")
-                         : windows ? QStringLiteral("Orvel-%1.exe").arg(info.appsVersao)
-                                   : QStringLiteral("Orvel-%1").arg(info.appsVersao);
+    const QString nome = macos ? QStringLiteral("Orvel-macos.zip")
+        : windows              ? QStringLiteral("Orvel-%1.exe").arg(info.appsVersao)
+                               : QStringLiteral("Orvel-%1").arg(info.appsVersao);
     const QString escolhido =
         CaixaMensagem::arquivoParaSalvar(pai, tr("Salvar a versão nova"), QDir::homePath() + QLatin1Char('/') + nome);
     if (escolhido.isEmpty()) {

@@ -1,14 +1,14 @@
 // Troca do executável por plataforma e reinício do programa.
 #include "AtualizadorApp.h"
 
-#include "AmbienteAtualizacao.h"
-#include "TrocaExecutavel.h"
-#include "nucleo/ChavesConfiguracao.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include "AmbienteAtualizacao.h"
+#include "TrocaExecutavel.h"
+#include "nucleo/ChavesConfiguracao.h"
 
 namespace kr {
 
@@ -26,8 +26,9 @@ bool AtualizadorApp::aplicarWindows(const QString& novo, const QString& executav
     arquivo.write(texto.toLocal8Bit());
     arquivo.close();
     Q_EMIT informou(tr("Roteiro de troca gravado em %1; encerrando para ele agir.").arg(roteiro));
-    if (!reiniciar(QStringLiteral("cmd"), {QStringLiteral("/c"), QDir::toNativeSeparators(roteiro).replace(
-                                                                         QLatin1Char('/'), QLatin1Char('\\'))})) {
+    if (!reiniciar(
+            QStringLiteral("cmd"),
+            {QStringLiteral("/c"), QDir::toNativeSeparators(roteiro).replace(QLatin1Char('/'), QLatin1Char('\\'))})) {
         QFile::remove(roteiro);
         *erro = tr("Não foi possível iniciar o roteiro de atualização %1.").arg(roteiro);
         return false;
@@ -45,8 +46,8 @@ bool AtualizadorApp::aplicarMacos(const QString& pacoteZip, const QString& execu
         *erro = tr("Não foi possível criar a pasta temporária %1.").arg(trabalho);
         return false;
     }
-    if (m_ambiente->executar(QStringLiteral("ditto"), {QStringLiteral("-x"), QStringLiteral("-k"), pacoteZip, trabalho}) !=
-        0) {
+    if (m_ambiente->executar(QStringLiteral("ditto"), {QStringLiteral("-x"), QStringLiteral("-k"), pacoteZip, trabalho})
+        != 0) {
         QDir(trabalho).removeRecursively();
         *erro = tr("Não foi possível extrair o pacote da versão nova (ditto).");
         return false;
@@ -89,8 +90,8 @@ bool AtualizadorApp::aplicarMacos(const QString& pacoteZip, const QString& execu
         return true;
     }
 
-    const QStringList executaveis = QDir(novoApp + QLatin1String("/Contents/MacOS"))
-                                        .entryList(QDir::Files | QDir::Executable, QDir::Unsorted);
+    const QStringList executaveis =
+        QDir(novoApp + QLatin1String("/Contents/MacOS")).entryList(QDir::Files | QDir::Executable, QDir::Unsorted);
     if (executaveis.isEmpty()) {
         QDir(trabalho).removeRecursively();
         *erro = tr("O aplicativo baixado não tem executável em Contents/MacOS.");

@@ -1,9 +1,9 @@
 #include "InfoVersao.h"
 
-#include <QSysInfo>
-
 #include <cmath>
 #include <limits>
+
+#include <QSysInfo>
 
 namespace kr {
 

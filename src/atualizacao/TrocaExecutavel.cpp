@@ -19,17 +19,16 @@ QString caminhoParaCmd(const QString& caminho)
 
 bool caminhoInseguro(const QString& caminho)
 {
-    return caminho.contains(QLatin1Char('"')) || caminho.contains(QLatin1Char('\n')) ||
-           caminho.contains(QLatin1Char('\r'));
+    return caminho.contains(QLatin1Char('"')) || caminho.contains(QLatin1Char('\n'))
+        || caminho.contains(QLatin1Char('\r'));
 }
 
 } // namespace
 
 QFile::Permissions permissoesDeExecutavel(const QString& executavel)
 {
-    return QFile::permissions(executavel) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-           QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup |
-           QFile::ReadOther | QFile::ExeOther;
+    return QFile::permissions(executavel) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+        | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 }
 
 QString pacoteDoAplicativo(const QString& executavel)
@@ -51,7 +50,8 @@ QString montarRoteiroWindows(qint64 pid, const QString& novo, const QString& exe
     for (const QString& c : {novo, executavel}) {
         if (caminhoInseguro(c)) {
             if (erro)
-                *erro = QStringLiteral("O caminho %1 tem aspas ou quebra de linha; o roteiro de atualização não pode usá-lo.")
+                *erro = QStringLiteral(
+                            "O caminho %1 tem aspas ou quebra de linha; o roteiro de atualização não pode usá-lo.")
                             .arg(c);
             return QString();
         }
@@ -67,8 +67,8 @@ QString montarRoteiroWindows(qint64 pid, const QString& novo, const QString& exe
     t += QLatin1String("  timeout /t 1 /nobreak >nul") + fim;
     t += QLatin1String("  goto espera") + fim;
     t += QLatin1String(")") + fim;
-    t += QLatin1String("move /y \"") + caminhoParaCmd(novo) + QLatin1String("\" \"") + caminhoParaCmd(executavel) +
-         QLatin1String("\" >nul") + fim;
+    t += QLatin1String("move /y \"") + caminhoParaCmd(novo) + QLatin1String("\" \"") + caminhoParaCmd(executavel)
+        + QLatin1String("\" >nul") + fim;
     t += QLatin1String("start \"\" \"") + caminhoParaCmd(executavel) + QLatin1String("\"") + fim;
     t += QLatin1String("(goto) 2>nul & del \"%~f0\"") + fim;
     return t;

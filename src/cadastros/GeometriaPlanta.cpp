@@ -1,10 +1,10 @@
 #include "GeometriaPlanta.h"
 
-#include <QHash>
-#include <QJsonObject>
-
 #include <algorithm>
 #include <cmath>
+
+#include <QHash>
+#include <QJsonObject>
 
 namespace kr::planta {
 
@@ -62,7 +62,8 @@ void posicionarSemPosicao(QList<DispositivoSala>& dispositivos)
             candidato = {std::min((i % 5) * 170.0 + 30, maxX), std::min(((i / 5) % 4) * 100.0 + 30, maxY)};
             ++c;
             const bool colide = std::any_of(ocupados.cbegin(), ocupados.cend(), [&](const QPointF& o) {
-                return std::fabs(o.x() - candidato.x()) < larguraCaixa && std::fabs(o.y() - candidato.y()) < alturaCaixa;
+                return std::fabs(o.x() - candidato.x()) < larguraCaixa
+                    && std::fabs(o.y() - candidato.y()) < alturaCaixa;
             });
             if (!colide || c >= limite)
                 break;

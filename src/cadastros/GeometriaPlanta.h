@@ -21,7 +21,7 @@ inline constexpr double altura = 520;
 inline constexpr double larguraCaixa = 130;
 inline constexpr double alturaCaixa = 48;
 inline constexpr double maxX = largura - larguraCaixa; // 770
-inline constexpr double maxY = altura - alturaCaixa;   // 472
+inline constexpr double maxY = altura - alturaCaixa; // 472
 
 // Escala que cabe no widget, nunca maior que 1; 1 num widget sem área.
 double escala(const QSizeF& widget);

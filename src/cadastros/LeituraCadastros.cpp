@@ -1,9 +1,9 @@
 #include "LeituraCadastros.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QUrl>
-
-#include <cmath>
 
 namespace kr {
 
@@ -34,8 +34,8 @@ QList<ParRotuloValor> opcoesDaLista(const QJsonArray& lista, const QString& mode
     opcoes.reserve(lista.size());
     for (const QJsonValue& v : lista) {
         const QJsonObject o = v.toObject();
-        const QString rotulo = modeloComSigla.isEmpty() ? texto(o, "nome")
-                                                         : modeloComSigla.arg(texto(o, "nome"), texto(o, "sigla"));
+        const QString rotulo =
+            modeloComSigla.isEmpty() ? texto(o, "nome") : modeloComSigla.arg(texto(o, "nome"), texto(o, "sigla"));
         opcoes.append({rotulo, QString::number(lerInteiro(o.value(QLatin1String("codigo"))))});
     }
     return opcoes;
@@ -94,10 +94,9 @@ QStringList paletaDoMapa(const Catalogos& catalogos)
 {
     if (!catalogos.cores_mapa.isEmpty())
         return catalogos.cores_mapa;
-    return {QStringLiteral("#1d4ed8"), QStringLiteral("#0891b2"), QStringLiteral("#16a34a"),
-            QStringLiteral("#65a30d"), QStringLiteral("#ca8a04"), QStringLiteral("#ea580c"),
-            QStringLiteral("#7c3aed"), QStringLiteral("#db2777"), QStringLiteral("#475569"),
-            QStringLiteral("#0f172a")};
+    return {QStringLiteral("#1d4ed8"), QStringLiteral("#0891b2"), QStringLiteral("#16a34a"), QStringLiteral("#65a30d"),
+            QStringLiteral("#ca8a04"), QStringLiteral("#ea580c"), QStringLiteral("#7c3aed"), QStringLiteral("#db2777"),
+            QStringLiteral("#475569"), QStringLiteral("#0f172a")};
 }
 
 QList<ParRotuloValor> opcoesDeEstados(const QJsonArray& estados)
@@ -140,7 +139,7 @@ QString rodapeDaCidade(const QString& cadastrado, const QString& alterado)
 QString alertaSemEstado(const QString& corDoLink)
 {
     return QStringLiteral("Nenhum estado cadastrado ainda. Cadastre o estado primeiro em <a href=\"#\" "
-              "style=\"color:%1\">Estados</a>.")
+                          "style=\"color:%1\">Estados</a>.")
         .arg(corDoLink.toHtmlEscaped());
 }
 
@@ -149,11 +148,12 @@ QString alertaRedesSemCidade(int quantas, bool podeEditar)
     if (quantas <= 0)
         return {};
     if (podeEditar)
-        return QStringLiteral("%1 rede(s) ainda sem cidade (cadastradas antes desta regra). Toda rede fica dentro de uma "
-                  "cidade: abra “Editar” e escolha a cidade — o cadastro de cidades está na aba Cidades.")
+        return QStringLiteral(
+                   "%1 rede(s) ainda sem cidade (cadastradas antes desta regra). Toda rede fica dentro de uma "
+                   "cidade: abra “Editar” e escolha a cidade — o cadastro de cidades está na aba Cidades.")
             .arg(quantas);
     return QStringLiteral("%1 rede(s) ainda sem cidade (cadastradas antes desta regra). Toda rede fica dentro de uma "
-              "cidade; peça a quem edita redes para completar o cadastro.")
+                          "cidade; peça a quem edita redes para completar o cadastro.")
         .arg(quantas);
 }
 

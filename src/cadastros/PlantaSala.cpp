@@ -1,10 +1,10 @@
 #include "PlantaSala.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
+
+#include <QMouseEvent>
+#include <QPainter>
 
 #include "GeometriaPlanta.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <QPointF>
 #include <QPixmap>
+#include <QPointF>
 #include <QWidget>
 
 #include "DispositivoSala.h"

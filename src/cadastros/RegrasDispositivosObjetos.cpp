@@ -104,15 +104,17 @@ QString iconeDoObjeto(const QJsonObject& o)
 
 QString alertaObjetosSemRede(int quantos, bool comLink, const QString& corDoLink, bool podeEditar)
 {
-    QString texto = QStringLiteral("%1 objeto(s) sem rede: eles não aparecem junto dos dispositivos, e sim no grupo “Sem rede” "
+    QString texto =
+        QStringLiteral("%1 objeto(s) sem rede: eles não aparecem junto dos dispositivos, e sim no grupo “Sem rede” "
                        "— uma vista separada do mapa.")
-                        .arg(quantos)
-                        .toHtmlEscaped();
+            .arg(quantos)
+            .toHtmlEscaped();
     if (comLink)
         texto += QStringLiteral(" <a href=\"#\" style=\"color:%1\">%2</a>.")
                      .arg(corDoLink, QStringLiteral("Abrir o mapa nesse grupo").toHtmlEscaped());
     if (podeEditar)
-        texto += QLatin1Char(' ') + QStringLiteral("Para trazê-los para o seu mapa, use Editar e escolha a rede.").toHtmlEscaped();
+        texto += QLatin1Char(' ')
+            + QStringLiteral("Para trazê-los para o seu mapa, use Editar e escolha a rede.").toHtmlEscaped();
     return texto;
 }
 

@@ -58,9 +58,8 @@ QWidget* TelaCadastros::montarPaginaCidades()
     connect(m_alertaCidades, &QLabel::linkActivated, this, [this](const QString&) { Q_EMIT abrirHierarquiaPedida(); });
     coluna->addWidget(m_alertaCidades);
 
-    m_tabelaCidades = novaTabela(pagina, {tr("Cidade"), tr("Estado"), tr("Descrição"), tr("Empresas"), tr("Redes"),
-                                          tr("Cadastrado")},
-                                 {0, 2});
+    m_tabelaCidades = novaTabela(
+        pagina, {tr("Cidade"), tr("Estado"), tr("Descrição"), tr("Empresas"), tr("Redes"), tr("Cadastrado")}, {0, 2});
     m_tabelaCidades->setObjectName(QStringLiteral("tabelaCidades"));
     connect(m_tabelaCidades, &QTableWidget::cellDoubleClicked, this, [this](int, int) { editarCidade(); });
 
@@ -107,7 +106,8 @@ void TelaCadastros::preencherCidades(const QJsonObject& resposta)
             auto* nome = new QTableWidgetItem(texto(c, "nome"));
             nome->setData(papelCodigoDaLinha, lerInteiro(c.value(QLatin1String("codigo"))));
             tabela->setItem(l, 0, nome);
-            tabela->setItem(l, 1, new QTableWidgetItem(QStringLiteral("%1 (%2)").arg(texto(c, "estado"), texto(c, "sigla"))));
+            tabela->setItem(l, 1,
+                            new QTableWidgetItem(QStringLiteral("%1 (%2)").arg(texto(c, "estado"), texto(c, "sigla"))));
             const QString descricao = texto(c, "descricao");
             auto* celulaDescricao = new QTableWidgetItem(descricaoNaTabela(descricao));
             if (!descricao.isEmpty())
@@ -141,8 +141,8 @@ void TelaCadastros::novaCidade()
             Q_EMIT aviso(tr("Nenhum estado cadastrado. Cadastre o estado na aba Hierarquia."));
             return;
         }
-        abrirFormulario(tr("Nova cidade"), camposCidade(m_opcoesEstados), QStringLiteral("/app/cidade_salvar.php"),
-                        {}, {});
+        abrirFormulario(tr("Nova cidade"), camposCidade(m_opcoesEstados), QStringLiteral("/app/cidade_salvar.php"), {},
+                        {});
     });
 }
 

@@ -72,8 +72,7 @@ QWidget* TelaCadastros::montarPaginaHierarquia()
     m_arvoreHierarquia->header()->setStretchLastSection(false);
     m_arvoreHierarquia->header()->setResizeContentsPrecision(precisaoDoAjuste);
     m_arvoreHierarquia->setUniformRowHeights(true);
-    connect(m_arvoreHierarquia, &QTreeWidget::itemSelectionChanged, this,
-            &TelaCadastros::aoMudarSelecaoHierarquia);
+    connect(m_arvoreHierarquia, &QTreeWidget::itemSelectionChanged, this, &TelaCadastros::aoMudarSelecaoHierarquia);
     coluna->addWidget(m_arvoreHierarquia, 1);
 
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), m_arvoreHierarquia);
@@ -90,8 +89,7 @@ QWidget* TelaCadastros::montarPaginaHierarquia()
     m_botaoEditarNivel = botao(tr("Editar…"), "botaoEditarNivel", &TelaCadastros::editarNivel);
     m_botaoExcluirNivel = botao(tr("Excluir"), "botaoExcluirNivel", &TelaCadastros::excluirNivel);
     m_botaoPlanta = botao(tr("Abrir planta da sala…"), "botaoPlanta", &TelaCadastros::abrirPlantaDaSala);
-    m_botaoLimparSelecao =
-        botao(tr("Limpar seleção"), "botaoLimparSelecao", &TelaCadastros::limparSelecaoHierarquia);
+    m_botaoLimparSelecao = botao(tr("Limpar seleção"), "botaoLimparSelecao", &TelaCadastros::limparSelecaoHierarquia);
     m_botaoLimparSelecao->setToolTip(tr("Volta a “nada selecionado”: aí o “Novo…” cria um estado."));
     for (QPushButton* b : {m_botaoEditarNivel, m_botaoExcluirNivel, m_botaoPlanta, m_botaoLimparSelecao})
         b->setEnabled(false);
@@ -105,8 +103,9 @@ QWidget* TelaCadastros::montarPaginaHierarquia()
 void TelaCadastros::carregarCamposHierarquia()
 {
     m_api->consultarApp(
-        QStringLiteral("/hierarquia_campos.php"), [this](const QJsonObject& resposta) { m_niveis = lerNiveis(resposta); },
-        tr("carregar os campos da hierarquia"), this);
+        QStringLiteral("/hierarquia_campos.php"),
+        [this](const QJsonObject& resposta) { m_niveis = lerNiveis(resposta); }, tr("carregar os campos da hierarquia"),
+        this);
 }
 
 void TelaCadastros::carregarHierarquia(const std::function<void()>& continuacao, bool continuarNaFalha)
@@ -137,8 +136,8 @@ void TelaCadastros::preencherHierarquia(const QJsonObject& resposta)
         const QJsonObject estado = ve.toObject();
         const int codigoEstado = numero(estado);
         const QJsonArray cidades = estado.value(QLatin1String("cidades")).toArray();
-        QTreeWidgetItem* itemEstado = criarItemHierarquia(nullptr, nivelEstados, codigoEstado, 0, estado,
-                                                          texto(estado, "sigla"), QString());
+        QTreeWidgetItem* itemEstado =
+            criarItemHierarquia(nullptr, nivelEstados, codigoEstado, 0, estado, texto(estado, "sigla"), QString());
         topo.append(itemEstado);
         itemEstado->setText(2, tr("%1 cidade(s)").arg(cidades.size()));
         for (const QJsonValue& vc : cidades) {
@@ -153,8 +152,8 @@ void TelaCadastros::preencherHierarquia(const QJsonObject& resposta)
                 const int codigoEmpresa = numero(empresa);
                 const QJsonArray salas = empresa.value(QLatin1String("salas")).toArray();
                 QTreeWidgetItem* itemEmpresa =
-                    criarItemHierarquia(itemCidade, QStringLiteral("empresas"), codigoEmpresa, codigoCidade,
-                                        empresa, texto(empresa, "endereco"), QString());
+                    criarItemHierarquia(itemCidade, QStringLiteral("empresas"), codigoEmpresa, codigoCidade, empresa,
+                                        texto(empresa, "endereco"), QString());
                 itemEmpresa->setText(2, tr("%1 sala(s)").arg(salas.size()));
                 for (const QJsonValue& vs : salas) {
                     const QJsonObject sala = vs.toObject();
@@ -309,11 +308,13 @@ void TelaCadastros::excluirNivel()
     const NivelHierarquia nivel = m_niveis.value(tipo);
     const int codigo = item->data(0, papelCodigo).toInt();
     const int codigoPai = item->data(0, papelCodigoPai).toInt();
-    if (!confirmarExclusao(m_paginaHierarquia, tr("Excluir este item?"), item->data(0, papelNome).toString(), QString()))
+    if (!confirmarExclusao(m_paginaHierarquia, tr("Excluir este item?"), item->data(0, papelNome).toString(),
+                           QString()))
         return;
     m_api->enviarApp(
         QStringLiteral("/hierarquia_excluir.php"),
-        QJsonObject{{QStringLiteral("tipo"), tipo}, {QStringLiteral("codigo"), codigo}, {QStringLiteral("pai"), codigoPai}},
+        QJsonObject{
+            {QStringLiteral("tipo"), tipo}, {QStringLiteral("codigo"), codigo}, {QStringLiteral("pai"), codigoPai}},
         [this](const QJsonObject&) {
             Q_EMIT aviso(tr("Excluído."));
             Q_EMIT cadastroMudou();

@@ -24,8 +24,9 @@ RotuloSituacao rotuloSituacaoEntrada(const QString& status, bool temRascunho)
     if (status == QLatin1String("PROCESSANDO"))
         return {QStringLiteral("Gerando rascunho…"), QStringLiteral("aviso")};
     if (status == QLatin1String("PROCESSADO_IA"))
-        return temRascunho ? RotuloSituacao{QStringLiteral("Rascunho pronto"), QStringLiteral("ok")}
-                           : RotuloSituacao{QStringLiteral("Sem rascunho (responder manual)"), QStringLiteral("neutro")};
+        return temRascunho
+            ? RotuloSituacao{QStringLiteral("Rascunho pronto"), QStringLiteral("ok")}
+            : RotuloSituacao{QStringLiteral("Sem rascunho (responder manual)"), QStringLiteral("neutro")};
     if (status == QLatin1String("ERRO"))
         return {QStringLiteral("Erro ao gerar"), QStringLiteral("erro")};
     return {status, QStringLiteral("neutro")};
@@ -116,15 +117,19 @@ LeituraPareamento lerPareamento(const QJsonObject& resposta)
         return {cabecalho + erro, {}};
     if (resposta.value(QLatin1String("conectado")).toBool()) {
         const QString numero = resposta.value(QLatin1String("numero")).toString();
-        return {numero.isEmpty() ? cabecalho + QStringLiteral("Conectado.") : cabecalho + QStringLiteral("Conectado como %1.").arg(numero), {}};
+        return {numero.isEmpty() ? cabecalho + QStringLiteral("Conectado.")
+                                 : cabecalho + QStringLiteral("Conectado como %1.").arg(numero),
+                {}};
     }
     const QString qr = resposta.value(QLatin1String("qr")).toString();
     if (!qr.isEmpty())
-        return {cabecalho
-                    + QStringLiteral("No celular: WhatsApp → Aparelhos conectados → Conectar um aparelho, e leia o código. "
-                        "Depois clique em Atualizar."),
-                qr};
-    return {cabecalho + QStringLiteral("Gateway não conectado e sem QR disponível no momento. Clique em Atualizar."), {}};
+        return {
+            cabecalho
+                + QStringLiteral("No celular: WhatsApp → Aparelhos conectados → Conectar um aparelho, e leia o código. "
+                                 "Depois clique em Atualizar."),
+            qr};
+    return {cabecalho + QStringLiteral("Gateway não conectado e sem QR disponível no momento. Clique em Atualizar."),
+            {}};
 }
 
 QImage decodificarQr(const QString& qr)
@@ -148,20 +153,22 @@ QImage decodificarQr(const QString& qr)
 QString estiloComunicacao(const Tema& tema)
 {
     const QColor suave = tema.textoSuave;
-    const QString desabilitado = QStringLiteral("rgba(%1,%2,%3,0.45)").arg(suave.red()).arg(suave.green()).arg(suave.blue());
-    return QStringLiteral("QWidget { background: %1; color: %2; }"
-             "QTableWidget { background: %3; alternate-background-color: %4; color: %2;  gridline-color: %5; "
-             "border: 1px solid %5; border-radius: 6px; }"
-             "QHeaderView::section { background: %4; color: %2; border: 0;  border-bottom: 1px solid %5; "
-             "padding: 5px; }"
-             "QPlainTextEdit { background: %3; color: %2; border: 1px solid %5;  border-radius: 6px; }"
-             "QPushButton { background: %3; color: %2; border: 1px solid %5;  border-radius: 6px; "
-             "padding: 5px 12px; }"
-             "QPushButton:disabled { color: %7; }"
-             "QPushButton#perigo { background: %6; color: #ffffff; border-color: %6;  font-weight: 600; }"
-             "QPushButton#perigo:disabled { background: %3; color: %7; border-color: %5;  font-weight: normal; }"
-             "QTabBar::tab { background: %4; color: %2; padding: 6px 12px; }"
-             "QTabBar::tab:selected { background: %3; }")
+    const QString desabilitado =
+        QStringLiteral("rgba(%1,%2,%3,0.45)").arg(suave.red()).arg(suave.green()).arg(suave.blue());
+    return QStringLiteral(
+               "QWidget { background: %1; color: %2; }"
+               "QTableWidget { background: %3; alternate-background-color: %4; color: %2;  gridline-color: %5; "
+               "border: 1px solid %5; border-radius: 6px; }"
+               "QHeaderView::section { background: %4; color: %2; border: 0;  border-bottom: 1px solid %5; "
+               "padding: 5px; }"
+               "QPlainTextEdit { background: %3; color: %2; border: 1px solid %5;  border-radius: 6px; }"
+               "QPushButton { background: %3; color: %2; border: 1px solid %5;  border-radius: 6px; "
+               "padding: 5px 12px; }"
+               "QPushButton:disabled { color: %7; }"
+               "QPushButton#perigo { background: %6; color: #ffffff; border-color: %6;  font-weight: 600; }"
+               "QPushButton#perigo:disabled { background: %3; color: %7; border-color: %5;  font-weight: normal; }"
+               "QTabBar::tab { background: %4; color: %2; padding: 6px 12px; }"
+               "QTabBar::tab:selected { background: %3; }")
         .arg(hex(tema.fundo), hex(tema.texto), hex(tema.superficie), hex(tema.superficieAlternada), hex(tema.borda),
              tema.escuro ? QStringLiteral("#ef4444") : QStringLiteral("#b91c1c"), desabilitado);
 }

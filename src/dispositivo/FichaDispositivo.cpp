@@ -320,11 +320,13 @@ void FichaDispositivo::aplicarTema(const Tema& tema)
 {
     m_tema = tema;
     const QColor suave = tema.textoSuave;
-    const QString desabilitado = QStringLiteral("rgba(%1,%2,%3,0.45)").arg(suave.red()).arg(suave.green()).arg(suave.blue());
+    const QString desabilitado =
+        QStringLiteral("rgba(%1,%2,%3,0.45)").arg(suave.red()).arg(suave.green()).arg(suave.blue());
     const QString base =
-        QStringLiteral("QDialog { background: %1; }QLabel { color: %2; }QComboBox, QPushButton { background: %3; color: "
-                       "%2; border: 1px solid %4;  border-radius: 6px; padding: 4px 10px; }QPushButton:hover { "
-                       "border-color: %5; }QPushButton:disabled { color: %6; }")
+        QStringLiteral(
+            "QDialog { background: %1; }QLabel { color: %2; }QComboBox, QPushButton { background: %3; color: "
+            "%2; border: 1px solid %4;  border-radius: 6px; padding: 4px 10px; }QPushButton:hover { "
+            "border-color: %5; }QPushButton:disabled { color: %6; }")
             .arg(tema.fundo.name(), tema.texto.name(), tema.superficie.name(), tema.borda.name(), tema.primaria.name(),
                  desabilitado);
     m_rotuloSubtitulo->setStyleSheet(QStringLiteral("color: %1;").arg(suave.name()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 #include <QHash>
 #include <QJsonArray>
@@ -7,8 +9,6 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
-
-#include <functional>
 
 #include "dispositivo/GrupoInventario.h"
 #include "nucleo/Estado.h"
@@ -54,9 +54,9 @@ public:
         int idade = 1000;
         int releitura = 1500;
         int memoria = 5000;
-        int semResposta = 25000;   // pedido de coleta forçada sem resposta
+        int semResposta = 25000; // pedido de coleta forçada sem resposta
         qint64 pendenteMs = 20000; // leitura forçada ainda pendente: falha
-        qint64 limiteMs = 25000;   // re-leituras sem resposta: desiste
+        qint64 limiteMs = 25000; // re-leituras sem resposta: desiste
     };
 
     FichaDispositivo(ClienteApi* api, const No& no, const Tema& tema, QWidget* parent = nullptr);

@@ -143,8 +143,7 @@ void FichaDispositivo::carregarVivo()
     carregarInterfaces();
 }
 
-void FichaDispositivo::preencherGeral(const QJsonObject& estado, const QJsonObject& series,
-                                      const QJsonObject& cadastro)
+void FichaDispositivo::preencherGeral(const QJsonObject& estado, const QJsonObject& series, const QJsonObject& cadastro)
 {
     const QString status = textoJson(estado, QStringLiteral("status"));
     QString textoStatus;
@@ -187,8 +186,8 @@ void FichaDispositivo::preencherGeral(const QJsonObject& estado, const QJsonObje
 
     if (cadastro.isEmpty())
         return;
-    m_rotuloSubtitulo->setText(juntarSubtitulo(textoJson(cadastro, QStringLiteral("tipo")),
-                                               textoJson(cadastro, QStringLiteral("endereco"))));
+    m_rotuloSubtitulo->setText(
+        juntarSubtitulo(textoJson(cadastro, QStringLiteral("tipo")), textoJson(cadastro, QStringLiteral("endereco"))));
     while (QLayoutItem* item = m_gradeFicha->takeAt(0)) {
         if (QLayout* celula = item->layout()) {
             while (QLayoutItem* dentro = celula->takeAt(0)) {
@@ -210,7 +209,7 @@ void FichaDispositivo::preencherGeral(const QJsonObject& estado, const QJsonObje
     adicionarItemFicha(posicao, tr("SNMP"), snmp.isEmpty() ? QString() : QStringLiteral("v%1").arg(snmp));
     adicionarItemFicha(posicao, tr("SSH"),
                        cadastro.value(QLatin1String("ssh")).toBool() ? tr("porta %1").arg(inteiro("ssh_porta"))
-                                                                       : tr("desativado"));
+                                                                     : tr("desativado"));
     adicionarItemFicha(posicao, tr("Tempo Para Gerar Dados"),
                        cadastro.value(QLatin1String("monitorado")).toBool()
                            ? tr("a cada %1 s").arg(inteiro("intervalo_seg"))

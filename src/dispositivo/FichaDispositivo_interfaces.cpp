@@ -26,9 +26,12 @@ const QList<Categoria>& categoriasInterface()
 {
     static const QList<Categoria> lista = [] {
         auto tr = [](const char* texto) { return QCoreApplication::translate("kr::FichaDispositivo", texto); };
-        return QList<Categoria>{{QStringLiteral("ETHERNET"), tr("Ethernet")}, {QStringLiteral("VLAN"), tr("VLAN")},
-                                {QStringLiteral("PPPOE"), tr("PPPoE")},       {QStringLiteral("VPN"), tr("VPN")},
-                                {QStringLiteral("WIRELESS"), tr("Wireless")}, {QStringLiteral("LOOPBACK"), tr("Loopback")},
+        return QList<Categoria>{{QStringLiteral("ETHERNET"), tr("Ethernet")},
+                                {QStringLiteral("VLAN"), tr("VLAN")},
+                                {QStringLiteral("PPPOE"), tr("PPPoE")},
+                                {QStringLiteral("VPN"), tr("VPN")},
+                                {QStringLiteral("WIRELESS"), tr("Wireless")},
+                                {QStringLiteral("LOOPBACK"), tr("Loopback")},
                                 {QStringLiteral("VIRTUAL"), tr("Virtual/Bridges")},
                                 {QStringLiteral("OUTRA"), tr("Outras")}};
     }();
@@ -65,7 +68,8 @@ void preencherTabelaInterfaces(QTableWidget* tabela, const QList<QJsonObject>& g
 
 void FichaDispositivo::carregarInterfaces()
 {
-    consultarUmaVez(QStringLiteral("interfaces"), QStringLiteral("/interfaces_ao_vivo.php?dispositivo=%1").arg(m_codigo),
+    consultarUmaVez(QStringLiteral("interfaces"),
+                    QStringLiteral("/interfaces_ao_vivo.php?dispositivo=%1").arg(m_codigo),
                     tr("carregar as interfaces"), [this](const QJsonObject& resposta) {
                         preencherInterfaces(resposta.value(QLatin1String("interfaces")).toArray());
                     });

@@ -2,6 +2,8 @@
 // servidor, o teste de mudança de cada lista, os preenchimentos e os rodapés.
 #include "FichaDispositivo.h"
 
+#include <cmath>
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,8 +14,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 #include "dispositivo/LeiturasFicha.h"
 #include "nucleo/ClienteApi.h"
@@ -108,8 +108,8 @@ void FichaDispositivo::aplicarFiltroInventario(GrupoInventario& grupo)
 void FichaDispositivo::carregarInventario()
 {
     const qint64 pedidoEm = agora();
-    consultarUmaVez(QStringLiteral("inventario"), QStringLiteral("/inventario_ao_vivo.php?dispositivo=%1").arg(m_codigo),
-                    tr("carregar o inventário"),
+    consultarUmaVez(QStringLiteral("inventario"),
+                    QStringLiteral("/inventario_ao_vivo.php?dispositivo=%1").arg(m_codigo), tr("carregar o inventário"),
                     [this, pedidoEm](const QJsonObject& resposta) { aoReceberInventario(resposta, pedidoEm); });
 }
 
@@ -191,8 +191,9 @@ void FichaDispositivo::preencherIps(const QJsonObject& resposta)
                 placa = indice.isDouble() ? QString::number(indice.toDouble(), 'g', 15) : indice.toString();
             }
             t->setItem(i, 2, new ItemTexto(ouTraco(placa)));
-            t->setItem(i, 3, new ItemTexto(o.value(QLatin1String("dinamico")).toBool() ? tr("dinâmico (DHCP/PPP)")
-                                                                                        : tr("fixo")));
+            t->setItem(
+                i, 3,
+                new ItemTexto(o.value(QLatin1String("dinamico")).toBool() ? tr("dinâmico (DHCP/PPP)") : tr("fixo")));
         }
     }
     colocarBotoesCopiar(t, false);
@@ -285,8 +286,9 @@ void FichaDispositivo::preencherWifi(const QJsonObject& resposta)
                          .arg(nome.isEmpty() ? textoJson(pior, QStringLiteral("mac")) : nome)
                          .arg(piorSinal);
         }
-        const QString estilo = QStringLiteral("color: %1; border: 1px solid %2; border-radius: 999px; padding: 3px 10px;")
-                                   .arg(m_tema.texto.name(), m_tema.borda.name());
+        const QString estilo =
+            QStringLiteral("color: %1; border: 1px solid %2; border-radius: 999px; padding: 3px 10px;")
+                .arg(m_tema.texto.name(), m_tema.borda.name());
         for (const QString& texto : std::as_const(chips)) {
             auto* chip = new QLabel(texto, m_resumoWifi);
             chip->setObjectName(QStringLiteral("chipWifi"));
@@ -328,7 +330,9 @@ void FichaDispositivo::preencherWifi(const QJsonObject& resposta)
             if (!cadeias.isEmpty())
                 dica += tr(" · por cadeia: %1 dBm").arg(cadeias.join(QStringLiteral(" / ")));
             t->setItem(i, 2, itemSinal(o, QStringLiteral("sinal"), dica));
-            t->setItem(i, 3, itemSinal(o, QStringLiteral("sinal_remoto"), tr("o que o CLIENTE recebe do AP (tx-signal-strength)")));
+            t->setItem(
+                i, 3,
+                itemSinal(o, QStringLiteral("sinal_remoto"), tr("o que o CLIENTE recebe do AP (tx-signal-strength)")));
             t->setItem(i, 4, itemInteiro(o, "snr", QStringLiteral("%1 dB")));
 
             const QJsonValue ccqTx = o.value(QLatin1String("ccq_tx"));
@@ -343,9 +347,10 @@ void FichaDispositivo::preencherWifi(const QJsonObject& resposta)
                 celulaCcq->setForeground(corDoCcq(inteiroJson(presente(ccqTx) ? ccqTx : ccqRx), m_tema));
             t->setItem(i, 5, celulaCcq);
 
-            t->setItem(i, 6, new ItemNumerico(QStringLiteral("%1 / %2").arg(bpsOuTraco(o, "throughput_rx"),
-                                                                          bpsOuTraco(o, "throughput_tx")),
-                                              somar(o, "throughput_rx", "throughput_tx")));
+            t->setItem(i, 6,
+                       new ItemNumerico(QStringLiteral("%1 / %2").arg(bpsOuTraco(o, "throughput_rx"),
+                                                                      bpsOuTraco(o, "throughput_tx")),
+                                        somar(o, "throughput_rx", "throughput_tx")));
             const QString taxaTx = textoJson(o, QStringLiteral("taxa_tx_texto"));
             const QString taxaRx = textoJson(o, QStringLiteral("taxa_rx_texto"));
             QString taxa;
@@ -358,9 +363,11 @@ void FichaDispositivo::preencherWifi(const QJsonObject& resposta)
             }
             const QJsonValue taxaNumero = o.value(QLatin1String("taxa_tx"));
             t->setItem(i, 7, new ItemNumerico(taxa, presente(taxaNumero) ? taxaNumero.toDouble() : semValorOrdenacao));
-            t->setItem(i, 8, new ItemNumerico(QStringLiteral("%1 / %2").arg(formatarTamanho(o.value(QLatin1String("bytes_tx"))),
-                                                                          formatarTamanho(o.value(QLatin1String("bytes_rx")))),
-                                              somar(o, "bytes_tx", "bytes_rx")));
+            t->setItem(
+                i, 8,
+                new ItemNumerico(QStringLiteral("%1 / %2").arg(formatarTamanho(o.value(QLatin1String("bytes_tx"))),
+                                                               formatarTamanho(o.value(QLatin1String("bytes_rx")))),
+                                 somar(o, "bytes_tx", "bytes_rx")));
 
             const QJsonValue tempo = o.value(QLatin1String("tempo"));
             QStringList extras;
@@ -384,9 +391,8 @@ void FichaDispositivo::preencherWifi(const QJsonObject& resposta)
 void FichaDispositivo::atualizarRodapesInventario(const QJsonObject& resposta)
 {
     const QJsonValue idade = resposta.value(QLatin1String("idade_seg"));
-    const QString base = presente(idade)
-                             ? tr("Coletado há %1.").arg(formatarDuracao(idade))
-                             : tr("Inventário ainda não coletado — o coletor busca ao abrir esta janela.");
+    const QString base = presente(idade) ? tr("Coletado há %1.").arg(formatarDuracao(idade))
+                                         : tr("Inventário ainda não coletado — o coletor busca ao abrir esta janela.");
     QStringList truncados;
     for (const QJsonValue& v : resposta.value(QLatin1String("truncado")).toArray())
         truncados << v.toString();
@@ -394,8 +400,8 @@ void FichaDispositivo::atualizarRodapesInventario(const QJsonObject& resposta)
     const int limite = presente(teto) ? inteiroJson(teto) : 500;
     for (GrupoInventario* g : {&m_grupoIps, &m_grupoRotas, &m_grupoWifi}) {
         const QString texto = truncados.contains(g->chave)
-                                  ? base + QLatin1Char(' ') + tr("Mostrando as primeiras %1 linhas.").arg(limite)
-                                  : base;
+            ? base + QLatin1Char(' ') + tr("Mostrando as primeiras %1 linhas.").arg(limite)
+            : base;
         if (g->rodape->text() != texto)
             g->rodape->setText(texto);
     }

@@ -74,14 +74,16 @@ void FichaDispositivo::mostrarMemoria(const QJsonObject& resposta)
         m_rotuloMemoria->setText(tr("Reconhecimento EM ANDAMENTO no servidor… (atualiza a cada 5 s)"));
     else if (reconhecimento == QLatin1String("ERRO"))
         m_rotuloMemoria->setText(
-            erroRec.isEmpty() ? tr("O último reconhecimento terminou em ERRO — confira SSH e credenciais do equipamento.")
-                              : tr("O último reconhecimento terminou em erro: %1").arg(erroRec));
+            erroRec.isEmpty()
+                ? tr("O último reconhecimento terminou em ERRO — confira SSH e credenciais do equipamento.")
+                : tr("O último reconhecimento terminou em erro: %1").arg(erroRec));
     else if (temEndereco && temSsh)
         m_rotuloMemoria->setText(memoria.isEmpty()
                                      ? tr("Nenhum reconhecimento feito ainda.")
                                      : tr("Memória cognitiva (IA) — resumo escrito pela IA sobre este equipamento:"));
     else if (temSsh)
-        m_rotuloMemoria->setText(tr("Sem endereço cadastrado: o reconhecimento precisa de um IP ou host para conectar."));
+        m_rotuloMemoria->setText(
+            tr("Sem endereço cadastrado: o reconhecimento precisa de um IP ou host para conectar."));
     else
         m_rotuloMemoria->setText(tr("Este dispositivo está sem “Acesso por SSH”: o reconhecimento lê a configuração "
                                     "por SSH, no servidor."));
@@ -90,9 +92,8 @@ void FichaDispositivo::mostrarMemoria(const QJsonObject& resposta)
 
     const QJsonObject acoes = resposta.value(QLatin1String("acoes")).toObject();
     const QString motivo = textoJson(acoes, QStringLiteral("motivo_reconhecer")).trimmed();
-    const bool bloqueado =
-        acoes.contains(QLatin1String("reconhecer")) && acoes.value(QLatin1String("reconhecer")) != QJsonValue(true)
-        && !motivo.isEmpty();
+    const bool bloqueado = acoes.contains(QLatin1String("reconhecer"))
+        && acoes.value(QLatin1String("reconhecer")) != QJsonValue(true) && !motivo.isEmpty();
     m_botaoReconhecer->setEnabled(!emAndamento && temEndereco && temSsh && !bloqueado && m_podeEditar);
     if (!m_podeEditar)
         m_botaoReconhecer->setToolTip(tr("Seu perfil não pede reconhecimento: é preciso poder editar dispositivos."));
@@ -158,8 +159,8 @@ void FichaDispositivo::carregarEnlacesConsumo()
                 const QJsonObject o = v.toObject();
                 const int linha = m_tabelaConsumo->rowCount();
                 m_tabelaConsumo->insertRow(linha);
-                auto* enlace = new QTableWidgetItem(QStringLiteral("%1 ⇆ %2").arg(textoJson(o, QStringLiteral("origem")),
-                                                                                 textoJson(o, QStringLiteral("destino"))));
+                auto* enlace = new QTableWidgetItem(QStringLiteral("%1 ⇆ %2").arg(
+                    textoJson(o, QStringLiteral("origem")), textoJson(o, QStringLiteral("destino"))));
                 enlace->setData(Qt::UserRole, o.value(QLatin1String("codigo")).toInt(0));
                 m_tabelaConsumo->setItem(linha, 0, enlace);
                 m_tabelaConsumo->setItem(linha, 1, new QTableWidgetItem(textoJson(o, QStringLiteral("tipo_rotulo"))));

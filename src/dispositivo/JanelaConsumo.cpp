@@ -89,7 +89,8 @@ void JanelaConsumo::montar(const QString& titulo)
     m_grafico = new GraficoSerie(this);
     m_grafico->setObjectName(QStringLiteral("graficoConsumo"));
     coluna->addWidget(m_grafico, 1);
-    m_rotuloDica = new QLabel(tr("Verde = entrada, vermelho = saída. Janelas longas são agregadas por hora/dia."), this);
+    m_rotuloDica =
+        new QLabel(tr("Verde = entrada, vermelho = saída. Janelas longas são agregadas por hora/dia."), this);
     m_rotuloDica->setObjectName(QStringLiteral("suave"));
     m_rotuloDica->setTextFormat(Qt::PlainText);
     m_rotuloDica->setWordWrap(true);
@@ -197,10 +198,11 @@ void JanelaConsumo::mostrarConsumo(const QJsonObject& resposta)
     }
     const QJsonValue bucket = resposta.value(QLatin1String("bucket"));
     const QString agregacao = bucket.isString() ? bucket.toString() : QStringLiteral("raw");
-    const QStringList linhas = {
-        linhaResumo(tr("Entrada (total)"), QColor(QStringLiteral("#16a34a")), resumo.value(QLatin1String("entrada")).toObject()),
-        linhaResumo(tr("Saída (total)"), QColor(QStringLiteral("#dc2626")), resumo.value(QLatin1String("saida")).toObject()),
-        tr("%1 amostras · agregação: %2").arg(amostras).arg(agregacao).toHtmlEscaped()};
+    const QStringList linhas = {linhaResumo(tr("Entrada (total)"), QColor(QStringLiteral("#16a34a")),
+                                            resumo.value(QLatin1String("entrada")).toObject()),
+                                linhaResumo(tr("Saída (total)"), QColor(QStringLiteral("#dc2626")),
+                                            resumo.value(QLatin1String("saida")).toObject()),
+                                tr("%1 amostras · agregação: %2").arg(amostras).arg(agregacao).toHtmlEscaped()};
     m_rotuloEstado->setText(linhas.join(QStringLiteral("<br>")));
 }
 

@@ -30,7 +30,6 @@ int inteiroJson(const QJsonValue& v)
     return int(x);
 }
 
-
 QString textoIdadeColeta(const QString& atualizado, const QDateTime& agoraUtc)
 {
     if (atualizado.isEmpty())
@@ -135,7 +134,7 @@ QString formatarBytes(double valor)
     }
     const double arredondado = std::round(x * 10) / 10;
     const QString numero = arredondado == std::floor(arredondado) ? QString::number(qint64(arredondado))
-                                                                   : QString::number(arredondado, 'f', 1);
+                                                                  : QString::number(arredondado, 'f', 1);
     return QStringLiteral("%1 %2").arg(numero, QLatin1String(unidades[passos]));
 }
 
@@ -147,8 +146,8 @@ QString linhaResumo(const QString& rotulo, const QColor& cor, const QJsonObject&
                               .arg(formatarBps(o.value(QLatin1String("media_bps")).toDouble(0)),
                                    formatarBps(o.value(QLatin1String("max_bps")).toDouble(0)));
     return QStringLiteral("<span style=\"color:%1\">●</span> %2: <b>%3</b> &nbsp;<span>%4</span>")
-        .arg(cor.name(), rotulo.toHtmlEscaped(), consumo::formatarBytes(o.value(QLatin1String("total_bytes")).toDouble(0)),
-             taxas.toHtmlEscaped());
+        .arg(cor.name(), rotulo.toHtmlEscaped(),
+             consumo::formatarBytes(o.value(QLatin1String("total_bytes")).toDouble(0)), taxas.toHtmlEscaped());
 }
 
 QColor corDaMetrica(double valor)

@@ -147,8 +147,8 @@ void TelaPainel::montar()
     m_divisor->setStretchFactor(1, 3);
     m_divisor->setStretchFactor(2, 1);
 
-    m_tabela->setHorizontalHeaderLabels({tr("Dispositivo"), tr("Tipo"), tr("Endereço"), tr("Estado"), tr("CPU"),
-                                         tr("MEM"), tr("Última amostra")});
+    m_tabela->setHorizontalHeaderLabels(
+        {tr("Dispositivo"), tr("Tipo"), tr("Endereço"), tr("Estado"), tr("CPU"), tr("MEM"), tr("Última amostra")});
     m_tabela->verticalHeader()->setVisible(false);
     m_tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -258,9 +258,15 @@ void TelaPainel::preencherTabela()
     }
     for (const ItemPainel& item : std::as_const(m_itens)) {
         switch (estadoDe(item)) {
-        case Online: ++m_online; break;
-        case Offline: ++m_offline; break;
-        case SemDado: ++m_semDado; break;
+        case Online:
+            ++m_online;
+            break;
+        case Offline:
+            ++m_offline;
+            break;
+        case SemDado:
+            ++m_semDado;
+            break;
         }
     }
     m_barraFiltro->reindexar();
@@ -342,8 +348,8 @@ void TelaPainel::escreverLinha(int linha, const ItemPainel& item, int estado)
             trocarCelulaNumerica(m_tabela, linha, c, QString::number(v, 'g', 6) + QLatin1Char('%'), v);
     }
     const bool apagada = item.idade_seg < 0 || item.idade_seg > 900;
-    trocarCelulaNumerica(m_tabela, linha, 6, textoIdadePainel(item.idade_seg), item.idade_seg < 0 ? 1e9 : item.idade_seg,
-                         apagada ? m_tema.neutro : QColor());
+    trocarCelulaNumerica(m_tabela, linha, 6, textoIdadePainel(item.idade_seg),
+                         item.idade_seg < 0 ? 1e9 : item.idade_seg, apagada ? m_tema.neutro : QColor());
 }
 
 void TelaPainel::atualizarResumo()

@@ -35,9 +35,11 @@ QString DireitosMapa::motivoRecusaExclusao(const No& no) const
     if (podeExcluirNo(no))
         return {};
     if (no.objeto && m_mapa.criar_objeto)
-        return QStringLiteral("Este objeto foi criado por outra pessoa — só o autor ou um administrador pode alterá-lo ou excluí-lo.");
+        return QStringLiteral(
+            "Este objeto foi criado por outra pessoa — só o autor ou um administrador pode alterá-lo ou excluí-lo.");
     if (!no.objeto && !no.ehRede && m_mapa.excluir)
-        return QStringLiteral("Este dispositivo foi cadastrado por um administrador — só um administrador pode excluí-lo.");
+        return QStringLiteral(
+            "Este dispositivo foi cadastrado por um administrador — só um administrador pode excluí-lo.");
     return QStringLiteral("Só administrador exclui itens do mapa.");
 }
 

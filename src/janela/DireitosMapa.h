@@ -19,7 +19,11 @@ struct Sessao;
 class DireitosMapa
 {
 public:
-    DireitosMapa(const Sessao& sessao, const Mapa& mapa) : m_sessao(sessao), m_mapa(mapa) {}
+    DireitosMapa(const Sessao& sessao, const Mapa& mapa)
+        : m_sessao(sessao)
+        , m_mapa(mapa)
+    {
+    }
 
     bool podeEditarNo(const No& no) const;
     bool podeExcluirNo(const No& no) const;

@@ -139,9 +139,8 @@ void JanelaPrincipal::conectarCliente()
     connect(m_api, &ClienteApi::enlaceExcluido, this, [this](int, int amostrasApagadas) {
         m_api->buscarMapa();
         if (amostrasApagadas > 0)
-            mostrarStatus(tr("Enlace excluído — %1 amostra(s) de consumo foram apagadas com ele.")
-                              .arg(amostrasApagadas),
-                          12000);
+            mostrarStatus(
+                tr("Enlace excluído — %1 amostra(s) de consumo foram apagadas com ele.").arg(amostrasApagadas), 12000);
         else
             mostrarStatus(tr("Enlace excluído."), 12000);
     });
@@ -165,8 +164,7 @@ void JanelaPrincipal::aoReceberMapa(const Mapa& mapa)
         m_telaCadastros->definirMapa(mapa);
     if (!m_telaMapa)
         return;
-    m_telaMapa->definirPermissoes(mapa.criar, mapa.excluir, mapa.proprios, mapa.criar_objeto,
-                                  mapa.objetos_proprios);
+    m_telaMapa->definirPermissoes(mapa.criar, mapa.excluir, mapa.proprios, mapa.criar_objeto, mapa.objetos_proprios);
     m_telaMapa->definirPrefs(m_api->prefsMapa());
     preencherSeletorRede(mapa);
     m_telaMapa->definirMapa(mapa);
@@ -245,12 +243,11 @@ void JanelaPrincipal::conferirAvisoAtualizacao()
                 if (!texto.isEmpty())
                     linhas << QStringLiteral("• ") + texto;
             }
-            const QString texto =
-                linhas.isEmpty()
-                    ? tr("Há uma atualização disponível (versão %1).\n\nVeja em Administração → Atualizações.").arg(v)
-                    : tr("Há uma atualização disponível (versão %1).\n\nO que muda:\n%2\n\nVeja em Administração → "
-                         "Atualizações.")
-                          .arg(v, linhas.join(QLatin1Char('\n')));
+            const QString texto = linhas.isEmpty()
+                ? tr("Há uma atualização disponível (versão %1).\n\nVeja em Administração → Atualizações.").arg(v)
+                : tr("Há uma atualização disponível (versão %1).\n\nO que muda:\n%2\n\nVeja em Administração → "
+                     "Atualizações.")
+                      .arg(v, linhas.join(QLatin1Char('\n')));
             CaixaMensagem::informar(this, tr("Atualização disponível"), texto);
         },
         tr("verificando atualizações"), this, [](const QString&) {});

@@ -32,13 +32,15 @@ QString textoDaDica(bool podeEditarMapa)
         "botão <b>✋ Mover</b>. Role o mouse para dar zoom. <b>Duplo-clique</b> num dispositivo abre os detalhes; "
         "<b>botão direito</b> abre o menu (informações, pingar, reiniciar, excluir…). ");
     if (podeEditarMapa)
-        texto += QStringLiteral("<b>Ligar</b>: clique no dispositivo A e depois no B; escolha a interface de A para monitorar o "
-                    "consumo. ");
-    texto += QStringLiteral("Em <b>⚙ Configurações → Gráficos e animações</b> você liga as animações (a <b>fibra</b> mostra a luz "
-                "correndo e o <b>cabo</b> a corrente elétrica), ajusta a intensidade, o fundo e a grade. Passe o "
-                "mouse num <b>enlace</b> monitorado para ver o gráfico de consumo; clique para abrir o histórico e as "
-                "propriedades. <b>Botão direito no fundo</b> do mapa: dispositivos, objetos e propriedades do mapa. O "
-                "status (ping) atualiza sozinho a cada 5 s.");
+        texto += QStringLiteral(
+            "<b>Ligar</b>: clique no dispositivo A e depois no B; escolha a interface de A para monitorar o "
+            "consumo. ");
+    texto += QStringLiteral(
+        "Em <b>⚙ Configurações → Gráficos e animações</b> você liga as animações (a <b>fibra</b> mostra a luz "
+        "correndo e o <b>cabo</b> a corrente elétrica), ajusta a intensidade, o fundo e a grade. Passe o "
+        "mouse num <b>enlace</b> monitorado para ver o gráfico de consumo; clique para abrir o histórico e as "
+        "propriedades. <b>Botão direito no fundo</b> do mapa: dispositivos, objetos e propriedades do mapa. O "
+        "status (ping) atualiza sozinho a cada 5 s.");
     return texto;
 }
 

@@ -61,8 +61,8 @@ QPushButton* JanelaPrincipal::montarBotaoConfiguracoes(QWidget* pai)
     const auto pode = [&sessao](const char* modulo, const char* acao) {
         return sessao.pode(QLatin1String(modulo), QLatin1String(acao));
     };
-    if (!pode("mapa", "editar") && !pode("configuracoes", "ver") && !pode("usuarios", "ver")
-        && !pode("whatsapp", "ver") && !pode("emails", "ver"))
+    if (!pode("mapa", "editar") && !pode("configuracoes", "ver") && !pode("usuarios", "ver") && !pode("whatsapp", "ver")
+        && !pode("emails", "ver"))
         return nullptr;
     auto* botao = new QPushButton(tr("⚙ Configurações"), pai);
     botao->setObjectName(QStringLiteral("botaoConfiguracoes"));

@@ -87,9 +87,9 @@ void JanelaPrincipal::montarBarraGlobal()
     m_barraGlobal->addWidget(m_botaoTema);
 
     const Sessao& sessao = m_api->sessao();
-    QAction* acaoUsuario = m_barraGlobal->addAction(
-        sessao.permissao == QLatin1String("ADMINISTRADOR") ? tr("%1 (%2)").arg(sessao.nome, sessao.permissao)
-                                                           : sessao.nome);
+    QAction* acaoUsuario = m_barraGlobal->addAction(sessao.permissao == QLatin1String("ADMINISTRADOR")
+                                                        ? tr("%1 (%2)").arg(sessao.nome, sessao.permissao)
+                                                        : sessao.nome);
     acaoUsuario->setObjectName(QStringLiteral("acaoUsuario"));
     acaoUsuario->setToolTip(tr("Trocar a minha senha"));
     connect(acaoUsuario, &QAction::triggered, this, &JanelaPrincipal::mostrarMinhaSenha);
@@ -162,7 +162,8 @@ void JanelaPrincipal::atualizarContadores()
         return;
     if (m_telaMapa && m_telaMapa->redeMostrada() != codigoTodasAsRedes) {
         const ContagemEstados c = contarEstadosNaRede(m_mapa, m_estados, m_telaMapa->redeMostrada());
-        m_rotuloContadores->setText(tr("%1 online · %2 offline · %3 sem dado").arg(c.online).arg(c.offline).arg(c.semDado));
+        m_rotuloContadores->setText(
+            tr("%1 online · %2 offline · %3 sem dado").arg(c.online).arg(c.offline).arg(c.semDado));
         return;
     }
     m_rotuloContadores->setText(

@@ -2,6 +2,9 @@
 // da vista, botões de modo e os seus avisos, e a legenda.
 #include "JanelaPrincipal.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,9 +13,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
-
-#include <algorithm>
-#include <utility>
 
 #include "RegrasBotoesEdicao.h"
 #include "ResumoRedes.h"
@@ -234,8 +234,7 @@ void JanelaPrincipal::preencherSeletorRede(const Mapa& mapa)
         for (const Rede& rede : mapa.redes) {
             m_seletorRede->addItem(rede.nome, rede.codigo);
             m_seletorRede->setItemData(m_seletorRede->count() - 1,
-                                       rede.cidade.isEmpty() ? rede.nome
-                                                             : tr("%1 · %2").arg(rede.nome, rede.cidade),
+                                       rede.cidade.isEmpty() ? rede.nome : tr("%1 · %2").arg(rede.nome, rede.cidade),
                                        Qt::ToolTipRole);
         }
         const bool temSemRede =

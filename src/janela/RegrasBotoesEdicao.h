@@ -6,13 +6,13 @@ namespace kr {
 
 // Direitos que decidem os botões de modo da barra do mapa.
 struct DireitosEdicao {
-    bool editarMapa = false;     // E: "mapa"/"editar"
-    bool editarRedes = false;    // R: "redes"/"editar"
-    bool excluirDisp = false;    // X: "dispositivos"/"excluir"
-    bool criar = false;          // C: operador_mapa.criar
-    bool excluir = false;        // Ex: operador_mapa.excluir
-    bool criarObjeto = false;    // CO: operador_mapa.criar_objeto
-    bool todasAsRedes = false;   // T: a vista de todas as redes
+    bool editarMapa = false; // E: "mapa"/"editar"
+    bool editarRedes = false; // R: "redes"/"editar"
+    bool excluirDisp = false; // X: "dispositivos"/"excluir"
+    bool criar = false; // C: operador_mapa.criar
+    bool excluir = false; // Ex: operador_mapa.excluir
+    bool criarObjeto = false; // CO: operador_mapa.criar_objeto
+    bool todasAsRedes = false; // T: a vista de todas as redes
 };
 
 struct EstadoBotao {

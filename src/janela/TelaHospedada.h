@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QHash>
 #include <QString>
-
-#include <functional>
 
 #include "nucleo/Estado.h"
 #include "nucleo/Mapa.h"

@@ -13,7 +13,7 @@ namespace kr {
 // são informados (índices na lista dada).
 struct Arranjo {
     QList<QPointF> posicoes; // uma por retângulo, na ordem da entrada
-    QList<int> ordem;        // ordem do informe
+    QList<int> ordem; // ordem do informe
 };
 
 // modo: "esquerda", "direita", "centro-x", "topo", "base", "centro-y"; outro modo só arredonda.

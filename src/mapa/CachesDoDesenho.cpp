@@ -1,12 +1,12 @@
 #include "CachesDoDesenho.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFontMetricsF>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QSvgRenderer>
-
-#include <algorithm>
-#include <cmath>
 
 namespace kr {
 
@@ -34,7 +34,7 @@ CachesDoDesenho::TextoCortado CachesDoDesenho::cortado(const QFont& base, const 
                                                        double largura) const
 {
     const QString chave = texto + QChar(0x1f) + QString::number(px) + QLatin1Char(':') + QString::number(peso)
-                          + QLatin1Char(':') + QString::number(std::lround(largura * 8));
+        + QLatin1Char(':') + QString::number(std::lround(largura * 8));
     {
         const QMutexLocker trava(&m_trava);
         const auto it = m_cortes.constFind(chave);

@@ -37,9 +37,9 @@ public:
 private:
     mutable QMutex m_trava;
     mutable QMutex m_travaRaster;
-    mutable QHash<QString, QImage> m_figuras;           // figura por nome e lado em pixels
-    mutable QHash<quint32, QFont> m_fontes;             // por tamanho e peso
-    mutable QHash<QString, TextoCortado> m_cortes;      // texto cortado por fonte e largura
+    mutable QHash<QString, QImage> m_figuras; // figura por nome e lado em pixels
+    mutable QHash<quint32, QFont> m_fontes; // por tamanho e peso
+    mutable QHash<QString, TextoCortado> m_cortes; // texto cortado por fonte e largura
 };
 
 } // namespace kr

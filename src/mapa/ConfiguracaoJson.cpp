@@ -20,8 +20,7 @@ QJsonObject lerJsonConfiguracao(const char* chave)
 
 void gravarJsonConfiguracao(const char* chave, const QJsonObject& valor)
 {
-    QSettings().setValue(QLatin1String(chave),
-                         QString::fromUtf8(QJsonDocument(valor).toJson(QJsonDocument::Compact)));
+    QSettings().setValue(QLatin1String(chave), QString::fromUtf8(QJsonDocument(valor).toJson(QJsonDocument::Compact)));
 }
 
 } // namespace kr

@@ -1,5 +1,8 @@
 #include "DesenhoEnlace.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -8,9 +11,6 @@
 #include <QVarLengthArray>
 
 #include "RasterEfeito.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace kr {
 
@@ -262,8 +262,8 @@ AnimacaoEnlace animacaoDoEnlace(const PrefsMapa& prefs, const Enlace& enlace)
     const double limiar = static_cast<double>(prefs.limiar);
     if (!(total > limiar))
         return a;
-    const double f = std::clamp((total - limiar) / std::max(static_cast<double>(prefs.banda_cheia) - limiar, 1.0),
-                                0.0, 1.0);
+    const double f =
+        std::clamp((total - limiar) / std::max(static_cast<double>(prefs.banda_cheia) - limiar, 1.0), 0.0, 1.0);
     a.intensidade = a.velocidade = std::round(12 + 88 * f);
     a.animar = true;
     return a;
@@ -282,8 +282,8 @@ void desenharLinhaComBrilho(QPainter* p, const QPointF& de, const QPointF& ate, 
     p->drawLine(de, ate);
 }
 
-void desenharPontoLuminoso(QPainter* p, const QPointF& centro, double raio, const QColor& nucleo,
-                           const QColor& brilho, double alfa)
+void desenharPontoLuminoso(QPainter* p, const QPointF& centro, double raio, const QColor& nucleo, const QColor& brilho,
+                           double alfa)
 {
     if (alfa <= 0 || raio <= 0)
         return;
@@ -306,8 +306,8 @@ void desenharPontosDaFibra(QPainter* p, const QPointF& a, const QPointF& b)
         desenharPontoLuminoso(p, a + (double(k) / n) * (b - a), 1.6, Qt::white, Qt::white, 0.95);
 }
 
-void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, const QColor& brilho,
-                            double intensidade, double velocidade, double t)
+void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, const QColor& brilho, double intensidade,
+                            double velocidade, double t)
 {
     if (comprimento(b - a) < 8)
         return;

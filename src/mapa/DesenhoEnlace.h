@@ -16,7 +16,7 @@ namespace kr {
 // Parâmetros de animação de um enlace.
 struct AnimacaoEnlace {
     double intensidade = 0; // 0..100
-    double velocidade = 0;  // 0..100
+    double velocidade = 0; // 0..100
     bool animar = false;
 };
 
@@ -27,11 +27,11 @@ AnimacaoEnlace animacaoDoEnlace(const PrefsMapa& prefs, const Enlace& enlace);
 // nem de estado entre quadros. alfa em 0..1.
 void desenharLinhaComBrilho(QPainter* p, const QPointF& de, const QPointF& ate, const QColor& cor, double largura,
                             double halo, double alfa);
-void desenharPontoLuminoso(QPainter* p, const QPointF& centro, double raio, const QColor& nucleo,
-                           const QColor& brilho, double alfa);
+void desenharPontoLuminoso(QPainter* p, const QPointF& centro, double raio, const QColor& nucleo, const QColor& brilho,
+                           double alfa);
 void desenharPontosDaFibra(QPainter* p, const QPointF& a, const QPointF& b);
-void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, const QColor& brilho,
-                            double intensidade, double velocidade, double t);
+void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, const QColor& brilho, double intensidade,
+                            double velocidade, double t);
 void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, double largura, double intensidade,
                             double velocidade, double t);
 void desenharAntena(QPainter* p, const QColor& cor, const QPointF& ponto, double angulo);

@@ -1,10 +1,10 @@
 #include "DesenhoNo.h"
 
-#include <QPainter>
-#include <QPolygonF>
-
 #include <algorithm>
 #include <cmath>
+
+#include <QPainter>
+#include <QPolygonF>
 
 namespace kr {
 
@@ -88,9 +88,8 @@ QPainterPath formaDoNo(const No& no, const QRectF& r)
 QPainterPath caminhoHexagonoRede(const QRectF& r)
 {
     const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    const QPointF cantos[6] = {QPointF(x + 0.24 * w, y),     QPointF(x + 0.76 * w, y),
-                               QPointF(x + w, y + 0.5 * h),  QPointF(x + 0.76 * w, y + h),
-                               QPointF(x + 0.24 * w, y + h), QPointF(x, y + 0.5 * h)};
+    const QPointF cantos[6] = {QPointF(x + 0.24 * w, y),     QPointF(x + 0.76 * w, y),     QPointF(x + w, y + 0.5 * h),
+                               QPointF(x + 0.76 * w, y + h), QPointF(x + 0.24 * w, y + h), QPointF(x, y + 0.5 * h)};
     const double c = 0.1 * std::min(w, h);
     QPainterPath caminho;
     QPointF atual = (cantos[5] + cantos[0]) / 2;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QPointF>
 #include <QRectF>
-
-#include <functional>
 
 #include "nucleo/Mapa.h"
 
@@ -16,10 +16,10 @@ namespace kr {
 // Parte desenhável de um enlace entre dois retângulos de nó.
 struct GeometriaEnlace {
     bool valida = false; // false: curto demais para os enfeites das pontas; o resto fica zerado
-    QPointF direcao;     // unitário, do centro do primeiro nó para o do segundo
-    double angulo = 0;   // radianos, y para baixo
-    QPointF inicio;      // logo fora do primeiro retângulo
-    QPointF fim;         // logo fora do segundo
+    QPointF direcao; // unitário, do centro do primeiro nó para o do segundo
+    double angulo = 0; // radianos, y para baixo
+    QPointF inicio; // logo fora do primeiro retângulo
+    QPointF fim; // logo fora do segundo
     double comprimento = 0;
 };
 

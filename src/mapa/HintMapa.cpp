@@ -1,11 +1,11 @@
 #include "HintMapa.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <algorithm>
-#include <cmath>
 
 namespace kr {
 
@@ -27,8 +27,8 @@ Fontes fontesDe(const QFont& base)
     return f;
 }
 
-void desenharSerie(QPainter& p, const QRectF& c, const QList<double>& tempos, const QList<double>& valores,
-                   double maxT, double maxV, const QColor& cor)
+void desenharSerie(QPainter& p, const QRectF& c, const QList<double>& tempos, const QList<double>& valores, double maxT,
+                   double maxV, const QColor& cor)
 {
     const qsizetype n = std::min(tempos.size(), valores.size());
     if (n < 2 || maxV <= 0 || maxT <= 0)
@@ -170,8 +170,8 @@ void HintMapa::paintEvent(QPaintEvent*)
         y = 10 + f.hb + 3;
     }
     if (!m_subtitulo.isEmpty()) {
-        texto(f.pequena, f.hs, m_tema.textoSuave,
-              QFontMetricsF(f.pequena).elidedText(m_subtitulo, Qt::ElideRight, w), Qt::AlignLeft);
+        texto(f.pequena, f.hs, m_tema.textoSuave, QFontMetricsF(f.pequena).elidedText(m_subtitulo, Qt::ElideRight, w),
+              Qt::AlignLeft);
         y += f.hs + 3;
     }
     for (const LinhaHint& l : std::as_const(m_linhas)) {

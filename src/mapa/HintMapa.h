@@ -23,8 +23,8 @@ public:
     void definirConteudo(const QString& titulo, const QString& subtitulo, const QList<LinhaHint>& linhas);
     void definirConteudoComGrafico(const QString& titulo, const QString& subtitulo, const QList<LinhaHint>& linhas,
                                    const QString& legenda);
-    void definirConsumo(const QList<double>& temposRx, const QList<double>& valoresRx,
-                        const QList<double>& temposTx, const QList<double>& valoresTx, const QString& legenda);
+    void definirConsumo(const QList<double>& temposRx, const QList<double>& valoresRx, const QList<double>& temposTx,
+                        const QList<double>& valoresTx, const QString& legenda);
     void posicionarPerto(const QPointF& ponto);
     int alturaNecessaria() const;
 

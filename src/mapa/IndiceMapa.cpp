@@ -1,18 +1,18 @@
 #include "IndiceMapa.h"
 
-#include "GeometriaMapa.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include <QLineF>
 
+#include "GeometriaMapa.h"
+
 namespace kr {
 
 namespace {
 
-constexpr double kLado = 256;      // lado da célula, em unidades do mundo
+constexpr double kLado = 256; // lado da célula, em unidades do mundo
 constexpr double kFolgaEnlace = 14; // maior tolerância de enlaceNoPonto
 
 // Intervalo de células [a, b] inclusivo num eixo.
@@ -21,7 +21,7 @@ struct Faixa {
 };
 
 // Preenche uma grade em duas passadas: contar por célula, depois pôr.
-template<typename PorCelulas>
+template <typename PorCelulas>
 void preencher(QVector<int>& inicio, QVector<int>& itens, int celulas, int quantidade, PorCelulas&& visitar)
 {
     inicio.fill(0, celulas + 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QColor>
 #include <QFont>
 #include <QPointF>
@@ -8,8 +10,6 @@
 #include <QSize>
 #include <QString>
 #include <QVector>
-
-#include <memory>
 
 #include "DesenhoEnlace.h"
 #include "GeometriaMapa.h"
@@ -35,7 +35,7 @@ struct NoDaCena {
 // animação, rótulo do tráfego).
 struct EnlaceDaCena {
     int indice = -1; // na lista de enlaces do mapa mostrado
-    int a = -1;      // pontas, em CenaMapa::nos
+    int a = -1; // pontas, em CenaMapa::nos
     int b = -1;
     QPointF pa; // centros das pontas
     QPointF pb;
@@ -47,7 +47,7 @@ struct EnlaceDaCena {
     AnimacaoEnlace animacao;
     bool tipoAnimado = false;
     bool animando = false; // tipo animado e animação pedida: tem parte que se move
-    QString rx;            // as duas linhas do rótulo, quando monitorado
+    QString rx; // as duas linhas do rótulo, quando monitorado
     QString tx;
 };
 

@@ -1,10 +1,10 @@
 #include "Minimapa.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <algorithm>
 
 #include "TelaMapa.h"
 
@@ -81,8 +81,8 @@ void Minimapa::paintEvent(QPaintEvent*)
     const quint64 assinatura = m_mapa->assinaturaDoConteudo();
     const qreal dpr = devicePixelRatioF();
     const QSize px = size() * dpr;
-    if (m_painel.size() != px || m_painel.devicePixelRatio() != dpr || !m_jaPintado
-        || assinatura != m_ultimaAssinatura || m_versaoDoPainel != m_mapa->versaoDoDesenho()) {
+    if (m_painel.size() != px || m_painel.devicePixelRatio() != dpr || !m_jaPintado || assinatura != m_ultimaAssinatura
+        || m_versaoDoPainel != m_mapa->versaoDoDesenho()) {
         if (m_painel.size() != px)
             m_painel = QImage(px, QImage::Format_ARGB32_Premultiplied);
         m_painel.setDevicePixelRatio(dpr);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include <QImage>
 #include <QVector>
-
-#include <memory>
 
 #include "CachesDoDesenho.h"
 #include "InstantaneoMapa.h"
@@ -70,14 +70,14 @@ public:
     void desenharGrade(QPainter* p, const InstantaneoMapa& q) const;
     void desenharForaDoConteudo(QPainter* p, const InstantaneoMapa& q) const;
     // O traço se recorta à área visível antes de ir ao pintor.
-    void desenharEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e, bool parteFixa,
-                        bool parteAnimada, bool rotulo) const;
+    void desenharEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e, bool parteFixa, bool parteAnimada,
+                        bool rotulo) const;
     void desenharRotuloDoEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e) const;
     void desenharNo(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n) const;
 
     void desenharSoImagem(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n) const;
-    void desenharTextoDoCartao(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n, double k,
-                               double esquerda, double direita) const;
+    void desenharTextoDoCartao(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n, double k, double esquerda,
+                               double direita) const;
     void desenharTextoEmBloco(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n, double k, double x,
                               double largura, double topo, double altura) const;
 
@@ -87,8 +87,8 @@ public:
 private:
     void desenharFigura(QPainter* p, const InstantaneoMapa& q, const QString& nome, QSvgRenderer* icone,
                         const QRectF& alvo) const;
-    void desenharTexto(QPainter* p, const InstantaneoMapa& q, const QRectF& r, int flags, const QString& texto,
-                       int px, int peso, double largura, const QColor& cor) const;
+    void desenharTexto(QPainter* p, const InstantaneoMapa& q, const QRectF& r, int flags, const QString& texto, int px,
+                       int peso, double largura, const QColor& cor) const;
 
     std::unique_ptr<QThreadPool> m_conjunto;
     CachesDoDesenho m_caches;

@@ -1,10 +1,10 @@
 #include "PintorMapa.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
-
 #include <algorithm>
 #include <cmath>
+
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include "DesenhoNo.h"
 
@@ -37,8 +37,8 @@ void PintorMapa::desenharFigura(QPainter* p, const InstantaneoMapa& q, const QSt
         p->drawImage(alvo, figura);
 }
 
-void PintorMapa::desenharTexto(QPainter* p, const InstantaneoMapa& q, const QRectF& r, int flags,
-                               const QString& texto, int px, int peso, double largura, const QColor& cor) const
+void PintorMapa::desenharTexto(QPainter* p, const InstantaneoMapa& q, const QRectF& r, int flags, const QString& texto,
+                               int px, int peso, double largura, const QColor& cor) const
 {
     if (texto.isEmpty())
         return;
@@ -163,8 +163,8 @@ void PintorMapa::desenharTextoDoCartao(QPainter* p, const InstantaneoMapa& q, co
     }
 }
 
-void PintorMapa::desenharTextoEmBloco(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n, double k,
-                                      double x, double largura, double topo, double altura) const
+void PintorMapa::desenharTextoEmBloco(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n, double k, double x,
+                                      double largura, double topo, double altura) const
 {
     QList<QPair<QString, int>> linhas{{n.no.nome, 600}, {segundaLinha(n.no), 400}};
     if (!n.resumo.isEmpty())

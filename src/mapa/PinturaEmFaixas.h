@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include <QImage>
 #include <QRect>
 #include <QVector>
-
-#include <functional>
 
 class QThreadPool;
 

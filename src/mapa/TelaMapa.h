@@ -1,12 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include <QColor>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
-#include <QJsonValue>
 #include <QImage>
+#include <QJsonValue>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -19,8 +21,6 @@
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
-
-#include <memory>
 
 #include "DesenhoEnlace.h"
 #include "GeometriaMapa.h"
@@ -270,7 +270,7 @@ private:
         bool operator==(const ChaveCamadas& o) const
         {
             return versao == o.versao && zoom == o.zoom && deslocamento == o.deslocamento && tamanho == o.tamanho
-                   && escala == o.escala && separadas == o.separadas;
+                && escala == o.escala && separadas == o.separadas;
         }
     };
     // Camadas do arrasto de nós: montadas sem os nós arrastados e sem os enlaces
@@ -278,10 +278,10 @@ private:
     struct CamadasDoArrasto {
         bool montadas = false;
         quint64 versao = ~quint64(0); // versão que as camadas acompanham
-        ChaveCamadas chave;           // vista da montagem
-        QRectF conteudo;              // retângulo do conteúdo na montagem
-        QVector<const No*> nos;       // nós arrastados na vista, na ordem da lista
-        QVector<int> enlaces;         // índices em CenaMapa::enlaces, na ordem da lista
+        ChaveCamadas chave; // vista da montagem
+        QRectF conteudo; // retângulo do conteúdo na montagem
+        QVector<const No*> nos; // nós arrastados na vista, na ordem da lista
+        QVector<int> enlaces; // índices em CenaMapa::enlaces, na ordem da lista
     };
 
     // O que o tique repinta na vista das camadas: os ladrilhos dos enlaces que se movem.
@@ -443,7 +443,7 @@ private:
     mutable MiniaturaGuardada m_miniatura;
 
     // Caches do desenho.
-    quint64 m_versao = 0;          // cresce a cada mudança do que se desenha
+    quint64 m_versao = 0; // cresce a cada mudança do que se desenha
     quint64 m_versaoGeometria = 0; // cresce a cada mudança além do estado ao vivo
     std::shared_ptr<CenaMapa> m_cena;
     quint64 m_versaoCena = ~quint64(0);

@@ -1,9 +1,9 @@
 #include "TelaMapa.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
+
+#include <QPainter>
 
 #include "DesenhoEnlace.h"
 #include "widgets/Formatacao.h"

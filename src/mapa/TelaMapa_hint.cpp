@@ -108,8 +108,7 @@ void TelaMapa::mostrarHintDoNo(const No& no, const QPointF& posTela)
     } else if (no.objeto) {
         m_hint->definirConteudo(no.nome, no.exibir_nome ? tr("Objeto") : tr("Objeto · nome oculto no mapa"), linhas);
     } else {
-        const QString subtitulo =
-            no.endereco.isEmpty() ? no.tipo : QStringLiteral("%1 · %2").arg(no.tipo, no.endereco);
+        const QString subtitulo = no.endereco.isEmpty() ? no.tipo : QStringLiteral("%1 · %2").arg(no.tipo, no.endereco);
         const auto it = m_estados.constFind(no.chave);
         const bool temEstado = it != m_estados.constEnd();
         const QString status = temEstado && !it->status.isEmpty() ? it->status : QStringLiteral("sem_dado");

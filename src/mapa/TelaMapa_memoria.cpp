@@ -1,9 +1,9 @@
 #include "TelaMapa.h"
 
-#include <QJsonObject>
-
 #include <algorithm>
 #include <cmath>
+
+#include <QJsonObject>
 
 #include "ConfiguracaoJson.h"
 #include "Minimapa.h"
@@ -60,8 +60,11 @@ void TelaMapa::salvarVista()
     QJsonObject tudo = lerJsonConfiguracao(chaves::mapaVistaPos.data());
     QJsonObject meu = tudo.value(m_contexto).toObject();
     meu.insert(QString::number(v.rede),
-               QJsonObject{{QStringLiteral("e"), v.e}, {QStringLiteral("cx"), v.cx}, {QStringLiteral("cy"), v.cy},
-                           {QStringLiteral("w"), v.w}, {QStringLiteral("h"), v.h}});
+               QJsonObject{{QStringLiteral("e"), v.e},
+                           {QStringLiteral("cx"), v.cx},
+                           {QStringLiteral("cy"), v.cy},
+                           {QStringLiteral("w"), v.w},
+                           {QStringLiteral("h"), v.h}});
     tudo.insert(m_contexto, meu);
     gravarJsonConfiguracao(chaves::mapaVistaPos.data(), tudo);
 }

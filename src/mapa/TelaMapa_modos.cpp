@@ -199,8 +199,8 @@ bool TelaMapa::tratarCliqueDeModo(const QPointF& mundo)
 
     // Religar.
     if (!n)
-        Q_EMIT aviso(tr("Religar: clique no equipamento que entra no lugar de “%1” (Esc cancela).")
-                         .arg(m_religarNomeQueSai));
+        Q_EMIT aviso(
+            tr("Religar: clique no equipamento que entra no lugar de “%1” (Esc cancela).").arg(m_religarNomeQueSai));
     else if (n->ehRede)
         Q_EMIT aviso(tr("Rede não é ponta de enlace — clique num dispositivo ou objeto."));
     else if (n->chave == m_religarFica)

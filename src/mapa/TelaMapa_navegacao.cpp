@@ -1,10 +1,10 @@
 #include "TelaMapa.h"
 
-#include <QPainter>
-#include <QResizeEvent>
-
 #include <algorithm>
 #include <cmath>
+
+#include <QPainter>
+#include <QResizeEvent>
 
 #include "HintMapa.h"
 #include "Minimapa.h"
@@ -177,8 +177,9 @@ AjusteMinimapa TelaMapa::desenharMinimapa(QPainter* p, const QSize& area) const
         q.setPen(Qt::NoPen);
         const auto marca = [&](const No& no, const QColor& cor) {
             q.setBrush(cor);
-            q.drawRect(QRectF(ponto(QPointF(no.x, no.y)), QSizeF(std::max(larguraDoNo(no) * a.escala, 2.0),
-                                                                 std::max(alturaDoNo(no) * a.escala, 2.0))));
+            q.drawRect(
+                QRectF(ponto(QPointF(no.x, no.y)),
+                       QSizeF(std::max(larguraDoNo(no) * a.escala, 2.0), std::max(alturaDoNo(no) * a.escala, 2.0))));
         };
         if (cenaEmDia) {
             for (const NoDaCena& n : std::as_const(m_cena->nos))
@@ -215,8 +216,7 @@ void TelaMapa::centrarPeloMinimapa(const QPointF& mundo)
 {
     if (width() < 2 || height() < 2 || m_zoom <= 0)
         return;
-    const QPointF centro =
-        centroPeloMinimapa(retanguloDoConteudo(), QSizeF(width(), height()) / m_zoom, mundo);
+    const QPointF centro = centroPeloMinimapa(retanguloDoConteudo(), QSizeF(width(), height()) / m_zoom, mundo);
     esconderHint();
     const Vista v = centrada(centro, m_zoom, QSizeF(width(), height()));
     m_zoom = v.zoom;

@@ -1,11 +1,11 @@
 #include "TelaMapa.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
-
-#include <algorithm>
-#include <cmath>
 
 namespace kr {
 
@@ -314,7 +314,7 @@ void TelaMapa::moverArrasto(const QPointF& ponto)
     // Só as posições arrastadas mudaram: as camadas do arrasto e a cena seguem
     // valendo (a pintura redesenha por cima os nós arrastados e os seus enlaces).
     const bool acompanha = m_arrasto.montadas && m_arrasto.versao == m_versao && m_versaoCena == m_versao
-                           && m_geometriaCena == m_versaoGeometria;
+        && m_geometriaCena == m_versaoGeometria;
     mudou();
     if (acompanha) {
         m_arrasto.versao = m_versao;

@@ -19,7 +19,7 @@ struct MarcasDaRede {
 bool enlaceTemTipoAnimado(const QString& tipo)
 {
     return tipo == QLatin1String("PTP") || tipo == QLatin1String("CABO") || tipo == QLatin1String("FIBRA")
-           || tipo == QLatin1String("CABO_100M");
+        || tipo == QLatin1String("CABO_100M");
 }
 
 void TelaMapa::montarVistaDeRedes()
@@ -65,8 +65,8 @@ void TelaMapa::montarVistaDeRedes()
         }
         m_vistaDeRedes.nos.append(n);
     }
-    const bool haSemRede = std::any_of(m_mapa.nos.cbegin(), m_mapa.nos.cend(),
-                                       [](const No& no) { return no.rede == 0 && !no.ehRede; });
+    const bool haSemRede =
+        std::any_of(m_mapa.nos.cbegin(), m_mapa.nos.cend(), [](const No& no) { return no.rede == 0 && !no.ehRede; });
     if (haSemRede) {
         No n;
         n.chave = QStringLiteral("rede:sem");

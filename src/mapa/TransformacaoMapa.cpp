@@ -43,8 +43,8 @@ Vista ajustarAoConteudo(const QRectF& limites, const QSizeF& tamanho)
     Vista v;
     if (limites.width() > 0 && limites.height() > 0) {
         const QRectF r = conteudoDosLimites(limites);
-        const double z = std::min(tamanho.width() / std::max(1.0, r.width()),
-                                  tamanho.height() / std::max(1.0, r.height()));
+        const double z =
+            std::min(tamanho.width() / std::max(1.0, r.width()), tamanho.height() / std::max(1.0, r.height()));
         v.zoom = limitarZoom(std::min(z, 1.0));
         v.deslocamento = QPointF(tamanho.width(), tamanho.height()) * 0.5 - v.zoom * r.center();
     } else {
@@ -95,7 +95,7 @@ AjusteMinimapa ajustarMinimapa(const QSize& area, const QRectF& conteudo, const 
         a.valido = true;
         a.escala = e;
         a.deslocamento = (QPointF(area.width(), area.height()) - QPointF(s.width(), s.height()) * e) * 0.5
-                         - e * (r.topLeft() - QPointF(40, 40));
+            - e * (r.topLeft() - QPointF(40, 40));
     }
     return a;
 }

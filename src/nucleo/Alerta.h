@@ -10,9 +10,9 @@ namespace kr {
 struct Alerta {
     int dispositivo_codigo = 0;
     QString mensagem;
-    QString local;      // endereço e sala não vazios, unidos por " · "
+    QString local; // endereço e sala não vazios, unidos por " · "
     QString severidade; // "critico" é a que o painel destaca
-    QString idade;      // "há 5 min", "nunca coletado"
+    QString idade; // "há 5 min", "nunca coletado"
     QString dispositivo;
 };
 

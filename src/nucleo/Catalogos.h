@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Mapa.h"
-
 #include <QList>
 #include <QStringList>
+
+#include "Mapa.h"
 
 namespace kr {
 

@@ -135,8 +135,7 @@ RespostaBruta ClienteApi::colherResposta(QNetworkReply* resposta, const QString&
 }
 
 void ClienteApi::requisitar(const QString& metodo, const QString& caminho, const QJsonObject& corpo,
-                            const AoOkJson& aoOk, const QString& oQue, const QObject* contexto,
-                            const AoErro& aoErro)
+                            const AoOkJson& aoOk, const QString& oQue, const QObject* contexto, const AoErro& aoErro)
 {
     enviarRequisicao(metodo, caminho, corpo, aoOk, AoOkCorpo(), oQue, contexto, aoErro);
 }
@@ -205,8 +204,7 @@ void ClienteApi::tratarResposta(QNetworkReply* resposta, const Pendente& pendent
 void ClienteApi::consultarApp(const QString& caminho, const AoOkJson& aoOk, const QString& oQue,
                               const QObject* contexto, const AoErro& aoErro)
 {
-    requisitar(QStringLiteral("GET"), QLatin1String("/app") + caminho, QJsonObject(), aoOk, oQue, contexto,
-               aoErro);
+    requisitar(QStringLiteral("GET"), QLatin1String("/app") + caminho, QJsonObject(), aoOk, oQue, contexto, aoErro);
 }
 
 void ClienteApi::consultarAppCorpo(const QString& caminho, const AoLerCorpo& aoOkCorpo, const AoOkJson& aoOk,
@@ -216,8 +214,8 @@ void ClienteApi::consultarAppCorpo(const QString& caminho, const AoLerCorpo& aoO
                      contexto, aoErro);
 }
 
-void ClienteApi::enviarApp(const QString& caminho, const QJsonObject& corpo, const AoOkJson& aoOk,
-                           const QString& oQue, const QObject* contexto, const AoErro& aoErro)
+void ClienteApi::enviarApp(const QString& caminho, const QJsonObject& corpo, const AoOkJson& aoOk, const QString& oQue,
+                           const QObject* contexto, const AoErro& aoErro)
 {
     requisitar(QStringLiteral("POST"), QLatin1String("/app") + caminho, corpo, aoOk, oQue, contexto, aoErro);
 }

@@ -39,8 +39,7 @@ public:
     using AoOkJson = std::function<void(const QJsonObject&)>;
     using AoErro = std::function<void(const QString&)>;
     using AoReceberBytes = std::function<void(const QByteArray&)>;
-    using AoResponderCredencial =
-        std::function<void(bool configurado, const QString& valor, const QString& erro)>;
+    using AoResponderCredencial = std::function<void(bool configurado, const QString& valor, const QString& erro)>;
 
     // Limites de inatividade das transferências, em ms; os testes os encurtam.
     struct LimitesTempo {
@@ -75,13 +74,12 @@ public:
     void sair(const std::function<void()>& depois);
 
     // Requisição comum; "GET" exato faz GET, qualquer outro texto faz POST.
-    void requisitar(const QString& metodo, const QString& caminho, const QJsonObject& corpo,
-                    const AoOkJson& aoOk, const QString& oQue, const QObject* contexto,
-                    const AoErro& aoErro = {});
-    void consultarApp(const QString& caminho, const AoOkJson& aoOk, const QString& oQue,
-                      const QObject* contexto, const AoErro& aoErro = {});
-    void enviarApp(const QString& caminho, const QJsonObject& corpo, const AoOkJson& aoOk,
-                   const QString& oQue, const QObject* contexto, const AoErro& aoErro = {});
+    void requisitar(const QString& metodo, const QString& caminho, const QJsonObject& corpo, const AoOkJson& aoOk,
+                    const QString& oQue, const QObject* contexto, const AoErro& aoErro = {});
+    void consultarApp(const QString& caminho, const AoOkJson& aoOk, const QString& oQue, const QObject* contexto,
+                      const AoErro& aoErro = {});
+    void enviarApp(const QString& caminho, const QJsonObject& corpo, const AoOkJson& aoOk, const QString& oQue,
+                   const QObject* contexto, const AoErro& aoErro = {});
     // GET sob "/app" cuja resposta 2xx vai primeiro, em bytes, a `aoOkCorpo`
     // (uma consulta periódica que quase sempre não traz nada novo); quando ela
     // devolve falso, a resposta segue as regras comuns até `aoOk`.
@@ -91,8 +89,8 @@ public:
 
     void baixarArquivo(const QString& caminho, const AoReceberBytes& aoReceber, const QString& oQue,
                        const QObject* contexto);
-    void enviarArquivo(const QString& caminho, const QString& campo, const QString& arquivo,
-                       const AoOkJson& aoConcluir, const QString& oQue, const QObject* contexto);
+    void enviarArquivo(const QString& caminho, const QString& campo, const QString& arquivo, const AoOkJson& aoConcluir,
+                       const QString& oQue, const QObject* contexto);
     // Download em fluxo direto para `destino` (QSaveFile; ClienteApi_fluxo.cpp).
     enum class FalhaArquivo { Nenhuma, Transferencia, Prefixo, Gravacao };
     using AoBaixarParaArquivo = std::function<void(FalhaArquivo falha, qint64 bytes)>;
@@ -130,8 +128,7 @@ public:
     void salvarAparenciaEnlace(const QJsonObject& corpo, const RetornoApi& retorno);
     void religarEnlace(int codigo, const QString& qual, bool objeto, int novo, const RetornoApi& retorno);
     void excluirEnlace(int codigo, const RetornoApi& retorno);
-    void salvarPrefsMapa(const QJsonObject& corpo, const QObject* contexto,
-                         std::function<void(const QString&)> aoErro);
+    void salvarPrefsMapa(const QJsonObject& corpo, const QObject* contexto, std::function<void(const QString&)> aoErro);
 
     // Painel, alertas e séries; os resultados chegam por sinal.
     void buscarPainel();
@@ -159,9 +156,9 @@ private:
     // Leitura direta dos bytes de uma resposta 2xx; falso devolve a resposta às regras comuns.
     using AoOkCorpo = std::function<bool(const QByteArray& corpo)>;
 
-    void enviarRequisicao(const QString& metodo, const QString& caminho, const QJsonObject& corpo,
-                          const AoOkJson& aoOk, const AoOkCorpo& aoOkCorpo, const QString& oQue,
-                          const QObject* contexto, const AoErro& aoErro);
+    void enviarRequisicao(const QString& metodo, const QString& caminho, const QJsonObject& corpo, const AoOkJson& aoOk,
+                          const AoOkCorpo& aoOkCorpo, const QString& oQue, const QObject* contexto,
+                          const AoErro& aoErro);
 
     // Como sai cada requisição: limite de tempo, Content-Type JSON e o token do portador.
     struct Envio {
@@ -183,8 +180,8 @@ private:
     void aplicarSessao(const QJsonObject& resposta, const QString& token);
     void tratarResposta(QNetworkReply* resposta, const Pendente& pendente);
     // Gravação com RetornoApi: gravou(true, oQueOk) e depois o aoOk do chamador.
-    void salvarComRetorno(const QString& caminho, const QJsonObject& corpo, const QString& oQue,
-                          const QString& oQueOk, const RetornoApi& retorno);
+    void salvarComRetorno(const QString& caminho, const QJsonObject& corpo, const QString& oQue, const QString& oQueOk,
+                          const RetornoApi& retorno);
 
     QNetworkAccessManager m_rede;
     QString m_servidor;

@@ -59,8 +59,8 @@ void ClienteApi::salvarPosicaoRede(int codigo, int x, int y, const QObject* cont
 
 void ClienteApi::salvarDispositivo(const QJsonObject& corpo, const RetornoApi& retorno)
 {
-    salvarComRetorno(QStringLiteral("/dispositivo_salvar.php"), corpo, tr("salvar o dispositivo"),
-                     tr("dispositivo"), retorno);
+    salvarComRetorno(QStringLiteral("/dispositivo_salvar.php"), corpo, tr("salvar o dispositivo"), tr("dispositivo"),
+                     retorno);
 }
 
 void ClienteApi::salvarObjeto(const QJsonObject& corpo, const RetornoApi& retorno)

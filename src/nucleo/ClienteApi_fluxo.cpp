@@ -3,15 +3,15 @@
 // download em memória (ClienteApi_arquivos.cpp).
 #include "ClienteApi.h"
 
-#include "RegrasResposta.h"
+#include <limits>
+#include <memory>
+#include <utility>
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
 
-#include <limits>
-#include <memory>
-#include <utility>
+#include "RegrasResposta.h"
 
 namespace kr {
 
@@ -44,8 +44,7 @@ bool gravarTudo(const std::shared_ptr<Fluxo>& fluxo, const QByteArray& pedaco)
 } // namespace
 
 void ClienteApi::baixarParaArquivo(const QString& caminho, const QString& destino, const QByteArray& prefixo,
-                                   const AoBaixarParaArquivo& aoConcluir, const QString& oQue,
-                                   const QObject* contexto)
+                                   const AoBaixarParaArquivo& aoConcluir, const QString& oQue, const QObject* contexto)
 {
     if (m_servidor.isEmpty()) {
         Q_EMIT falhou(textoSemServidor());

@@ -62,8 +62,8 @@ void ClienteApi::buscarInventario(bool comCredenciais, const RetornoApi& retorno
     }
     requisitar(
         QStringLiteral("GET"), caminho, QJsonObject(),
-        [this](const QJsonObject& r) { Q_EMIT inventarioRecebido(lerInventario(r)); },
-        tr("carregar o inventário"), nullptr, aoErro);
+        [this](const QJsonObject& r) { Q_EMIT inventarioRecebido(lerInventario(r)); }, tr("carregar o inventário"),
+        nullptr, aoErro);
 }
 
 } // namespace kr

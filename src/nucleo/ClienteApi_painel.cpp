@@ -22,7 +22,8 @@ void ClienteApi::buscarAlertas()
 void ClienteApi::buscarSeries(int dispositivo, int horas)
 {
     consultarApp(
-        QStringLiteral("/metricas_series.php?dispositivo=%1&horas=%2").arg(QString::number(dispositivo), QString::number(horas)),
+        QStringLiteral("/metricas_series.php?dispositivo=%1&horas=%2")
+            .arg(QString::number(dispositivo), QString::number(horas)),
         [this, dispositivo, horas](const QJsonObject& r) {
             Q_EMIT seriesRecebidas(lerSeriesDispositivo(r, dispositivo, horas));
         },

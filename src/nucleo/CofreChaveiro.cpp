@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-
 #include <qt6keychain/keychain.h>
 
 #include "GuardaContexto.h"
@@ -34,17 +33,18 @@ void CofreChaveiro::ler(const QString& chave, const QObject* contexto, const AoL
 {
     auto* job = novoJob<QKeychain::ReadPasswordJob>();
     job->setKey(chave);
-    QObject::connect(job, &QKeychain::Job::finished, job, [job, aoLer, guarda = GuardaContexto(contexto)](QKeychain::Job*) {
-        if (!guarda.vivo())
-            return;
-        QString valor;
-        if (job->error() == QKeychain::NoError)
-            valor = job->textData();
-        else if (job->error() != QKeychain::EntryNotFound)
-            qCInfo(lcCofre) << "cofre indisponível para leitura:" << job->errorString();
-        if (aoLer)
-            aoLer(valor);
-    });
+    QObject::connect(job, &QKeychain::Job::finished, job,
+                     [job, aoLer, guarda = GuardaContexto(contexto)](QKeychain::Job*) {
+                         if (!guarda.vivo())
+                             return;
+                         QString valor;
+                         if (job->error() == QKeychain::NoError)
+                             valor = job->textData();
+                         else if (job->error() != QKeychain::EntryNotFound)
+                             qCInfo(lcCofre) << "cofre indisponível para leitura:" << job->errorString();
+                         if (aoLer)
+                             aoLer(valor);
+                     });
     job->start();
 }
 

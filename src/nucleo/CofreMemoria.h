@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CofreCredenciais.h"
-
 #include <QHash>
+
+#include "CofreCredenciais.h"
 
 namespace kr {
 

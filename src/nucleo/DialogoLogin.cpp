@@ -1,10 +1,5 @@
 #include "DialogoLogin.h"
 
-#include "ChavesConfiguracao.h"
-#include "ClienteApi.h"
-#include "CofreCredenciais.h"
-#include "EnderecoServidor.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
@@ -21,6 +16,11 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "ChavesConfiguracao.h"
+#include "ClienteApi.h"
+#include "CofreCredenciais.h"
+#include "EnderecoServidor.h"
 
 namespace kr {
 
@@ -130,7 +130,7 @@ protected:
             double dx, dy, largura, altura;
         };
         static constexpr Elipse emblema[] = {
-            {0xddb25a, 0, -10, 236, 298}, {0x38b9b3, 0, 1, 175, 224}, {0x4a78e8, 0, 12, 114, 145},
+            {0xddb25a, 0, -10, 236, 298}, {0x38b9b3, 0, 1, 175, 224},  {0x4a78e8, 0, 12, 114, 145},
             {0x06141a, 0, 14, 63, 63},    {0xf2fbfa, -14, -3, 20, 20},
         };
         const double u = 40.0 / 149.0;
@@ -171,10 +171,8 @@ protected:
                 const bool letraOutra = u > 127 && c.isLetter();
                 if (maiusculaAscii || minusculaAscii || letraOutra) {
                     const bool shift = tecla->modifiers().testFlag(Qt::ShiftModifier);
-                    const bool maiuscula =
-                        maiusculaAscii || (letraOutra && c.category() == QChar::Letter_Uppercase);
-                    const bool minuscula =
-                        minusculaAscii || (letraOutra && c.category() == QChar::Letter_Lowercase);
+                    const bool maiuscula = maiusculaAscii || (letraOutra && c.category() == QChar::Letter_Uppercase);
+                    const bool minuscula = minusculaAscii || (letraOutra && c.category() == QChar::Letter_Lowercase);
                     const bool capsLigado = (maiuscula && !shift) || (minuscula && shift);
                     m_aviso->setVisible(capsLigado);
                 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Estado.h"
-
 #include <QList>
 #include <QMetaType>
 #include <QString>
+
+#include "Estado.h"
 
 namespace kr {
 

@@ -8,8 +8,7 @@ namespace {
 
 QUrl comoUrl(const QString& aparado)
 {
-    const QString comEsquema =
-        aparado.contains(QLatin1String("://")) ? aparado : QLatin1String("http://") + aparado;
+    const QString comEsquema = aparado.contains(QLatin1String("://")) ? aparado : QLatin1String("http://") + aparado;
     return QUrl(comEsquema, QUrl::TolerantMode);
 }
 
@@ -24,8 +23,7 @@ EnderecoServidor lerEnderecoServidor(const QString& texto)
     const QUrl url = comoUrl(aparado);
     const QString host = url.host(QUrl::FullyDecoded);
     if (url.isValid() && !host.isEmpty()) {
-        e.esquema = url.scheme().toLower() == QLatin1String("https") ? QStringLiteral("https")
-                                                                     : QStringLiteral("http");
+        e.esquema = url.scheme().toLower() == QLatin1String("https") ? QStringLiteral("https") : QStringLiteral("http");
         e.host = host;
         e.porta = url.port(8090);
         return e;
@@ -36,9 +34,8 @@ EnderecoServidor lerEnderecoServidor(const QString& texto)
 
 QString montarUrlServidor(const EnderecoServidor& endereco)
 {
-    const QString host = endereco.host.contains(QLatin1Char(':'))
-                             ? QStringLiteral("[%1]").arg(endereco.host)
-                             : endereco.host;
+    const QString host =
+        endereco.host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(endereco.host) : endereco.host;
     return QStringLiteral("%1://%2:%3").arg(endereco.esquema, host, QString::number(endereco.porta));
 }
 

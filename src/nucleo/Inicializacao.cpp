@@ -1,11 +1,11 @@
 #include "Inicializacao.h"
 
-#include "ChavesConfiguracao.h"
-#include "Versao.h"
-
 #include <QGuiApplication>
 #include <QIcon>
 #include <QTranslator>
+
+#include "ChavesConfiguracao.h"
+#include "Versao.h"
 
 namespace kr {
 

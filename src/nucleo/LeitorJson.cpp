@@ -115,11 +115,21 @@ void traduzir(QByteArrayView bruto, QByteArray& saida)
         const char c = p[1];
         p += 2;
         switch (c) {
-        case 'b': saida.append('\b'); break;
-        case 'f': saida.append('\f'); break;
-        case 'n': saida.append('\n'); break;
-        case 'r': saida.append('\r'); break;
-        case 't': saida.append('\t'); break;
+        case 'b':
+            saida.append('\b');
+            break;
+        case 'f':
+            saida.append('\f');
+            break;
+        case 'n':
+            saida.append('\n');
+            break;
+        case 'r':
+            saida.append('\r');
+            break;
+        case 't':
+            saida.append('\t');
+            break;
         case 'u': {
             char32_t cp = static_cast<char32_t>(lerHex4(p));
             p += 4;
@@ -131,7 +141,9 @@ void traduzir(QByteArrayView bruto, QByteArray& saida)
             anexarUtf8(saida, cp);
             break;
         }
-        default: saida.append(c); break; // '"', '\\', '/'
+        default:
+            saida.append(c);
+            break; // '"', '\\', '/'
         }
     }
 }
@@ -158,14 +170,22 @@ QString ValorJson::texto() const
 QJsonValue ValorJson::comoJson() const
 {
     switch (tipo) {
-    case Tipo::Ausente: return QJsonValue(QJsonValue::Undefined);
-    case Tipo::Nulo: return QJsonValue(QJsonValue::Null);
-    case Tipo::Marca: return QJsonValue(marca);
-    case Tipo::Inteiro: return QJsonValue(inteiro);
-    case Tipo::Real: return QJsonValue(real);
-    case Tipo::Texto: return QJsonValue(texto());
-    case Tipo::Lista: return QJsonValue(QJsonArray());
-    case Tipo::Objeto: return QJsonValue(QJsonObject());
+    case Tipo::Ausente:
+        return QJsonValue(QJsonValue::Undefined);
+    case Tipo::Nulo:
+        return QJsonValue(QJsonValue::Null);
+    case Tipo::Marca:
+        return QJsonValue(marca);
+    case Tipo::Inteiro:
+        return QJsonValue(inteiro);
+    case Tipo::Real:
+        return QJsonValue(real);
+    case Tipo::Texto:
+        return QJsonValue(texto());
+    case Tipo::Lista:
+        return QJsonValue(QJsonArray());
+    case Tipo::Objeto:
+        return QJsonValue(QJsonObject());
     }
     return QJsonValue(QJsonValue::Undefined);
 }
@@ -200,13 +220,19 @@ ValorJson::Tipo LeitorJson::espiar()
         return T::Ausente;
     }
     switch (*m_p) {
-    case '{': return T::Objeto;
-    case '[': return T::Lista;
-    case '"': return T::Texto;
+    case '{':
+        return T::Objeto;
+    case '[':
+        return T::Lista;
+    case '"':
+        return T::Texto;
     case 't':
-    case 'f': return T::Marca;
-    case 'n': return T::Nulo;
-    case '-': return T::Real; // inteiro ou não: só a leitura sabe
+    case 'f':
+        return T::Marca;
+    case 'n':
+        return T::Nulo;
+    case '-':
+        return T::Real; // inteiro ou não: só a leitura sabe
     default:
         if (ehDigito(*m_p))
             return T::Real;
@@ -426,9 +452,15 @@ void LeitorJson::pularConteiner()
         if (!mais)
             continue;
         switch (espiar()) {
-        case ValorJson::Tipo::Objeto: abrir('{', true); break;
-        case ValorJson::Tipo::Lista: abrir('[', false); break;
-        default: lerValor(); break;
+        case ValorJson::Tipo::Objeto:
+            abrir('{', true);
+            break;
+        case ValorJson::Tipo::Lista:
+            abrir('[', false);
+            break;
+        default:
+            lerValor();
+            break;
         }
     }
 }

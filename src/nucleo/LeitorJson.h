@@ -1,14 +1,14 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonValue>
 #include <QString>
 #include <QtGlobal>
-
-#include <array>
-#include <cstddef>
-#include <string_view>
 
 namespace kr {
 
@@ -20,7 +20,7 @@ struct ValorJson {
     Tipo tipo = Tipo::Ausente;
     bool marca = false;
     bool escapado = false; // o texto tem sequências "\" a traduzir
-    qint64 inteiro = 0;    // inteiro sem ponto nem expoente que cabe em 64 bits, como no QJsonDocument
+    qint64 inteiro = 0; // inteiro sem ponto nem expoente que cabe em 64 bits, como no QJsonDocument
     double real = 0;
     QByteArrayView bruto; // texto entre as aspas, como veio
 

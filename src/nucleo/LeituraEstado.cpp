@@ -1,9 +1,9 @@
 #include "LeituraEstado.h"
 
-#include "LeituraJson.h"
-
 #include <QJsonArray>
 #include <QJsonValue>
+
+#include "LeituraJson.h"
 
 namespace kr {
 

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "DispositivoCadastro.h"
-#include "Estado.h"
-#include "Mapa.h"
-
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+
+#include "DispositivoCadastro.h"
+#include "Estado.h"
+#include "Mapa.h"
 
 namespace kr {
 
 // As duas tabelas de uma resposta de "/estado.php".
 struct TabelasEstado {
-    QHash<QString, Estado> porNo;  // chave do nó -> estado
-    QHash<int, Enlace> porEnlace;  // código do enlace -> tráfego (só codigo e as três medidas)
+    QHash<QString, Estado> porNo; // chave do nó -> estado
+    QHash<int, Enlace> porEnlace; // código do enlace -> tráfego (só codigo e as três medidas)
 };
 
 Estado lerEstado(const QJsonObject& j);

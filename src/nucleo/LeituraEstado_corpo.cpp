@@ -1,11 +1,11 @@
 // "/estado.php" lido direto dos bytes, com as regras de lerEstados.
 #include "LeituraEstado.h"
 
-#include "LeitorJson.h"
-#include "LeituraJson.h"
-
 #include <algorithm>
 #include <vector>
+
+#include "LeitorJson.h"
+#include "LeituraJson.h"
 
 namespace kr {
 

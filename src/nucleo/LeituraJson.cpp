@@ -1,11 +1,11 @@
 #include "LeituraJson.h"
 
-#include "LeitorJson.h"
-
 #include <cmath>
 #include <limits>
 
 #include <QLocale>
+
+#include "LeitorJson.h"
 
 namespace kr {
 

@@ -1,9 +1,9 @@
 #include "LeituraMapa.h"
 
-#include "LeituraJson.h"
-
 #include <QJsonArray>
 #include <QJsonValue>
+
+#include "LeituraJson.h"
 
 namespace kr {
 
@@ -126,8 +126,8 @@ QList<ParRotuloValor> lerCatalogo(const QJsonObject& catalogos, const QString& c
             pares.append(ParRotuloValor{s, s});
         } else {
             const QJsonObject o = v.toObject();
-            pares.append(ParRotuloValor{lerTexto(o.value(QLatin1String("rotulo"))),
-                                        lerTexto(o.value(QLatin1String("valor")))});
+            pares.append(
+                ParRotuloValor{lerTexto(o.value(QLatin1String("rotulo"))), lerTexto(o.value(QLatin1String("valor")))});
         }
     }
     return pares;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QString>
+
 #include "Catalogos.h"
 #include "Mapa.h"
 #include "PrefsMapa.h"
-
-#include <QJsonObject>
-#include <QString>
 
 namespace kr {
 

@@ -2,17 +2,20 @@
 // guarda o último valor de cada chave e só no fim aplica as leituras tolerantes.
 #include "LeituraMapa.h"
 
+#include <vector>
+
 #include "LeitorJson.h"
 #include "LeituraJson.h"
-
-#include <vector>
 
 namespace kr {
 
 namespace {
 
 // Campos de cada registro na ordem em que o servidor os escreve (a do QJsonObject).
-constexpr QByteArrayView camposNo[] = {"alt", "codigo", "cor", "endereco", "exibir_nome", "forma", "id", "imagem", "imagem_escala", "imagem_pos", "larg", "monitorado", "nome", "rede", "sala", "so_imagem", "tipo", "x", "y"};
+constexpr QByteArrayView camposNo[] = {"alt",  "codigo", "cor",           "endereco",   "exibir_nome", "forma",
+                                       "id",   "imagem", "imagem_escala", "imagem_pos", "larg",        "monitorado",
+                                       "nome", "rede",   "sala",          "so_imagem",  "tipo",        "x",
+                                       "y"};
 static_assert(camposEmOrdem(camposNo));
 constexpr int NoAlt = posicaoDoCampo(camposNo, "alt");
 constexpr int NoCodigo = posicaoDoCampo(camposNo, "codigo");
@@ -34,7 +37,8 @@ constexpr int NoTipo = posicaoDoCampo(camposNo, "tipo");
 constexpr int NoX = posicaoDoCampo(camposNo, "x");
 constexpr int NoY = posicaoDoCampo(camposNo, "y");
 constexpr int NoTotal = int(std::size(camposNo));
-constexpr QByteArrayView camposEnlace[] = {"codigo", "cor", "destino", "if_dispositivo", "if_indice", "if_nome", "monitorar", "origem", "tipo"};
+constexpr QByteArrayView camposEnlace[] = {"codigo",    "cor",    "destino", "if_dispositivo", "if_indice", "if_nome",
+                                           "monitorar", "origem", "tipo"};
 static_assert(camposEmOrdem(camposEnlace));
 constexpr int EnCodigo = posicaoDoCampo(camposEnlace, "codigo");
 constexpr int EnCor = posicaoDoCampo(camposEnlace, "cor");
@@ -73,7 +77,8 @@ constexpr int SaDispositivos = posicaoDoCampo(camposSala, "dispositivos");
 constexpr int SaEmpresa = posicaoDoCampo(camposSala, "empresa");
 constexpr int SaNome = posicaoDoCampo(camposSala, "nome");
 constexpr int SaTotal = int(std::size(camposSala));
-constexpr QByteArrayView camposPrefs[] = {"animacao", "banda_cheia", "fundo", "grade", "intensidade", "limiar", "por_dados", "velocidade"};
+constexpr QByteArrayView camposPrefs[] = {"animacao",    "banda_cheia", "fundo",     "grade",
+                                          "intensidade", "limiar",      "por_dados", "velocidade"};
 static_assert(camposEmOrdem(camposPrefs));
 constexpr int PrAnimacao = posicaoDoCampo(camposPrefs, "animacao");
 constexpr int PrBandaCheia = posicaoDoCampo(camposPrefs, "banda_cheia");

@@ -1,12 +1,12 @@
 #include "LeituraPainel.h"
 
-#include "ClienteApi.h"
-#include "LeituraJson.h"
-
 #include <cmath>
 
 #include <QJsonArray>
 #include <QStringList>
+
+#include "ClienteApi.h"
+#include "LeituraJson.h"
 
 namespace kr {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Alerta.h"
-#include "ItemPainel.h"
-#include "Serie.h"
-
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+
+#include "Alerta.h"
+#include "ItemPainel.h"
+#include "Serie.h"
 
 namespace kr {
 

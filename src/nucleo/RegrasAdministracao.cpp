@@ -9,10 +9,14 @@ namespace kr {
 QString rotuloSituacaoAtualizacao(const QString& status)
 {
     static const QList<QPair<const char*, const char*>> rotulos{
-        {"AGENDADA", "Agendada"},   {"PRONTA", "Pronta para aplicar"},
-        {"BAIXANDO", "Baixando"},   {"APLICANDO", "Aplicando"},
-        {"FALHOU", "Falhou"},       {"CONCLUIDA", "Concluída"},
-        {"REVERTIDA", "Revertida (voltou à anterior)"}, {"CANCELADA", "Cancelada"},
+        {"AGENDADA", "Agendada"},
+        {"PRONTA", "Pronta para aplicar"},
+        {"BAIXANDO", "Baixando"},
+        {"APLICANDO", "Aplicando"},
+        {"FALHOU", "Falhou"},
+        {"CONCLUIDA", "Concluída"},
+        {"REVERTIDA", "Revertida (voltou à anterior)"},
+        {"CANCELADA", "Cancelada"},
     };
     for (const auto& [codigo, rotulo] : rotulos)
         if (status == QLatin1String(codigo))
@@ -100,7 +104,8 @@ QString resumoDoHistorico(const QJsonObject& r, bool expurgoLigado, const QLocal
     const QJsonValue ultima = r.value(QLatin1String("ultima"));
     if (ultima.isObject()) {
         const QJsonObject u = ultima.toObject();
-        s += QStringLiteral("Última manutenção em %1 UTC (%2 ms): %3 hora(s) e %4 dia(s) resumidos, %5 linha(s) apagada(s).")
+        s += QStringLiteral(
+                 "Última manutenção em %1 UTC (%2 ms): %3 hora(s) e %4 dia(s) resumidos, %5 linha(s) apagada(s).")
                  .arg(u.value(QLatin1String("iniciado_em")).toString(),
                       local.toString(qint64(u.value(QLatin1String("duracao_ms")).toDouble())),
                       QString::number(u.value(QLatin1String("horas_agregadas")).toInt()),
@@ -112,8 +117,9 @@ QString resumoDoHistorico(const QJsonObject& r, bool expurgoLigado, const QLocal
         s += QStringLiteral("A manutenção ainda não rodou.");
     }
     if (!expurgoLigado)
-        s += QStringLiteral("  ⚠ A limpeza automática está DESLIGADA: o histórico detalhado não é apagado e o banco cresce sem "
-                "limite.");
+        s += QStringLiteral(
+            "  ⚠ A limpeza automática está DESLIGADA: o histórico detalhado não é apagado e o banco cresce sem "
+            "limite.");
     return s;
 }
 
@@ -121,17 +127,18 @@ QStringList notasDoHistorico(const QJsonObject& r, const QDateTime& agoraUtc)
 {
     QStringList notas;
     if (!r.value(QLatin1String("tabelas")).toArray().isEmpty())
-        notas << QStringLiteral("“Guarda desde” é o registro mais antigo de cada tabela, em UTC — é o efeito real dos prazos "
-                    "acima. A contagem de linhas é a estimativa do próprio banco (contar linha por linha em tabelas "
-                    "de milhões de registros deixaria esta tela lenta).");
-    const QString h =
-        r.value(QLatin1String("progresso")).toObject().value(QLatin1String("METRICA_HORA")).toString();
+        notas << QStringLiteral(
+            "“Guarda desde” é o registro mais antigo de cada tabela, em UTC — é o efeito real dos prazos "
+            "acima. A contagem de linhas é a estimativa do próprio banco (contar linha por linha em tabelas "
+            "de milhões de registros deixaria esta tela lenta).");
+    const QString h = r.value(QLatin1String("progresso")).toObject().value(QLatin1String("METRICA_HORA")).toString();
     if (!h.isEmpty()) {
         QString nota = QStringLiteral("Agregação concluída até %1 UTC.").arg(h.toHtmlEscaped());
         if (agregacaoAtrasada(h, agoraUtc))
             nota += QLatin1Char(' ')
-                    + QStringLiteral("<b>A agregação está atrasada</b> — enquanto ela não alcançar, o expurgo não apaga nada (é "
-                         "a trava de segurança).");
+                + QStringLiteral(
+                        "<b>A agregação está atrasada</b> — enquanto ela não alcançar, o expurgo não apaga nada (é "
+                        "a trava de segurança).");
         notas << nota;
     }
     return notas;
@@ -159,7 +166,7 @@ QString textoDataBackup(const QJsonObject& backup)
     const double modificado = backup.value(QLatin1String("modificado_em")).toDouble();
     if (modificado > 0)
         return QDateTime::fromSecsSinceEpoch(qint64(modificado), Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-               + QLatin1String(" UTC");
+            + QLatin1String(" UTC");
     return {};
 }
 

@@ -22,7 +22,7 @@ struct RespostaBruta {
     QByteArray corpo;
     QList<QPair<QByteArray, QByteArray>> cabecalhos;
     bool tinhaToken = false;
-    QString caminho;  // como o chamador passou, com o prefixo "/app" quando houver
+    QString caminho; // como o chamador passou, com o prefixo "/app" quando houver
     QString servidor; // URL base
     QString erroRede; // texto da camada de rede quando status == 0
     qint64 excedeuLimite = 0; // > 0: corpo interrompido ao passar deste teto, em bytes
@@ -31,11 +31,11 @@ struct RespostaBruta {
 // Desfecho conforme as regras comuns de resposta.
 struct DesfechoResposta {
     enum class Tipo {
-        Sucesso,       // objeto vai para o retorno de sucesso
+        Sucesso, // objeto vai para o retorno de sucesso
         SessaoExpirou, // 401 com token: limpar a sessão e avisar
-        Ignorar,       // 401 sem token: nada acontece
-        SemResposta,   // status 0: falhou + aoErro, sem gravou
-        Falha,         // resposta HTTP que é falha: gravou(false), falhou("oQue: texto"), aoErro
+        Ignorar, // 401 sem token: nada acontece
+        SemResposta, // status 0: falhou + aoErro, sem gravou
+        Falha, // resposta HTTP que é falha: gravou(false), falhou("oQue: texto"), aoErro
     };
     Tipo tipo = Tipo::Ignorar;
     QJsonObject objeto;

@@ -1,8 +1,8 @@
 #include "Serie.h"
 
-#include "LeituraJson.h"
-
 #include <QJsonValue>
+
+#include "LeituraJson.h"
 
 namespace kr {
 
@@ -58,8 +58,8 @@ bool lerMomento(const QString& t, qint64* segundos)
     const int mi = digitos(p + 14, 2);
     const int s = digitos(p + 17, 2);
     // Ano 0 não existe no calendário do Qt: a data é inválida lá também.
-    if (a < 1 || m < 1 || m > 12 || d < 1 || d > diasNoMes(a, m) || h < 0 || h > 23 || mi < 0 || mi > 59
-        || s < 0 || s > 59)
+    if (a < 1 || m < 1 || m > 12 || d < 1 || d > diasNoMes(a, m) || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0
+        || s > 59)
         return false;
     *segundos = diasDesdeEpoca(a, m, d) * 86400 + h * 3600 + mi * 60 + s;
     return true;

@@ -1,15 +1,15 @@
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <QApplication>
+
 #include "atualizacao/AtualizadorApp.h"
 #include "janela/JanelaPrincipal.h"
 #include "nucleo/ClienteApi.h"
 #include "nucleo/DialogoLogin.h"
 #include "nucleo/Inicializacao.h"
 #include "nucleo/Versao.h"
-
-#include <QApplication>
-
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
 int main(int argc, char** argv)
 {

@@ -1,10 +1,10 @@
 #include "AuxiliarTabela.h"
 
+#include <cmath>
+
 #include <QBrush>
 #include <QHeaderView>
 #include <QTableWidget>
-
-#include <cmath>
 
 #include "widgets/ItemNumerico.h"
 #include "widgets/PreenchimentoEmLote.h"
@@ -166,8 +166,8 @@ bool linhasUniformes(const QTableWidget* tabela)
             if (!item)
                 continue;
             const QString texto = item->text();
-            if (texto.contains(QLatin1Char('\n')) || item->data(Qt::FontRole).isValid() ||
-                item->data(Qt::DecorationRole).isValid() || item->data(Qt::CheckStateRole).isValid())
+            if (texto.contains(QLatin1Char('\n')) || item->data(Qt::FontRole).isValid()
+                || item->data(Qt::DecorationRole).isValid() || item->data(Qt::CheckStateRole).isValid())
                 return false;
             temTexto = temTexto || !texto.isEmpty();
         }

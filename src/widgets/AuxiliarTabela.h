@@ -20,8 +20,7 @@ void prepararTabelaPadrao(QTableWidget* tabela, int colunaElastica);
 // Escreve texto e cor de frente (inválida: a cor normal do estilo) de uma
 // célula só quando um dos dois mudou; cria um item simples onde não há.
 // Devolve se a célula mudou.
-bool escreverCelula(QTableWidget* tabela, int linha, int coluna, const QString& texto,
-                    const QColor& cor = QColor());
+bool escreverCelula(QTableWidget* tabela, int linha, int coluna, const QString& texto, const QColor& cor = QColor());
 // O mesmo para uma célula que ordena por número (`ItemNumerico`).
 bool escreverCelulaNumerica(QTableWidget* tabela, int linha, int coluna, const QString& texto, double valor,
                             const QColor& cor = QColor());

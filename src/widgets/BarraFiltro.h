@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
-
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -23,10 +23,10 @@ class BarraFiltro : public QWidget
 
 public:
     struct Configuracao {
-        int limiar = 7;                // aparece a partir de tantas linhas
-        QString nomeCampo;             // objectName do campo
-        QString nomeContagem;          // objectName do rótulo da contagem
-        QString dica;                  // placeholder do campo
+        int limiar = 7; // aparece a partir de tantas linhas
+        QString nomeCampo; // objectName do campo
+        QString nomeContagem; // objectName do rótulo da contagem
+        QString dica; // placeholder do campo
         // Texto da contagem com o filtro ativo ("%1 de %2") e sem ele; vazio: rótulo vazio.
         std::function<QString(int visiveis, int total)> textoFiltrado;
         std::function<QString(int total)> textoTotal;

@@ -1,9 +1,9 @@
 #include "BotaoOcupado.h"
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QPointer>
-
-#include <memory>
 
 namespace kr {
 

@@ -179,7 +179,8 @@ QMessageBox::StandardButton CaixaMensagem::perguntar(QWidget* pai, const Pedido&
 bool CaixaMensagem::confirmar(QWidget* pai, const QString& titulo, const QString& texto)
 {
     return perguntar(pai, {QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No, {}, {}},
-                     QMessageBox::No) == QMessageBox::Yes;
+                     QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void CaixaMensagem::informar(QWidget* pai, const QString& titulo, const QString& texto)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <QList>
 #include <QMessageBox>
 #include <QString>
-
-#include <functional>
-#include <optional>
 
 class QDialog;
 class QWidget;
@@ -72,8 +72,8 @@ public:
         QString textoInicial;
         QString nomeObjeto;
         bool senha = false; // eco de senha
-        QString dica;           // texto de exemplo do campo vazio
-        QString rotuloAceitar;  // vazio: o do sistema
+        QString dica; // texto de exemplo do campo vazio
+        QString rotuloAceitar; // vazio: o do sistema
         QString rotuloCancelar; // vazio: o do sistema
     };
     using RespondenteTexto = std::function<std::optional<QString>(const PedidoTexto&)>;

@@ -1,9 +1,9 @@
 #include "CalculoGrafico.h"
 
-#include <QtMath>
-
 #include <algorithm>
 #include <cmath>
+
+#include <QtMath>
 
 namespace kr {
 
@@ -87,8 +87,7 @@ int tempoMaisProximo(const QVector<double>& tempos, double t, int n)
     return t - tempos.at(j - 1) <= tempos.at(j) - t ? j - 1 : j;
 }
 
-QVector<FaixaColuna> faixasDoTrecho(const Serie& serie, int inicio, int fim,
-                                    const EscalaGrafico& escala)
+QVector<FaixaColuna> faixasDoTrecho(const Serie& serie, int inicio, int fim, const EscalaGrafico& escala)
 {
     QVector<FaixaColuna> faixas;
     if (fim <= inicio)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nucleo/Serie.h"
+#include <utility>
 
 #include <QLineF>
 #include <QPolygonF>
@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVector>
 
-#include <utility>
+#include "nucleo/Serie.h"
 
 namespace kr {
 
@@ -50,7 +50,6 @@ struct FaixaColuna {
 
 // A linha do trecho [inicio, fim) reduzida a uma faixa por coluna de pixel, da esquerda
 // para a direita: custa O(amostras + colunas), e desenhar custa só O(colunas).
-QVector<FaixaColuna> faixasDoTrecho(const Serie& serie, int inicio, int fim,
-                                    const EscalaGrafico& escala);
+QVector<FaixaColuna> faixasDoTrecho(const Serie& serie, int inicio, int fim, const EscalaGrafico& escala);
 
 } // namespace kr

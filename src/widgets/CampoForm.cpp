@@ -15,8 +15,7 @@ CampoForm novo(const QString& chave, const QString& rotulo, TipoCampo tipo)
 
 } // namespace
 
-CampoForm CampoForm::texto(const QString& chave, const QString& rotulo, bool obrigatorio,
-                           int maxComprimento)
+CampoForm CampoForm::texto(const QString& chave, const QString& rotulo, bool obrigatorio, int maxComprimento)
 {
     CampoForm c = novo(chave, rotulo, TipoCampo::Texto);
     c.obrigatorio = obrigatorio;
@@ -31,8 +30,7 @@ CampoForm CampoForm::textoLongo(const QString& chave, const QString& rotulo, int
     return c;
 }
 
-CampoForm CampoForm::numero(const QString& chave, const QString& rotulo, bool obrigatorio, int minimo,
-                            int maximo)
+CampoForm CampoForm::numero(const QString& chave, const QString& rotulo, bool obrigatorio, int minimo, int maximo)
 {
     CampoForm c = novo(chave, rotulo, TipoCampo::Numero);
     c.obrigatorio = obrigatorio;
@@ -50,8 +48,7 @@ CampoForm CampoForm::numeroOpcional(const QString& chave, const QString& rotulo,
     return c;
 }
 
-CampoForm CampoForm::escolha(const QString& chave, const QString& rotulo, const Opcoes& opcoes,
-                             bool obrigatorio)
+CampoForm CampoForm::escolha(const QString& chave, const QString& rotulo, const Opcoes& opcoes, bool obrigatorio)
 {
     CampoForm c = novo(chave, rotulo, TipoCampo::Escolha);
     c.opcoes = opcoes;

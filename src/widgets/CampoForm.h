@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <cstdint>
 
 #include "nucleo/Mapa.h"
 
@@ -45,14 +45,11 @@ struct CampoForm {
     Opcoes opcoes;
     QJsonValue padrao;
 
-    static CampoForm texto(const QString& chave, const QString& rotulo, bool obrigatorio,
-                           int maxComprimento);
+    static CampoForm texto(const QString& chave, const QString& rotulo, bool obrigatorio, int maxComprimento);
     static CampoForm textoLongo(const QString& chave, const QString& rotulo, int maxComprimento);
-    static CampoForm numero(const QString& chave, const QString& rotulo, bool obrigatorio, int minimo,
-                            int maximo);
+    static CampoForm numero(const QString& chave, const QString& rotulo, bool obrigatorio, int minimo, int maximo);
     static CampoForm numeroOpcional(const QString& chave, const QString& rotulo, int minimo, int maximo);
-    static CampoForm escolha(const QString& chave, const QString& rotulo, const Opcoes& opcoes,
-                             bool obrigatorio);
+    static CampoForm escolha(const QString& chave, const QString& rotulo, const Opcoes& opcoes, bool obrigatorio);
     static CampoForm marcar(const QString& chave, const QString& rotulo);
     static CampoForm cor(const QString& chave, const QString& rotulo);
     static CampoForm senha(const QString& chave, const QString& rotulo, const QString& dica);

@@ -1,5 +1,7 @@
 #include "ComboAuxiliar.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -8,8 +10,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace kr {
 
@@ -148,8 +148,7 @@ void instalarAjustadorDePopupDeCombo()
 std::optional<QRect> geometriaPopupDeCombo(const MedidasPopupCombo& m)
 {
     const QRect& a = m.disponivel;
-    const int hMax = std::max(static_cast<int>(0.62 * a.height()),
-                              std::min(a.height(), m.margemV + 3 * m.alturaLinha));
+    const int hMax = std::max(static_cast<int>(0.62 * a.height()), std::min(a.height(), m.margemV + 3 * m.alturaLinha));
     const int hQuer = std::min(m.margemV + m.itens * m.alturaLinha, hMax);
     const int lQuer = std::min(m.larguraColuna + m.margemH, a.width());
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include <QRect>
 #include <QString>
-
-#include <optional>
 
 class QComboBox;
 
@@ -17,13 +17,13 @@ void instalarAjustadorDePopupDeCombo();
 
 // Medidas de que o ajuste da lista precisa, tiradas do widget.
 struct MedidasPopupCombo {
-    QRect atual;          // geometria que o Qt deu à lista
-    QPoint topoCombo;     // canto superior esquerdo da caixa, global
-    QRect disponivel;     // área disponível da tela
+    QRect atual; // geometria que o Qt deu à lista
+    QPoint topoCombo; // canto superior esquerdo da caixa, global
+    QRect disponivel; // área disponível da tela
     int itens = 0;
     int alturaLinha = 0;
     int larguraColuna = 0;
-    int margemV = 0;      // altura da lista menos a da viewport
+    int margemV = 0; // altura da lista menos a da viewport
     int margemH = 0;
 };
 

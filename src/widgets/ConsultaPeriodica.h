@@ -1,12 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-
-#include <functional>
-#include <utility>
 
 class QWidget;
 

@@ -1,8 +1,8 @@
 #include "Formatacao.h"
 
-#include <QtMath>
-
 #include <cmath>
+
+#include <QtMath>
 
 namespace kr {
 
@@ -18,9 +18,7 @@ QString formatarBps(double bps)
     // O arredondamento vem depois da escolha da unidade: 999.96 k continua em k.
     const double r = qRound64(v * 10.0) / 10.0;
     const double inteiro = static_cast<double>(qRound64(r));
-    const QString numero = qFuzzyCompare(r, inteiro)
-                               ? QString::number(qRound64(r))
-                               : QString::number(r, 'f', 1);
+    const QString numero = qFuzzyCompare(r, inteiro) ? QString::number(qRound64(r)) : QString::number(r, 'f', 1);
     return QStringLiteral("%1 %2bps").arg(numero, QLatin1String(prefixos[k]));
 }
 

@@ -1,6 +1,9 @@
 #include "FormularioGenerico.h"
 
-#include "CaixaMensagem.h"
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -19,10 +22,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <utility>
+#include "CaixaMensagem.h"
 
 namespace kr {
 
@@ -50,8 +50,8 @@ QLabel* rotuloSimples(const QString& texto, QWidget* pai)
 
 } // namespace
 
-FormularioGenerico::FormularioGenerico(const QString& titulo, const QList<CampoForm>& campos,
-                                       const Tema& tema, QWidget* parent)
+FormularioGenerico::FormularioGenerico(const QString& titulo, const QList<CampoForm>& campos, const Tema& tema,
+                                       QWidget* parent)
     : QDialog(parent)
     , m_tema(tema)
     , m_campos(campos)
@@ -128,8 +128,8 @@ FormularioGenerico::FormularioGenerico(const QString& titulo, const QList<CampoF
             ajuda->setFont(f);
             ajuda->setStyleSheet(suave);
             m_form->addRow(ajuda);
-            const QRect medida = QFontMetrics(f).boundingRect(QRect(0, 0, larguraAjuda, 0),
-                                                              Qt::TextWordWrap, campo.dica);
+            const QRect medida =
+                QFontMetrics(f).boundingRect(QRect(0, 0, larguraAjuda, 0), Qt::TextWordWrap, campo.dica);
             ajuda->setMinimumHeight(medida.height() + 4);
             if (editor)
                 editor->setToolTip(campo.dica);
@@ -192,8 +192,7 @@ QWidget* FormularioGenerico::criarEditor(const CampoForm& campo)
         linha->setText(comoTexto(campo.padrao));
         if (campo.tipo == TipoCampo::Senha) {
             linha->setEchoMode(QLineEdit::Password);
-            linha->setPlaceholderText(campo.dica.isEmpty() ? tr("deixe em branco para manter a atual")
-                                                           : campo.dica);
+            linha->setPlaceholderText(campo.dica.isEmpty() ? tr("deixe em branco para manter a atual") : campo.dica);
         } else {
             linha->setPlaceholderText(campo.dica);
         }
@@ -236,7 +235,8 @@ QWidget* FormularioGenerico::criarEditor(const CampoForm& campo)
             combo->addItem(tr("— nenhum —"), QString());
         for (const auto& opcao : campo.opcoes)
             combo->addItem(opcao.rotulo, opcao.valor);
-        const int i = combo->findData(campo.padrao.toVariant(), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int i =
+            combo->findData(campo.padrao.toVariant(), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (i >= 0)
             combo->setCurrentIndex(i);
         return combo;
@@ -333,8 +333,7 @@ QWidget* FormularioGenerico::criarPaleta(const CampoForm& campo)
             + QStringLiteral("QPushButton:checked { border: 2px solid %1; }").arg(m_tema.texto.name()));
         amostra->setChecked(c == escolhida);
         grade->addWidget(amostra, n / 6, n % 6);
-        connect(amostra, &QPushButton::clicked, this,
-                [this, caixa, c, chave] { aoEscolherAmostra(caixa, c, chave); });
+        connect(amostra, &QPushButton::clicked, this, [this, caixa, c, chave] { aoEscolherAmostra(caixa, c, chave); });
     }
     grade->setColumnStretch(6, 1);
     return caixa;
@@ -378,29 +377,27 @@ QString FormularioGenerico::estilo() const
     const QString borda = m_tema.borda.name();
     const QString primaria = m_tema.primaria.name();
     const QString textoPrimaria = m_tema.textoPrimaria.name();
-    return QStringLiteral(
-               "QDialog { background: %1; }"
-               "QWidget#conteudoDoFormulario { background: %1; }"
-               "QLabel { color: %2; }"
-               "QCheckBox, QRadioButton { color: %2; }"
-               "QLineEdit, QPlainTextEdit, QSpinBox, QComboBox { background: %3; color: %2;  "
-               "border: 1px solid %4; border-radius: 6px; padding: 4px 6px; }"
-               "QComboBox { min-height: 22px; combobox-popup: 1; }"
-               "QComboBox::drop-down { width: 22px; border: 0; }"
-               "QComboBox QAbstractItemView { background: %3; color: %2;  border: 1px solid %4; "
-               "border-radius: 6px; padding: 4px;  selection-background-color: %5; "
-               "selection-color: %6;  outline: none; }")
+    return QStringLiteral("QDialog { background: %1; }"
+                          "QWidget#conteudoDoFormulario { background: %1; }"
+                          "QLabel { color: %2; }"
+                          "QCheckBox, QRadioButton { color: %2; }"
+                          "QLineEdit, QPlainTextEdit, QSpinBox, QComboBox { background: %3; color: %2;  "
+                          "border: 1px solid %4; border-radius: 6px; padding: 4px 6px; }"
+                          "QComboBox { min-height: 22px; combobox-popup: 1; }"
+                          "QComboBox::drop-down { width: 22px; border: 0; }"
+                          "QComboBox QAbstractItemView { background: %3; color: %2;  border: 1px solid %4; "
+                          "border-radius: 6px; padding: 4px;  selection-background-color: %5; "
+                          "selection-color: %6;  outline: none; }")
                .arg(fundo, texto, superficie, borda, primaria, textoPrimaria)
-        + QStringLiteral(
-              "QScrollArea { background: transparent; border: 0; }"
-              "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-              "QScrollBar::handle:vertical { background: %1; border-radius: 5px;  min-height: 28px; }"
-              "QScrollBar::handle:vertical:hover { background: %2; }"
-              "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-              "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
-              "QPushButton { background: %3; color: %4; border: 1px solid %1;  border-radius: 6px; "
-              "padding: 5px 14px; }"
-              "QPushButton:default { background: %2; color: %5; border-color: %2; }")
+        + QStringLiteral("QScrollArea { background: transparent; border: 0; }"
+                         "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+                         "QScrollBar::handle:vertical { background: %1; border-radius: 5px;  min-height: 28px; }"
+                         "QScrollBar::handle:vertical:hover { background: %2; }"
+                         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
+                         "QPushButton { background: %3; color: %4; border: 1px solid %1;  border-radius: 6px; "
+                         "padding: 5px 14px; }"
+                         "QPushButton:default { background: %2; color: %5; border-color: %2; }")
               .arg(borda, primaria, superficie, texto, textoPrimaria);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 #include <QHash>
 #include <QJsonObject>
@@ -7,8 +9,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 #include "CampoForm.h"
 #include "Tema.h"
@@ -32,8 +32,7 @@ public:
     using Acao = std::function<void()>;
     using Validador = std::function<QString(const QJsonObject&)>;
 
-    FormularioGenerico(const QString& titulo, const QList<CampoForm>& campos, const Tema& tema,
-                       QWidget* parent);
+    FormularioGenerico(const QString& titulo, const QList<CampoForm>& campos, const Tema& tema, QWidget* parent);
 
     QJsonObject valores() const;
     QStringList validar() const;
@@ -45,8 +44,7 @@ public:
     void definirSubtitulo(const QString& texto);
     void definirRodape(const QString& texto);
     void definirRotulo(const QString& chave, const QString& rotulo);
-    void adicionarLink(const QString& texto, const QString& textoLink, const QString& dica,
-                       const Acao& aoClicar);
+    void adicionarLink(const QString& texto, const QString& textoLink, const QString& dica, const Acao& aoClicar);
     void ajustarAltura();
     void definirValidador(const Validador& validador);
     QWidget* editorDoCampo(const QString& chave) const;

@@ -1,6 +1,9 @@
 // Valores, validação, confirmação e as operações que as telas chamam num formulário montado.
 #include "FormularioGenerico.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -11,9 +14,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <climits>
 
 namespace kr {
 
@@ -150,15 +150,13 @@ void FormularioGenerico::definirSomenteLeitura(bool somenteLeitura)
                 if (somenteLeitura)
                     linha->setPlaceholderText(tr("(não exibida)"));
                 else
-                    linha->setPlaceholderText(c.dica.isEmpty() ? tr("deixe em branco para manter a atual")
-                                                               : c.dica);
+                    linha->setPlaceholderText(c.dica.isEmpty() ? tr("deixe em branco para manter a atual") : c.dica);
             }
         } else if (auto* caixa = qobject_cast<QPlainTextEdit*>(editor)) {
             caixa->setReadOnly(somenteLeitura);
         } else if (auto* numero = qobject_cast<QSpinBox*>(editor)) {
             numero->setReadOnly(somenteLeitura);
-            numero->setButtonSymbols(somenteLeitura ? QAbstractSpinBox::NoButtons
-                                                    : QAbstractSpinBox::UpDownArrows);
+            numero->setButtonSymbols(somenteLeitura ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
         } else {
             editor->setEnabled(!somenteLeitura);
         }
@@ -220,9 +218,9 @@ void FormularioGenerico::adicionarLink(const QString& texto, const QString& text
     rotulo->setTextFormat(Qt::RichText);
     rotulo->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     rotulo->setOpenExternalLinks(false);
-    rotulo->setText(QStringLiteral("<span style=\"color:%1\">%2</span> <a href=\"#\" style=\"color:%3\">%4</a>")
-                        .arg(m_tema.textoSuave.name(), texto.toHtmlEscaped(), m_tema.primaria.name(),
-                             textoLink.toHtmlEscaped()));
+    rotulo->setText(
+        QStringLiteral("<span style=\"color:%1\">%2</span> <a href=\"#\" style=\"color:%3\">%4</a>")
+            .arg(m_tema.textoSuave.name(), texto.toHtmlEscaped(), m_tema.primaria.name(), textoLink.toHtmlEscaped()));
     rotulo->setToolTip(dica);
     connect(rotulo, &QLabel::linkActivated, this, [aoClicar] {
         if (aoClicar)

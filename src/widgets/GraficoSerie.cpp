@@ -1,12 +1,12 @@
 #include "GraficoSerie.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <algorithm>
-#include <cmath>
 
 #include "Formatacao.h"
 
@@ -50,9 +50,8 @@ void GraficoSerie::definirSerie(const Serie& serie, const QString& titulo, int u
     invalidarCamada();
 }
 
-void GraficoSerie::definirSeries(const Serie& a, const QString& rotuloA, const QColor& corA,
-                                 const Serie& b, const QString& rotuloB, const QColor& corB,
-                                 const QString& titulo, int unidade)
+void GraficoSerie::definirSeries(const Serie& a, const QString& rotuloA, const QColor& corA, const Serie& b,
+                                 const QString& rotuloB, const QColor& corB, const QString& titulo, int unidade)
 {
     m_serieA = a;
     m_rotuloA = rotuloA;

@@ -25,9 +25,8 @@ public:
 
     void aplicarTema(const Tema& tema);
     void definirSerie(const Serie& serie, const QString& titulo, int unidade, const QColor& cor);
-    void definirSeries(const Serie& a, const QString& rotuloA, const QColor& corA,
-                       const Serie& b, const QString& rotuloB, const QColor& corB,
-                       const QString& titulo, int unidade);
+    void definirSeries(const Serie& a, const QString& rotuloA, const QColor& corA, const Serie& b,
+                       const QString& rotuloB, const QColor& corB, const QString& titulo, int unidade);
     void limpar();
 
     // Unidades: 0 porcentagem, 1 bits por segundo, outra qualquer número simples.

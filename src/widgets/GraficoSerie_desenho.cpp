@@ -1,12 +1,12 @@
 // Pintura do gráfico: a camada estática e a leitura sob o mouse.
 #include "GraficoSerie.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-
-#include <algorithm>
-#include <cmath>
 
 namespace kr {
 
@@ -71,8 +71,7 @@ void desenharArea(QPainter& p, const QVector<FaixaColuna>& faixas, const QColor&
             const double dentro = y == primeira ? 1 - (f.yTopo - primeira) : 1;
             const double fim = std::min(1.0, fundoPlot - y);
             const double cobertura = std::max(0.0, std::min(dentro, fim));
-            reinterpret_cast<QRgb*>(imagem.scanLine(y - topo))[x] =
-                cobertura >= 1 ? cheio : pixel(largo * cobertura);
+            reinterpret_cast<QRgb*>(imagem.scanLine(y - topo))[x] = cobertura >= 1 ? cheio : pixel(largo * cobertura);
         }
     }
     p.drawImage(QPointF(c0, topo), imagem);
@@ -108,8 +107,7 @@ void GraficoSerie::desenharCamada(QPainter& p)
     const QFont fonteTitulo = fonte(12, QFont::DemiBold);
     const QFontMetrics fmTitulo(fonteTitulo);
     const QString leitura = textoLeitura();
-    const double livre = m_duasLinhas ? largura
-                                      : std::max(largura - fmTitulo.horizontalAdvance(leitura) - 16, 40.0);
+    const double livre = m_duasLinhas ? largura : std::max(largura - fmTitulo.horizontalAdvance(leitura) - 16, 40.0);
     m_tituloDesenhado = fmTitulo.elidedText(m_titulo, Qt::ElideRight, static_cast<int>(livre));
     p.setFont(fonteTitulo);
     p.setPen(m_tema.texto);
@@ -129,7 +127,8 @@ void GraficoSerie::desenharCamada(QPainter& p)
     // Leitura do cabeçalho: últimos valores.
     const double ultimoA = temA ? m_serieA.valores.constLast() : 0;
     if (temB) {
-        const QString textoB = QStringLiteral("%1 %2").arg(m_rotuloB, textoValor(m_serieB.valores.constLast(), m_unidade));
+        const QString textoB =
+            QStringLiteral("%1 %2").arg(m_rotuloB, textoValor(m_serieB.valores.constLast(), m_unidade));
         const QString textoA = QStringLiteral("%1 %2").arg(m_rotuloA, textoValor(ultimoA, m_unidade));
         p.setPen(m_corB);
         p.drawText(QRectF(l, linhaCabecalho, largura, 18), Qt::AlignRight | Qt::AlignVCenter, textoB);
@@ -163,8 +162,7 @@ void GraficoSerie::desenharCamada(QPainter& p)
                QStringLiteral("-%1").arg(textoDuracao(d)));
     p.drawText(QRectF(l + largura / 2 - 45, fundoPlot + 4, 90, 16), Qt::AlignCenter,
                QStringLiteral("-%1").arg(textoDuracao(d / 2)));
-    p.drawText(QRectF(l + largura - 90, fundoPlot + 4, 90, 16), Qt::AlignRight | Qt::AlignVCenter,
-               tr("agora"));
+    p.drawText(QRectF(l + largura - 90, fundoPlot + 4, 90, 16), Qt::AlignRight | Qt::AlignVCenter, tr("agora"));
 
     // Curva A, cortada nas lacunas, com área por baixo.
     if (nA > 0) {
@@ -182,8 +180,7 @@ void GraficoSerie::desenharCamada(QPainter& p)
             desenharArea(p, faixas, comAlfa(m_corA, 0.16), fundoPlot);
             desenharLinha(p, faixas, m_corA);
         }
-        pontoFinal(p, escalaA.ponto(temposA.at(nA - 1), m_serieA.valores.at(nA - 1)), m_corA,
-                   m_tema.superficie);
+        pontoFinal(p, escalaA.ponto(temposA.at(nA - 1), m_serieA.valores.at(nA - 1)), m_corA, m_tema.superficie);
     }
 
     // Curva B: nunca cortada nem preenchida.

@@ -10,7 +10,8 @@ ItemTexto::ItemTexto(const QString& texto)
 bool ItemTexto::operator<(const QTableWidgetItem& outro) const
 {
     return QString::compare(data(Qt::DisplayRole).toString(), outro.data(Qt::DisplayRole).toString(),
-                            Qt::CaseInsensitive) < 0;
+                            Qt::CaseInsensitive)
+        < 0;
 }
 
 } // namespace kr

@@ -1,9 +1,9 @@
 #include "LayoutFluxo.h"
 
-#include <QWidget>
-
 #include <algorithm>
 #include <vector>
+
+#include <QWidget>
 
 namespace kr {
 

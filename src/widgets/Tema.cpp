@@ -194,38 +194,36 @@ QString montarEstiloAplicacao(const Tema& t)
             .arg(p, n(t.texto), b, d, n(t.borda), perigoMarcado);
 
     const QString principal =
-        QStringLiteral(
-            "QWidget { background: %1; color: %2; }\n"
-            "QLabel:disabled, QCheckBox:disabled, QRadioButton:disabled, QPushButton:disabled, "
-            "QComboBox:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QLineEdit:disabled, "
-            "QTextEdit:disabled { color: %3; }\n"
-            "QMenu::item:disabled { color: #9ca3af; }\n"
-            "QFrame#cartao { background: %4; border: 1px solid %5; border-radius: 10px; }\n"
-            "QLabel#titulo { font-size: 16pt; font-weight: 600; }\n"
-            "QLabel#suave { color: %6; }\n"
-            "QLineEdit, QComboBox, QSpinBox, QTextEdit { background: %4; color: %2; "
-            "border: 1px solid %5; border-radius: 6px; padding: 6px; }\n"
-            "QComboBox QAbstractItemView { background: %4; color: %2; border: 1px solid %5; "
-            "border-radius: 6px; padding: 4px; selection-background-color: %7; "
-            "selection-color: %8; outline: none; }\n"
-            "QComboBox QAbstractItemView::item { min-height: 24px; padding: 2px 8px; }\n"
-            "QComboBox::drop-down { width: 22px; border: 0; }\n"
-            "QPushButton { background: %9; color: %2; border: 1px solid %5; border-radius: 8px; "
-            "padding: 7px 14px; }\n")
-            .arg(n(t.fundo), n(t.texto), d, n(t.superficie), n(t.borda), n(t.textoSuave),
-                 n(t.primaria), n(t.textoPrimaria), b)
-        + QStringLiteral(
-              "QPushButton:hover { border-color: %1; }\n"
-              "QPushButton#primario { background: %2; color: %3; border-color: %2; font-weight: 600; }\n"
-              "QPushButton:checked { background: %2; color: %3; border-color: %2; }\n"
-              "QHeaderView::section { background: %4; color: %5; border: 0; "
-              "border-bottom: 1px solid %6; padding: 6px; }\n"
-              "QTableWidget, QTreeWidget, QTableView, QTreeView { background: %7; "
-              "gridline-color: %6; alternate-background-color: %4; }\n"
-              "QStatusBar { color: %5; }\n"
-              "QToolBar { background: %7; border-bottom: 1px solid %6; spacing: 6px; }\n")
-              .arg(n(t.bordaRealce), n(t.primaria), n(t.textoPrimaria), n(t.superficieAlternada),
-                   n(t.textoSuave), n(t.borda), n(t.superficie));
+        QStringLiteral("QWidget { background: %1; color: %2; }\n"
+                       "QLabel:disabled, QCheckBox:disabled, QRadioButton:disabled, QPushButton:disabled, "
+                       "QComboBox:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QLineEdit:disabled, "
+                       "QTextEdit:disabled { color: %3; }\n"
+                       "QMenu::item:disabled { color: #9ca3af; }\n"
+                       "QFrame#cartao { background: %4; border: 1px solid %5; border-radius: 10px; }\n"
+                       "QLabel#titulo { font-size: 16pt; font-weight: 600; }\n"
+                       "QLabel#suave { color: %6; }\n"
+                       "QLineEdit, QComboBox, QSpinBox, QTextEdit { background: %4; color: %2; "
+                       "border: 1px solid %5; border-radius: 6px; padding: 6px; }\n"
+                       "QComboBox QAbstractItemView { background: %4; color: %2; border: 1px solid %5; "
+                       "border-radius: 6px; padding: 4px; selection-background-color: %7; "
+                       "selection-color: %8; outline: none; }\n"
+                       "QComboBox QAbstractItemView::item { min-height: 24px; padding: 2px 8px; }\n"
+                       "QComboBox::drop-down { width: 22px; border: 0; }\n"
+                       "QPushButton { background: %9; color: %2; border: 1px solid %5; border-radius: 8px; "
+                       "padding: 7px 14px; }\n")
+            .arg(n(t.fundo), n(t.texto), d, n(t.superficie), n(t.borda), n(t.textoSuave), n(t.primaria),
+                 n(t.textoPrimaria), b)
+        + QStringLiteral("QPushButton:hover { border-color: %1; }\n"
+                         "QPushButton#primario { background: %2; color: %3; border-color: %2; font-weight: 600; }\n"
+                         "QPushButton:checked { background: %2; color: %3; border-color: %2; }\n"
+                         "QHeaderView::section { background: %4; color: %5; border: 0; "
+                         "border-bottom: 1px solid %6; padding: 6px; }\n"
+                         "QTableWidget, QTreeWidget, QTableView, QTreeView { background: %7; "
+                         "gridline-color: %6; alternate-background-color: %4; }\n"
+                         "QStatusBar { color: %5; }\n"
+                         "QToolBar { background: %7; border-bottom: 1px solid %6; spacing: 6px; }\n")
+              .arg(n(t.bordaRealce), n(t.primaria), n(t.textoPrimaria), n(t.superficieAlternada), n(t.textoSuave),
+                   n(t.borda), n(t.superficie));
 
     // Complemento: o que o estilo nativo deixaria ilegível sob esta folha (setas
     // das caixas e, nos temas escuros sem o bloco de indicadores, as marcas).

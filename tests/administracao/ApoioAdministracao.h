@@ -2,18 +2,17 @@
 
 // Apoio dos testes da administração: a tela contra o servidor simulado, já
 // logada, e atalhos para achar os seus widgets.
-#include "administracao/TelaAdministracao.h"
-#include "nucleo/ClienteApi.h"
-
-#include "ServidorSimulado.h"
-#include "SessaoSimulada.h"
+#include <memory>
 
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
-#include <memory>
+#include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
+#include "administracao/TelaAdministracao.h"
+#include "nucleo/ClienteApi.h"
 
 namespace kr {
 

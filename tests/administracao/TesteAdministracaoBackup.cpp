@@ -1,13 +1,5 @@
 // Aba "Backup" contra o servidor simulado: lista, geração acompanhada,
 // download em fluxo para o disco, exclusão e envio, com as recusas.
-#include "ApoioAdministracao.h"
-#include "ConfiguracoesTemporarias.h"
-#include "LeituraTabela.h"
-#include "RespostasModais.h"
-#include "RotasAdministracao.h"
-#include "ServidorSimulado.h"
-#include "SessaoSimulada.h"
-
 #include <QCheckBox>
 #include <QFile>
 #include <QJsonArray>
@@ -17,6 +9,14 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include "ApoioAdministracao.h"
+#include "ConfiguracoesTemporarias.h"
+#include "LeituraTabela.h"
+#include "RespostasModais.h"
+#include "RotasAdministracao.h"
+#include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
 
 using namespace kr;
 
@@ -75,17 +75,19 @@ void TesteAdministracaoBackup::listaComCoresEPasta()
                     {QStringLiteral("modificado_em"), 86400},
                     {QStringLiteral("invalido"), false}},
     };
-    a.roteirizar("/app/backup.php", {{QStringLiteral("pasta_gravavel"), false},
-                                      {QStringLiteral("pasta"), QStringLiteral("/srv/<b>bkp</b>")},
-                                      {QStringLiteral("estado"), QJsonObject{{QStringLiteral("status"), QStringLiteral("ERRO")},
-                                                                             {QStringLiteral("erro"), QStringLiteral("disco")}}},
-                                      {QStringLiteral("backups"), backups}});
+    a.roteirizar("/app/backup.php",
+                 {{QStringLiteral("pasta_gravavel"), false},
+                  {QStringLiteral("pasta"), QStringLiteral("/srv/<b>bkp</b>")},
+                  {QStringLiteral("estado"),
+                   QJsonObject{{QStringLiteral("status"), QStringLiteral("ERRO")},
+                               {QStringLiteral("erro"), QStringLiteral("disco")}}},
+                  {QStringLiteral("backups"), backups}});
     a.tela->atualizar();
     auto* tabela = a.achar<QTableWidget>("tabelaBackups");
     QTRY_COMPARE(tabela->rowCount(), 2);
     QCOMPARE(textosDaTabela(tabela),
              LL({{"a.KRM", "2025-03-04 05:06:07 UTC", "mon-1", "banco + histórico", "com senha", "2 KB"},
-                                 {"b.KRM", "1970-01-02 00:00 UTC", "—", "ilegível", "sem senha", "1,0 MB"}}));
+                 {"b.KRM", "1970-01-02 00:00 UTC", "—", "ilegível", "sem senha", "1,0 MB"}}));
     const QColor ambar(234, 179, 8); // tema escuro
     QCOMPARE(corDaCelula(tabela, 1, 3), ambar);
     QCOMPARE(corDaCelula(tabela, 1, 4), ambar);
@@ -147,7 +149,8 @@ void TesteAdministracaoBackup::download_data()
     QTest::addColumn<bool>("grava");
     QTest::addColumn<QString>("aviso");
 
-    QTest::newRow("arquivo válido") << QByteArray("KRMBKP" + QByteArray(300000, 'x')) << "" << true << "Backup salvo em %1 (0.3 MB).";
+    QTest::newRow("arquivo válido") << QByteArray("KRMBKP" + QByteArray(300000, 'x')) << "" << true
+                                    << "Backup salvo em %1 (0.3 MB).";
     QTest::newRow("outros bytes") << QByteArray("<html>erro</html>") << "" << false
                                   << "O servidor não devolveu um arquivo de backup válido.";
     QTest::newRow("menos de seis bytes") << QByteArray("KRMBK") << "" << false
@@ -171,8 +174,9 @@ void TesteAdministracaoBackup::download()
     else
         a.sessao.servidor().arquivos().insert(nome, QByteArray("KRMBKP"));
     if (resposta == QLatin1String("404"))
-        a.sessao.servidor().roteirizar(QStringLiteral("/app/backup_baixar.php"),
-                                       RespostaSimulada::json(404, {{QStringLiteral("erro"), QStringLiteral("sumiu")}}));
+        a.sessao.servidor().roteirizar(
+            QStringLiteral("/app/backup_baixar.php"),
+            RespostaSimulada::json(404, {{QStringLiteral("erro"), QStringLiteral("sumiu")}}));
     a.tela->atualizar();
     auto* tabela = a.achar<QTableWidget>("tabelaBackups");
     QTRY_COMPARE(tabela->rowCount(), 1);
@@ -197,8 +201,9 @@ void TesteAdministracaoBackup::download()
     QCOMPARE(baixar->text(), QStringLiteral("Baixando…"));
     QTRY_COMPARE(baixar->text(), QStringLiteral("Baixar o selecionado…"));
     QVERIFY(baixar->isEnabled());
-    QCOMPARE(a.sessao.pedidos(QStringLiteral("/app/backup_baixar.php")).last().consulta.queryItemValue(
-                 QStringLiteral("arquivo"), QUrl::FullyDecoded),
+    QCOMPARE(a.sessao.pedidos(QStringLiteral("/app/backup_baixar.php"))
+                 .last()
+                 .consulta.queryItemValue(QStringLiteral("arquivo"), QUrl::FullyDecoded),
              nome);
     QCOMPARE(lerArquivo(destino), grava ? servidor : QByteArray("antigo"));
     if (!aviso.isEmpty())
@@ -238,7 +243,8 @@ void TesteAdministracaoBackup::envio_data()
     QTest::newRow("arquivo bom") << QByteArray("KRMBKP e mais") << "" << true
                                  << "Arquivo guardado no servidor como envio.KRM. Para restaurar, rode lá: "
                                     "restaurar-backup envio.KRM";
-    QTest::newRow("cinco bytes") << QByteArray("KRMBK") << "" << false << "“envio.KRM” não é um backup do Orvel (.KRM).";
+    QTest::newRow("cinco bytes") << QByteArray("KRMBK") << "" << false
+                                 << "“envio.KRM” não é um backup do Orvel (.KRM).";
     QTest::newRow("outro começo") << QByteArray("ZIPxxxxx") << "" << false
                                   << "“envio.KRM” não é um backup do Orvel (.KRM).";
     QTest::newRow("200 sem ok") << QByteArray("KRMBKP") << "semok" << true
@@ -258,9 +264,10 @@ void TesteAdministracaoBackup::envio()
     const QString caminho = pasta.filePath(QStringLiteral("envio.KRM"));
     gravarArquivo(caminho, conteudo);
     if (roteiro == QLatin1String("semok"))
-        a.sessao.servidor().roteirizar(QStringLiteral("/app/backup_enviar.php"),
-                                       RespostaSimulada::json(200, {{QStringLiteral("ok"), false},
-                                                                    {QStringLiteral("mensagem"), QStringLiteral("espaço esgotado")}}));
+        a.sessao.servidor().roteirizar(
+            QStringLiteral("/app/backup_enviar.php"),
+            RespostaSimulada::json(
+                200, {{QStringLiteral("ok"), false}, {QStringLiteral("mensagem"), QStringLiteral("espaço esgotado")}}));
     auto* enviar = a.achar<QPushButton>("botaoEnviarBackup");
     modais.responderArquivo(QString());
     enviar->click();
@@ -313,12 +320,13 @@ void TesteAdministracaoBackup::envioGrandeEmFluxo()
     QSignalSpy falhas(&sessao.api(), &ClienteApi::falhou);
     QJsonObject resposta;
     bool respondeu = false;
-    sessao.api().enviarArquivo(QStringLiteral("/backup_enviar.php"), QStringLiteral("arquivo"), origem,
-                               [&](const QJsonObject& r) {
-                                   resposta = r;
-                                   respondeu = true;
-                               },
-                               QStringLiteral("enviar o backup"), this);
+    sessao.api().enviarArquivo(
+        QStringLiteral("/backup_enviar.php"), QStringLiteral("arquivo"), origem,
+        [&](const QJsonObject& r) {
+            resposta = r;
+            respondeu = true;
+        },
+        QStringLiteral("enviar o backup"), this);
     QTRY_VERIFY(respondeu);
     const auto pedidos = srv.requisicoesPara(QStringLiteral("/app/backup_enviar.php"));
     QCOMPARE(pedidos.size(), 1);
@@ -343,25 +351,27 @@ void TesteAdministracaoBackup::envioGrandeEmFluxo()
     ClienteApi::FalhaArquivo falha = ClienteApi::FalhaArquivo::Transferencia;
     qint64 bytes = -1;
     bool baixou = false;
-    sessao.api().baixarParaArquivo(QStringLiteral("/backup_baixar.php?arquivo=grande.KRM"), destino, "KRMBKP",
-                                   [&](ClienteApi::FalhaArquivo f, qint64 b) {
-                                       falha = f;
-                                       bytes = b;
-                                       baixou = true;
-                                   },
-                                   QStringLiteral("baixar o backup"), this);
+    sessao.api().baixarParaArquivo(
+        QStringLiteral("/backup_baixar.php?arquivo=grande.KRM"), destino, "KRMBKP",
+        [&](ClienteApi::FalhaArquivo f, qint64 b) {
+            falha = f;
+            bytes = b;
+            baixou = true;
+        },
+        QStringLiteral("baixar o backup"), this);
     QTRY_VERIFY(baixou);
     QCOMPARE(falha, ClienteApi::FalhaArquivo::Nenhuma);
     QCOMPARE(bytes, qint64(conteudo.size()));
     QVERIFY(lerArquivo(destino) == conteudo);
 
     bool apagou = false;
-    sessao.api().enviarApp(QStringLiteral("/backup_excluir.php"), {{QStringLiteral("arquivo"), QStringLiteral("grande.KRM")}},
-                           [&](const QJsonObject& r) {
-                               QCOMPARE(r.value(QLatin1String("bytes")).toDouble(), double(conteudo.size()));
-                               apagou = true;
-                           },
-                           QStringLiteral("apagar o backup"), this);
+    sessao.api().enviarApp(
+        QStringLiteral("/backup_excluir.php"), {{QStringLiteral("arquivo"), QStringLiteral("grande.KRM")}},
+        [&](const QJsonObject& r) {
+            QCOMPARE(r.value(QLatin1String("bytes")).toDouble(), double(conteudo.size()));
+            apagou = true;
+        },
+        QStringLiteral("apagar o backup"), this);
     QTRY_VERIFY(apagou);
     QVERIFY(!QFile::exists(noDisco));
     QVERIFY(srv.nomesDosArquivos().isEmpty());

@@ -1,9 +1,4 @@
 // Usuários, matriz de permissões e "Minha senha" contra o servidor simulado.
-#include "ApoioAdministracao.h"
-#include "ConfiguracoesTemporarias.h"
-#include "LeituraTabela.h"
-#include "RespostasModais.h"
-
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -11,6 +6,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "ApoioAdministracao.h"
+#include "ConfiguracoesTemporarias.h"
+#include "LeituraTabela.h"
+#include "RespostasModais.h"
 #include "widgets/AuxiliarTabela.h"
 #include "widgets/FormularioGenerico.h"
 
@@ -84,14 +83,19 @@ void TesteAdministracaoContas::listaEDesativar()
     AmbienteAdministracao a;
     QVERIFY(a.montar());
     const auto conta = [](int codigo, const char* nome, bool eu, bool ativo) {
-        return QJsonObject{{QStringLiteral("codigo"), codigo},  {QStringLiteral("nome"), QLatin1String(nome)},
-                           {QStringLiteral("usuario"), QLatin1String(nome)}, {QStringLiteral("permissao"), QStringLiteral("OPERADOR")},
-                           {QStringLiteral("eu"), eu},          {QStringLiteral("ativo"), ativo}};
+        return QJsonObject{{QStringLiteral("codigo"), codigo},
+                           {QStringLiteral("nome"), QLatin1String(nome)},
+                           {QStringLiteral("usuario"), QLatin1String(nome)},
+                           {QStringLiteral("permissao"), QStringLiteral("OPERADOR")},
+                           {QStringLiteral("eu"), eu},
+                           {QStringLiteral("ativo"), ativo}};
     };
-    a.roteirizar("/app/usuarios.php",
-                 {{QStringLiteral("usuarios"), QJsonArray{conta(1, "Eu", true, true), conta(2, "Bia", false, true),
-                                                          conta(3, "Caio", false, false)}},
-                  {QStringLiteral("pode"), QJsonObject{{QStringLiteral("criar"), true}, {QStringLiteral("excluir"), podeExcluir}}}});
+    a.roteirizar(
+        "/app/usuarios.php",
+        {{QStringLiteral("usuarios"),
+          QJsonArray{conta(1, "Eu", true, true), conta(2, "Bia", false, true), conta(3, "Caio", false, false)}},
+         {QStringLiteral("pode"),
+          QJsonObject{{QStringLiteral("criar"), true}, {QStringLiteral("excluir"), podeExcluir}}}});
     a.tela->atualizar();
     auto* tabela = a.achar<QTableWidget>("tabelaUsuarios");
     QTRY_COMPARE(tabela->rowCount(), 3);
@@ -145,14 +149,18 @@ void TesteAdministracaoContas::formularioPorAcessoIa_data()
     QTest::addColumn<bool>("quimelVisivel");
     QTest::addColumn<QStringList>("chaves");
 
-    const QStringList base = L({"ativo", "email", "nome", "permissao", "personalidade", "telefone", "usuario", "codigo"});
+    const QStringList base =
+        L({"ativo", "email", "nome", "permissao", "personalidade", "telefone", "usuario", "codigo"});
     QTest::newRow("conta própria mostra e manda a quimel")
-        << "OPERADOR" << "CONTA_PROPRIA" << true << true
+        << "OPERADOR"
+        << "CONTA_PROPRIA" << true << true
         << (base + L({"acesso_ia", "quimel_modelo", "quimel_senha", "quimel_usuario", "senha"}));
     QTest::newRow("conta do sistema esconde e não manda")
-        << "OPERADOR" << "CONTA_SISTEMA" << true << false << (base + L({"acesso_ia", "senha"}));
+        << "OPERADOR"
+        << "CONTA_SISTEMA" << true << false << (base + L({"acesso_ia", "senha"}));
     QTest::newRow("perfil sem IA força SEM_ACESSO")
-        << "VISITANTE" << "CONTA_PROPRIA" << false << false << (base + L({"acesso_ia", "senha"}));
+        << "VISITANTE"
+        << "CONTA_PROPRIA" << false << false << (base + L({"acesso_ia", "senha"}));
 }
 
 void TesteAdministracaoContas::formularioPorAcessoIa()
@@ -219,9 +227,8 @@ void TesteAdministracaoContas::contaNovaEntra()
         QCOMPARE(qobject_cast<QComboBox*>(f->editorDoCampo(QStringLiteral("permissao")))->currentData().toString(),
                  QStringLiteral("VISITANTE"));
         const auto botoes = f->findChildren<QPushButton*>();
-        QVERIFY(std::none_of(botoes.cbegin(), botoes.cend(), [](QPushButton* b) {
-            return b->text() == QLatin1String("Mostrar") && !b->isHidden();
-        }));
+        QVERIFY(std::none_of(botoes.cbegin(), botoes.cend(),
+                             [](QPushButton* b) { return b->text() == QLatin1String("Mostrar") && !b->isHidden(); }));
         escrever(f, "nome", QStringLiteral("Dora"));
         escrever(f, "usuario", QStringLiteral("dora"));
         escrever(f, "senha", QStringLiteral("curta"));
@@ -280,7 +287,8 @@ void TesteAdministracaoContas::matrizReconstruida()
     a.tela->atualizar();
     QVERIFY(a.sessao.esperarPedidos(QStringLiteral("/app/permissoes.php"), 2));
     auto* conteudo = a.achar<QWidget>("conteudoMatriz");
-    QTRY_COMPARE(conteudo->findChildren<QTableWidget*>(QStringLiteral("tabelaMatriz"), Qt::FindDirectChildrenOnly).size(), 1);
+    QTRY_COMPARE(
+        conteudo->findChildren<QTableWidget*>(QStringLiteral("tabelaMatriz"), Qt::FindDirectChildrenOnly).size(), 1);
     auto* t = conteudo->findChild<QTableWidget*>(QStringLiteral("tabelaMatriz"));
     QCOMPARE(cabecalhos(t), (L({"Recurso", "ver", "editar", "criar"})));
     QCOMPARE(textosDaTabela(t), LL({{"mapa", "✓", "—", "—"}, {"redes", "—", "—", "—"}}));
@@ -306,7 +314,8 @@ void TesteAdministracaoContas::matrizReconstruida()
     QVERIFY(a.achar<QLabel>("rotuloOrigemMatriz")->text().startsWith(QStringLiteral("Vindo do CÓDIGO do servidor")));
 
     a.tela->atualizar(); // o servidor de verdade: origem "tabela", sem aviso
-    QTRY_VERIFY(a.achar<QLabel>("rotuloOrigemMatriz")->text().startsWith(QStringLiteral("Vindo da tabela PERMISSAO_PERFIL")));
+    QTRY_VERIFY(
+        a.achar<QLabel>("rotuloOrigemMatriz")->text().startsWith(QStringLiteral("Vindo da tabela PERMISSAO_PERFIL")));
     QTRY_VERIFY(!conteudo->findChild<QLabel*>(QStringLiteral("avisoSemLinha")));
     QVERIFY(conteudo->findChildren<QTableWidget*>(QStringLiteral("tabelaMatriz")).size() > 1);
     conferirLarguras();
@@ -352,8 +361,9 @@ void TesteAdministracaoContas::minhaContaIa()
     QVERIFY(a.montar());
     a.tela->mostrarMinhaSenha();
     a.roteirizar("/app/minha_conta_ia.php",
-                 {{QStringLiteral("conta"), QJsonObject{{QStringLiteral("pode_editar"), false},
-                                                        {QStringLiteral("acesso_ia_rotulo"), QStringLiteral("<i>Sistema</i>")}}}});
+                 {{QStringLiteral("conta"),
+                   QJsonObject{{QStringLiteral("pode_editar"), false},
+                               {QStringLiteral("acesso_ia_rotulo"), QStringLiteral("<i>Sistema</i>")}}}});
     a.tela->atualizar();
     auto* meuAcesso = a.achar<QLabel>("rotuloMeuAcessoIa");
     QTRY_VERIFY(meuAcesso->isVisible());
@@ -363,11 +373,12 @@ void TesteAdministracaoContas::minhaContaIa()
 
     // O administrador demo usa conta própria: o painel aparece, o modelo guardado vem primeiro.
     a.roteirizar("/app/minha_conta_ia.php",
-                 {{QStringLiteral("conta"), QJsonObject{{QStringLiteral("pode_editar"), true},
-                                                        {QStringLiteral("senha_configurada"), true},
-                                                        {QStringLiteral("usuario"), QStringLiteral("adm.q")},
-                                                        {QStringLiteral("modelo"), QStringLiteral("antigo")},
-                                                        {QStringLiteral("modelos"), QJsonArray{QStringLiteral("m1"), QStringLiteral("m2")}}}}});
+                 {{QStringLiteral("conta"),
+                   QJsonObject{{QStringLiteral("pode_editar"), true},
+                               {QStringLiteral("senha_configurada"), true},
+                               {QStringLiteral("usuario"), QStringLiteral("adm.q")},
+                               {QStringLiteral("modelo"), QStringLiteral("antigo")},
+                               {QStringLiteral("modelos"), QJsonArray{QStringLiteral("m1"), QStringLiteral("m2")}}}}});
     a.tela->atualizar();
     auto* combo = a.achar<QComboBox>("comboModeloMinhaContaIa");
     QTRY_COMPARE(combo->count(), 3);

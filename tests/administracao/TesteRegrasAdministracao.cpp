@@ -1,8 +1,8 @@
 // Regras e textos da administração, sem widgets.
-#include "nucleo/RegrasAdministracao.h"
-
 #include <QJsonArray>
 #include <QTest>
+
+#include "nucleo/RegrasAdministracao.h"
 
 using namespace kr;
 
@@ -36,11 +36,16 @@ void TesteRegrasAdministracao::situacaoEOrigem_data()
 {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("rotulo");
-    QTest::newRow("agendada") << "AGENDADA" << "Agendada";
-    QTest::newRow("revertida") << "REVERTIDA" << "Revertida (voltou à anterior)";
-    QTest::newRow("concluida") << "CONCLUIDA" << "Concluída";
-    QTest::newRow("minúscula passa como veio") << "agendada" << "agendada";
-    QTest::newRow("desconhecida passa como veio") << "PAUSADA" << "PAUSADA";
+    QTest::newRow("agendada") << "AGENDADA"
+                              << "Agendada";
+    QTest::newRow("revertida") << "REVERTIDA"
+                               << "Revertida (voltou à anterior)";
+    QTest::newRow("concluida") << "CONCLUIDA"
+                               << "Concluída";
+    QTest::newRow("minúscula passa como veio") << "agendada"
+                                               << "agendada";
+    QTest::newRow("desconhecida passa como veio") << "PAUSADA"
+                                                  << "PAUSADA";
 }
 
 void TesteRegrasAdministracao::situacaoEOrigem()
@@ -79,13 +84,20 @@ void TesteRegrasAdministracao::botoesAtualizacao_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("esperado"); // verificar, aplicar, cancelar, salvar
 
-    QTest::newRow("versão nova sem andamento") << false << false << "2.4.0" << 0 << "" << "1101";
-    QTest::newRow("sem versão nova") << false << false << "" << 0 << "" << "1001";
-    QTest::newRow("agendada cancela, não aplica") << false << false << "2.4.0" << 7 << "AGENDADA" << "1011";
-    QTest::newRow("baixando não cancela") << false << false << "2.4.0" << 7 << "BAIXANDO" << "1001";
-    QTest::newRow("agendada minúscula não cancela") << false << false << "2.4.0" << 7 << "agendada" << "1001";
-    QTest::newRow("migração pendente desliga tudo") << true << false << "2.4.0" << 0 << "" << "0000";
-    QTest::newRow("leitura falhou desliga tudo") << false << true << "2.4.0" << 7 << "AGENDADA" << "0000";
+    QTest::newRow("versão nova sem andamento") << false << false << "2.4.0" << 0 << ""
+                                               << "1101";
+    QTest::newRow("sem versão nova") << false << false << "" << 0 << ""
+                                     << "1001";
+    QTest::newRow("agendada cancela, não aplica") << false << false << "2.4.0" << 7 << "AGENDADA"
+                                                  << "1011";
+    QTest::newRow("baixando não cancela") << false << false << "2.4.0" << 7 << "BAIXANDO"
+                                          << "1001";
+    QTest::newRow("agendada minúscula não cancela") << false << false << "2.4.0" << 7 << "agendada"
+                                                    << "1001";
+    QTest::newRow("migração pendente desliga tudo") << true << false << "2.4.0" << 0 << ""
+                                                    << "0000";
+    QTest::newRow("leitura falhou desliga tudo") << false << true << "2.4.0" << 7 << "AGENDADA"
+                                                 << "0000";
 }
 
 void TesteRegrasAdministracao::botoesAtualizacao()
@@ -98,7 +110,7 @@ void TesteRegrasAdministracao::botoesAtualizacao()
     QFETCH(QString, esperado);
     const BotoesAtualizacao b = regraBotoesAtualizacao(migracao, falha, versao, codigo, status);
     const QString obtido = QString::number(b.verificar) + QString::number(b.aplicar) + QString::number(b.cancelar)
-                           + QString::number(b.salvar);
+        + QString::number(b.salvar);
     QCOMPARE(obtido, esperado);
 }
 
@@ -145,12 +157,14 @@ void TesteRegrasAdministracao::resumoENotasDoHistorico_data()
         << QJsonObject{{QStringLiteral("total_linhas"), 1234567.9},
                        {QStringLiteral("total_mb"), 12.34},
                        {QStringLiteral("tabelas"), QJsonArray{tabela, repetida}},
-                       {QStringLiteral("ultima"), QJsonObject{{QStringLiteral("iniciado_em"), QStringLiteral("2026-03-04 03:00:00")},
-                                                              {QStringLiteral("duracao_ms"), 1500},
-                                                              {QStringLiteral("horas_agregadas"), 2},
-                                                              {QStringLiteral("dias_agregados"), 1},
-                                                              {QStringLiteral("linhas_apagadas"), 3000}}},
-                       {QStringLiteral("progresso"), QJsonObject{{QStringLiteral("METRICA_HORA"), QStringLiteral("2026-03-04 09:00:00")}}}}
+                       {QStringLiteral("ultima"),
+                        QJsonObject{{QStringLiteral("iniciado_em"), QStringLiteral("2026-03-04 03:00:00")},
+                                    {QStringLiteral("duracao_ms"), 1500},
+                                    {QStringLiteral("horas_agregadas"), 2},
+                                    {QStringLiteral("dias_agregados"), 1},
+                                    {QStringLiteral("linhas_apagadas"), 3000}}},
+                       {QStringLiteral("progresso"),
+                        QJsonObject{{QStringLiteral("METRICA_HORA"), QStringLiteral("2026-03-04 09:00:00")}}}}
         << true
         << "Histórico: 1.234.567 linhas em 12,3 MB. Detalhado desde 2026-01-01 00:00:00 UTC. Última manutenção em "
            "2026-03-04 03:00:00 UTC (1.500 ms): 2 hora(s) e 1 dia(s) resumidos, 3.000 linha(s) apagada(s)."
@@ -161,8 +175,9 @@ void TesteRegrasAdministracao::resumoENotasDoHistorico_data()
            "histórico detalhado não é apagado e o banco cresce sem limite."
         << 0;
     QTest::newRow("manutenção que falhou")
-        << QJsonObject{{QStringLiteral("ultima"), QJsonObject{{QStringLiteral("sucesso"), false},
-                                                              {QStringLiteral("erro"), QStringLiteral("disco cheio")}}}}
+        << QJsonObject{{QStringLiteral("ultima"),
+                        QJsonObject{{QStringLiteral("sucesso"), false},
+                                    {QStringLiteral("erro"), QStringLiteral("disco cheio")}}}}
         << true
         << "Histórico: 0 linhas em 0,0 MB. Última manutenção em  UTC (0 ms): 0 hora(s) e 0 dia(s) resumidos, 0 "
            "linha(s) apagada(s). FALHOU: disco cheio"
@@ -187,15 +202,21 @@ void TesteRegrasAdministracao::tamanhoEDataDoBackup_data()
     QTest::addColumn<QJsonObject>("backup");
     QTest::addColumn<QString>("tamanho");
     QTest::addColumn<QString>("data");
-    QTest::newRow("1000 B e data ISO")
-        << QJsonObject{{QStringLiteral("bytes"), 1000}, {QStringLiteral("gerado_em"), QStringLiteral("2025-03-04T05:06:07Z")}}
-        << "1000 B" << "2025-03-04 05:06:07 UTC";
+    QTest::newRow("1000 B e data ISO") << QJsonObject{{QStringLiteral("bytes"), 1000},
+                                                      {QStringLiteral("gerado_em"),
+                                                       QStringLiteral("2025-03-04T05:06:07Z")}}
+                                       << "1000 B"
+                                       << "2025-03-04 05:06:07 UTC";
     QTest::newRow("2047 B arredonda para 2 KB e data pelo arquivo")
-        << QJsonObject{{QStringLiteral("bytes"), 2047}, {QStringLiteral("gerado_em"), QString()},
+        << QJsonObject{{QStringLiteral("bytes"), 2047},
+                       {QStringLiteral("gerado_em"), QString()},
                        {QStringLiteral("modificado_em"), 86400}}
-        << "2 KB" << "1970-01-02 00:00 UTC";
-    QTest::newRow("1 MB com vírgula, sem data") << QJsonObject{{QStringLiteral("bytes"), 1048576}} << "1,0 MB" << "";
-    QTest::newRow("3,5 GB") << QJsonObject{{QStringLiteral("bytes"), 3.5 * 1073741824.0}} << "3,5 GB" << "";
+        << "2 KB"
+        << "1970-01-02 00:00 UTC";
+    QTest::newRow("1 MB com vírgula, sem data") << QJsonObject{{QStringLiteral("bytes"), 1048576}} << "1,0 MB"
+                                                << "";
+    QTest::newRow("3,5 GB") << QJsonObject{{QStringLiteral("bytes"), 3.5 * 1073741824.0}} << "3,5 GB"
+                            << "";
 }
 
 void TesteRegrasAdministracao::tamanhoEDataDoBackup()
@@ -212,11 +233,16 @@ void TesteRegrasAdministracao::nomePropostoEMotivo_data()
 {
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("proposto");
-    QTest::newRow("nome simples") << "orvel_1.KRM" << "orvel_1.KRM";
-    QTest::newRow("pastas ficam de fora") << "../../etc/orvel_1.KRM" << "orvel_1.KRM";
-    QTest::newRow("barra invertida") << "C:\\x\\y.KRM" << "y.KRM";
-    QTest::newRow("só pasta") << "../" << "backup.KRM";
-    QTest::newRow("ponto-ponto") << ".." << "backup.KRM";
+    QTest::newRow("nome simples") << "orvel_1.KRM"
+                                  << "orvel_1.KRM";
+    QTest::newRow("pastas ficam de fora") << "../../etc/orvel_1.KRM"
+                                          << "orvel_1.KRM";
+    QTest::newRow("barra invertida") << "C:\\x\\y.KRM"
+                                     << "y.KRM";
+    QTest::newRow("só pasta") << "../"
+                              << "backup.KRM";
+    QTest::newRow("ponto-ponto") << ".."
+                                 << "backup.KRM";
 }
 
 void TesteRegrasAdministracao::nomePropostoEMotivo()
@@ -228,8 +254,9 @@ void TesteRegrasAdministracao::nomePropostoEMotivo()
     QCOMPARE(motivoSemOk({{QStringLiteral("erros"), QJsonArray{QStringLiteral("a"), QStringLiteral("b")}},
                           {QStringLiteral("mensagem"), QStringLiteral("m")}}),
              QStringLiteral("a b"));
-    QCOMPARE(motivoSemOk({{QStringLiteral("mensagem"), QStringLiteral("m")}, {QStringLiteral("erro"), QStringLiteral("e")}}),
-             QStringLiteral("m"));
+    QCOMPARE(
+        motivoSemOk({{QStringLiteral("mensagem"), QStringLiteral("m")}, {QStringLiteral("erro"), QStringLiteral("e")}}),
+        QStringLiteral("m"));
     QCOMPARE(motivoSemOk({{QStringLiteral("erro"), QStringLiteral("e")}}), QStringLiteral("e"));
     QCOMPARE(motivoSemOk({{QStringLiteral("ok"), false}}), QStringLiteral("resposta sem ok"));
 }
@@ -243,14 +270,30 @@ void TesteRegrasAdministracao::trocaDeSenha_data()
     const QString informe = QStringLiteral("Informe a senha atual e a nova.");
     const QString curta = QStringLiteral("A nova senha precisa de pelo menos 8 caracteres.");
     const QString confere = QStringLiteral("A confirmação não confere com a nova senha.");
-    QTest::newRow("sem a atual") << "" << "12345678" << "12345678" << informe;
-    QTest::newRow("sem a nova") << "x" << "" << "" << informe;
-    QTest::newRow("sete caracteres") << "x" << "1234567" << "1234567" << curta;
-    QTest::newRow("oito caracteres vão") << "x" << "12345678" << "12345678" << "";
+    QTest::newRow("sem a atual") << ""
+                                 << "12345678"
+                                 << "12345678" << informe;
+    QTest::newRow("sem a nova") << "x"
+                                << ""
+                                << "" << informe;
+    QTest::newRow("sete caracteres") << "x"
+                                     << "1234567"
+                                     << "1234567" << curta;
+    QTest::newRow("oito caracteres vão") << "x"
+                                         << "12345678"
+                                         << "12345678"
+                                         << "";
     // Quatro emojis são oito unidades UTF-16.
-    QTest::newRow("emojis contam em UTF-16") << "x" << "😀😀😀😀" << "😀😀😀😀" << "";
-    QTest::newRow("três emojis são seis unidades") << "x" << "😀😀😀" << "😀😀😀" << curta;
-    QTest::newRow("confirmação com espaço no fim") << "x" << "12345678" << "12345678 " << confere;
+    QTest::newRow("emojis contam em UTF-16") << "x"
+                                             << "😀😀😀😀"
+                                             << "😀😀😀😀"
+                                             << "";
+    QTest::newRow("três emojis são seis unidades") << "x"
+                                                   << "😀😀😀"
+                                                   << "😀😀😀" << curta;
+    QTest::newRow("confirmação com espaço no fim") << "x"
+                                                   << "12345678"
+                                                   << "12345678 " << confere;
 }
 
 void TesteRegrasAdministracao::trocaDeSenha()
@@ -277,7 +320,8 @@ void TesteRegrasAdministracao::corpoDoUsuario_data()
             o.insert(it.key(), it.value());
         return o;
     };
-    const QJsonObject base{{QStringLiteral("nome"), QStringLiteral("Ana")}, {QStringLiteral("permissao"), QStringLiteral("OPERADOR")}};
+    const QJsonObject base{{QStringLiteral("nome"), QStringLiteral("Ana")},
+                           {QStringLiteral("permissao"), QStringLiteral("OPERADOR")}};
     QJsonObject propria = com(base);
     propria.insert(QStringLiteral("acesso_ia"), QStringLiteral("CONTA_PROPRIA"));
     QJsonObject propriaComCodigo = propria;
@@ -306,8 +350,9 @@ void TesteRegrasAdministracao::corpoDoUsuario()
     QFETCH(int, codigo);
     QFETCH(bool, comIa);
     QFETCH(QJsonObject, corpo);
-    QCOMPARE(kr::corpoDoUsuario(valores, codigo, comIa, {QStringLiteral("SOMENTE_LEITURA"), QStringLiteral("VISITANTE")}),
-             corpo);
+    QCOMPARE(
+        kr::corpoDoUsuario(valores, codigo, comIa, {QStringLiteral("SOMENTE_LEITURA"), QStringLiteral("VISITANTE")}),
+        corpo);
 }
 
 QTEST_GUILESS_MAIN(TesteRegrasAdministracao)

@@ -12,7 +12,7 @@ RespostasModais::RespostasModais()
             return m_caixas.dequeue();
         ++inesperadas;
         return p.botoes.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-               : p.botoes.testFlag(QMessageBox::No)   ? QMessageBox::No
+            : p.botoes.testFlag(QMessageBox::No)      ? QMessageBox::No
                                                       : QMessageBox::Ok;
     });
     CaixaMensagem::definirRespondenteEscolha([this](const CaixaMensagem::Escolha& e) {

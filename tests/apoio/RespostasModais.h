@@ -1,12 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <QList>
 #include <QMessageBox>
 #include <QQueue>
 #include <QString>
-
-#include <functional>
-#include <optional>
 
 #include "widgets/CaixaMensagem.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <QStringList>
-
 #include <initializer_list>
 #include <memory>
 #include <utility>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 #include "ContaSimulada.h"
 #include "RequisicaoRegistrada.h"

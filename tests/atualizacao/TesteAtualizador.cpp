@@ -1,13 +1,6 @@
 // O atualizador contra o servidor simulado: decisões da entrada, download
 // conferido, recusas e a troca de verdade numa pasta temporária.
-#include "atualizacao/AmbienteAtualizacao.h"
-#include "atualizacao/AtualizadorApp.h"
-#include "nucleo/ChavesConfiguracao.h"
-#include "nucleo/ClienteApi.h"
-#include "widgets/CaixaMensagem.h"
-
-#include "ServidorSimulado.h"
-#include "SessaoSimulada.h"
+#include <memory>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -22,7 +15,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
+#include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
+#include "atualizacao/AmbienteAtualizacao.h"
+#include "atualizacao/AtualizadorApp.h"
+#include "nucleo/ChavesConfiguracao.h"
+#include "nucleo/ClienteApi.h"
+#include "widgets/CaixaMensagem.h"
 
 using kr::CaixaMensagem;
 using kr::RespostaSimulada;
@@ -166,7 +165,7 @@ void TesteAtualizador::cleanup()
 }
 
 void TesteAtualizador::anunciar(const QString& minima, const QString& versao, const QByteArray& pacote,
-                              const QString& sha256, qint64 tamanho)
+                                const QString& sha256, qint64 tamanho)
 {
     m_srv->pacotes().insert(QStringLiteral("orvel"), pacote);
     const QString url = m_srv->url() + QStringLiteral("/pacote.php?nome=orvel");
@@ -212,8 +211,8 @@ void TesteAtualizador::consultarSemServidorVoltaNaHora()
 
 void TesteAtualizador::consultarEsgotaOLimite()
 {
-    RespostaSimulada atrasada = RespostaSimulada::ok({{QStringLiteral("apps"),
-                                                       QJsonObject{{QStringLiteral("versao"), QStringLiteral("9.9.9")}}}});
+    RespostaSimulada atrasada = RespostaSimulada::ok(
+        {{QStringLiteral("apps"), QJsonObject{{QStringLiteral("versao"), QStringLiteral("9.9.9")}}}});
     atrasada.atrasoMs = 300;
     m_srv->roteirizar(QStringLiteral("/versao.php"), atrasada);
     QVERIFY(!m_atu->consultar(30).ok);
@@ -235,19 +234,31 @@ void TesteAtualizador::entrada_data()
 
     const QStringList oferta{QStringLiteral("versaoNova")};
     const QStringList obrigatoria{QStringLiteral("versaoIncompativel")};
-    QTest::newRow("nada mais novo") << "1.0.0" << "1.0.12" << "" << QList<int>{} << false << QStringList{} << false << "";
-    QTest::newRow("mínima igual à atual não obriga; Depois")
-        << "1.0.12" << "1.0.13" << "" << QList<int>{1} << false << oferta << false << "";
-    QTest::newRow("oferta fechada sem botão") << "1.0.0" << "1.0.13" << "" << QList<int>{-1} << false << oferta << false << "";
-    QTest::newRow("oferta aceita troca e reinicia")
-        << "1.0.0" << "1.0.13" << "" << QList<int>{0} << true << oferta << true << "1.0.13";
-    QTest::newRow("obrigatória recusada") << "1.0.13" << "1.0.13" << "" << QList<int>{1} << true << obrigatoria << false << "";
+    QTest::newRow("nada mais novo") << "1.0.0"
+                                    << "1.0.12"
+                                    << "" << QList<int>{} << false << QStringList{} << false << "";
+    QTest::newRow("mínima igual à atual não obriga; Depois") << "1.0.12"
+                                                             << "1.0.13"
+                                                             << "" << QList<int>{1} << false << oferta << false << "";
+    QTest::newRow("oferta fechada sem botão") << "1.0.0"
+                                              << "1.0.13"
+                                              << "" << QList<int>{-1} << false << oferta << false << "";
+    QTest::newRow("oferta aceita troca e reinicia") << "1.0.0"
+                                                    << "1.0.13"
+                                                    << "" << QList<int>{0} << true << oferta << true << "1.0.13";
+    QTest::newRow("obrigatória recusada") << "1.0.13"
+                                          << "1.0.13"
+                                          << "" << QList<int>{1} << true << obrigatoria << false << "";
     QTest::newRow("obrigatória com versão abaixo da mínima instala a publicada")
-        << "1.0.14" << "1.0.13" << "" << QList<int>{0} << true << obrigatoria << true << "1.0.13";
-    QTest::newRow("versões inválidas não oferecem nada")
-        << "abc" << "v2" << "" << QList<int>{} << false << QStringList{} << false << "";
-    QTest::newRow("tentada que pegou some") << "1.0.0" << "1.0.12" << "1.0.12" << QList<int>{} << false << QStringList{}
-                                            << false << "";
+        << "1.0.14"
+        << "1.0.13"
+        << "" << QList<int>{0} << true << obrigatoria << true << "1.0.13";
+    QTest::newRow("versões inválidas não oferecem nada") << "abc"
+                                                         << "v2"
+                                                         << "" << QList<int>{} << false << QStringList{} << false << "";
+    QTest::newRow("tentada que pegou some") << "1.0.0"
+                                            << "1.0.12"
+                                            << "1.0.12" << QList<int>{} << false << QStringList{} << false << "";
 }
 
 void TesteAtualizador::entrada()
@@ -313,8 +324,9 @@ void TesteAtualizador::obrigatoriaComFalhaVoltaACaixa()
     anunciar(QStringLiteral("1.0.13"), QStringLiteral("1.0.13"), "bytes", QString(64, QLatin1Char('a')));
     m_escolhas = {0, 1};
     QVERIFY(m_atu->verificarNaEntrada(nullptr));
-    QCOMPARE(m_caixas, (QStringList{QStringLiteral("versaoIncompativel"), QStringLiteral("Atualização não aplicada"),
-                                    QStringLiteral("versaoIncompativel")}));
+    QCOMPARE(m_caixas,
+             (QStringList{QStringLiteral("versaoIncompativel"), QStringLiteral("Atualização não aplicada"),
+                          QStringLiteral("versaoIncompativel")}));
     QCOMPARE(lerArquivo(m_amb->m_executavel), QByteArray("programa velho"));
     QCOMPARE(m_amb->encerramentos, 0);
 }
@@ -322,7 +334,8 @@ void TesteAtualizador::obrigatoriaComFalhaVoltaACaixa()
 void TesteAtualizador::downloadComSucessoTrocaDeVerdade()
 {
     QVERIFY(m_api->sessao().token.isEmpty());
-    m_srv->adicionarConta({1, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("ADMINISTRADOR"), {}});
+    m_srv->adicionarConta(
+        {1, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("ADMINISTRADOR"), {}});
     QSignalSpy entrou(m_api, &kr::ClienteApi::entrou);
     m_api->entrar(QStringLiteral("a"), QStringLiteral("s"));
     QVERIFY(entrou.wait(20000));
@@ -350,29 +363,33 @@ void TesteAtualizador::downloadComSucessoTrocaDeVerdade()
 void TesteAtualizador::recusas_data()
 {
     QTest::addColumn<QString>("plataforma");
-    QTest::addColumn<QString>("sha256");  // nulo: o certo
+    QTest::addColumn<QString>("sha256"); // nulo: o certo
     QTest::addColumn<qint64>("tamanho");
-    QTest::addColumn<int>("roteiro");     // 0 nenhum, 1 404, 2 corte
-    QTest::addColumn<QString>("inicio");  // começo do texto de erro
+    QTest::addColumn<int>("roteiro"); // 0 nenhum, 1 404, 2 corte
+    QTest::addColumn<QString>("inicio"); // começo do texto de erro
     QTest::addColumn<bool>("baixou");
 
-    const QString semPlataforma = QStringLiteral("O servidor não oferece o programa para esta plataforma (linux-outra).");
-    QTest::newRow("sem pacote para a plataforma") << "linux-outra" << QString() << qint64(0) << 0 << semPlataforma << false;
-    QTest::newRow("sem SHA-256") << "linux-teste" << "" << qint64(0) << 0
+    const QString semPlataforma =
+        QStringLiteral("O servidor não oferece o programa para esta plataforma (linux-outra).");
+    QTest::newRow("sem pacote para a plataforma")
+        << "linux-outra" << QString() << qint64(0) << 0 << semPlataforma << false;
+    QTest::newRow("sem SHA-256") << "linux-teste"
+                                 << "" << qint64(0) << 0
                                  << "O servidor não informou o SHA-256 do arquivo da versão 1.0.13;" << false;
     QTest::newRow("SHA-256 curto") << "linux-teste" << QString(63, QLatin1Char('a')) << qint64(0) << 0
                                    << "O SHA-256 que o servidor informou para a versão 1.0.13 não é válido" << false;
-    QTest::newRow("SHA-256 com letra fora do hexadecimal") << "linux-teste" << QString(63, QLatin1Char('a')) + QLatin1Char('g')
-                                                           << qint64(0) << 0 << "O SHA-256 que o servidor informou" << false;
+    QTest::newRow("SHA-256 com letra fora do hexadecimal")
+        << "linux-teste" << QString(63, QLatin1Char('a')) + QLatin1Char('g') << qint64(0) << 0
+        << "O SHA-256 que o servidor informou" << false;
     QTest::newRow("bytes errados") << "linux-teste" << QString(64, QLatin1Char('0')) << qint64(0) << 0
                                    << "O arquivo baixado não confere com a assinatura (SHA-256)" << true;
     QTest::newRow("HTTP 404") << "linux-teste" << QString() << qint64(0) << 1
                               << "Não foi possível baixar a versão nova de " << true;
-    QTest::newRow("conexão cortada no meio") << "linux-teste" << QString() << qint64(0) << 2
-                                             << "Não foi possível baixar a versão nova de " << true;
-    QTest::newRow("anunciado acima de 2 GiB") << "linux-teste" << QString() << qint64(3) * 1024 * 1024 * 1024 << 0
-                                              << "O servidor anunciou um pacote de 3221225472 bytes, acima do limite"
-                                              << false;
+    QTest::newRow("conexão cortada no meio")
+        << "linux-teste" << QString() << qint64(0) << 2 << "Não foi possível baixar a versão nova de " << true;
+    QTest::newRow("anunciado acima de 2 GiB")
+        << "linux-teste" << QString() << qint64(3) * 1024 * 1024 * 1024 << 0
+        << "O servidor anunciou um pacote de 3221225472 bytes, acima do limite" << false;
 }
 
 void TesteAtualizador::recusas()
@@ -554,8 +571,8 @@ void TesteAtualizador::trocaRenomeandoFalha()
     const QString pasta = m_dir->filePath(QStringLiteral("pasta"));
     QVERIFY(QDir().mkpath(pasta + QLatin1String("/dentro")));
     QVERIFY(!m_atu->aplicarRenomeando(novo, pasta, &erro));
-    QVERIFY2(erro.startsWith(QStringLiteral("Não foi possível substituir %1: ").arg(pasta)) &&
-                 erro.size() > QStringLiteral("Não foi possível substituir %1: ").arg(pasta).size(),
+    QVERIFY2(erro.startsWith(QStringLiteral("Não foi possível substituir %1: ").arg(pasta))
+                 && erro.size() > QStringLiteral("Não foi possível substituir %1: ").arg(pasta).size(),
              qPrintable(erro));
     QCOMPARE(lerArquivo(novo), QByteArray("novo"));
     QCOMPARE(m_amb->desanexados.size(), 0);
@@ -574,8 +591,8 @@ void TesteAtualizador::trocaWindows()
     const QByteArray texto = lerArquivo(roteiro);
     QVERIFY(texto.startsWith("@echo off\r\nrem Atualizador do Orvel"));
     QVERIFY(texto.contains("set PID=4242\r\n"));
-    const QString linhaMove = QLatin1String("move /y \"") + invertida + QLatin1String(".novo.exe\" \"") + invertida +
-                              QLatin1String("\" >nul\r\n");
+    const QString linhaMove = QLatin1String("move /y \"") + invertida + QLatin1String(".novo.exe\" \"") + invertida
+        + QLatin1String("\" >nul\r\n");
     QVERIFY(texto.contains(linhaMove.toLocal8Bit()));
     QVERIFY(texto.endsWith("(goto) 2>nul & del \"%~f0\"\r\n"));
     QCOMPARE(m_amb->desanexados.size(), 1);

@@ -1,12 +1,12 @@
 // Regras de versão, chave da plataforma, leitura de "/versao.php" e o roteiro do Windows.
-#include "atualizacao/InfoVersao.h"
-#include "atualizacao/RegrasVersao.h"
-#include "atualizacao/TrocaExecutavel.h"
-
 #include <QDir>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "atualizacao/InfoVersao.h"
+#include "atualizacao/RegrasVersao.h"
+#include "atualizacao/TrocaExecutavel.h"
 
 class TesteRegrasVersao : public QObject
 {
@@ -68,17 +68,28 @@ void TesteRegrasVersao::comparar_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("resultado");
-    QTest::newRow("mais nova por número") << "1.0.12" << "1.0.9" << 1;
-    QTest::newRow("igual") << "1.0.12" << "1.0.12" << 0;
-    QTest::newRow("zeros à esquerda") << "1.00.012" << "1.0.12" << 0;
-    QTest::newRow("mais velha") << "1.0.12" << "1.1.0" << -1;
-    QTest::newRow("três números vence data") << "1.0.12" << "2026.1.1" << 1;
-    QTest::newRow("data mais velha que 0.0.1") << "2099.12.31" << "0.0.1" << -1;
-    QTest::newRow("data sem build igual a build 0") << "2025.3.14" << "2025.3.14.0" << 0;
-    QTest::newRow("build conta") << "2025.3.14.2" << "2025.3.14.1" << 1;
-    QTest::newRow("não versões são iguais") << "abc" << "" << 0;
-    QTest::newRow("0.0.0 igual ao vazio") << "0.0.0" << "" << 0;
-    QTest::newRow("0.0.0 mais velha que data") << "0.0.0" << "2025.1.1" << -1;
+    QTest::newRow("mais nova por número") << "1.0.12"
+                                          << "1.0.9" << 1;
+    QTest::newRow("igual") << "1.0.12"
+                           << "1.0.12" << 0;
+    QTest::newRow("zeros à esquerda") << "1.00.012"
+                                      << "1.0.12" << 0;
+    QTest::newRow("mais velha") << "1.0.12"
+                                << "1.1.0" << -1;
+    QTest::newRow("três números vence data") << "1.0.12"
+                                             << "2026.1.1" << 1;
+    QTest::newRow("data mais velha que 0.0.1") << "2099.12.31"
+                                               << "0.0.1" << -1;
+    QTest::newRow("data sem build igual a build 0") << "2025.3.14"
+                                                    << "2025.3.14.0" << 0;
+    QTest::newRow("build conta") << "2025.3.14.2"
+                                 << "2025.3.14.1" << 1;
+    QTest::newRow("não versões são iguais") << "abc"
+                                            << "" << 0;
+    QTest::newRow("0.0.0 igual ao vazio") << "0.0.0"
+                                          << "" << 0;
+    QTest::newRow("0.0.0 mais velha que data") << "0.0.0"
+                                               << "2025.1.1" << -1;
 }
 
 void TesteRegrasVersao::comparar()
@@ -95,14 +106,30 @@ void TesteRegrasVersao::plataforma_data()
     QTest::addColumn<QString>("sistema");
     QTest::addColumn<QString>("arquitetura");
     QTest::addColumn<QString>("chave");
-    QTest::newRow("windows arm64") << "windows" << "arm64" << "windows-arm64";
-    QTest::newRow("windows x86_64") << "windows" << "x86_64" << "windows-x86_64";
-    QTest::newRow("windows i386") << "windows" << "i386" << "windows-x86_64";
-    QTest::newRow("macos") << "macos" << "arm64" << "macos";
-    QTest::newRow("ubuntu arm64") << "ubuntu" << "arm64" << "linux-arm64";
-    QTest::newRow("debian sem arquitetura") << "debian" << "" << "linux-x86_64";
-    QTest::newRow("freebsd sem arquitetura") << "freebsd" << "" << "freebsd-x86_64";
-    QTest::newRow("maiúsculas não contam") << "Windows" << "arm64" << "linux-arm64";
+    QTest::newRow("windows arm64") << "windows"
+                                   << "arm64"
+                                   << "windows-arm64";
+    QTest::newRow("windows x86_64") << "windows"
+                                    << "x86_64"
+                                    << "windows-x86_64";
+    QTest::newRow("windows i386") << "windows"
+                                  << "i386"
+                                  << "windows-x86_64";
+    QTest::newRow("macos") << "macos"
+                           << "arm64"
+                           << "macos";
+    QTest::newRow("ubuntu arm64") << "ubuntu"
+                                  << "arm64"
+                                  << "linux-arm64";
+    QTest::newRow("debian sem arquitetura") << "debian"
+                                            << ""
+                                            << "linux-x86_64";
+    QTest::newRow("freebsd sem arquitetura") << "freebsd"
+                                             << ""
+                                             << "freebsd-x86_64";
+    QTest::newRow("maiúsculas não contam") << "Windows"
+                                           << "arm64"
+                                           << "linux-arm64";
 }
 
 void TesteRegrasVersao::plataforma()
@@ -171,7 +198,8 @@ void TesteRegrasVersao::roteiroWindowsEscapaPorcento()
     // Um nome com %PATH% não pode virar o conteúdo da variável.
     const QString t = kr::montarRoteiroWindows(7, QStringLiteral("D:/a%PATH%b/o.exe.novo.exe"),
                                                QStringLiteral("D:/a%PATH%b/o.exe"), nullptr);
-    QVERIFY(t.contains(QStringLiteral("move /y \"D:\\a%%PATH%%b\\o.exe.novo.exe\" \"D:\\a%%PATH%%b\\o.exe\" >nul\r\n")));
+    QVERIFY(
+        t.contains(QStringLiteral("move /y \"D:\\a%%PATH%%b\\o.exe.novo.exe\" \"D:\\a%%PATH%%b\\o.exe\" >nul\r\n")));
     QVERIFY(t.contains(QStringLiteral("start \"\" \"D:\\a%%PATH%%b\\o.exe\"\r\n")));
     QVERIFY(t.contains(QStringLiteral("set PID=7\r\n")));
 }

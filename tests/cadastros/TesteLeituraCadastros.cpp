@@ -117,13 +117,14 @@ void TesteLeituraCadastros::descricaoERodape_data()
     QTest::addColumn<QString>("alterado");
     QTest::addColumn<QString>("rodape");
     const QString sessenta(60, QLatin1Char('a'));
-    QTest::newRow("vazia, sem alteração") << QString() << QStringLiteral("—") << QStringLiteral("Ana") << QStringLiteral("—")
-                                          << QStringLiteral("Cadastrado por Ana.");
-    QTest::newRow("60 caracteres, as duas frases") << sessenta << sessenta << QStringLiteral("Ana") << QStringLiteral("Bia")
-                                                   << QStringLiteral("Cadastrado por Ana. Última alteração: Bia.");
-    QTest::newRow("61 caracteres, só a alteração") << sessenta + QLatin1Char('b') << sessenta + QStringLiteral("…")
-                                                   << QString() << QStringLiteral("Bia")
-                                                   << QStringLiteral("Última alteração: Bia.");
+    QTest::newRow("vazia, sem alteração") << QString() << QStringLiteral("—") << QStringLiteral("Ana")
+                                          << QStringLiteral("—") << QStringLiteral("Cadastrado por Ana.");
+    QTest::newRow("60 caracteres, as duas frases")
+        << sessenta << sessenta << QStringLiteral("Ana") << QStringLiteral("Bia")
+        << QStringLiteral("Cadastrado por Ana. Última alteração: Bia.");
+    QTest::newRow("61 caracteres, só a alteração")
+        << sessenta + QLatin1Char('b') << sessenta + QStringLiteral("…") << QString() << QStringLiteral("Bia")
+        << QStringLiteral("Última alteração: Bia.");
     QTest::newRow("nada") << QStringLiteral("x") << QStringLiteral("x") << QString() << QString() << QString();
 }
 
@@ -138,8 +139,10 @@ void TesteLeituraCadastros::descricaoERodape()
 
 void TesteLeituraCadastros::opcoesEPaleta()
 {
-    const auto estados = opcoesDeEstados(json(R"({"v": [{"codigo": 3, "nome": "São Paulo", "sigla": "SP"}, {"nome": "X"}]})")
-                                             .value(QLatin1String("v")).toArray());
+    const auto estados =
+        opcoesDeEstados(json(R"({"v": [{"codigo": 3, "nome": "São Paulo", "sigla": "SP"}, {"nome": "X"}]})")
+                            .value(QLatin1String("v"))
+                            .toArray());
     QCOMPARE(estados.size(), 2);
     QCOMPARE(estados.at(0).rotulo, QStringLiteral("São Paulo (SP)"));
     QCOMPARE(estados.at(0).valor, QStringLiteral("3"));
@@ -171,7 +174,8 @@ void TesteLeituraCadastros::escalaEOrigem_data()
     QTest::addColumn<double>("escala");
     QTest::addColumn<QPointF>("origem");
     QTest::newRow("1280×800: tamanho natural") << QSizeF(1280, 800) << 1.0 << QPointF(190, 140);
-    QTest::newRow("640×420: encolhe pela largura") << QSizeF(640, 420) << 640.0 / 900 << QPointF(0, (420 - 520 * 640.0 / 900) / 2);
+    QTest::newRow("640×420: encolhe pela largura")
+        << QSizeF(640, 420) << 640.0 / 900 << QPointF(0, (420 - 520 * 640.0 / 900) / 2);
     QTest::newRow("sem área") << QSizeF(0, 300) << 1.0 << QPointF(-450, -110);
 }
 
@@ -197,12 +201,12 @@ void TesteLeituraCadastros::posicionamento_data()
     QTest::newRow("sem posição: grade de 5 colunas")
         << QList<DispositivoSala>{solto, solto, solto, solto, solto, solto}
         << QList<QPointF>{{30, 30}, {200, 30}, {370, 30}, {540, 30}, {710, 30}, {30, 130}};
-    QTest::newRow("(20, 40) tira a primeira célula") << QList<DispositivoSala>{em(20, 40), solto}
-                                                     << QList<QPointF>{{20, 40}, {200, 30}};
-    QTest::newRow("(100, 50) tira as duas primeiras") << QList<DispositivoSala>{solto, em(100, 50)}
-                                                      << QList<QPointF>{{370, 30}, {100, 50}};
-    QTest::newRow("do servidor fora da planta é presa") << QList<DispositivoSala>{em(900, -10), em(qQNaN(), 600)}
-                                                        << QList<QPointF>{{770, 0}, {0, 472}};
+    QTest::newRow("(20, 40) tira a primeira célula")
+        << QList<DispositivoSala>{em(20, 40), solto} << QList<QPointF>{{20, 40}, {200, 30}};
+    QTest::newRow("(100, 50) tira as duas primeiras")
+        << QList<DispositivoSala>{solto, em(100, 50)} << QList<QPointF>{{370, 30}, {100, 50}};
+    QTest::newRow("do servidor fora da planta é presa")
+        << QList<DispositivoSala>{em(900, -10), em(qQNaN(), 600)} << QList<QPointF>{{770, 0}, {0, 472}};
     // As 20 células ocupadas: o vigésimo candidato fica, por cima de outro.
     QList<DispositivoSala> cheia;
     QList<QPointF> esperado;
@@ -258,7 +262,8 @@ void TesteLeituraCadastros::leituraDaSala()
         {"codigo": 4, "nome": "R1", "tipo": "ROTEADOR", "tipo_rotulo": "Roteador", "endereco": "10.0.0.1", "x": 12.5, "y": 30},
         {"codigo": 5, "x": null, "y": 3},
         {"nome": 7, "x": "a"}]})")
-                                              .value(QLatin1String("v")).toArray());
+                                                   .value(QLatin1String("v"))
+                                                   .toArray());
     QCOMPARE(lista.size(), 3);
     QCOMPARE(lista.at(0).codigo, 4);
     QCOMPARE(lista.at(0).tipo_rotulo, QStringLiteral("Roteador"));

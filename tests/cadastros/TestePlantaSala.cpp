@@ -61,10 +61,13 @@ void TestePlantaSala::arrasto_data()
     QTest::addColumn<bool>("emite");
     QTest::addColumn<QPoint>("esperado"); // (-1, -1): o canto truncado do que a planta guarda
     QTest::newRow("arrasto simples") << QSize(1280, 800) << true << QPoint(40, 25) << true << QPoint(140, 125);
-    QTest::newRow("escala fracionária: canto truncado") << QSize(640, 420) << true << QPoint(33, 17) << true << QPoint(-1, -1);
-    QTest::newRow("além da borda para no limite") << QSize(1280, 800) << true << QPoint(2000, 2000) << true << QPoint(770, 472);
+    QTest::newRow("escala fracionária: canto truncado")
+        << QSize(640, 420) << true << QPoint(33, 17) << true << QPoint(-1, -1);
+    QTest::newRow("além da borda para no limite")
+        << QSize(1280, 800) << true << QPoint(2000, 2000) << true << QPoint(770, 472);
     QTest::newRow("sem mover não emite") << QSize(1280, 800) << true << QPoint(0, 0) << false << QPoint();
-    QTest::newRow("sem direito não move nem emite") << QSize(1280, 800) << false << QPoint(40, 25) << false << QPoint(100, 100);
+    QTest::newRow("sem direito não move nem emite")
+        << QSize(1280, 800) << false << QPoint(40, 25) << false << QPoint(100, 100);
 }
 
 void TestePlantaSala::arrasto()
@@ -102,8 +105,9 @@ void TestePlantaSala::duploCliqueNaCaixaDeCima()
 {
     PlantaSala p;
     p.resize(1280, 800);
-    p.definirDispositivos({dispositivo(1, QStringLiteral("SWITCH"), 100, 100), dispositivo(2, QStringLiteral("SWITCH"), 150, 120)},
-                          false);
+    p.definirDispositivos(
+        {dispositivo(1, QStringLiteral("SWITCH"), 100, 100), dispositivo(2, QStringLiteral("SWITCH"), 150, 120)},
+        false);
     QSignalSpy aberto(&p, &PlantaSala::noAberto);
     QTest::mouseDClick(&p, Qt::LeftButton, Qt::NoModifier, QPoint(190 + 160, 140 + 130));
     QTest::mouseDClick(&p, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -145,13 +149,15 @@ void TestePlantaSala::janelaDaSala_data()
     QTest::addColumn<QString>("dica");
     QTest::addColumn<bool>("comDispositivos");
     QTest::newRow("move e vê") << QStringLiteral("admin")
-                               << QStringLiteral("%1 dispositivo(s). Arraste para reposicionar (a posição é salva ao soltar) — "
-                                                 "esta posição é da PLANTA, não do mapa. Duplo clique abre a ficha.")
+                               << QStringLiteral(
+                                      "%1 dispositivo(s). Arraste para reposicionar (a posição é salva ao soltar) — "
+                                      "esta posição é da PLANTA, não do mapa. Duplo clique abre a ficha.")
                                << true;
-    QTest::newRow("só vê") << QStringLiteral("ve") << QStringLiteral("%1 dispositivo(s). Seu perfil não move a planta; duplo clique abre a ficha.")
+    QTest::newRow("só vê") << QStringLiteral(
+        "ve") << QStringLiteral("%1 dispositivo(s). Seu perfil não move a planta; duplo clique abre a ficha.")
                            << true;
-    QTest::newRow("não vê os dispositivos") << QStringLiteral("naove") << QStringLiteral("Seu perfil não vê os dispositivos desta sala.")
-                                            << false;
+    QTest::newRow("não vê os dispositivos")
+        << QStringLiteral("naove") << QStringLiteral("Seu perfil não vê os dispositivos desta sala.") << false;
 }
 
 void TestePlantaSala::janelaDaSala()
@@ -162,7 +168,8 @@ void TestePlantaSala::janelaDaSala()
     SessaoSimulada sessao;
     sessao.adicionarConta(30, QStringLiteral("ve"), QStringLiteral("OPERADOR"),
                           {{"hierarquia", {QStringLiteral("ver")}}, {"dispositivos", {QStringLiteral("ver")}}});
-    sessao.adicionarConta(31, QStringLiteral("naove"), QStringLiteral("OPERADOR"), {{"hierarquia", {QStringLiteral("ver")}}});
+    sessao.adicionarConta(31, QStringLiteral("naove"), QStringLiteral("OPERADOR"),
+                          {{"hierarquia", {QStringLiteral("ver")}}});
     QVERIFY(sessao.entrar(usuario));
     int naSala = 0;
     for (const ModeloDemo::Dispositivo& d : sessao.modelo().dispositivos())
@@ -173,7 +180,8 @@ void TestePlantaSala::janelaDaSala()
     auto* dicaRotulo = janela.findChild<QLabel*>(QStringLiteral("suave"));
     QTRY_VERIFY_WITH_TIMEOUT(!dicaRotulo->text().isEmpty(), 20000);
     QCOMPARE(janela.windowTitle(), QStringLiteral("Sala: CPD"));
-    QCOMPARE(janela.findChild<QLabel*>(QStringLiteral("tituloSala"))->text(), QStringLiteral("Sala: CPD — Provedor Demo / Rio Claro"));
+    QCOMPARE(janela.findChild<QLabel*>(QStringLiteral("tituloSala"))->text(),
+             QStringLiteral("Sala: CPD — Provedor Demo / Rio Claro"));
     QCOMPARE(dicaRotulo->text(), dica.contains(QLatin1String("%1")) ? dica.arg(naSala) : dica);
     QCOMPARE(janela.planta()->dispositivos().size(), comDispositivos ? naSala : 0);
     if (!comDispositivos)
@@ -213,8 +221,10 @@ void TestePlantaSala::posicaoGravada()
     QVERIFY(sessao.esperarPedidos(QStringLiteral("/app/sala_posicao_salvar.php")));
     const DispositivoSala& d = p->dispositivos().first();
     QCOMPARE(sessao.pedidos(QStringLiteral("/app/sala_posicao_salvar.php")).first().json(),
-             QJsonObject({{QStringLiteral("codigo"), d.codigo}, {QStringLiteral("sala"), 1},
-                          {QStringLiteral("x"), int(d.x)}, {QStringLiteral("y"), int(d.y)}}));
+             QJsonObject({{QStringLiteral("codigo"), d.codigo},
+                          {QStringLiteral("sala"), 1},
+                          {QStringLiteral("x"), int(d.x)},
+                          {QStringLiteral("y"), int(d.y)}}));
     QVERIFY(aviso.wait(20000));
     QCOMPARE(aviso.first().first().toString(), QStringLiteral("Posição salva na planta da sala."));
     // A posição volta na próxima leitura da sala, e o mapa não muda.

@@ -154,8 +154,10 @@ void TesteTelaCadastros::filtro_data()
     QTest::addColumn<bool>("barraVisivel");
     QTest::addColumn<int>("visiveis");
     QTest::addColumn<QString>("contagem");
-    QTest::newRow("6 linhas: sem barra, texto ignorado") << 6 << QStringLiteral("rio") << false << 6 << QStringLiteral("6 registro(s)");
-    QTest::newRow("7 linhas: brancos e maiúsculas") << 7 << QStringLiteral("  RIO ") << true << 1 << QStringLiteral("1 de 7 registro(s)");
+    QTest::newRow("6 linhas: sem barra, texto ignorado")
+        << 6 << QStringLiteral("rio") << false << 6 << QStringLiteral("6 registro(s)");
+    QTest::newRow("7 linhas: brancos e maiúsculas")
+        << 7 << QStringLiteral("  RIO ") << true << 1 << QStringLiteral("1 de 7 registro(s)");
     QTest::newRow("7 linhas: texto vazio") << 7 << QString() << true << 7 << QStringLiteral("7 registro(s)");
 }
 
@@ -241,7 +243,8 @@ void TesteTelaCadastros::formularioEnviaERecarrega()
     QTEST(m_avisos->first().first().toString(), "aviso");
     QCOMPARE(m_mudou->size(), 1);
     // A recarga completa: níveis (vazios), árvore, cidades e redes.
-    for (const char* caminho : {"/app/hierarquia_campos.php", "/app/hierarquia.php", "/app/cidades.php", "/app/redes.php"})
+    for (const char* caminho :
+         {"/app/hierarquia_campos.php", "/app/hierarquia.php", "/app/cidades.php", "/app/redes.php"})
         QVERIFY2(m_sessao->esperarPedidos(QLatin1String(caminho)), caminho);
     QCOMPARE(m_modais->inesperadas, 0);
 }
@@ -250,10 +253,12 @@ void TesteTelaCadastros::erroMantemOFormulario()
 {
     entrarEMontar();
     ServidorSimulado& srv = m_sessao->servidor();
-    srv.roteirizar(QStringLiteral("/app/cidade_salvar.php"),
-                   RespostaSimulada::json(422, {{QStringLiteral("ok"), false},
-                                                {QStringLiteral("erros"), QJsonArray{QStringLiteral("Nome repetido."),
-                                                                                     QStringLiteral("Escolha o estado.")}}}));
+    srv.roteirizar(
+        QStringLiteral("/app/cidade_salvar.php"),
+        RespostaSimulada::json(422,
+                               {{QStringLiteral("ok"), false},
+                                {QStringLiteral("erros"),
+                                 QJsonArray{QStringLiteral("Nome repetido."), QStringLiteral("Escolha o estado.")}}}));
     srv.roteirizar(QStringLiteral("/app/cidade_salvar.php"), RespostaSimulada::ok());
     QStringList erros;
     m_modais->responderDialogo([&](QDialog* d) {
@@ -267,7 +272,8 @@ void TesteTelaCadastros::erroMantemOFormulario()
         preencher(f, QStringLiteral("nome"), QStringLiteral("Corrigida"));
         f->aoConfirmar();
     });
-    m_tela->abrirFormulario(QStringLiteral("Nova cidade"), {CampoForm::texto(QStringLiteral("nome"), QStringLiteral("Nome"), true, 0)},
+    m_tela->abrirFormulario(QStringLiteral("Nova cidade"),
+                            {CampoForm::texto(QStringLiteral("nome"), QStringLiteral("Nome"), true, 0)},
                             QStringLiteral("/app/cidade_salvar.php"), {}, {});
     QCOMPARE(erros, QStringList{QStringLiteral("Nome repetido. Escolha o estado.")});
     const auto pedidos = m_sessao->pedidos(QStringLiteral("/app/cidade_salvar.php"));
@@ -289,7 +295,8 @@ void TesteTelaCadastros::cancelarComGravacaoPendente()
         f->aoConfirmar();
         f->reject();
     });
-    m_tela->abrirFormulario(QStringLiteral("Nova cidade"), {CampoForm::texto(QStringLiteral("nome"), QStringLiteral("Nome"), true, 0)},
+    m_tela->abrirFormulario(QStringLiteral("Nova cidade"),
+                            {CampoForm::texto(QStringLiteral("nome"), QStringLiteral("Nome"), true, 0)},
                             QStringLiteral("/app/cidade_salvar.php"), {}, {});
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/cidade_salvar.php")));
     // A gravação deu certo com o formulário fechado: nada aparece, mas as listas são relidas.
@@ -354,7 +361,8 @@ void TesteTelaCadastros::listaMudouDeLugar()
     tabela->item(0, 0)->setData(Qt::UserRole + 1, 424242);
     botao("botaoExcluirCidade")->click();
     QCOMPARE(m_modais->escolhas.size(), 0);
-    QCOMPARE(m_avisos->last().first().toString(), QStringLiteral("A lista mudou de lugar. Recarregue a aba antes de excluir."));
+    QCOMPARE(m_avisos->last().first().toString(),
+             QStringLiteral("A lista mudou de lugar. Recarregue a aba antes de excluir."));
 
     tabela->setCurrentCell(-1, -1);
     botao("botaoExcluirCidade")->click();
@@ -371,16 +379,16 @@ void TesteTelaCadastros::corposDaHierarquia_data()
     const QString salvar = QStringLiteral("/app/hierarquia_salvar.php");
     const QString excluir = QStringLiteral("/app/hierarquia_excluir.php");
     auto t = [](const char* x) { return QString::fromUtf8(x); };
-    QTest::newRow("novo sem seleção cria estado sem pai") << t("novo") << QString() << 0 << salvar
-                                                          << QJsonObject{{t("tipo"), t("estados")}};
-    QTest::newRow("novo num estado cria cidade") << t("novo") << t("estados") << 1 << salvar
-                                                 << QJsonObject{{t("tipo"), t("cidades")}, {t("pai"), 1}};
-    QTest::newRow("novo numa cidade cria empresa") << t("novo") << t("cidades") << 1 << salvar
-                                                   << QJsonObject{{t("tipo"), t("empresas")}, {t("pai"), 1}};
-    QTest::newRow("novo numa empresa cria sala") << t("novo") << t("empresas") << 1 << salvar
-                                                 << QJsonObject{{t("tipo"), t("salas")}, {t("pai"), 1}};
-    QTest::newRow("editar estado: sem pai") << t("editar") << t("estados") << 1 << salvar
-                                            << QJsonObject{{t("tipo"), t("estados")}, {t("codigo"), 1}};
+    QTest::newRow("novo sem seleção cria estado sem pai")
+        << t("novo") << QString() << 0 << salvar << QJsonObject{{t("tipo"), t("estados")}};
+    QTest::newRow("novo num estado cria cidade")
+        << t("novo") << t("estados") << 1 << salvar << QJsonObject{{t("tipo"), t("cidades")}, {t("pai"), 1}};
+    QTest::newRow("novo numa cidade cria empresa")
+        << t("novo") << t("cidades") << 1 << salvar << QJsonObject{{t("tipo"), t("empresas")}, {t("pai"), 1}};
+    QTest::newRow("novo numa empresa cria sala")
+        << t("novo") << t("empresas") << 1 << salvar << QJsonObject{{t("tipo"), t("salas")}, {t("pai"), 1}};
+    QTest::newRow("editar estado: sem pai")
+        << t("editar") << t("estados") << 1 << salvar << QJsonObject{{t("tipo"), t("estados")}, {t("codigo"), 1}};
     QTest::newRow("editar sala: com pai") << t("editar") << t("salas") << 1 << salvar
                                           << QJsonObject{{t("tipo"), t("salas")}, {t("codigo"), 1}, {t("pai"), 1}};
     QTest::newRow("excluir estado: pai 0") << t("excluir") << t("estados") << 2 << excluir
@@ -443,19 +451,22 @@ void TesteTelaCadastros::edicaoSemCamposDoNivel()
 {
     entrarEMontar();
     carregarArvore();
-    m_sessao->servidor().roteirizar(QStringLiteral("/app/hierarquia_campos.php"), RespostaSimulada::ok({{QStringLiteral("niveis"), QJsonArray()}}));
+    m_sessao->servidor().roteirizar(QStringLiteral("/app/hierarquia_campos.php"),
+                                    RespostaSimulada::ok({{QStringLiteral("niveis"), QJsonArray()}}));
     const int antes = m_sessao->contar(QStringLiteral("/app/hierarquia_campos.php"));
     // Os níveis somem (resposta sem "niveis"): a edição não abre um formulário vazio.
     m_tela->carregarCamposHierarquia();
     QTRY_VERIFY_WITH_TIMEOUT(m_tela->niveis().isEmpty(), 20000);
     selecionar(QStringLiteral("estados"), 1);
     m_tela->editarNivel();
-    QCOMPARE(m_avisos->last().first().toString(), QStringLiteral("Os campos da hierarquia ainda não chegaram do servidor."));
+    QCOMPARE(m_avisos->last().first().toString(),
+             QStringLiteral("Os campos da hierarquia ainda não chegaram do servidor."));
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/hierarquia_campos.php"), antes + 2));
     QCOMPARE(m_sessao->contar(QStringLiteral("/app/hierarquia_item.php")), 0);
     QCOMPARE(m_modais->dialogos.size(), 0);
     m_tela->novoNivel();
-    QCOMPARE(m_avisos->last().first().toString(), QStringLiteral("Os campos da hierarquia ainda não chegaram do servidor."));
+    QCOMPARE(m_avisos->last().first().toString(),
+             QStringLiteral("Os campos da hierarquia ainda não chegaram do servidor."));
 }
 
 void TesteTelaCadastros::arvoreEDica()
@@ -486,7 +497,8 @@ void TesteTelaCadastros::arvoreEDica()
 
     selecionar(QStringLiteral("salas"), 1);
     QVERIFY(!botao("botaoNovoNivel")->isEnabled());
-    QCOMPARE(botao("botaoNovoNivel")->toolTip(), QStringLiteral("A sala é o último nível: não há o que criar dentro dela."));
+    QCOMPARE(botao("botaoNovoNivel")->toolTip(),
+             QStringLiteral("A sala é o último nível: não há o que criar dentro dela."));
     QVERIFY(botao("botaoPlanta")->isEnabled());
     botao("botaoPlanta")->click();
     QCOMPARE(planta.size(), 1);
@@ -562,13 +574,15 @@ void TesteTelaCadastros::celulasEAlertas()
     QTRY_COMPARE_WITH_TIMEOUT(redes->rowCount(), 3, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(cidades->rowCount(), 3, 20000);
 
-    QCOMPARE(textosDaLinha(redes, 0), (QStringList{QStringLiteral("Centro"), QStringLiteral("Rio Claro / SP"),
-                                                   QStringLiteral("10.0.0.0/8"), QStringLiteral("100"), QStringLiteral("LAN"),
-                                                   QStringLiteral("12"), QStringLiteral("Ana em 01/02/2026")}));
-    QCOMPARE(textosDaLinha(redes, 1), (QStringList{QStringLiteral("Sem cidade"), QStringLiteral("— (defina)"),
-                                                   QStringLiteral("—"), QStringLiteral("—"), QStringLiteral("—"),
-                                                   QStringLiteral("0"), QStringLiteral("0")}));
-    QCOMPARE(textosDaLinha(redes, 2).mid(1, 3), (QStringList{QStringLiteral("— (defina)"), QStringLiteral("—"), QStringLiteral("—")}));
+    QCOMPARE(textosDaLinha(redes, 0),
+             (QStringList{QStringLiteral("Centro"), QStringLiteral("Rio Claro / SP"), QStringLiteral("10.0.0.0/8"),
+                          QStringLiteral("100"), QStringLiteral("LAN"), QStringLiteral("12"),
+                          QStringLiteral("Ana em 01/02/2026")}));
+    QCOMPARE(textosDaLinha(redes, 1),
+             (QStringList{QStringLiteral("Sem cidade"), QStringLiteral("— (defina)"), QStringLiteral("—"),
+                          QStringLiteral("—"), QStringLiteral("—"), QStringLiteral("0"), QStringLiteral("0")}));
+    QCOMPARE(textosDaLinha(redes, 2).mid(1, 3),
+             (QStringList{QStringLiteral("— (defina)"), QStringLiteral("—"), QStringLiteral("—")}));
     QCOMPARE(redes->item(0, 5)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
     QCOMPARE(redes->item(0, 0)->data(Qt::UserRole + 1).toInt(), 7);
     QCOMPARE(m_tela->opcoesRedes().size(), 3);
@@ -611,12 +625,14 @@ void TesteTelaCadastros::semEstadoESemCidade()
     srv.roteirizar(QStringLiteral("/app/cidades.php"), RespostaSimulada::ok(vazio));
     m_tela->novaCidade();
     QTRY_VERIFY_WITH_TIMEOUT(!m_avisos->isEmpty(), 20000);
-    QCOMPARE(m_avisos->last().first().toString(), QStringLiteral("Nenhum estado cadastrado. Cadastre o estado na aba Hierarquia."));
+    QCOMPARE(m_avisos->last().first().toString(),
+             QStringLiteral("Nenhum estado cadastrado. Cadastre o estado na aba Hierarquia."));
     srv.roteirizar(QStringLiteral("/app/cidades.php"), RespostaSimulada::ok(vazio));
     m_tela->novaRede();
     QTRY_COMPARE_WITH_TIMEOUT(m_avisos->size(), 2, 20000);
     QCOMPARE(m_avisos->last().first().toString(),
-             QStringLiteral("Nenhuma cidade cadastrada. Toda rede fica dentro de uma cidade — cadastre a cidade primeiro na aba Cidades."));
+             QStringLiteral("Nenhuma cidade cadastrada. Toda rede fica dentro de uma cidade — cadastre a cidade "
+                            "primeiro na aba Cidades."));
     QCOMPARE(m_modais->dialogos.size(), 0);
     // Sem a rota respondendo, nada abre e nada continua.
     srv.roteirizar(QStringLiteral("/app/cidades.php"), RespostaSimulada::erro(500, QStringLiteral("falhou")));
@@ -636,9 +652,12 @@ void TesteTelaCadastros::redeEditadaEExcluida()
     const int codigo = redes->item(0, 0)->data(Qt::UserRole + 1).toInt();
     // A leitura da rede traz outro código e a cor automática: vale o da tabela, e a cor fica travada.
     QJsonObject rede = fixture("redes_tolerante.json"); // só para ter um objeto qualquer
-    rede = {{QStringLiteral("rede"), QJsonObject{{QStringLiteral("codigo"), 999}, {QStringLiteral("nome"), QStringLiteral("Lida")},
-                                                 {QStringLiteral("cidade_codigo"), m_tela->opcoesCidades().first().valor.toInt()},
-                                                 {QStringLiteral("vlan"), QJsonValue()}, {QStringLiteral("cor_auto"), true}}}};
+    rede = {{QStringLiteral("rede"),
+             QJsonObject{{QStringLiteral("codigo"), 999},
+                         {QStringLiteral("nome"), QStringLiteral("Lida")},
+                         {QStringLiteral("cidade_codigo"), m_tela->opcoesCidades().first().valor.toInt()},
+                         {QStringLiteral("vlan"), QJsonValue()},
+                         {QStringLiteral("cor_auto"), true}}}};
     m_sessao->servidor().roteirizar(QStringLiteral("/app/rede.php"), RespostaSimulada::ok(rede));
     QString titulo;
     bool corTravada = false, corDestravada = false;
@@ -660,8 +679,9 @@ void TesteTelaCadastros::redeEditadaEExcluida()
     QVERIFY(corDestravada);
     QCOMPARE(valores.value(QLatin1String("cidade")).toString(), m_tela->opcoesCidades().first().valor);
     QCOMPARE(valores.value(QLatin1String("vlan")).toString(), QString());
-    QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/rede.php")).first().consulta.queryItemValue(QStringLiteral("codigo")),
-             QString::number(codigo));
+    QCOMPARE(
+        m_sessao->pedidos(QStringLiteral("/app/rede.php")).first().consulta.queryItemValue(QStringLiteral("codigo")),
+        QString::number(codigo));
 
     // A exclusão pergunta com o que ela leva junto; cancelar não envia nada.
     m_modais->responderEscolha(0);
@@ -693,8 +713,9 @@ void TesteTelaCadastros::novaRedeChegaAoMapa()
     // o erro fica no formulário, que continua aberto para a correção.
     m_sessao->servidor().roteirizar(
         QStringLiteral("/app/rede_salvar.php"),
-        RespostaSimulada::json(422, {{QStringLiteral("ok"), false},
-                                     {QStringLiteral("erros"), QJsonArray{QStringLiteral("Escolha a cidade.")}}}));
+        RespostaSimulada::json(422,
+                               {{QStringLiteral("ok"), false},
+                                {QStringLiteral("erros"), QJsonArray{QStringLiteral("Escolha a cidade.")}}}));
     QString erroMostrado;
     QString cidade;
     m_modais->responderDialogo([&](QDialog* d) {
@@ -727,8 +748,9 @@ void TesteTelaCadastros::novaRedeChegaAoMapa()
     m_sessao->api().buscarMapa();
     QVERIFY(mapa.wait(20000));
     const Mapa m = qvariant_cast<Mapa>(mapa.first().first());
-    const bool achou = std::any_of(m.redes.cbegin(), m.redes.cend(),
-                                   [](const Rede& r) { return r.nome == QLatin1String("Rede nova") && !r.cidade.isEmpty(); });
+    const bool achou = std::any_of(m.redes.cbegin(), m.redes.cend(), [](const Rede& r) {
+        return r.nome == QLatin1String("Rede nova") && !r.cidade.isEmpty();
+    });
     QVERIFY(achou);
 }
 

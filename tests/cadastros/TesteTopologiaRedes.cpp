@@ -88,7 +88,8 @@ void TesteTopologiaRedes::recusasLocais_data()
     const QString semDireito =
         QStringLiteral("Ligar ou desligar redes é alterar a topologia — seu perfil só visualiza as redes.");
     QTest::newRow("sem rede") << QStringLiteral("admin") << 0 << QStringLiteral("Escolha as duas redes.");
-    QTest::newRow("uma rede só") << QStringLiteral("admin") << 1 << QStringLiteral("Uma rede não pode se conectar a si mesma.");
+    QTest::newRow("uma rede só") << QStringLiteral("admin") << 1
+                                 << QStringLiteral("Uma rede não pode se conectar a si mesma.");
     QTest::newRow("sem direito de editar redes") << QStringLiteral("operador") << 3 << semDireito;
 }
 
@@ -128,9 +129,11 @@ void TesteTopologiaRedes::tabelaDoMapa()
     m.redeConexoes = {RedeConexao{5, 1, 2, QStringLiteral("FIBRA")}, RedeConexao{6, 2, 77, QStringLiteral("MISTERIO")}};
     DialogoTopologiaRedes d(&m_sessao->api(), m, Tema::claro(), nullptr);
     auto* tabela = d.findChild<QTableWidget*>(QStringLiteral("tabelaConexoes"));
-    QCOMPARE(textosDaTabela(tabela), (QList<QStringList>{
-                                         {QStringLiteral("Rede 1"), QStringLiteral("Rede 2"), QStringLiteral("Fibra"), QStringLiteral("5")},
-                                         {QStringLiteral("Rede 2"), QStringLiteral("(rede 77)"), QStringLiteral("MISTERIO"), QStringLiteral("6")}}));
+    QCOMPARE(
+        textosDaTabela(tabela),
+        (QList<QStringList>{
+            {QStringLiteral("Rede 1"), QStringLiteral("Rede 2"), QStringLiteral("Fibra"), QStringLiteral("5")},
+            {QStringLiteral("Rede 2"), QStringLiteral("(rede 77)"), QStringLiteral("MISTERIO"), QStringLiteral("6")}}));
     QCOMPARE(tabela->item(1, 0)->data(Qt::UserRole + 1).toInt(), 6);
     auto* enlace = d.findChild<QComboBox*>(QStringLiteral("comboEnlace"));
     QCOMPARE(enlace->count(), m_sessao->api().catalogos().tipos_enlace_rede.size());
@@ -159,9 +162,10 @@ void TesteTopologiaRedes::conectarMudaOMapa()
     QVERIFY(mudou.wait(20000));
     QCOMPARE(fechou.size(), 1);
     const QJsonObject corpo = m_sessao->pedidos(QStringLiteral("/app/rede_conexao_salvar.php")).first().json();
-    QCOMPARE(corpo, QJsonObject({{QStringLiteral("origem"), origem->currentData().toInt()},
-                                 {QStringLiteral("destino"), destino->currentData().toInt()},
-                                 {QStringLiteral("tipo"), enlace->currentData().toString()}}));
+    QCOMPARE(corpo,
+             QJsonObject({{QStringLiteral("origem"), origem->currentData().toInt()},
+                          {QStringLiteral("destino"), destino->currentData().toInt()},
+                          {QStringLiteral("tipo"), enlace->currentData().toString()}}));
     QVERIFY(corpo.value(QLatin1String("origem")).isDouble());
     // A conexão gravada aparece no próximo mapa.
     mapa.clear();

@@ -66,19 +66,23 @@ void TesteEmailsComunicacao::direitos_data()
     QTest::addColumn<bool>("excluirContato");
     const QStringList tudo = SessaoSimulada::tudo();
     const QStringList ver{QStringLiteral("ver")};
-    QTest::newRow("tudo") << Direitos{{QStringLiteral("emails"), tudo}, {QStringLiteral("whatsapp"), tudo}} << true << true << true << true
-                          << true;
-    QTest::newRow("só ver") << Direitos{{QStringLiteral("emails"), ver}, {QStringLiteral("whatsapp"), ver}} << false << false << false << false
-                            << false;
-    QTest::newRow("editar sem criar") << Direitos{{QStringLiteral("emails"), {QStringLiteral("ver"), QStringLiteral("editar")}},
-                                                  {QStringLiteral("whatsapp"), {QStringLiteral("ver"), QStringLiteral("editar")}}}
-                                      << true << true << false << true << false;
+    QTest::newRow("tudo") << Direitos{{QStringLiteral("emails"), tudo}, {QStringLiteral("whatsapp"), tudo}} << true
+                          << true << true << true << true;
+    QTest::newRow("só ver") << Direitos{{QStringLiteral("emails"), ver}, {QStringLiteral("whatsapp"), ver}} << false
+                            << false << false << false << false;
+    QTest::newRow("editar sem criar")
+        << Direitos{{QStringLiteral("emails"), {QStringLiteral("ver"), QStringLiteral("editar")}},
+                    {QStringLiteral("whatsapp"), {QStringLiteral("ver"), QStringLiteral("editar")}}}
+        << true << true << false << true << false;
     QTest::newRow("criar e excluir sem editar")
-        << Direitos{{QStringLiteral("emails"), ver}, {QStringLiteral("whatsapp"), {QStringLiteral("ver"), QStringLiteral("criar"), QStringLiteral("excluir")}}} << false << false << true
-        << false << true;
+        << Direitos{{QStringLiteral("emails"), ver},
+                    {QStringLiteral("whatsapp"),
+                     {QStringLiteral("ver"), QStringLiteral("criar"), QStringLiteral("excluir")}}}
+        << false << false << true << false << true;
     QTest::newRow("Editar com maiúscula não vale")
-        << Direitos{{QStringLiteral("emails"), {QStringLiteral("ver"), QStringLiteral("Editar")}}, {QStringLiteral("Whatsapp"), tudo}} << false << false << false << false
-        << false;
+        << Direitos{{QStringLiteral("emails"), {QStringLiteral("ver"), QStringLiteral("Editar")}},
+                    {QStringLiteral("Whatsapp"), tudo}}
+        << false << false << false << false << false;
     QTest::newRow("nenhum módulo") << Direitos{} << false << false << false << false << false;
 }
 
@@ -87,7 +91,8 @@ void TesteEmailsComunicacao::direitos()
     QFETCH(Direitos, direitos);
     QFETCH(bool, contas);
     QFETCH(bool, canais);
-    ContaSimulada conta{40, QStringLiteral("Teste"), QStringLiteral("teste"), SessaoSimulada::senha, QStringLiteral("OPERADOR"), {}};
+    ContaSimulada conta{
+        40, QStringLiteral("Teste"), QStringLiteral("teste"), SessaoSimulada::senha, QStringLiteral("OPERADOR"), {}};
     for (const auto& [modulo, acoes] : direitos)
         conta.permissoes.insert(modulo, acoes);
     m_cena->sessao.servidor().adicionarConta(conta);
@@ -125,7 +130,8 @@ void TesteEmailsComunicacao::direitos()
     const bool verEmails = conta.pode(QStringLiteral("emails"), QStringLiteral("ver"));
     QCOMPARE(c.sessao.contar(QStringLiteral("/app/emails.php")), verEmails ? 1 : 0);
     QCOMPARE(c.sessao.contar(QStringLiteral("/app/emails_contas.php")), contas ? 1 : 0);
-    QCOMPARE(c.sessao.contar(QStringLiteral("/app/whatsapp.php")), conta.pode(QStringLiteral("whatsapp"), QStringLiteral("ver")) ? 1 : 0);
+    QCOMPARE(c.sessao.contar(QStringLiteral("/app/whatsapp.php")),
+             conta.pode(QStringLiteral("whatsapp"), QStringLiteral("ver")) ? 1 : 0);
 }
 
 void TesteEmailsComunicacao::podeDaListaDeContas()
@@ -134,14 +140,21 @@ void TesteEmailsComunicacao::podeDaListaDeContas()
     CenaComunicacao& c = *m_cena;
     c.sessao.servidor().roteirizar(
         QStringLiteral("/app/emails_contas.php"),
-        RespostaSimulada::ok({{QStringLiteral("contas"), QJsonArray{QJsonObject{{QStringLiteral("codigo"), 7}, {QStringLiteral("descricao"), QStringLiteral("Única")}}}},
+        RespostaSimulada::ok({{QStringLiteral("contas"),
+                               QJsonArray{QJsonObject{{QStringLiteral("codigo"), 7},
+                                                      {QStringLiteral("descricao"), QStringLiteral("Única")}}}},
                               {QStringLiteral("pode"), QJsonObject{{QStringLiteral("criar"), true}}}}));
     QVERIFY(c.atualizar());
     QVERIFY(c.botao(QStringLiteral("botaoNovaConta"))->isEnabled());
     QVERIFY(!c.botao(QStringLiteral("botaoEditarConta"))->isEnabled());
     QVERIFY(!c.perigo(QStringLiteral("secaoContas"))->isEnabled());
     QCOMPARE(textosDaLinha(c.tabela(QStringLiteral("tabelaContas")), 0),
-             (QStringList{QStringLiteral("Única"), QStringLiteral(":0"), QStringLiteral(":0"), {}, QStringLiteral("não"), QStringLiteral("não")}));
+             (QStringList{QStringLiteral("Única"),
+                          QStringLiteral(":0"),
+                          QStringLiteral(":0"),
+                          {},
+                          QStringLiteral("não"),
+                          QStringLiteral("não")}));
 
     // O duplo clique segue a sessão, não o "pode" da lista.
     c.tabela(QStringLiteral("tabelaContas"))->setCurrentCell(0, 0);
@@ -181,8 +194,10 @@ void TesteEmailsComunicacao::situacoesPorTema()
         codigos << QString::number(codigoDaLinha(entrada, i));
     QCOMPARE(codigos.join(QLatin1Char(',')), QStringLiteral("1,2,3,4,5,6,10"));
     QCOMPARE(textosDaColuna(entrada, 3),
-             (QStringList{QStringLiteral("Rascunho pronto"), QStringLiteral("Rascunho pronto"), QStringLiteral("Sem rascunho (responder manual)"),
-                          QStringLiteral("Recebido"), QStringLiteral("Gerando rascunho…"), QStringLiteral("Erro ao gerar"), QStringLiteral("Recebido")}));
+             (QStringList{QStringLiteral("Rascunho pronto"), QStringLiteral("Rascunho pronto"),
+                          QStringLiteral("Sem rascunho (responder manual)"), QStringLiteral("Recebido"),
+                          QStringLiteral("Gerando rascunho…"), QStringLiteral("Erro ao gerar"),
+                          QStringLiteral("Recebido")}));
     QCOMPARE(textosDaLinha(entrada, 2).at(2), QStringLiteral("(sem assunto)"));
     QCOMPARE(corDaCelula(entrada, 0, 3), t.sucesso);
     QCOMPARE(corDaCelula(entrada, 2, 3), t.textoSuave);
@@ -190,7 +205,8 @@ void TesteEmailsComunicacao::situacoesPorTema()
     QCOMPARE(corDaCelula(entrada, 5, 3), t.erro);
 
     QTableWidget* saida = c.tabela(QStringLiteral("tabelaSaida"));
-    QCOMPARE(textosDaColuna(saida, 3), (QStringList{QStringLiteral("Na fila"), QStringLiteral("Falha no envio"), QStringLiteral("Enviado")}));
+    QCOMPARE(textosDaColuna(saida, 3),
+             (QStringList{QStringLiteral("Na fila"), QStringLiteral("Falha no envio"), QStringLiteral("Enviado")}));
     QCOMPARE(corDaCelula(saida, 0, 3).name(), aviso);
     QCOMPARE(textosDaLinha(saida, 0).at(2), QString()); // sem assunto, como veio
 
@@ -246,8 +262,9 @@ void TesteEmailsComunicacao::respostaAtrasadaDescartada()
     CenaComunicacao& c = *m_cena;
     QVERIFY(c.atualizar());
     // O e-mail 1 responde devagar; a pessoa passa ao 2 antes.
-    RespostaSimulada lenta = RespostaSimulada::ok(
-        {{QStringLiteral("email"), ModeloComunicacao::json(*c.modelo->recebido(1))}, {QStringLiteral("pode_decidir"), true}});
+    RespostaSimulada lenta =
+        RespostaSimulada::ok({{QStringLiteral("email"), ModeloComunicacao::json(*c.modelo->recebido(1))},
+                              {QStringLiteral("pode_decidir"), true}});
     lenta.atrasoMs = 200;
     c.sessao.servidor().roteirizar(QStringLiteral("/app/email.php"), lenta);
     QTableWidget* entrada = c.tabela(QStringLiteral("tabelaEntrada"));
@@ -257,7 +274,8 @@ void TesteEmailsComunicacao::respostaAtrasadaDescartada()
     QVERIFY(c.sessao.pedidos(QStringLiteral("/app/email.php")).size() == 2);
     auto* rotulo = c.achar<QLabel>(QStringLiteral("rotuloEmail"));
     QVERIFY(rotulo->text().contains(QStringLiteral("Orçamento <urgente>")));
-    QVERIFY(c.achar<QPlainTextEdit>(QStringLiteral("corpoResposta"))->toPlainText().contains(QStringLiteral("orçamento")));
+    QVERIFY(
+        c.achar<QPlainTextEdit>(QStringLiteral("corpoResposta"))->toPlainText().contains(QStringLiteral("orçamento")));
 }
 
 void TesteEmailsComunicacao::corpoEmBrancoRecusado()
@@ -292,7 +310,9 @@ void TesteEmailsComunicacao::naoNaoMandaNada()
     QCOMPARE(c.modais.caixas.at(1).texto, QStringLiteral("Descartar este e-mail sem responder?"));
     QCOMPARE(c.modais.caixas.at(1).titulo, QStringLiteral("Confirmar"));
     QVERIFY(c.esperarOcioso());
-    QCOMPARE(c.sessao.contar(QStringLiteral("/app/email_aprovar.php")) + c.sessao.contar(QStringLiteral("/app/email_descartar.php")), 0);
+    QCOMPARE(c.sessao.contar(QStringLiteral("/app/email_aprovar.php"))
+                 + c.sessao.contar(QStringLiteral("/app/email_descartar.php")),
+             0);
     QVERIFY(c.botao(QStringLiteral("botaoAprovar"))->isEnabled());
 }
 
@@ -311,9 +331,12 @@ void TesteEmailsComunicacao::aprovaTextoEditadoAparado()
     QVERIFY(c.esperarOcioso());
 
     const QJsonObject enviado = c.sessao.pedidos(QStringLiteral("/app/email_aprovar.php")).value(0).json();
-    QCOMPARE(enviado, (QJsonObject{{QStringLiteral("codigo"), 1}, {QStringLiteral("corpo"), QStringLiteral("Olá, Ana!\n\nResolvido.")}}));
+    QCOMPARE(enviado,
+             (QJsonObject{{QStringLiteral("codigo"), 1},
+                          {QStringLiteral("corpo"), QStringLiteral("Olá, Ana!\n\nResolvido.")}}));
     QCOMPARE(c.textosDosAvisos(), QStringList{QStringLiteral("Resposta aprovada e colocada na fila de envio.")});
-    QCOMPARE(c.achar<QLabel>(QStringLiteral("rotuloEmail"))->text(), QStringLiteral("Resposta aprovada e colocada na fila de envio."));
+    QCOMPARE(c.achar<QLabel>(QStringLiteral("rotuloEmail"))->text(),
+             QStringLiteral("Resposta aprovada e colocada na fila de envio."));
     QVERIFY(c.achar<QLabel>(QStringLiteral("avisoEmail"))->isHidden());
     QCOMPARE(corpo->toPlainText(), QString());
     QVERIFY(corpo->isReadOnly());
@@ -322,7 +345,8 @@ void TesteEmailsComunicacao::aprovaTextoEditadoAparado()
     QCOMPARE(c.sessao.contar(QStringLiteral("/app/emails.php")), 2);
     QCOMPARE(codigoDaLinha(c.tabela(QStringLiteral("tabelaEntrada")), 0), 2);
     QCOMPARE(textosDaLinha(c.tabela(QStringLiteral("tabelaSaida")), 0).mid(1, 3),
-             (QStringList{QStringLiteral("ana@cliente.example"), QStringLiteral("Re: Lentidão no bairro Centro"), QStringLiteral("Na fila")}));
+             (QStringList{QStringLiteral("ana@cliente.example"), QStringLiteral("Re: Lentidão no bairro Centro"),
+                          QStringLiteral("Na fila")}));
 }
 
 void TesteEmailsComunicacao::erroReabreComMensagemEscapada()
@@ -379,12 +403,15 @@ void TesteEmailsComunicacao::remetenteComSinaisDeHtml()
     QVERIFY(abrir(2));
     auto* rotulo = c.achar<QLabel>(QStringLiteral("rotuloEmail"));
     QCOMPARE(rotulo->textFormat(), Qt::PlainText);
-    QVERIFY(rotulo->text().startsWith(QStringLiteral("De: \"Loja & Cia\" <contato@loja.example>\nPara: suporte@exemplo.net\n"
-                                        "Assunto: Orçamento <urgente>\nRecebido em: ")));
-    QVERIFY(rotulo->text().endsWith(QStringLiteral("\n\nMensagem original:\nPrecisamos de um link dedicado de 200 Mb & IP fixo.")));
+    QVERIFY(rotulo->text().startsWith(
+        QStringLiteral("De: \"Loja & Cia\" <contato@loja.example>\nPara: suporte@exemplo.net\n"
+                       "Assunto: Orçamento <urgente>\nRecebido em: ")));
+    QVERIFY(rotulo->text().endsWith(
+        QStringLiteral("\n\nMensagem original:\nPrecisamos de um link dedicado de 200 Mb & IP fixo.")));
     QCOMPARE(c.achar<QLabel>(QStringLiteral("avisoEmail"))->text(),
-             QStringLiteral("A resposta será enviada para <b>&quot;Loja &amp; Cia&quot; &lt;contato@loja.example&gt;</b> somente "
-               "após você aprovar. Revise e edite o texto antes de enviar."));
+             QStringLiteral(
+                 "A resposta será enviada para <b>&quot;Loja &amp; Cia&quot; &lt;contato@loja.example&gt;</b> somente "
+                 "após você aprovar. Revise e edite o texto antes de enviar."));
 }
 
 void TesteEmailsComunicacao::formularioDaConta_data()
@@ -392,10 +419,14 @@ void TesteEmailsComunicacao::formularioDaConta_data()
     QTest::addColumn<bool>("editar");
     QTest::addColumn<QString>("senha");
     QTest::addColumn<QJsonObject>("esperado");
-    const QJsonObject nova{{QStringLiteral("descricao"), QStringLiteral("Nova")}, {QStringLiteral("smtp_servidor"), QStringLiteral("smtp.novo.example")},
-                           {QStringLiteral("smtp_porta"), 587},      {QStringLiteral("imap_servidor"), QStringLiteral("imap.novo.example")},
-                           {QStringLiteral("imap_porta"), 993},      {QStringLiteral("email_usuario"), QStringLiteral("nova@novo.example")},
-                           {QStringLiteral("ssl_tls"), true},        {QStringLiteral("ativo"), true}};
+    const QJsonObject nova{{QStringLiteral("descricao"), QStringLiteral("Nova")},
+                           {QStringLiteral("smtp_servidor"), QStringLiteral("smtp.novo.example")},
+                           {QStringLiteral("smtp_porta"), 587},
+                           {QStringLiteral("imap_servidor"), QStringLiteral("imap.novo.example")},
+                           {QStringLiteral("imap_porta"), 993},
+                           {QStringLiteral("email_usuario"), QStringLiteral("nova@novo.example")},
+                           {QStringLiteral("ssl_tls"), true},
+                           {QStringLiteral("ativo"), true}};
     QTest::newRow("nova sem senha não manda a chave") << false << QString() << nova;
     QJsonObject comSenha = nova;
     comSenha.insert(QStringLiteral("email_senha"), QStringLiteral("  s3nha com espaço  "));
@@ -490,11 +521,12 @@ void TesteEmailsComunicacao::exclusaoDaContaGuardada()
     c.perigo(QStringLiteral("secaoContas"))->click();
     QCOMPARE(
         c.modais.caixas.value(0).texto,
-        QStringLiteral("Excluir a conta “Suporte”?\n\nConta com mensagem na fila não é excluída — o servidor recusa e explica."));
+        QStringLiteral(
+            "Excluir a conta “Suporte”?\n\nConta com mensagem na fila não é excluída — o servidor recusa e explica."));
     QVERIFY(c.esperarOcioso());
     QCOMPARE(falhas.size(), 1);
-    QVERIFY(
-        falhas.first().at(0).toString().startsWith(QStringLiteral("excluir a conta de e-mail: A conta “Suporte” tem 1 mensagem")));
+    QVERIFY(falhas.first().at(0).toString().startsWith(
+        QStringLiteral("excluir a conta de e-mail: A conta “Suporte” tem 1 mensagem")));
     QCOMPARE(c.sessao.contar(QStringLiteral("/app/emails_contas.php")), 1);
 }
 

@@ -57,10 +57,11 @@ void TesteWhatsappComunicacao::podeDaResposta_data()
     QTest::newRow("pode vazio") << QJsonValue(QJsonObject{}) << false << false << false;
     QTest::newRow("só criar") << QJsonValue(QJsonObject{{QStringLiteral("criar"), true}}) << true << false << false;
     QTest::newRow("editar como texto não vale")
-        << QJsonValue(QJsonObject{{QStringLiteral("editar"), QStringLiteral("sim")}, {QStringLiteral("excluir"), true}}) << false << false << true;
-    QTest::newRow("tudo acima do perfil")
-        << QJsonValue(QJsonObject{{QStringLiteral("criar"), true}, {QStringLiteral("editar"), true}, {QStringLiteral("excluir"), true}}) << true << true
-        << true;
+        << QJsonValue(QJsonObject{{QStringLiteral("editar"), QStringLiteral("sim")}, {QStringLiteral("excluir"), true}})
+        << false << false << true;
+    QTest::newRow("tudo acima do perfil") << QJsonValue(QJsonObject{
+        {QStringLiteral("criar"), true}, {QStringLiteral("editar"), true}, {QStringLiteral("excluir"), true}})
+                                          << true << true << true;
 }
 
 void TesteWhatsappComunicacao::podeDaResposta()
@@ -68,11 +69,14 @@ void TesteWhatsappComunicacao::podeDaResposta()
     QFETCH(QJsonValue, pode);
     QFETCH(bool, editar);
     // Perfil que só vê: os direitos da resposta valem até o próximo aplicarPermissoes.
-    m_cena->sessao.adicionarConta(41, QStringLiteral("leitor"), QStringLiteral("OPERADOR"), {{"whatsapp", {QStringLiteral("ver")}}});
+    m_cena->sessao.adicionarConta(41, QStringLiteral("leitor"), QStringLiteral("OPERADOR"),
+                                  {{"whatsapp", {QStringLiteral("ver")}}});
     QVERIFY(m_cena->iniciar(QStringLiteral("leitor")));
     CenaComunicacao& c = *m_cena;
-    QJsonObject corpo{{QStringLiteral("canais"), QJsonArray{QJsonObject{{QStringLiteral("codigo"), 5}}}},
-                      {QStringLiteral("contatos"), QJsonArray{QJsonObject{{QStringLiteral("codigo"), 6}, {QStringLiteral("numero"), QStringLiteral("*")}}}}};
+    QJsonObject corpo{
+        {QStringLiteral("canais"), QJsonArray{QJsonObject{{QStringLiteral("codigo"), 5}}}},
+        {QStringLiteral("contatos"),
+         QJsonArray{QJsonObject{{QStringLiteral("codigo"), 6}, {QStringLiteral("numero"), QStringLiteral("*")}}}}};
     if (!pode.isUndefined())
         corpo.insert(QStringLiteral("pode"), pode);
     c.sessao.servidor().roteirizar(QStringLiteral("/app/whatsapp.php"), RespostaSimulada::ok(corpo));
@@ -109,7 +113,9 @@ void TesteWhatsappComunicacao::tabelasDaPagina()
     c.tela->aplicarTema(tema);
     const QJsonObject corpo{
         {QStringLiteral("canal"),
-         QJsonObject{{QStringLiteral("descricao"), QStringLiteral("Principal")}, {QStringLiteral("numero"), QStringLiteral("5528")}, {QStringLiteral("estado"), QStringLiteral("CONECTADO")}}},
+         QJsonObject{{QStringLiteral("descricao"), QStringLiteral("Principal")},
+                     {QStringLiteral("numero"), QStringLiteral("5528")},
+                     {QStringLiteral("estado"), QStringLiteral("CONECTADO")}}},
         {QStringLiteral("canais"),
          QJsonArray{QJsonObject{{QStringLiteral("codigo"), 1},
                                 {QStringLiteral("descricao"), QStringLiteral("Principal")},
@@ -117,7 +123,9 @@ void TesteWhatsappComunicacao::tabelasDaPagina()
                                 {QStringLiteral("numero"), QStringLiteral("5528")},
                                 {QStringLiteral("estado"), QStringLiteral("CONECTADO")},
                                 {QStringLiteral("ativo"), true}},
-                    QJsonObject{{QStringLiteral("codigo"), 2}, {QStringLiteral("descricao"), QStringLiteral("Reserva")}, {QStringLiteral("estado"), QStringLiteral("conectado")}},
+                    QJsonObject{{QStringLiteral("codigo"), 2},
+                                {QStringLiteral("descricao"), QStringLiteral("Reserva")},
+                                {QStringLiteral("estado"), QStringLiteral("conectado")}},
                     QStringLiteral("não é objeto")}},
         {QStringLiteral("contatos"),
          QJsonArray{QJsonObject{{QStringLiteral("codigo"), 3},
@@ -130,19 +138,24 @@ void TesteWhatsappComunicacao::tabelasDaPagina()
     c.sessao.servidor().roteirizar(QStringLiteral("/app/whatsapp.php"), RespostaSimulada::ok(corpo));
     QVERIFY(c.atualizar());
 
-    QCOMPARE(c.achar<QLabel>(QStringLiteral("rotuloCanal"))->text(), QStringLiteral("Canal: Principal · número 5528 · sessão CONECTADO"));
+    QCOMPARE(c.achar<QLabel>(QStringLiteral("rotuloCanal"))->text(),
+             QStringLiteral("Canal: Principal · número 5528 · sessão CONECTADO"));
     QTableWidget* canais = c.tabela(QStringLiteral("tabelaCanais"));
-    QCOMPARE(textosDaTabela(canais),
-             (QList<QStringList>{{QStringLiteral("Principal"), QStringLiteral("http://127.0.0.1:3000"), QStringLiteral("5528"), QStringLiteral("CONECTADO"), QStringLiteral("sim")},
-                                 {QStringLiteral("Reserva"), {}, QStringLiteral("—"), QStringLiteral("conectado"), QStringLiteral("não")},
-                                 {{}, {}, QStringLiteral("—"), {}, QStringLiteral("não")}}));
+    QCOMPARE(
+        textosDaTabela(canais),
+        (QList<QStringList>{
+            {QStringLiteral("Principal"), QStringLiteral("http://127.0.0.1:3000"), QStringLiteral("5528"),
+             QStringLiteral("CONECTADO"), QStringLiteral("sim")},
+            {QStringLiteral("Reserva"), {}, QStringLiteral("—"), QStringLiteral("conectado"), QStringLiteral("não")},
+            {{}, {}, QStringLiteral("—"), {}, QStringLiteral("não")}}));
     QCOMPARE(corDaCelula(canais, 0, 3), tema.sucesso);
     QCOMPARE(corDaCelula(canais, 1, 3), tema.neutro);
     QCOMPARE(codigoDaLinha(canais, 2), 0);
     QVERIFY(canais->currentRow() < 0);
     QTableWidget* contatos = c.tabela(QStringLiteral("tabelaContatos"));
     QCOMPARE(textosDaTabela(contatos),
-             (QList<QStringList>{{QStringLiteral("*  (curinga)"), {}, QStringLiteral("—"), QStringLiteral("Sim")}, {QStringLiteral("5527"), {}, QStringLiteral("—"), QStringLiteral("Não")}}));
+             (QList<QStringList>{{QStringLiteral("*  (curinga)"), {}, QStringLiteral("—"), QStringLiteral("Sim")},
+                                 {QStringLiteral("5527"), {}, QStringLiteral("—"), QStringLiteral("Não")}}));
     QCOMPARE(corDaCelula(contatos, 0, 3), tema.sucesso);
     QCOMPARE(corDaCelula(contatos, 1, 3), tema.neutro);
     QCOMPARE(codigoDaLinha(contatos, 1), 4);
@@ -153,24 +166,27 @@ void TesteWhatsappComunicacao::formularioDoCanal_data()
     QTest::addColumn<int>("linha"); // -1: canal novo
     QTest::addColumn<QString>("token");
     QTest::addColumn<QJsonObject>("esperado");
-    QTest::newRow("novo com o gateway local") << -1 << QString()
-                                              << QJsonObject{{QStringLiteral("descricao"), QStringLiteral("Novo")},
-                                                             {QStringLiteral("endpoint"), QStringLiteral("http://127.0.0.1:3000")},
-                                                             {QStringLiteral("numero_proprio"), QString()},
-                                                             {QStringLiteral("ativo"), true}};
-    QTest::newRow("edição em branco mantém o token") << 0 << QString()
-                                                     << QJsonObject{{QStringLiteral("codigo"), 1},
-                                                                    {QStringLiteral("descricao"), QStringLiteral("Principal")},
-                                                                    {QStringLiteral("endpoint"), QStringLiteral("http://127.0.0.1:3000")},
-                                                                    {QStringLiteral("numero_proprio"), QStringLiteral("5528999990000")},
-                                                                    {QStringLiteral("ativo"), true}};
-    QTest::newRow("token vai como digitado") << 1 << QStringLiteral(" tok en ")
-                                             << QJsonObject{{QStringLiteral("codigo"), 2},
-                                                            {QStringLiteral("descricao"), QStringLiteral("Reserva")},
-                                                            {QStringLiteral("endpoint"), QStringLiteral("http://127.0.0.1:3001")},
-                                                            {QStringLiteral("numero_proprio"), QString()},
-                                                            {QStringLiteral("ativo"), true},
-                                                            {QStringLiteral("token"), QStringLiteral(" tok en ")}};
+    QTest::newRow("novo com o gateway local")
+        << -1 << QString()
+        << QJsonObject{{QStringLiteral("descricao"), QStringLiteral("Novo")},
+                       {QStringLiteral("endpoint"), QStringLiteral("http://127.0.0.1:3000")},
+                       {QStringLiteral("numero_proprio"), QString()},
+                       {QStringLiteral("ativo"), true}};
+    QTest::newRow("edição em branco mantém o token")
+        << 0 << QString()
+        << QJsonObject{{QStringLiteral("codigo"), 1},
+                       {QStringLiteral("descricao"), QStringLiteral("Principal")},
+                       {QStringLiteral("endpoint"), QStringLiteral("http://127.0.0.1:3000")},
+                       {QStringLiteral("numero_proprio"), QStringLiteral("5528999990000")},
+                       {QStringLiteral("ativo"), true}};
+    QTest::newRow("token vai como digitado")
+        << 1 << QStringLiteral(" tok en ")
+        << QJsonObject{{QStringLiteral("codigo"), 2},
+                       {QStringLiteral("descricao"), QStringLiteral("Reserva")},
+                       {QStringLiteral("endpoint"), QStringLiteral("http://127.0.0.1:3001")},
+                       {QStringLiteral("numero_proprio"), QString()},
+                       {QStringLiteral("ativo"), true},
+                       {QStringLiteral("token"), QStringLiteral(" tok en ")}};
 }
 
 void TesteWhatsappComunicacao::formularioDoCanal()
@@ -183,7 +199,8 @@ void TesteWhatsappComunicacao::formularioDoCanal()
     QVERIFY(c.atualizar());
     c.modais.responderDialogo([&](QDialog* d) {
         auto* f = qobject_cast<FormularioGenerico*>(d);
-        QCOMPARE(f->windowTitle(), linha < 0 ? QStringLiteral("Novo canal WhatsApp") : QStringLiteral("Editar canal WhatsApp"));
+        QCOMPARE(f->windowTitle(),
+                 linha < 0 ? QStringLiteral("Novo canal WhatsApp") : QStringLiteral("Editar canal WhatsApp"));
         auto* endpoint = qobject_cast<QLineEdit*>(f->editorDoCampo(QStringLiteral("endpoint")));
         QCOMPARE(endpoint->placeholderText(), QStringLiteral("ex.: http://127.0.0.1:3000"));
         if (linha < 0)
@@ -211,9 +228,14 @@ void TesteWhatsappComunicacao::formularioDoContato_data()
     QTest::addColumn<QString>("erro"); // o que o formulário mostra
     QTest::newRow("novo conversa e fica ativo")
         << -1 << QStringLiteral(" 5528912345678 ")
-        << QJsonObject{{QStringLiteral("numero"), QStringLiteral("5528912345678")}, {QStringLiteral("descricao"), QString()}, {QStringLiteral("personalidade"), QString()},
-                       {QStringLiteral("cap_conversar"), true},        {QStringLiteral("cap_status"), false},    {QStringLiteral("cap_metricas"), false},
-                       {QStringLiteral("cap_alertas"), false},         {QStringLiteral("ativo"), true}}
+        << QJsonObject{{QStringLiteral("numero"), QStringLiteral("5528912345678")},
+                       {QStringLiteral("descricao"), QString()},
+                       {QStringLiteral("personalidade"), QString()},
+                       {QStringLiteral("cap_conversar"), true},
+                       {QStringLiteral("cap_status"), false},
+                       {QStringLiteral("cap_metricas"), false},
+                       {QStringLiteral("cap_alertas"), false},
+                       {QStringLiteral("ativo"), true}}
         << QString();
     QTest::newRow("edição leva o código") << 2 << QString()
                                           << QJsonObject{{QStringLiteral("codigo"), 3},
@@ -368,10 +390,12 @@ void TesteWhatsappComunicacao::exclusoes()
     c.perigo(QStringLiteral("secaoCanais"))->click();
     QCOMPARE(
         c.modais.caixas.value(1).texto,
-        QStringLiteral("Excluir o canal “Reserva”?\n\nCanal com mensagem na fila não é excluído — o servidor recusa e explica."));
+        QStringLiteral(
+            "Excluir o canal “Reserva”?\n\nCanal com mensagem na fila não é excluído — o servidor recusa e explica."));
     QVERIFY(c.esperarOcioso());
     QCOMPARE(falhas.size(), 1);
-    QVERIFY(falhas.first().at(0).toString().startsWith(QStringLiteral("excluir o canal: O canal “Reserva” tem 1 mensagem")));
+    QVERIFY(falhas.first().at(0).toString().startsWith(
+        QStringLiteral("excluir o canal: O canal “Reserva” tem 1 mensagem")));
     QCOMPARE(c.sessao.contar(QStringLiteral("/app/whatsapp.php")), 1);
 
     // O contato curinga é perguntado como "*" e sai da lista.
@@ -380,7 +404,8 @@ void TesteWhatsappComunicacao::exclusoes()
     c.perigo(QStringLiteral("paginaWhatsapp"))->click();
     QCOMPARE(c.modais.caixas.value(2).texto, QStringLiteral("Excluir o contato “*”?"));
     QVERIFY(c.esperarOcioso());
-    QCOMPARE(c.sessao.pedidos(QStringLiteral("/app/whatsapp_contato_excluir.php")).value(0).json(), (QJsonObject{{QStringLiteral("codigo"), 1}}));
+    QCOMPARE(c.sessao.pedidos(QStringLiteral("/app/whatsapp_contato_excluir.php")).value(0).json(),
+             (QJsonObject{{QStringLiteral("codigo"), 1}}));
     QCOMPARE(c.textosDosAvisos(), QStringList{QStringLiteral("Contato excluído.")});
     QCOMPARE(textosDaColuna(c.tabela(QStringLiteral("tabelaContatos")), 0).value(0), QStringLiteral("5528999991111"));
 }
@@ -393,11 +418,14 @@ void TesteWhatsappComunicacao::pareamento_data()
     QTest::addColumn<bool>("imagem");
     using V = ModeloComunicacao::VariantePareamento;
     const QString reserva = QStringLiteral("Canal: Reserva — http://127.0.0.1:3001\n");
-    const QString ler = QStringLiteral("No celular: WhatsApp → Aparelhos conectados → Conectar um aparelho, e leia o código. Depois "
-                          "clique em Atualizar.");
+    const QString ler =
+        QStringLiteral("No celular: WhatsApp → Aparelhos conectados → Conectar um aparelho, e leia o código. Depois "
+                       "clique em Atualizar.");
     const QString semImagem = QStringLiteral("\n\n(não foi possível desenhar a imagem do QR)");
     QTest::newRow("conectado") << 0 << int(V::Normal)
-                               << QStringLiteral("Canal: Principal — http://127.0.0.1:3000\nConectado como 5528999990000.") << false;
+                               << QStringLiteral(
+                                      "Canal: Principal — http://127.0.0.1:3000\nConectado como 5528999990000.")
+                               << false;
     QTest::newRow("QR para ler") << 1 << int(V::Normal) << reserva + ler << true;
     QTest::newRow("base64 puro") << 1 << int(V::Base64Puro) << reserva + ler << true;
     QTest::newRow("erro do gateway") << 1 << int(V::ErroGateway)
@@ -424,8 +452,8 @@ void TesteWhatsappComunicacao::pareamento()
     c.modais.responderDialogo([&](QDialog* d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Pareamento do WhatsApp"));
         QCOMPARE(rotuloDe(d, "situacaoPareamento"), QStringLiteral("Consultando o gateway…"));
-        QVERIFY(
-            QTest::qWaitFor([&] { return rotuloDe(d, "situacaoPareamento") != QStringLiteral("Consultando o gateway…"); }, 20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return rotuloDe(d, "situacaoPareamento") != QStringLiteral("Consultando o gateway…"); }, 20000));
         visto = rotuloDe(d, "situacaoPareamento");
         const QPixmap figura = d->findChild<QLabel*>(QStringLiteral("imagemPareamento"))->pixmap();
         tamanho = figura.isNull() ? QSize() : figura.size();
@@ -438,7 +466,8 @@ void TesteWhatsappComunicacao::pareamento()
     QCOMPARE(tamanho, imagem ? QSize(300, 300) : QSize());
     const auto pedidos = c.sessao.pedidos(QStringLiteral("/app/whatsapp_pareamento.php"));
     QCOMPARE(pedidos.size(), 1);
-    QCOMPARE(pedidos.first().consulta.queryItemValue(QStringLiteral("codigo")), QString::number(linha < 0 ? 0 : linha + 1));
+    QCOMPARE(pedidos.first().consulta.queryItemValue(QStringLiteral("codigo")),
+             QString::number(linha < 0 ? 0 : linha + 1));
 }
 
 void TesteWhatsappComunicacao::pareamentoDepoisDaLeitura()
@@ -451,8 +480,8 @@ void TesteWhatsappComunicacao::pareamentoDepoisDaLeitura()
         QVERIFY(QTest::qWaitFor([&] { return !figura->pixmap().isNull(); }, 20000));
         QVERIFY(c.modelo->lerQr(2));
         d->findChild<QPushButton*>(QStringLiteral("botaoAtualizarPareamento"))->click();
-        QVERIFY(
-            QTest::qWaitFor([&] { return rotuloDe(d, "situacaoPareamento").contains(QStringLiteral("Conectado como")); }, 20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return rotuloDe(d, "situacaoPareamento").contains(QStringLiteral("Conectado como")); }, 20000));
         QVERIFY(figura->pixmap().isNull());
         d->accept();
     });

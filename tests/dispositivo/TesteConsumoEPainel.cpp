@@ -15,8 +15,8 @@
 
 #include "ConfiguracoesTemporarias.h"
 #include "RespostaSimulada.h"
-#include "ServidorSimulado.h"
 #include "RespostasModais.h"
+#include "ServidorSimulado.h"
 #include "SessaoSimulada.h"
 #include "dispositivo/FichaDispositivo.h"
 #include "dispositivo/JanelaConsumo.h"
@@ -34,7 +34,8 @@ QJsonObject J(const char* texto)
     return QJsonDocument::fromJson(QByteArray(texto)).object();
 }
 
-ItemPainel item(int codigo, const char* nome, const char* status, double cpu, int idade, const char* rotulo = "Roteador")
+ItemPainel item(int codigo, const char* nome, const char* status, double cpu, int idade,
+                const char* rotulo = "Roteador")
 {
     ItemPainel i;
     i.codigo = codigo;
@@ -65,7 +66,11 @@ class TesteConsumoEPainel : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void init() { m_sessao = std::make_unique<SessaoSimulada>(); QVERIFY(m_sessao->entrar()); }
+    void init()
+    {
+        m_sessao = std::make_unique<SessaoSimulada>();
+        QVERIFY(m_sessao->entrar());
+    }
     void cleanup() { m_sessao.reset(); }
 
     void consumoSoOPedidoMaisNovo();
@@ -158,7 +163,9 @@ void TesteConsumoEPainel::consumoPorDatas()
     janela->comboPeriodo()->setCurrentIndex(2);
     QVERIFY(!janela->usarDatas());
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/consumo_dados.php"), 3));
-    QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/consumo_dados.php")).at(2).consulta.queryItemValue(QStringLiteral("horas")),
+    QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/consumo_dados.php"))
+                 .at(2)
+                 .consulta.queryItemValue(QStringLiteral("horas")),
              QStringLiteral("168"));
 }
 
@@ -166,16 +173,21 @@ void TesteConsumoEPainel::consumoResumo_data()
 {
     QTest::addColumn<QJsonObject>("resposta");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("sem amostras") << J(R"({"resumo": {"amostras": 0}})")
-                                  << "Sem dados nesse período. Assim que o Coletor registrar tráfego dessa interface, aparece aqui.";
+    QTest::newRow("sem amostras")
+        << J(R"({"resumo": {"amostras": 0}})")
+        << "Sem dados nesse período. Assim que o Coletor registrar tráfego dessa interface, aparece aqui.";
     QTest::newRow("uma amostra sem agregação dita")
         << J(R"({"resumo": {"amostras": 1, "entrada": {"total_bytes": 999999, "media_bps": 1000, "max_bps": 2000}}})")
-        << "<span style=\"color:#16a34a\">●</span> Entrada (total): <b>1000 kB</b> &nbsp;<span>média 1 kbps · pico 2 kbps</span>"
-           "<br><span style=\"color:#dc2626\">●</span> Saída (total): <b>0 B</b> &nbsp;<span>média 0 bps · pico 0 bps</span>"
+        << "<span style=\"color:#16a34a\">●</span> Entrada (total): <b>1000 kB</b> &nbsp;<span>média 1 kbps · pico 2 "
+           "kbps</span>"
+           "<br><span style=\"color:#dc2626\">●</span> Saída (total): <b>0 B</b> &nbsp;<span>média 0 bps · pico 0 "
+           "bps</span>"
            "<br>1 amostras · agregação: raw";
     QTest::newRow("agregação escapada") << J(R"({"resumo": {"amostras": 3}, "bucket": "<hora>"})")
-                                        << "<span style=\"color:#16a34a\">●</span> Entrada (total): <b>0 B</b> &nbsp;<span>média 0 bps · pico 0 bps</span>"
-                                           "<br><span style=\"color:#dc2626\">●</span> Saída (total): <b>0 B</b> &nbsp;<span>média 0 bps · pico 0 bps</span>"
+                                        << "<span style=\"color:#16a34a\">●</span> Entrada (total): <b>0 B</b> "
+                                           "&nbsp;<span>média 0 bps · pico 0 bps</span>"
+                                           "<br><span style=\"color:#dc2626\">●</span> Saída (total): <b>0 B</b> "
+                                           "&nbsp;<span>média 0 bps · pico 0 bps</span>"
                                            "<br>3 amostras · agregação: &lt;hora&gt;";
 }
 
@@ -247,13 +259,14 @@ void TesteConsumoEPainel::painelIdadesEOrdem()
                                            item(7, "g", "online", 9, 901), item(8, "h", "online", 10, -1)});
     QTableWidget* t = painel.tabela();
     t->sortByColumn(6, Qt::AscendingOrder);
-    QCOMPARE(coluna(t, 6), (QStringList{QStringLiteral("89 s"), QStringLiteral("1 min"), QStringLiteral("15 min"),
-                                        QStringLiteral("15 min"), QStringLiteral("89 min"), QStringLiteral("1.5 h"),
-                                        QStringLiteral("2.0 h"), QStringLiteral("nunca")}));
+    QCOMPARE(coluna(t, 6),
+             (QStringList{QStringLiteral("89 s"), QStringLiteral("1 min"), QStringLiteral("15 min"),
+                          QStringLiteral("15 min"), QStringLiteral("89 min"), QStringLiteral("1.5 h"),
+                          QStringLiteral("2.0 h"), QStringLiteral("nunca")}));
     const QColor neutro = Tema::claro().neutro;
     QVERIFY(t->item(2, 6)->data(Qt::ForegroundRole).isNull()); // 900 s
-    QCOMPARE(t->item(3, 6)->foreground().color(), neutro);     // 901 s
-    QCOMPARE(t->item(7, 6)->foreground().color(), neutro);     // nunca
+    QCOMPARE(t->item(3, 6)->foreground().color(), neutro); // 901 s
+    QCOMPARE(t->item(7, 6)->foreground().color(), neutro); // nunca
     t->sortByColumn(4, Qt::AscendingOrder);
     QCOMPARE(coluna(t, 4).mid(0, 2), (QStringList{QStringLiteral("—"), QStringLiteral("0%")}));
 }
@@ -262,13 +275,15 @@ void TesteConsumoEPainel::painelGraficosEEscolha()
 {
     TelaPainel painel(&m_sessao->api());
     ClienteApi& api = m_sessao->api();
-    Q_EMIT api.painelRecebido({item(3, "beta", "offline", 1, 1), item(2, "Zeta", "online", 1, 1),
-                               item(1, "alfa", "online", 1, 1)});
+    Q_EMIT api.painelRecebido(
+        {item(3, "beta", "offline", 1, 1), item(2, "Zeta", "online", 1, 1), item(1, "alfa", "online", 1, 1)});
     // Ordem por código UTF-16 (maiúsculas antes); sem escolha anterior, o primeiro online.
     QCOMPARE(painel.comboDispositivo()->itemText(0), QStringLiteral("Zeta"));
     QCOMPARE(painel.comboDispositivo()->currentText(), QStringLiteral("Zeta"));
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/metricas_series.php")));
-    QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/metricas_series.php")).first().consulta.queryItemValue(QStringLiteral("horas")),
+    QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/metricas_series.php"))
+                 .first()
+                 .consulta.queryItemValue(QStringLiteral("horas")),
              QStringLiteral("6"));
     painel.comboDispositivo()->setCurrentIndex(painel.comboDispositivo()->findText(QStringLiteral("beta")));
     Q_EMIT api.painelRecebido({item(3, "beta", "offline", 1, 1), item(1, "alfa", "online", 1, 1)});
@@ -316,14 +331,16 @@ void TesteConsumoEPainel::painelAlertas()
     QCOMPARE(lista->item(0)->foreground().color(), Tema::claro().erro);
     QCOMPARE(lista->item(1)->text(), QStringLiteral("coletor atrasado"));
     QCOMPARE(lista->item(1)->foreground().color(), Tema::claro().texto);
-    QCOMPARE(painel.findChild<QLabel*>(QStringLiteral("tituloAlertas"))->text(), QStringLiteral("Alertas — 2 em aberto"));
+    QCOMPARE(painel.findChild<QLabel*>(QStringLiteral("tituloAlertas"))->text(),
+             QStringLiteral("Alertas — 2 em aberto"));
     QSignalSpy aberto(&painel, &TelaPainel::dispositivoAberto);
     Q_EMIT lista->itemDoubleClicked(lista->item(1)); // sem dispositivo: nada
     Q_EMIT lista->itemDoubleClicked(lista->item(0));
     QCOMPARE(aberto.size(), 1);
     QCOMPARE(aberto.first().at(0).toInt(), 4);
     Q_EMIT m_sessao->api().alertasRecebidos({});
-    QCOMPARE(painel.findChild<QLabel*>(QStringLiteral("tituloAlertas"))->text(), QStringLiteral("Alertas — nenhum em aberto"));
+    QCOMPARE(painel.findChild<QLabel*>(QStringLiteral("tituloAlertas"))->text(),
+             QStringLiteral("Alertas — nenhum em aberto"));
 }
 
 void TesteConsumoEPainel::janelasPorCodigo()

@@ -4,8 +4,8 @@
 // enlaces e pedidos periódicos limitados.
 #include <QClipboard>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -121,7 +121,10 @@ private Q_SLOTS:
 private:
     std::unique_ptr<FichaDispositivo> abrir(int codigo, const QString& usuario = QStringLiteral("admin"));
     void esperarOcioso(FichaDispositivo& ficha);
-    EstadoRotasFicha::Dispositivo& estado(int codigo) { return estadoRotasFicha(m_sessao->servidor())->dispositivo(codigo); }
+    EstadoRotasFicha::Dispositivo& estado(int codigo)
+    {
+        return estadoRotasFicha(m_sessao->servidor())->dispositivo(codigo);
+    }
     void roteirizar(const char* caminho, const QJsonObject& corpo, int atrasoMs = 0);
 
     std::unique_ptr<SessaoSimulada> m_sessao;
@@ -187,14 +190,16 @@ void TesteFichaDispositivo::moldurasEHistorico()
     QStringList textos;
     for (int i = 0; i < abas->count(); ++i)
         textos << abas->tabText(i);
-    QCOMPARE(textos, L({"Geral", "Interfaces", "IP", "Rotas", "WiFi", "Histórico", "Assistente de IA", "Memória IA",
-                        "Consumo"}));
+    QCOMPARE(
+        textos,
+        L({"Geral", "Interfaces", "IP", "Rotas", "WiFi", "Histórico", "Assistente de IA", "Memória IA", "Consumo"}));
     QCOMPARE(ficha->indiceAbas().value(FichaDispositivo::AssistenteIa), 6);
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/metricas_series.php")));
     const auto series = m_sessao->pedidos(QStringLiteral("/app/metricas_series.php"));
     QCOMPARE(series.first().consulta.queryItemValue(QStringLiteral("horas")), QStringLiteral("24"));
     QTRY_VERIFY(atualizar->isEnabled());
-    QCOMPARE(ficha->findChild<QWidget*>(QStringLiteral("graficoCpu"))->property("kr_titulo").toString(), QStringLiteral("CPU"));
+    QCOMPARE(ficha->findChild<QWidget*>(QStringLiteral("graficoCpu"))->property("kr_titulo").toString(),
+             QStringLiteral("CPU"));
 
     // Outro dispositivo ou outro período não mexem nos gráficos nem no botão.
     auto* combo = ficha->findChild<QComboBox*>(QStringLiteral("comboPeriodo"));
@@ -203,7 +208,9 @@ void TesteFichaDispositivo::moldurasEHistorico()
     combo->setCurrentIndex(0);
     QVERIFY(!atualizar->isEnabled());
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/metricas_series.php"), 2));
-    QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/metricas_series.php")).at(1).consulta.queryItemValue(QStringLiteral("horas")),
+    QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/metricas_series.php"))
+                 .at(1)
+                 .consulta.queryItemValue(QStringLiteral("horas")),
              QStringLiteral("1"));
     SeriesDispositivo velha;
     velha.dispositivo = 3;
@@ -246,13 +253,13 @@ void TesteFichaDispositivo::resumoAoVivo_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("cor");
     const Tema t = Tema::claro();
-    QTest::newRow("online com quatro partes") << "online" << 12.5 << 30.0 << -1.0 << 4
-                                              << "online  ·  12.5 ms  ·  CPU 30%  ·  amostra de 4 s atrás"
-                                              << t.sucesso.name();
+    QTest::newRow("online com quatro partes")
+        << "online" << 12.5 << 30.0 << -1.0 << 4 << "online  ·  12.5 ms  ·  CPU 30%  ·  amostra de 4 s atrás"
+        << t.sucesso.name();
     QTest::newRow("offline") << "offline" << -1.0 << -1.0 << -1.0 << -1 << "OFFLINE" << t.erro.name();
-    QTest::newRow("sem_dado não é desligado") << "sem_dado" << -1.0 << 3.0 << 50.0 << 120
-                                              << "sem dado  ·  CPU 3%  ·  RAM 50%  ·  amostra de 120 s atrás"
-                                              << t.neutro.name();
+    QTest::newRow("sem_dado não é desligado")
+        << "sem_dado" << -1.0 << 3.0 << 50.0 << 120 << "sem dado  ·  CPU 3%  ·  RAM 50%  ·  amostra de 120 s atrás"
+        << t.neutro.name();
     QTest::newRow("sem estado") << "" << 5.0 << 5.0 << 5.0 << 5 << "sem dado (o Coletor pode estar parado)"
                                 << t.neutro.name();
 }
@@ -289,7 +296,8 @@ void TesteFichaDispositivo::identificacaoTravada_data()
     QTest::newRow("servidor não deixa") << "admin" << false << false << "";
     QTest::newRow("sessão sem editar dispositivos") << "leitor" << true << false << "";
     QTest::newRow("leitura recusada trava")
-        << "admin" << true << false << "Não consegui ler o cadastro (Cadastro indisponível.) — a identificação fica travada.";
+        << "admin" << true << false
+        << "Não consegui ler o cadastro (Cadastro indisponível.) — a identificação fica travada.";
 }
 
 void TesteFichaDispositivo::identificacaoTravada()
@@ -297,13 +305,15 @@ void TesteFichaDispositivo::identificacaoTravada()
     QFETCH(QString, usuario);
     QFETCH(bool, servidorDeixa);
     QFETCH(QString, aviso);
-    m_sessao->adicionarConta(20, QStringLiteral("leitor"), QStringLiteral("OPERADOR"), {{"dispositivos", {QStringLiteral("ver")}}});
+    m_sessao->adicionarConta(20, QStringLiteral("leitor"), QStringLiteral("OPERADOR"),
+                             {{"dispositivos", {QStringLiteral("ver")}}});
     if (!aviso.isEmpty())
         m_sessao->servidor().roteirizar(QStringLiteral("/app/dispositivo_cadastro.php"),
                                         RespostaSimulada::erro(500, QStringLiteral("Cadastro indisponível.")));
     else
         roteirizar("/app/dispositivo_cadastro.php",
-                   servidorDeixa ? J(R"({"dispositivo": {"nome": "Nome do servidor", "endereco": "10.9.9.9"}, "pode_editar": true})")
+                   servidorDeixa ? J(
+                       R"({"dispositivo": {"nome": "Nome do servidor", "endereco": "10.9.9.9"}, "pode_editar": true})")
                                  : J(R"({"dispositivo": {"nome": "Nome do servidor", "endereco": "10.9.9.9"}})"));
     auto ficha = abrir(3, usuario);
     QVERIFY(ficha);
@@ -395,8 +405,10 @@ void TesteFichaDispositivo::geralAoVivo()
             lista << l->text();
         return lista;
     };
-    QCOMPARE(valores(), L({"ROTEADOR", "Centro", "—", "SNMP + SSH (auto)", "v2c", "desativado", "a cada 60 s", "—", "7"}));
-    QCOMPARE(ficha->findChild<QLabel*>(QStringLiteral("subtituloFicha"))->text(), QStringLiteral("ROTEADOR · 10.1.0.3"));
+    QCOMPARE(valores(),
+             L({"ROTEADOR", "Centro", "—", "SNMP + SSH (auto)", "v2c", "desativado", "a cada 60 s", "—", "7"}));
+    QCOMPARE(ficha->findChild<QLabel*>(QStringLiteral("subtituloFicha"))->text(),
+             QStringLiteral("ROTEADOR · 10.1.0.3"));
 
     // Sem "cadastro" a grade e o subtítulo ficam; com ele a grade é refeita com nove células.
     ficha->tiqueVivo();
@@ -483,7 +495,8 @@ void TesteFichaDispositivo::interfacesAtualizadasNoLugar()
 void TesteFichaDispositivo::inventarioFiltroOrdemECopiar()
 {
     QJsonArray ips;
-    const char* enderecos[] = {"10.0.0.10", "10.0.0.9", "fe80::1", "", "192.168.0.1", "10.0.0.200", "10.0.1.1", "8.8.8.8"};
+    const char* enderecos[] = {"10.0.0.10",   "10.0.0.9",   "fe80::1",  "",
+                               "192.168.0.1", "10.0.0.200", "10.0.1.1", "8.8.8.8"};
     for (const char* e : enderecos) {
         QJsonObject ip = J(R"({"prefixo": 24, "interface": "ether1"})");
         ip.insert(QStringLiteral("ip"), QString::fromUtf8(e));
@@ -505,7 +518,8 @@ void TesteFichaDispositivo::inventarioFiltroOrdemECopiar()
     QCOMPARE(g.tabela->rowCount(), 8);
     QVERIFY(g.barraFiltro->isHidden()); // oito linhas: sem filtro
     QCOMPARE(g.rodape->text(), QStringLiteral("Coletado há 1min."));
-    QCOMPARE(ficha->grupoRotas().rodape->text(), QStringLiteral("Coletado há 1min. Mostrando as primeiras 500 linhas."));
+    QCOMPARE(ficha->grupoRotas().rodape->text(),
+             QStringLiteral("Coletado há 1min. Mostrando as primeiras 500 linhas."));
     QCOMPARE(ficha->grupoWifi().vazio->text(), QStringLiteral("Nenhum cliente conectado agora."));
     QVERIFY(!ficha->grupoWifi().vazio->isHidden());
 
@@ -513,7 +527,8 @@ void TesteFichaDispositivo::inventarioFiltroOrdemECopiar()
     g.tabela->sortByColumn(0, Qt::AscendingOrder);
     const QStringList ordem = textosDaColuna(g.tabela, 0);
     QCOMPARE(ordem.mid(0, 6), L({"8.8.8.8", "10.0.0.9", "10.0.0.10", "10.0.0.200", "10.0.1.1", "192.168.0.1"}));
-    QCOMPARE(QSet<QString>(ordem.begin() + 6, ordem.end()), (QSet<QString>{QStringLiteral("fe80::1"), QStringLiteral("—")}));
+    QCOMPARE(QSet<QString>(ordem.begin() + 6, ordem.end()),
+             (QSet<QString>{QStringLiteral("fe80::1"), QStringLiteral("—")}));
 
     // Rotas: inativa em neutro, sem distância por último.
     const GrupoInventario& r = ficha->grupoRotas();
@@ -565,12 +580,16 @@ void TesteFichaDispositivo::sinaisDoWifi_data()
     QTest::addColumn<QString>("cor");
     const Tema t = Tema::claro();
     QTest::newRow("-65 bom") << QJsonValue(-65) << "-65 dBm" << t.sucesso.name();
-    QTest::newRow("-66 âmbar") << QJsonValue(-66) << "-66 dBm" << "#d97706";
-    QTest::newRow("-78 âmbar") << QJsonValue(-78) << "-78 dBm" << "#d97706";
+    QTest::newRow("-66 âmbar") << QJsonValue(-66) << "-66 dBm"
+                               << "#d97706";
+    QTest::newRow("-78 âmbar") << QJsonValue(-78) << "-78 dBm"
+                               << "#d97706";
     QTest::newRow("-79 ruim") << QJsonValue(-79) << "-79 dBm" << t.erro.name();
     QTest::newRow("-61,5 arredonda, nunca 0") << QJsonValue(-61.5) << "-62 dBm" << t.sucesso.name();
-    QTest::newRow("-65,5 já é âmbar") << QJsonValue(-65.5) << "-66 dBm" << "#d97706";
-    QTest::newRow("ausente") << QJsonValue(QJsonValue::Undefined) << "—" << "";
+    QTest::newRow("-65,5 já é âmbar") << QJsonValue(-65.5) << "-66 dBm"
+                                      << "#d97706";
+    QTest::newRow("ausente") << QJsonValue(QJsonValue::Undefined) << "—"
+                             << "";
 }
 
 void TesteFichaDispositivo::sinaisDoWifi()
@@ -582,8 +601,8 @@ void TesteFichaDispositivo::sinaisDoWifi()
         cliente.insert(QStringLiteral("sinal"), sinal);
     const QJsonObject outro = J(R"({"mac": "AA:BB:CC:00:11:33", "sinal": -50, "ccq_tx": 85, "ccq_rx": 40,
         "bytes_tx": 1024, "sinal_ch0": -61, "sinal_ch1": -64, "taxa_tx_texto": "144Mbps", "taxa_rx_texto": "144Mbps"})");
-    roteirizar("/app/inventario_ao_vivo.php", QJsonObject{{QStringLiteral("wifi"), QJsonArray{cliente, outro}},
-                                                          {QStringLiteral("tem_wifi"), true}});
+    roteirizar("/app/inventario_ao_vivo.php",
+               QJsonObject{{QStringLiteral("wifi"), QJsonArray{cliente, outro}}, {QStringLiteral("tem_wifi"), true}});
     auto ficha = abrir(4);
     QVERIFY(ficha);
     esperarOcioso(*ficha);
@@ -611,23 +630,29 @@ void TesteFichaDispositivo::sinaisDoWifi()
     if (sinal.isUndefined())
         QCOMPARE(chips.last(), QStringLiteral("pior sinal: AA:BB:CC:00:11:33 (-50 dBm)"));
     else
-        QCOMPARE(chips.last(), QStringLiteral("pior sinal: Casa (%1 dBm)").arg(t->item(0, 2)->text().section(QLatin1Char(' '), 0, 0)));
+        QCOMPARE(
+            chips.last(),
+            QStringLiteral("pior sinal: Casa (%1 dBm)").arg(t->item(0, 2)->text().section(QLatin1Char(' '), 0, 0)));
 }
 
 void TesteFichaDispositivo::coletaForcadaRecusada_data()
 {
     QTest::addColumn<QString>("erro");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("sem permissão") << "sem_permissao" << "Seu perfil não pode pedir esta atualização.";
-    QTest::newRow("não encontrado") << "nao_encontrado" << "Este dispositivo não existe mais no servidor.";
-    QTest::newRow("outro texto como vem") << "Fila do coletor cheia." << "Fila do coletor cheia.";
+    QTest::newRow("sem permissão") << "sem_permissao"
+                                   << "Seu perfil não pode pedir esta atualização.";
+    QTest::newRow("não encontrado") << "nao_encontrado"
+                                    << "Este dispositivo não existe mais no servidor.";
+    QTest::newRow("outro texto como vem") << "Fila do coletor cheia."
+                                          << "Fila do coletor cheia.";
 }
 
 void TesteFichaDispositivo::coletaForcadaRecusada()
 {
     QFETCH(QString, erro);
-    m_sessao->servidor().roteirizar(QStringLiteral("/app/inventario_forcar.php"),
-                                    RespostaSimulada::json(403, QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("erro"), erro}}));
+    m_sessao->servidor().roteirizar(
+        QStringLiteral("/app/inventario_forcar.php"),
+        RespostaSimulada::json(403, QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("erro"), erro}}));
     auto ficha = abrir(4);
     QVERIFY(ficha);
     esperarOcioso(*ficha);
@@ -666,10 +691,10 @@ void TesteFichaDispositivo::coletaForcadaSeguida_data()
     QTest::newRow("termina bem") << false << 1 << qint64(0) << "sinal atualizado agora.";
     QTest::newRow("termina com erro de coleta")
         << true << 1 << qint64(0) << "não foi possível ler o equipamento — timeout SNMP após 3 tentativas";
-    QTest::newRow("pendente por mais de 20 s") << false << 1000 << qint64(20001)
-                                               << "o equipamento não respondeu — o coletor tenta de novo.";
-    QTest::newRow("re-leituras além de 25 s") << false << 1000 << qint64(25001)
-                                              << "sem resposta do servidor — tente de novo.";
+    QTest::newRow("pendente por mais de 20 s")
+        << false << 1000 << qint64(20001) << "o equipamento não respondeu — o coletor tenta de novo.";
+    QTest::newRow("re-leituras além de 25 s")
+        << false << 1000 << qint64(25001) << "sem resposta do servidor — tente de novo.";
 }
 
 void TesteFichaDispositivo::coletaForcadaSeguida()
@@ -690,7 +715,12 @@ void TesteFichaDispositivo::coletaForcadaSeguida()
     QVERIFY(ficha->releituraAtiva());
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/inventario_ao_vivo.php"), antes + 1));
     QTRY_COMPARE(ficha->pedidosPendentes(), 0);
-    QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/inventario_forcar.php")).last().json().value(QLatin1String("dispositivo")).toInt(), 4);
+    QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/inventario_forcar.php"))
+                 .last()
+                 .json()
+                 .value(QLatin1String("dispositivo"))
+                 .toInt(),
+             4);
 
     if (avanco > 0) {
         // Exatamente 20 s depois ainda espera.
@@ -763,33 +793,40 @@ void TesteFichaDispositivo::memoriaIa_data()
     QTest::addColumn<QString>("dica");
     QTest::addColumn<QString>("motivo");
     const QJsonObject pronto = J(R"({"tem_ssh": true, "endereco": "10.0.0.1", "memoria_ia": "Roteador de borda."})");
-    const QString comMemoria = QStringLiteral("Memória cognitiva (IA) — resumo escrito pela IA sobre este equipamento:");
+    const QString comMemoria =
+        QStringLiteral("Memória cognitiva (IA) — resumo escrito pela IA sobre este equipamento:");
     const QString conecta = QStringLiteral("Conecta por SSH (no servidor), lê a configuração e reescreve o resumo.");
     const QString requer = QStringLiteral("Requer “Acesso por SSH” ativo e endereço definido no cadastro.");
-    QTest::newRow("com memória") << "admin" << pronto << J(R"({"reconhecer": true})") << comMemoria << true << conecta << "";
-    QTest::newRow("sem SSH") << "admin" << J(R"({"endereco": "10.0.0.1"})") << QJsonObject()
-                             << "Este dispositivo está sem “Acesso por SSH”: o reconhecimento lê a configuração por SSH, no servidor."
-                             << false << requer << "";
-    QTest::newRow("endereço em branco") << "admin" << J(R"({"tem_ssh": true, "endereco": "   "})") << QJsonObject()
-                                        << "Sem endereço cadastrado: o reconhecimento precisa de um IP ou host para conectar."
-                                        << false << requer << "";
+    QTest::newRow("com memória") << "admin" << pronto << J(R"({"reconhecer": true})") << comMemoria << true << conecta
+                                 << "";
+    QTest::newRow("sem SSH")
+        << "admin" << J(R"({"endereco": "10.0.0.1"})") << QJsonObject()
+        << "Este dispositivo está sem “Acesso por SSH”: o reconhecimento lê a configuração por SSH, no servidor."
+        << false << requer << "";
+    QTest::newRow("endereço em branco")
+        << "admin" << J(R"({"tem_ssh": true, "endereco": "   "})") << QJsonObject()
+        << "Sem endereço cadastrado: o reconhecimento precisa de um IP ou host para conectar." << false << requer << "";
     QTest::newRow("erro sem motivo")
         << "admin" << J(R"({"tem_ssh": true, "endereco": "h", "reconhecimento": "ERRO", "reconhecimento_erro": "  "})")
-        << QJsonObject() << "O último reconhecimento terminou em ERRO — confira SSH e credenciais do equipamento." << true
-        << conecta << "";
+        << QJsonObject() << "O último reconhecimento terminou em ERRO — confira SSH e credenciais do equipamento."
+        << true << conecta << "";
     QTest::newRow("erro com motivo")
-        << "admin" << J(R"({"tem_ssh": true, "endereco": "h", "reconhecimento": "ERRO", "reconhecimento_erro": " SSH recusou "})")
+        << "admin"
+        << J(R"({"tem_ssh": true, "endereco": "h", "reconhecimento": "ERRO", "reconhecimento_erro": " SSH recusou "})")
         << QJsonObject() << "O último reconhecimento terminou em erro: SSH recusou" << true << conecta << "";
-    QTest::newRow("em andamento") << "admin" << J(R"({"tem_ssh": true, "endereco": "h", "reconhecimento": "EM_ANDAMENTO"})")
+    QTest::newRow("em andamento") << "admin"
+                                  << J(R"({"tem_ssh": true, "endereco": "h", "reconhecimento": "EM_ANDAMENTO"})")
                                   << QJsonObject() << "Reconhecimento EM ANDAMENTO no servidor… (atualiza a cada 5 s)"
                                   << false << conecta << "";
-    QTest::newRow("servidor bloqueia com motivo") << "admin" << pronto
-                                                  << J(R"({"reconhecer": false, "motivo_reconhecer": " Cota da IA esgotada. "})")
-                                                  << comMemoria << false << "Cota da IA esgotada." << "Cota da IA esgotada.";
-    QTest::newRow("falso sem motivo não bloqueia") << "admin" << pronto << J(R"({"reconhecer": false})") << comMemoria
-                                                   << true << conecta << "";
+    QTest::newRow("servidor bloqueia com motivo")
+        << "admin" << pronto << J(R"({"reconhecer": false, "motivo_reconhecer": " Cota da IA esgotada. "})")
+        << comMemoria << false << "Cota da IA esgotada."
+        << "Cota da IA esgotada.";
+    QTest::newRow("falso sem motivo não bloqueia")
+        << "admin" << pronto << J(R"({"reconhecer": false})") << comMemoria << true << conecta << "";
     QTest::newRow("perfil sem editar") << "leitor" << pronto << QJsonObject() << comMemoria << false
-                                       << "Seu perfil não pede reconhecimento: é preciso poder editar dispositivos." << "";
+                                       << "Seu perfil não pede reconhecimento: é preciso poder editar dispositivos."
+                                       << "";
 }
 
 void TesteFichaDispositivo::memoriaIa()
@@ -797,7 +834,8 @@ void TesteFichaDispositivo::memoriaIa()
     QFETCH(QString, usuario);
     QFETCH(QJsonObject, dispositivo);
     QFETCH(QJsonObject, acoes);
-    m_sessao->adicionarConta(20, QStringLiteral("leitor"), QStringLiteral("OPERADOR"), {{"dispositivos", {QStringLiteral("ver")}}});
+    m_sessao->adicionarConta(20, QStringLiteral("leitor"), QStringLiteral("OPERADOR"),
+                             {{"dispositivos", {QStringLiteral("ver")}}});
     // A mesma resposta para o painel do assistente (que a pede ao abrir) e para a memória.
     for (int i = 0; i < 2; ++i)
         roteirizar("/app/dispositivo.php",
@@ -845,15 +883,21 @@ void TesteFichaDispositivo::reconhecimentoAcompanhado()
     QTRY_VERIFY(leituras() >= antes + 2);
     QVERIFY(ficha->memoriaAtiva());
     estado->dispositivo(3).leiturasReconhecendo = 1;
-    QTRY_COMPARE(rotulo->text(), QStringLiteral("Memória cognitiva (IA) — resumo escrito pela IA sobre este equipamento:"));
+    QTRY_COMPARE(rotulo->text(),
+                 QStringLiteral("Memória cognitiva (IA) — resumo escrito pela IA sobre este equipamento:"));
     QVERIFY(!ficha->memoriaAtiva());
     QVERIFY(botao->isEnabled());
-    QVERIFY(ficha->findChild<QPlainTextEdit*>(QStringLiteral("textoMemoria"))->toPlainText().contains(QStringLiteral("sfp1")));
-    QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/reconhecer.php")).last().json().value(QLatin1String("codigo")).toInt(), 3);
+    QVERIFY(ficha->findChild<QPlainTextEdit*>(QStringLiteral("textoMemoria"))
+                ->toPlainText()
+                .contains(QStringLiteral("sfp1")));
+    QCOMPARE(
+        m_sessao->pedidos(QStringLiteral("/app/reconhecer.php")).last().json().value(QLatin1String("codigo")).toInt(),
+        3);
 
     // Recusa: o texto do servidor e o botão de volta.
-    m_sessao->servidor().roteirizar(QStringLiteral("/app/reconhecer.php"),
-                                    RespostaSimulada::erro(409, QStringLiteral("Já há um reconhecimento em andamento.")));
+    m_sessao->servidor().roteirizar(
+        QStringLiteral("/app/reconhecer.php"),
+        RespostaSimulada::erro(409, QStringLiteral("Já há um reconhecimento em andamento.")));
     botao->click();
     QTRY_COMPARE(rotulo->text(), QStringLiteral("Não consegui enfileirar: Já há um reconhecimento em andamento."));
     QVERIFY(botao->isEnabled());
@@ -872,9 +916,10 @@ void TesteFichaDispositivo::consumoDosEnlaces()
     QTRY_COMPARE(t->rowCount(), 2);
     QCOMPARE(t->item(0, 0)->text(), QStringLiteral("OLT 1 ⇆ Switch 2"));
     Q_EMIT t->cellDoubleClicked(1, 3);
-    QCOMPARE(ficha->findChild<QLabel*>(QStringLiteral("estadoFicha"))->text(),
-             QStringLiteral("Este enlace não tem interface monitorada — não há consumo para mostrar. Escolha a interface "
-                            "em Propriedades do enlace, no mapa."));
+    QCOMPARE(
+        ficha->findChild<QLabel*>(QStringLiteral("estadoFicha"))->text(),
+        QStringLiteral("Este enlace não tem interface monitorada — não há consumo para mostrar. Escolha a interface "
+                       "em Propriedades do enlace, no mapa."));
     QVERIFY(ficha->findChildren<JanelaConsumo*>().isEmpty());
     Q_EMIT t->cellDoubleClicked(0, 2);
     Q_EMIT t->cellDoubleClicked(0, 0);
@@ -883,7 +928,9 @@ void TesteFichaDispositivo::consumoDosEnlaces()
     QCOMPARE(janelas.first()->codigo(), 7);
     QCOMPARE(janelas.first()->windowTitle(), QStringLiteral("Consumo — OLT 1 ⇆ Switch 2"));
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/consumo_dados.php"), 2));
-    QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/consumo_dados.php")).first().consulta.queryItemValue(QStringLiteral("horas")),
+    QCOMPARE(m_sessao->pedidos(QStringLiteral("/app/consumo_dados.php"))
+                 .first()
+                 .consulta.queryItemValue(QStringLiteral("horas")),
              QStringLiteral("8"));
 }
 
@@ -892,7 +939,8 @@ void TesteFichaDispositivo::pedidosPeriodicosLimitados()
     auto ficha = abrir(4);
     QVERIFY(ficha);
     esperarOcioso(*ficha);
-    for (const char* caminho : {"/app/estado_ao_vivo.php", "/app/interfaces_ao_vivo.php", "/app/inventario_ao_vivo.php"})
+    for (const char* caminho :
+         {"/app/estado_ao_vivo.php", "/app/interfaces_ao_vivo.php", "/app/inventario_ao_vivo.php"})
         m_sessao->servidor().roteirizar(QLatin1String(caminho), RespostaSimulada::semResposta());
     ficha->mostrarAba(FichaDispositivo::Ip);
     QVERIFY(m_sessao->esperarPedidos(QStringLiteral("/app/inventario_ao_vivo.php"), 2));

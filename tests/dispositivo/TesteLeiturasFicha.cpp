@@ -75,7 +75,8 @@ void TesteLeiturasFicha::formatos_data()
     QTest::newRow("tamanho 1024") << "tamanho" << QJsonValue(1024) << "1.0 KB";
     QTest::newRow("tamanho 1536") << "tamanho" << QJsonValue(1536) << "1.5 KB";
     QTest::newRow("tamanho 1048576") << "tamanho" << QJsonValue(1048576) << "1.0 MB";
-    QTest::newRow("tamanho além de TB fica em TB") << "tamanho" << QJsonValue(1024.0 * 1024 * 1024 * 1024 * 2048) << "2048.0 TB";
+    QTest::newRow("tamanho além de TB fica em TB")
+        << "tamanho" << QJsonValue(1024.0 * 1024 * 1024 * 1024 * 2048) << "2048.0 TB";
     QTest::newRow("tamanho ausente") << "tamanho" << QJsonValue(QJsonValue::Undefined) << "—";
     QTest::newRow("bytes 0") << "bytes" << QJsonValue(0) << "0 B";
     QTest::newRow("bytes 999") << "bytes" << QJsonValue(999) << "999 B";
@@ -190,12 +191,18 @@ void TesteLeiturasFicha::cartaoMetrica_data()
     QTest::addColumn<bool>("temValor");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("cor");
-    QTest::newRow("69,9 verde") << 69.9 << true << "69,9 %" << "#16a34a";
-    QTest::newRow("70 âmbar") << 70.0 << true << "70,0 %" << "#d97706";
-    QTest::newRow("89,9 âmbar") << 89.9 << true << "89,9 %" << "#d97706";
-    QTest::newRow("90 vermelho") << 90.0 << true << "90,0 %" << "#b91c1c";
-    QTest::newRow("acima de 100 mostra o valor") << 120.0 << true << "120,0 %" << "#b91c1c";
-    QTest::newRow("sem valor") << 50.0 << false << "—" << "#9ca3af";
+    QTest::newRow("69,9 verde") << 69.9 << true << "69,9 %"
+                                << "#16a34a";
+    QTest::newRow("70 âmbar") << 70.0 << true << "70,0 %"
+                              << "#d97706";
+    QTest::newRow("89,9 âmbar") << 89.9 << true << "89,9 %"
+                                << "#d97706";
+    QTest::newRow("90 vermelho") << 90.0 << true << "90,0 %"
+                                 << "#b91c1c";
+    QTest::newRow("acima de 100 mostra o valor") << 120.0 << true << "120,0 %"
+                                                 << "#b91c1c";
+    QTest::newRow("sem valor") << 50.0 << false << "—"
+                               << "#9ca3af";
 }
 
 void TesteLeiturasFicha::cartaoMetrica()
@@ -230,8 +237,8 @@ void TesteLeiturasFicha::celulasDoPainel()
     QCOMPARE(sem->text(), QStringLiteral("—"));
     const std::unique_ptr<ItemNumerico> zero(celulaPercentual(0, QStringLiteral("%")));
     QVERIFY(*sem < *zero);
-    const QList<std::pair<int, QString>> idades = {{-1, QStringLiteral("nunca")}, {89, QStringLiteral("89 s")},
-                                                   {90, QStringLiteral("1 min")}, {5399, QStringLiteral("89 min")},
+    const QList<std::pair<int, QString>> idades = {{-1, QStringLiteral("nunca")},   {89, QStringLiteral("89 s")},
+                                                   {90, QStringLiteral("1 min")},   {5399, QStringLiteral("89 min")},
                                                    {5400, QStringLiteral("1.5 h")}, {7200, QStringLiteral("2.0 h")}};
     for (const auto& [segundos, texto] : idades)
         QCOMPARE(textoIdadePainel(segundos), texto);

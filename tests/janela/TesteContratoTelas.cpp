@@ -1,20 +1,19 @@
 // O contrato das telas da janela principal: uma tela registrada recebe o tema,
 // a aba atual e o estado ao vivo na ordem das etapas; as janelas por código
 // saem da tabela ao fechar e morrem com a janela sem tocá-la depois.
-#include "janela/JanelaPrincipal.h"
-#include "janela/JanelasPorCodigo.h"
-#include "nucleo/ClienteApi.h"
-
-#include "ConfiguracoesTemporarias.h"
-#include "RespostasModais.h"
-#include "SessaoSimulada.h"
+#include <memory>
 
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
-#include <memory>
+#include "ConfiguracoesTemporarias.h"
+#include "RespostasModais.h"
+#include "SessaoSimulada.h"
+#include "janela/JanelaPrincipal.h"
+#include "janela/JanelasPorCodigo.h"
+#include "nucleo/ClienteApi.h"
 
 using namespace kr;
 

@@ -1,9 +1,9 @@
 // Quem altera e exclui o quê no mapa: sessão × direitos do operador × item.
+#include <QTest>
+
 #include "janela/DireitosMapa.h"
 #include "nucleo/Mapa.h"
 #include "nucleo/Sessao.h"
-
-#include <QTest>
 
 using namespace kr;
 
@@ -55,8 +55,10 @@ No rede(int codigo)
     return n;
 }
 
-const QString adminCadastrou = QStringLiteral("Este dispositivo foi cadastrado por um administrador — só um administrador pode excluí-lo.");
-const QString outraPessoa = QStringLiteral("Este objeto foi criado por outra pessoa — só o autor ou um administrador pode alterá-lo ou excluí-lo.");
+const QString adminCadastrou =
+    QStringLiteral("Este dispositivo foi cadastrado por um administrador — só um administrador pode excluí-lo.");
+const QString outraPessoa = QStringLiteral(
+    "Este objeto foi criado por outra pessoa — só o autor ou um administrador pode alterá-lo ou excluí-lo.");
 const QString soAdmin = QStringLiteral("Só administrador exclui itens do mapa.");
 
 } // namespace
@@ -75,7 +77,7 @@ private Q_SLOTS:
 void TesteDireitosMapa::nos_data()
 {
     QTest::addColumn<QString>("sessao");
-    QTest::addColumn<bool>("excluir");          // operador_mapa.excluir
+    QTest::addColumn<bool>("excluir"); // operador_mapa.excluir
     QTest::addColumn<QList<int>>("protegidos");
     QTest::addColumn<QList<int>>("proprios");
     QTest::addColumn<bool>("criarObjeto");
@@ -105,9 +107,11 @@ void TesteDireitosMapa::nos_data()
     QTest::newRow("objeto de outro sem criar_objeto")
         << "" << true << nada << nada << false << nada << objeto(4) << false << false << soAdmin;
     QTest::newRow("próprio e protegido: edita, não exclui")
-        << "" << true << QList<int>{9} << QList<int>{9} << false << nada << dispositivo(9) << true << false << adminCadastrou;
+        << "" << true << QList<int>{9} << QList<int>{9} << false << nada << dispositivo(9) << true << false
+        << adminCadastrou;
     QTest::newRow("de outro operador, não protegido: exclui sem editar")
-        << "" << true << QList<int>{1} << QList<int>{2} << false << nada << dispositivo(9) << false << true << QString();
+        << "" << true << QList<int>{1} << QList<int>{2} << false << nada << dispositivo(9) << false << true
+        << QString();
     QTest::newRow("recusado com excluir falso: texto do administrador não")
         << "" << false << QList<int>{9} << QList<int>{9} << false << nada << dispositivo(9) << true << false << soAdmin;
     QTest::newRow("mapa/editar não exclui dispositivo")
@@ -149,13 +153,27 @@ void TesteDireitosMapa::enlaces_data()
     QTest::addColumn<bool>("entreRedes");
     QTest::addColumn<bool>("edita");
 
-    QTest::newRow("mapa/editar edita qualquer um") << "E" << "1" << "2" << false << true;
-    QTest::newRow("mapa/editar edita entre redes") << "E" << "rede:1" << "rede:2" << true << true;
-    QTest::newRow("redes/editar sozinho não edita entre redes") << "R" << "rede:1" << "rede:2" << true << false;
-    QTest::newRow("uma ponta própria basta") << "" << "1" << "o7" << false << true;
-    QTest::newRow("pontas de outros") << "" << "1" << "2" << false << false;
-    QTest::newRow("pontas fora do mapa, sem mapa/editar") << "" << "88" << "o99" << false << false;
-    QTest::newRow("pontas fora do mapa, com mapa/editar") << "E" << "88" << "o99" << false << true;
+    QTest::newRow("mapa/editar edita qualquer um") << "E"
+                                                   << "1"
+                                                   << "2" << false << true;
+    QTest::newRow("mapa/editar edita entre redes") << "E"
+                                                   << "rede:1"
+                                                   << "rede:2" << true << true;
+    QTest::newRow("redes/editar sozinho não edita entre redes") << "R"
+                                                                << "rede:1"
+                                                                << "rede:2" << true << false;
+    QTest::newRow("uma ponta própria basta") << ""
+                                             << "1"
+                                             << "o7" << false << true;
+    QTest::newRow("pontas de outros") << ""
+                                      << "1"
+                                      << "2" << false << false;
+    QTest::newRow("pontas fora do mapa, sem mapa/editar") << ""
+                                                          << "88"
+                                                          << "o99" << false << false;
+    QTest::newRow("pontas fora do mapa, com mapa/editar") << "E"
+                                                          << "88"
+                                                          << "o99" << false << true;
 }
 
 void TesteDireitosMapa::enlaces()

@@ -654,16 +654,17 @@ void TesteJanelaPrincipal::seletorEContadores()
     m.redes = {{10, QStringLiteral("Alfa"), QStringLiteral("Rio"), false, 0, 0, 0, 0, {}, {}},
                // "%2" no nome aparece como está (uma substituição só).
                {20, QStringLiteral("Filial %2"), QString(), false, 0, 0, 0, 0, {}, {}}};
-    m.nos = {no("1", 10), no("2", 10), no("3", 10), no("4", 10), no("o5", 10, true), no("6", 20, false),
-             no("o7", 20, true), no("8", 0)};
+    m.nos = {no("1", 10),        no("2", 10),        no("3", 10),        no("4", 10),
+             no("o5", 10, true), no("6", 20, false), no("o7", 20, true), no("8", 0)};
     m.reindexar();
     j->aoReceberMapa(m);
     auto* seletor = j->findChild<QComboBox*>(QStringLiteral("seletorRede"));
     QStringList textos;
     for (int i = 0; i < seletor->count(); ++i)
         textos << seletor->itemText(i);
-    QCOMPARE(textos, (QStringList{QStringLiteral("Todas as redes"), QStringLiteral("Alfa (5)"),
-                                  QStringLiteral("Filial %2 (2)"), QStringLiteral("Sem rede (1)")}));
+    QCOMPARE(textos,
+             (QStringList{QStringLiteral("Todas as redes"), QStringLiteral("Alfa (5)"), QStringLiteral("Filial %2 (2)"),
+                          QStringLiteral("Sem rede (1)")}));
     QCOMPARE(seletor->itemData(3).toInt(), -1);
     QCOMPARE(seletor->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("Alfa · Rio"));
     QCOMPARE(seletor->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("Filial %2"));

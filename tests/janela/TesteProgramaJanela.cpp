@@ -2,16 +2,15 @@
 // no cofre do sistema, abre a janela principal, busca mapa, estado e
 // inventário e consulta o estado a cada 5 s. Roda dentro de uma sessão D-Bus
 // com um Secret Service próprio (com_chaveiro.sh).
-#include "nucleo/ChavesConfiguracao.h"
-#include "nucleo/CofreChaveiro.h"
-
-#include "ServidorSimulado.h"
-#include "SessaoSimulada.h"
-
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
+
+#include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
+#include "nucleo/ChavesConfiguracao.h"
+#include "nucleo/CofreChaveiro.h"
 
 using namespace kr;
 

@@ -1,9 +1,9 @@
 // Regras puras da janela: botões de modo por direito e vista, resumo das redes
 // do seletor e contadores da barra de estado.
+#include <QTest>
+
 #include "janela/RegrasBotoesEdicao.h"
 #include "janela/ResumoRedes.h"
-
-#include <QTest>
 
 using namespace kr;
 
@@ -59,18 +59,54 @@ void TesteRegrasJanela::botoesEdicao_data()
     QTest::addColumn<QString>("ligar");
     QTest::addColumn<QString>("excluir");
 
-    QTest::newRow("sem direito nenhum, numa rede") << "" << false << "--" << "--" << "--" << "--";
-    QTest::newRow("sem direito nenhum, todas as redes") << "T" << false << "--" << "--" << "--" << "--";
-    QTest::newRow("editor numa rede, sem excluir dispositivos") << "E" << true << "VH" << "VH" << "VH" << "--";
-    QTest::newRow("editor com excluir numa rede") << "EX" << true << "VH" << "VH" << "VH" << "VH";
-    QTest::newRow("editor com excluir em todas as redes, sem redes") << "EXT" << true << "--" << "--" << "V-" << "V-";
-    QTest::newRow("editor de mapa e redes em todas as redes") << "EXRT" << true << "--" << "--" << "VH" << "VH";
-    QTest::newRow("só criar, numa rede") << "C" << true << "VH" << "--" << "VH" << "--";
-    QTest::newRow("só criar, todas as redes: separador sozinho") << "CT" << true << "--" << "--" << "--" << "--";
-    QTest::newRow("só excluir do operador, numa rede") << "x" << true << "--" << "--" << "--" << "VH";
-    QTest::newRow("só criar objeto, numa rede") << "O" << true << "--" << "VH" << "VH" << "VH";
-    QTest::newRow("editor ignora o excluir do operador") << "Ex" << true << "VH" << "VH" << "VH" << "--";
-    QTest::newRow("excluir dispositivos sem editar nem operador") << "X" << false << "--" << "--" << "--" << "--";
+    QTest::newRow("sem direito nenhum, numa rede") << "" << false << "--"
+                                                   << "--"
+                                                   << "--"
+                                                   << "--";
+    QTest::newRow("sem direito nenhum, todas as redes") << "T" << false << "--"
+                                                        << "--"
+                                                        << "--"
+                                                        << "--";
+    QTest::newRow("editor numa rede, sem excluir dispositivos") << "E" << true << "VH"
+                                                                << "VH"
+                                                                << "VH"
+                                                                << "--";
+    QTest::newRow("editor com excluir numa rede") << "EX" << true << "VH"
+                                                  << "VH"
+                                                  << "VH"
+                                                  << "VH";
+    QTest::newRow("editor com excluir em todas as redes, sem redes") << "EXT" << true << "--"
+                                                                     << "--"
+                                                                     << "V-"
+                                                                     << "V-";
+    QTest::newRow("editor de mapa e redes em todas as redes") << "EXRT" << true << "--"
+                                                              << "--"
+                                                              << "VH"
+                                                              << "VH";
+    QTest::newRow("só criar, numa rede") << "C" << true << "VH"
+                                         << "--"
+                                         << "VH"
+                                         << "--";
+    QTest::newRow("só criar, todas as redes: separador sozinho") << "CT" << true << "--"
+                                                                 << "--"
+                                                                 << "--"
+                                                                 << "--";
+    QTest::newRow("só excluir do operador, numa rede") << "x" << true << "--"
+                                                       << "--"
+                                                       << "--"
+                                                       << "VH";
+    QTest::newRow("só criar objeto, numa rede") << "O" << true << "--"
+                                                << "VH"
+                                                << "VH"
+                                                << "VH";
+    QTest::newRow("editor ignora o excluir do operador") << "Ex" << true << "VH"
+                                                         << "VH"
+                                                         << "VH"
+                                                         << "--";
+    QTest::newRow("excluir dispositivos sem editar nem operador") << "X" << false << "--"
+                                                                  << "--"
+                                                                  << "--"
+                                                                  << "--";
 }
 
 void TesteRegrasJanela::botoesEdicao()
@@ -140,7 +176,7 @@ void TesteRegrasJanela::dicasDosBotoes()
 void TesteRegrasJanela::resumoDasRedes()
 {
     Mapa m;
-    m.nos = {no(QStringLiteral("1"), 10), no(QStringLiteral("2"), 10), no(QStringLiteral("3"), 10),
+    m.nos = {no(QStringLiteral("1"), 10),        no(QStringLiteral("2"), 10), no(QStringLiteral("3"), 10),
              no(QStringLiteral("o1"), 20, true), no(QStringLiteral("4"), 30), no(QStringLiteral("5"), 0),
              no(QStringLiteral("o2"), 0, true)};
     // Um pseudo-nó de rede não conta em rede nenhuma.
@@ -179,7 +215,7 @@ void TesteRegrasJanela::contadoresNaRede()
 {
     QFETCH(int, rede);
     Mapa m;
-    m.nos = {no(QStringLiteral("1"), 10), no(QStringLiteral("2"), 10), no(QStringLiteral("3"), 10),
+    m.nos = {no(QStringLiteral("1"), 10), no(QStringLiteral("2"), 10),        no(QStringLiteral("3"), 10),
              no(QStringLiteral("4"), 10), no(QStringLiteral("o1"), 10, true), no(QStringLiteral("5"), 0)};
     const QHash<QString, Estado> estados{{QStringLiteral("1"), estado("online")},
                                          {QStringLiteral("2"), estado("offline")},

@@ -26,16 +26,16 @@ void TesteArranjoMapa::alinhamento_data()
     QTest::addColumn<QList<QRectF>>("nos");
     QTest::addColumn<QList<QPointF>>("esperado");
     const QList<QRectF> dois{QRectF(100, 50, 150, 54), QRectF(270, 200, 130, 80)};
-    QTest::newRow("direita: bordas direitas se encontram em 400") << QStringLiteral("direita") << dois
-        << QList<QPointF>{{250, 50}, {270, 200}};
+    QTest::newRow("direita: bordas direitas se encontram em 400")
+        << QStringLiteral("direita") << dois << QList<QPointF>{{250, 50}, {270, 200}};
     QTest::newRow("esquerda") << QStringLiteral("esquerda") << dois << QList<QPointF>{{100, 50}, {100, 200}};
-    QTest::newRow("centro-x arredonda a metade para longe do zero") << QStringLiteral("centro-x") << dois
-        << QList<QPointF>{{175, 50}, {185, 200}};
+    QTest::newRow("centro-x arredonda a metade para longe do zero")
+        << QStringLiteral("centro-x") << dois << QList<QPointF>{{175, 50}, {185, 200}};
     QTest::newRow("topo") << QStringLiteral("topo") << dois << QList<QPointF>{{100, 50}, {270, 50}};
     QTest::newRow("base") << QStringLiteral("base") << dois << QList<QPointF>{{100, 226}, {270, 200}};
     QTest::newRow("centro-y") << QStringLiteral("centro-y") << dois << QList<QPointF>{{100, 138}, {270, 125}};
-    QTest::newRow("a outra coordenada também é arredondada") << QStringLiteral("esquerda")
-        << QList<QRectF>{QRectF(10.4, 7.6, 150, 54), QRectF(10.4, 100.5, 150, 54)}
+    QTest::newRow("a outra coordenada também é arredondada")
+        << QStringLiteral("esquerda") << QList<QRectF>{QRectF(10.4, 7.6, 150, 54), QRectF(10.4, 100.5, 150, 54)}
         << QList<QPointF>{{10, 8}, {10, 101}};
 }
 
@@ -92,11 +92,10 @@ void TesteArranjoMapa::grade_data()
         << QList<QRectF>{QRectF(19800, 100, 150, 54), QRectF(19850, 100, 150, 54)}
         << QList<QPointF>{{19647, 100}, {19850, 100}} << QList<int>{0, 1};
     QTest::newRow("faixas diferentes: o de cima vem antes, seja qual for x")
-        << QList<QRectF>{QRectF(500, 130, 150, 54), QRectF(100, 100, 150, 54)}
-        << QList<QPointF>{{303, 100}, {100, 100}} << QList<int>{1, 0};
-    QTest::newRow("mesma faixa: ordem por x")
-        << QList<QRectF>{QRectF(500, 100, 150, 100), QRectF(100, 130, 150, 100)}
-        << QList<QPointF>{{303, 100}, {100, 100}} << QList<int>{1, 0};
+        << QList<QRectF>{QRectF(500, 130, 150, 54), QRectF(100, 100, 150, 54)} << QList<QPointF>{{303, 100}, {100, 100}}
+        << QList<int>{1, 0};
+    QTest::newRow("mesma faixa: ordem por x") << QList<QRectF>{QRectF(500, 100, 150, 100), QRectF(100, 130, 150, 100)}
+                                              << QList<QPointF>{{303, 100}, {100, 100}} << QList<int>{1, 0};
 }
 
 void TesteArranjoMapa::grade()

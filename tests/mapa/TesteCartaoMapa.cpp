@@ -140,8 +140,9 @@ void TesteCartaoMapa::cartaoDaRede()
     t.definirEstados({{QStringLiteral("1"), estado(QStringLiteral("alerta"), -1, -1)}}, {});
     pairar(t, centro(t, QStringLiteral("rede:1")));
     QCOMPARE(t.hint()->property("kr_sub").toString(), QStringLiteral("Rede"));
-    QCOMPARE(linhas(t), (QStringList{QStringLiteral("Cidade=Lages"), QStringLiteral("Status=Sem dado"),
-                                     QStringLiteral("Dispositivos=3")}));
+    QCOMPARE(linhas(t),
+             (QStringList{QStringLiteral("Cidade=Lages"), QStringLiteral("Status=Sem dado"),
+                          QStringLiteral("Dispositivos=3")}));
     t.definirEstados({{QStringLiteral("3"), estado(QStringLiteral("offline"), -1, -1)}}, {});
     pairar(t, centro(t, QStringLiteral("rede:sem")));
     QCOMPARE(linhas(t), (QStringList{QStringLiteral("Status=Offline"), QStringLiteral("Dispositivos=1")}));
@@ -220,8 +221,10 @@ void TesteCartaoMapa::posicaoEAltura()
     QWidget pai;
     pai.resize(600, 400);
     HintMapa h(&pai);
-    h.definirConteudoComGrafico(QStringLiteral("t"), QStringLiteral("s"), {{QStringLiteral("a"), QStringLiteral("1"), {}},
-                                {QStringLiteral("b"), QStringLiteral("2"), {}}}, QStringLiteral("l"));
+    h.definirConteudoComGrafico(
+        QStringLiteral("t"), QStringLiteral("s"),
+        {{QStringLiteral("a"), QStringLiteral("1"), {}}, {QStringLiteral("b"), QStringLiteral("2"), {}}},
+        QStringLiteral("l"));
     QFont negrito = h.font();
     negrito.setWeight(QFont::Bold);
     QFont pequena = h.font();
@@ -325,11 +328,12 @@ void TesteCartaoMapa::cliquesDosModos_data()
         << QStringList{QStringLiteral("modo:0"), QStringLiteral("insercao:true")};
     QTest::newRow("ligar: fundo, primeiro, o mesmo de novo, primeiro, segundo")
         << 1 << int(TelaMapa::Ligar) << QList<QPoint>{fundo, d1, d1, d1, d2}
-        << QStringList{QStringLiteral("aviso:Modo Ligar: clique no primeiro item (dispositivo ou objeto). Esc cancela."),
-                       QStringLiteral("aviso:Ligar “d1” a: clique no outro dispositivo ou objeto (Esc cancela)."),
-                       QStringLiteral("aviso:Modo Ligar: clique no primeiro item (dispositivo ou objeto)."),
-                       QStringLiteral("aviso:Ligar “d1” a: clique no outro dispositivo ou objeto (Esc cancela)."),
-                       QStringLiteral("ligacao:1-2")};
+        << QStringList{
+               QStringLiteral("aviso:Modo Ligar: clique no primeiro item (dispositivo ou objeto). Esc cancela."),
+               QStringLiteral("aviso:Ligar “d1” a: clique no outro dispositivo ou objeto (Esc cancela)."),
+               QStringLiteral("aviso:Modo Ligar: clique no primeiro item (dispositivo ou objeto)."),
+               QStringLiteral("aviso:Ligar “d1” a: clique no outro dispositivo ou objeto (Esc cancela)."),
+               QStringLiteral("ligacao:1-2")};
     QTest::newRow("excluir na rede: o nó ganha do enlace; enlace; fundo")
         << 1 << int(TelaMapa::Excluir) << QList<QPoint>{d1, enlace, fundo}
         << QStringList{QStringLiteral("excluirNo:1"), QStringLiteral("excluirEnlace:5"),
@@ -347,15 +351,16 @@ void TesteCartaoMapa::cliquesDosModos()
     apoio::preparar(t, mapaBase(), rede);
     t.definirModoEdicao(TelaMapa::ModoEdicao(modo), QString());
     QStringList vistos;
-    connect(&t, &TelaMapa::modoEdicaoMudou, &t, [&](TelaMapa::ModoEdicao m) { vistos << QStringLiteral("modo:%1").arg(int(m)); });
+    connect(&t, &TelaMapa::modoEdicaoMudou, &t,
+            [&](TelaMapa::ModoEdicao m) { vistos << QStringLiteral("modo:%1").arg(int(m)); });
     connect(&t, &TelaMapa::insercaoPedida, &t, [&](bool objeto, QPointF) {
         vistos << QStringLiteral("insercao:%1").arg(objeto ? QStringLiteral("true") : QStringLiteral("false"));
     });
     connect(&t, &TelaMapa::aviso, &t, [&](const QString& s) { vistos << QStringLiteral("aviso:") + s; });
-    connect(&t, &TelaMapa::ligacaoPedida, &t, [&](const No& a, const No& b) {
-        vistos << QStringLiteral("ligacao:%1-%2").arg(a.chave, b.chave);
-    });
-    connect(&t, &TelaMapa::exclusaoNoPedida, &t, [&](const No& n) { vistos << QStringLiteral("excluirNo:") + n.chave; });
+    connect(&t, &TelaMapa::ligacaoPedida, &t,
+            [&](const No& a, const No& b) { vistos << QStringLiteral("ligacao:%1-%2").arg(a.chave, b.chave); });
+    connect(&t, &TelaMapa::exclusaoNoPedida, &t,
+            [&](const No& n) { vistos << QStringLiteral("excluirNo:") + n.chave; });
     connect(&t, &TelaMapa::exclusaoEnlacePedida, &t,
             [&](const Enlace& e) { vistos << QStringLiteral("excluirEnlace:%1").arg(e.codigo); });
     for (const QPoint& p : cliques)

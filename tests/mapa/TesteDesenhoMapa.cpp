@@ -39,7 +39,7 @@ Enlace enlace(int codigo, const QString& a, const QString& b, const QString& tip
 bool perto(const QColor& a, const QColor& b, int tolerancia = 6)
 {
     return std::abs(a.red() - b.red()) <= tolerancia && std::abs(a.green() - b.green()) <= tolerancia
-           && std::abs(a.blue() - b.blue()) <= tolerancia;
+        && std::abs(a.blue() - b.blue()) <= tolerancia;
 }
 
 // Conta as pinturas da tela: é assim que o tique se vê de fora.
@@ -222,8 +222,8 @@ void TesteDesenhoMapa::corDoEnlace_data()
     QTest::newRow("cabo sem cor própria: cor do cabo mesmo fora do ar")
         << QStringLiteral("CABO") << QStringLiteral("offline") << false << t.enlaceCabo;
     QTest::newRow("dois online: verde") << QStringLiteral("ETH") << QStringLiteral("online") << false << t.noOnline;
-    QTest::newRow("offline e objeto: vermelho") << QStringLiteral("VPN_X") << QStringLiteral("offline") << true
-                                                << t.noOffline;
+    QTest::newRow("offline e objeto: vermelho")
+        << QStringLiteral("VPN_X") << QStringLiteral("offline") << true << t.noOffline;
     QTest::newRow("online e objeto: neutro") << QString() << QStringLiteral("online") << true << t.enlaceNeutro;
 }
 
@@ -310,8 +310,8 @@ void TesteDesenhoMapa::marcaDeSelecaoSoDaVista()
     c.tela.definirSelecao({QStringLiteral("sumiu"), QStringLiteral("2"), QStringLiteral("1")});
     const QImage img = c.imagem();
     const QColor primaria = Tema().primaria;
-    QVERIFY(perto(img.pixelColor(175, 96), primaria, 40));  // 4 px acima do nó 1
-    QCOMPARE(img.pixelColor(375, 96), Tema().fundoMapa);    // o da rede 5 não é marcado
+    QVERIFY(perto(img.pixelColor(175, 96), primaria, 40)); // 4 px acima do nó 1
+    QCOMPARE(img.pixelColor(375, 96), Tema().fundoMapa); // o da rede 5 não é marcado
 }
 
 void TesteDesenhoMapa::tiqueSoComTipoAnimado_data()
@@ -368,11 +368,11 @@ void TesteDesenhoMapa::figurasEmbutidas()
 {
     TelaMapa tela;
     const char* const nomes[] = {
-        "access_point", "antena_dish", "antena_setorial", "apple", "banco_dados", "camera", "casa", "celular",
-        "computador", "firewall", "freebsd", "impressora", "linux", "maquina_virtual", "mikrotik",
-        "mikrotik_switch", "modem_onu", "nobreak", "notebook", "nuvem", "olt", "olt_rack", "predio",
-        "radio_cliente", "roteador", "satelite", "servidor", "storage_nas", "switch", "telefone_ip", "torre", "tv",
-        "vpn", "windows", "wireless"};
+        "access_point", "antena_dish",     "antena_setorial", "apple",    "banco_dados", "camera",   "casa",
+        "celular",      "computador",      "firewall",        "freebsd",  "impressora",  "linux",    "maquina_virtual",
+        "mikrotik",     "mikrotik_switch", "modem_onu",       "nobreak",  "notebook",    "nuvem",    "olt",
+        "olt_rack",     "predio",          "radio_cliente",   "roteador", "satelite",    "servidor", "storage_nas",
+        "switch",       "telefone_ip",     "torre",           "tv",       "vpn",         "windows",  "wireless"};
     QCOMPARE(int(std::size(nomes)), 35);
     for (const char* c : nomes) {
         const QString n = QString::fromLatin1(c);
@@ -512,8 +512,8 @@ void TesteDesenhoMapa::efeitoRasterizadoIgualAoDireto()
             const QRgb d = direto.pixel(x, y), r = rapido.pixel(x, y);
             if (d != fundo || r != fundo)
                 ++tocados;
-            const int dif = std::max({std::abs(qRed(d) - qRed(r)), std::abs(qGreen(d) - qGreen(r)),
-                                      std::abs(qBlue(d) - qBlue(r))});
+            const int dif =
+                std::max({std::abs(qRed(d) - qRed(r)), std::abs(qGreen(d) - qGreen(r)), std::abs(qBlue(d) - qBlue(r))});
             soma += dif;
             pior = std::max(pior, dif);
             tintaDireta += qRed(d) + qGreen(d) + qBlue(d) - qRed(fundo) - qGreen(fundo) - qBlue(fundo);
@@ -535,8 +535,8 @@ void TesteDesenhoMapa::parteFixaRasterizadaIgualADireta_data()
     const struct {
         const char* tipo;
         bool monitorar;
-    } tipos[] = {{"CABO", false}, {"CABO_100M", true}, {"FIBRA", false}, {"FIBRA", true},
-                 {"TRUNK", false}, {"ETH", true}, {"ETH", false}};
+    } tipos[] = {{"CABO", false},  {"CABO_100M", true}, {"FIBRA", false}, {"FIBRA", true},
+                 {"TRUNK", false}, {"ETH", true},       {"ETH", false}};
     for (const auto& t : tipos)
         for (double zoom : {2.0, 1.0, 0.35, 0.12})
             QTest::addRow("%s%s em zoom %g", t.tipo, t.monitorar ? " monitorado" : "", zoom)
@@ -580,23 +580,20 @@ void TesteDesenhoMapa::parteFixaRasterizadaIgualADireta()
             if (d == fundo && r == fundo)
                 continue;
             ++tocados;
-            const int dif = std::max({std::abs(qRed(d) - qRed(r)), std::abs(qGreen(d) - qGreen(r)),
-                                      std::abs(qBlue(d) - qBlue(r))});
+            const int dif =
+                std::max({std::abs(qRed(d) - qRed(r)), std::abs(qGreen(d) - qGreen(r)), std::abs(qBlue(d) - qBlue(r))});
             soma += dif;
             fortes += dif > 48;
             tintaDireta += std::abs(qRed(d) - qRed(fundo)) + std::abs(qGreen(d) - qGreen(fundo))
-                           + std::abs(qBlue(d) - qBlue(fundo));
+                + std::abs(qBlue(d) - qBlue(fundo));
             tintaRapida += std::abs(qRed(r) - qRed(fundo)) + std::abs(qGreen(r) - qGreen(fundo))
-                           + std::abs(qBlue(r) - qBlue(fundo));
+                + std::abs(qBlue(r) - qBlue(fundo));
         }
     QVERIFY2(tocados > 100, "nada desenhado");
     const double media = soma / tocados;
     const double tinta = tintaRapida / tintaDireta;
-    const QString numeros = QStringLiteral("média %1, fortes %2 em %3 pixels, tinta %4")
-                                .arg(media)
-                                .arg(fortes)
-                                .arg(tocados)
-                                .arg(tinta);
+    const QString numeros =
+        QStringLiteral("média %1, fortes %2 em %3 pixels, tinta %4").arg(media).arg(fortes).arg(tocados).arg(tinta);
     // Só as bordas do antialiasing mudam: poucos pixels, e pouco. Com linhas mais
     // finas que um pixel (zoom pequeno) o fio do pintor reparte a luz do seu jeito:
     // cada pixel muda um pouco mais, a luz somada quase nada.
@@ -638,8 +635,8 @@ void TesteDesenhoMapa::quadroEmFaixasIgualAoDeUmaFaixa()
     const char* tipos[] = {"CABO", "CABO_100M", "FIBRA", "PTP", "WIFI", "ETH", "TRUNK", "VPN", "FIBRA", "CABO"};
     const int pares[][2] = {{1, 2}, {3, 4}, {1, 4}, {2, 5}, {6, 4}, {7, 3}, {5, 3}, {6, 7}, {7, 2}, {6, 5}};
     for (int i = 0; i < 10; ++i) {
-        Enlace e = enlace(i + 1, QString::number(pares[i][0]), QString::number(pares[i][1]),
-                          QString::fromLatin1(tipos[i]));
+        Enlace e =
+            enlace(i + 1, QString::number(pares[i][0]), QString::number(pares[i][1]), QString::fromLatin1(tipos[i]));
         e.monitorar = i % 3 == 0;
         m.enlaces.append(e);
     }
@@ -672,8 +669,8 @@ void TesteDesenhoMapa::quadroEmFaixasIgualAoDeUmaFaixa()
     for (int y = 0; y < uma.height(); ++y)
         for (int x = 0; x < uma.width(); ++x) {
             const QRgb a = uma.pixel(x, y), b = varias.pixel(x, y);
-            const int dif = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                      std::abs(qBlue(a) - qBlue(b))});
+            const int dif =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             diferentes += dif > 0;
             pior = std::max(pior, dif);
         }

@@ -133,8 +133,7 @@ void TesteEntradaMapa::cliqueEArrasto_data()
         << Direitos{true, false, {}} << dois << Qt::KeyboardModifiers() << dois
         << QList<QList<int>>{{1, 150, 130}, {3, 150, 430}};
     QTest::newRow("próprio sem editar o mapa: na seleção múltipla só ele anda")
-        << Direitos{false, false, {1}} << dois << Qt::KeyboardModifiers() << dois
-        << QList<QList<int>>{{1, 150, 130}};
+        << Direitos{false, false, {1}} << dois << Qt::KeyboardModifiers() << dois << QList<QList<int>>{{1, 150, 130}};
     QTest::newRow("Ctrl num selecionado o tira da seleção")
         << Direitos{true, false, {}} << dois << Qt::KeyboardModifiers(Qt::ControlModifier)
         << QStringList{QStringLiteral("3")} << QList<QList<int>>{};
@@ -193,15 +192,15 @@ void TesteEntradaMapa::quadrosDoArrasto_data()
     QTest::addColumn<bool>("grade");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<bool>("semSobreposicao");
-    QTest::newRow("um nó e o seu enlace") << QStringList{} << QStringLiteral("1") << QPoint(30, 45) << true << 1.0
-                                          << true;
+    QTest::newRow("um nó e o seu enlace")
+        << QStringList{} << QStringLiteral("1") << QPoint(30, 45) << true << 1.0 << true;
     QTest::newRow("grupo") << QStringList{QStringLiteral("1"), QStringLiteral("3")} << QStringLiteral("3")
                            << QPoint(25, -20) << false << 1.0 << false;
     QTest::newRow("nó arrastado para baixo de outro que vem depois na lista")
         << QStringList{} << QStringLiteral("1") << QPoint(60, 0) << true << 1.0 << false;
     QTest::newRow("grupo sai do conteúdo e o fundo muda")
-        << QStringList{QStringLiteral("2"), QStringLiteral("3")} << QStringLiteral("2") << QPoint(60, 50) << true
-        << 0.5 << false;
+        << QStringList{QStringLiteral("2"), QStringLiteral("3")} << QStringLiteral("2") << QPoint(60, 50) << true << 0.5
+        << false;
     QTest::newRow("aproximado") << QStringList{} << QStringLiteral("3") << QPoint(-10, 15) << true << 2.0 << false;
 }
 
@@ -349,9 +348,8 @@ void TesteEntradaMapa::banda_data()
     QTest::newRow("banda com Shift acrescenta no fim, sem repetir")
         << QStringList{QStringLiteral("3"), QStringLiteral("2")} << Qt::KeyboardModifiers(Qt::ShiftModifier) << todos
         << QStringList{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")};
-    QTest::newRow("banda de altura zero não pega nada")
-        << QStringList{QStringLiteral("2")} << Qt::KeyboardModifiers() << QRect(QPoint(20, 127), QPoint(600, 127))
-        << QStringList{};
+    QTest::newRow("banda de altura zero não pega nada") << QStringList{QStringLiteral("2")} << Qt::KeyboardModifiers()
+                                                        << QRect(QPoint(20, 127), QPoint(600, 127)) << QStringList{};
 }
 
 void TesteEntradaMapa::banda()
@@ -400,8 +398,8 @@ void TesteEntradaMapa::empurroes_data()
         << true << 400.0 << Qt::KeyboardModifiers(Qt::ShiftModifier) << int(Qt::Key_Right) << QPointF(10, 0);
     QTest::newRow("Shift+direita em 19995 anda 5")
         << true << 19995.0 << Qt::KeyboardModifiers(Qt::ShiftModifier) << int(Qt::Key_Right) << QPointF(5, 0);
-    QTest::newRow("em 20000 não anda")
-        << true << 20000.0 << Qt::KeyboardModifiers(Qt::ShiftModifier) << int(Qt::Key_Right) << QPointF(0, 0);
+    QTest::newRow("em 20000 não anda") << true << 20000.0 << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                       << int(Qt::Key_Right) << QPointF(0, 0);
     QTest::newRow("cima anda -1") << true << 400.0 << Qt::KeyboardModifiers() << int(Qt::Key_Up) << QPointF(0, -1);
     QTest::newRow("sem direito de editar não anda")
         << false << 400.0 << Qt::KeyboardModifiers() << int(Qt::Key_Left) << QPointF(0, 0);

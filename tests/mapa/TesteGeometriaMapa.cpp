@@ -1,6 +1,6 @@
-#include <QtTest>
-
 #include <cmath>
+
+#include <QtTest>
 
 #include "mapa/DesenhoEnlace.h"
 #include "mapa/DesenhoNo.h"

@@ -104,7 +104,7 @@ void TesteTelaMapa::visaoGeralPosicionaRedes()
     TelaMapa tela;
     tela.definirMapa(m);
     const Mapa& v = tela.vistaDeRedes();
-    const QList<QPointF> esperado = {QPointF(30, 30), QPointF(280, 30), QPointF(4000, 50), QPointF(530, 30),
+    const QList<QPointF> esperado = {QPointF(30, 30),  QPointF(280, 30), QPointF(4000, 50), QPointF(530, 30),
                                      QPointF(780, 30), QPointF(30, 220), QPointF(280, 220)};
     QCOMPARE(v.nos.size(), esperado.size());
     for (int i = 0; i < esperado.size(); ++i)
@@ -214,15 +214,18 @@ void TesteTelaMapa::corDaRedeSegueOsDispositivos_data()
     QTest::addColumn<QStringList>("status");
     QTest::addColumn<QColor>("esperado");
     QTest::newRow("todos online com cor própria: a própria")
-        << QColor(Qt::magenta) << QStringList{QStringLiteral("online"), QStringLiteral("online")} << QColor(Qt::magenta);
+        << QColor(Qt::magenta) << QStringList{QStringLiteral("online"), QStringLiteral("online")}
+        << QColor(Qt::magenta);
     QTest::newRow("um offline vence a cor própria")
         << QColor(Qt::magenta) << QStringList{QStringLiteral("online"), QStringLiteral("offline")} << t.noOffline;
-    QTest::newRow("online sem cor própria: verde") << QColor() << QStringList{QStringLiteral("online"), QStringLiteral("-")} << t.noOnline;
-    QTest::newRow("sem estados: sem dado") << QColor() << QStringList{QStringLiteral("-"), QStringLiteral("")} << t.noSemDado;
-    QTest::newRow("sem_dado não é offline") << QColor() << QStringList{QStringLiteral("sem_dado"), QStringLiteral("sem_dado")}
-                                            << t.noSemDado;
-    QTest::newRow("alerta e online: verde") << QColor() << QStringList{QStringLiteral("alerta"), QStringLiteral("online")}
-                                            << t.noOnline;
+    QTest::newRow("online sem cor própria: verde")
+        << QColor() << QStringList{QStringLiteral("online"), QStringLiteral("-")} << t.noOnline;
+    QTest::newRow("sem estados: sem dado")
+        << QColor() << QStringList{QStringLiteral("-"), QStringLiteral("")} << t.noSemDado;
+    QTest::newRow("sem_dado não é offline")
+        << QColor() << QStringList{QStringLiteral("sem_dado"), QStringLiteral("sem_dado")} << t.noSemDado;
+    QTest::newRow("alerta e online: verde")
+        << QColor() << QStringList{QStringLiteral("alerta"), QStringLiteral("online")} << t.noOnline;
 }
 
 void TesteTelaMapa::corDaRedeSegueOsDispositivos()
@@ -330,10 +333,14 @@ void TesteTelaMapa::ligarComPrimeiraPonta_data()
     QTest::addColumn<int>("vista");
     QTest::addColumn<QString>("chave");
     QTest::addColumn<QString>("origem");
-    QTest::newRow("rede na vista de uma rede: sem primeira ponta") << 3 << "rede:3" << "";
-    QTest::newRow("rede na visão geral: primeira ponta") << -2 << "rede:3" << "rede:3";
-    QTest::newRow("dispositivo da vista: primeira ponta") << 3 << "1" << "1";
-    QTest::newRow("dispositivo de outra rede: sem ponta") << -1 << "1" << "";
+    QTest::newRow("rede na vista de uma rede: sem primeira ponta") << 3 << "rede:3"
+                                                                   << "";
+    QTest::newRow("rede na visão geral: primeira ponta") << -2 << "rede:3"
+                                                         << "rede:3";
+    QTest::newRow("dispositivo da vista: primeira ponta") << 3 << "1"
+                                                          << "1";
+    QTest::newRow("dispositivo de outra rede: sem ponta") << -1 << "1"
+                                                          << "";
 }
 
 void TesteTelaMapa::ligarComPrimeiraPonta()
@@ -442,8 +449,7 @@ void TesteTelaMapa::contarEnlacesAnimandoPorDados()
         e.monitorar = true;
         return e;
     };
-    m.enlaces = {enlace(1, "FIBRA"), enlace(2, "PTP"), enlace(3, "WIFI"), enlace(4, "CABO_100M"),
-                 enlace(5, "CABO")};
+    m.enlaces = {enlace(1, "FIBRA"), enlace(2, "PTP"), enlace(3, "WIFI"), enlace(4, "CABO_100M"), enlace(5, "CABO")};
     TelaMapa tela;
     tela.definirMapa(m);
     PrefsMapa p; // animação e por dados desligados: a contagem não liga para isso

@@ -120,9 +120,7 @@ void TesteVistaMapa::cadaRedeGuardaASua()
 void TesteVistaMapa::vistaGuardadaRecusada_data()
 {
     QTest::addColumn<QString>("texto");
-    const auto com = [](const QString& vista) {
-        return QStringLiteral("{\"%1\":{\"3\":%2}}").arg(kContexto, vista);
-    };
+    const auto com = [](const QString& vista) { return QStringLiteral("{\"%1\":{\"3\":%2}}").arg(kContexto, vista); };
     QTest::newRow("zoom 3.5 fora da faixa") << com(QStringLiteral("{\"e\":3.5,\"cx\":1075,\"cy\":1027}"));
     QTest::newRow("centro que não mostra nenhum nó") << com(QStringLiteral("{\"e\":1,\"cx\":15000,\"cy\":15000}"));
     QTest::newRow("zoom em texto") << com(QStringLiteral("{\"e\":\"2\",\"cx\":1075,\"cy\":1027}"));

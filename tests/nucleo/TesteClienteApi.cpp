@@ -1,9 +1,6 @@
 // Transporte do cliente contra o servidor simulado: o que sai na rede e o que
 // chega a sinais e retornos.
-#include "nucleo/ClienteApi.h"
-
-#include "ServidorSimulado.h"
-#include "SessaoSimulada.h"
+#include <memory>
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -11,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
+#include "nucleo/ClienteApi.h"
 
 using kr::RespostaSimulada;
 
@@ -64,13 +63,14 @@ void TesteClienteApi::init()
     m_srv = &m_sessao->servidor();
     m_api = &m_sessao->api();
     QVERIFY(!m_srv->url().isEmpty());
-    kr::ContaSimulada ana{7, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo"),
-                          QStringLiteral("ADMINISTRADOR"), {}};
+    kr::ContaSimulada ana{
+        7, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo"), QStringLiteral("ADMINISTRADOR"),
+        {}};
     ana.permissoes.insert(QStringLiteral("configuracoes"), {QStringLiteral("ver"), QStringLiteral("editar")});
     ana.permissoes.insert(QStringLiteral("dispositivos"), {QStringLiteral("editar")});
     m_srv->adicionarConta(ana);
-    kr::ContaSimulada beto{8, QStringLiteral("Beto"), QStringLiteral("beto"), QStringLiteral("outra"),
-                           QStringLiteral("VISITANTE"), {}};
+    kr::ContaSimulada beto{
+        8, QStringLiteral("Beto"), QStringLiteral("beto"), QStringLiteral("outra"), QStringLiteral("VISITANTE"), {}};
     m_srv->adicionarConta(beto);
 }
 
@@ -156,8 +156,8 @@ void TesteClienteApi::semTokenNaoHaAutorizacao()
 {
     m_srv->roteirizar(QStringLiteral("/app/x.php"), RespostaSimulada::ok());
     bool ok = false;
-    m_api->consultarApp(QStringLiteral("/x.php"), [&](const QJsonObject&) { ok = true; }, QStringLiteral("ver"),
-                        nullptr);
+    m_api->consultarApp(
+        QStringLiteral("/x.php"), [&](const QJsonObject&) { ok = true; }, QStringLiteral("ver"), nullptr);
     QTRY_VERIFY(ok);
     QVERIFY(!m_srv->requisicoes().last().temCabecalho("Authorization"));
 }
@@ -171,9 +171,9 @@ void TesteClienteApi::falhaComRespostaHttp_data()
     QTest::newRow("200 ok falso e mensagem vazia") << 200 << QByteArray(R"({"ok":false,"mensagem":""})") << QString();
     QTest::newRow("500 com mensagem e erros")
         << 500 << QByteArray(R"({"mensagem":"m","erros":["a","b"]})") << QStringLiteral("a b");
-    QTest::newRow("404 vazio")
-        << 404 << QByteArray()
-        << QStringLiteral("este servidor não tem /app/x.php — ele é de uma versão anterior a essa função");
+    QTest::newRow("404 vazio") << 404 << QByteArray()
+                               << QStringLiteral(
+                                      "este servidor não tem /app/x.php — ele é de uma versão anterior a essa função");
 }
 
 void TesteClienteApi::falhaComRespostaHttp()
@@ -207,8 +207,9 @@ void TesteClienteApi::naoAutorizadoLimpaASessaoUmaVez()
     m_srv->revogarTodos();
     int erros = 0;
     for (int i = 0; i < 2; ++i)
-        m_api->consultarApp(QStringLiteral("/credencial_ver.php"), [](const QJsonObject&) {}, QStringLiteral("ver"),
-                            nullptr, [&](const QString&) { ++erros; });
+        m_api->consultarApp(
+            QStringLiteral("/credencial_ver.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr,
+            [&](const QString&) { ++erros; });
     QTRY_COMPARE(m_srv->requisicoes().size(), 2);
     QTRY_COMPARE(expirou.size(), 1);
     QTRY_COMPARE(m_api->pedidosEmAndamento(), 0); // a segunda resposta também chega
@@ -245,8 +246,9 @@ void TesteClienteApi::conexaoRecusada()
     QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     QString erro;
-    m_api->consultarApp(QStringLiteral("/x.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr,
-                        [&](const QString& e) { erro = e; });
+    m_api->consultarApp(
+        QStringLiteral("/x.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr,
+        [&](const QString& e) { erro = e; });
     QVERIFY(falhou.wait(20000));
     QVERIFY2(erro.startsWith(QStringLiteral("Não foi possível falar com %1 (").arg(base)), qPrintable(erro));
     QVERIFY(erro.endsWith(QStringLiteral("). Verifique o endereço, a porta 8090 e a rede.")));
@@ -261,8 +263,9 @@ void TesteClienteApi::limiteDeTempoDaRequisicao()
     m_api->definirLimitesTempo(limites);
     m_srv->roteirizar(QStringLiteral("/app/x.php"), RespostaSimulada::semResposta());
     QString erro;
-    m_api->consultarApp(QStringLiteral("/x.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr,
-                        [&](const QString& e) { erro = e; });
+    m_api->consultarApp(
+        QStringLiteral("/x.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr,
+        [&](const QString& e) { erro = e; });
     QTRY_VERIFY_WITH_TIMEOUT(!erro.isEmpty(), 10000);
     QVERIFY2(erro.startsWith(QStringLiteral("Não foi possível falar com ")), qPrintable(erro));
 }
@@ -276,8 +279,9 @@ void TesteClienteApi::redirecionamentoParaOutraOrigemNaoLevaOToken()
     r.cabecalhos.append({"Location", (outro.url() + QStringLiteral("/app/x.php")).toUtf8()});
     m_srv->roteirizar(QStringLiteral("/app/x.php"), r);
     QString erro;
-    m_api->consultarApp(QStringLiteral("/x.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr,
-                        [&](const QString& e) { erro = e; });
+    m_api->consultarApp(
+        QStringLiteral("/x.php"), [](const QJsonObject&) {}, QStringLiteral("ver"), nullptr,
+        [&](const QString& e) { erro = e; });
     QTRY_VERIFY(!erro.isEmpty());
     QCOMPARE(outro.requisicoes().size(), 0);
 }
@@ -289,13 +293,14 @@ void TesteClienteApi::baixarArquivo()
     m_srv->arquivos().insert(QStringLiteral("cópia 1.KRM"), bytes);
     QByteArray recebido;
     bool chegou = false;
-    m_api->baixarArquivo(QStringLiteral("/backup_baixar.php?arquivo=") +
-                             QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("cópia 1.KRM"))),
-                         [&](const QByteArray& b) {
-                             recebido = b;
-                             chegou = true;
-                         },
-                         QStringLiteral("baixar a cópia"), nullptr);
+    m_api->baixarArquivo(
+        QStringLiteral("/backup_baixar.php?arquivo=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("cópia 1.KRM"))),
+        [&](const QByteArray& b) {
+            recebido = b;
+            chegou = true;
+        },
+        QStringLiteral("baixar a cópia"), nullptr);
     QTRY_VERIFY(chegou);
     QCOMPARE(recebido, bytes);
     const auto req = m_srv->requisicoes().last();
@@ -306,10 +311,13 @@ void TesteClienteApi::baixarArquivo()
     m_srv->roteirizar(QStringLiteral("/app/vazio.php"), RespostaSimulada::bruta(200, {}));
     QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     chegou = false;
-    m_api->baixarArquivo(QStringLiteral("/vazio.php"), [&](const QByteArray& b) {
-        recebido = b;
-        chegou = true;
-    }, QStringLiteral("baixar"), nullptr);
+    m_api->baixarArquivo(
+        QStringLiteral("/vazio.php"),
+        [&](const QByteArray& b) {
+            recebido = b;
+            chegou = true;
+        },
+        QStringLiteral("baixar"), nullptr);
     QTRY_VERIFY(chegou);
     QVERIFY(recebido.isEmpty());
     QCOMPARE(falhou.size(), 0);
@@ -324,8 +332,8 @@ void TesteClienteApi::baixarArquivoFalhas()
     int vazios = 0;
     auto aoReceber = [&](const QByteArray& b) { vazios += b.isEmpty() ? 1 : 0; };
 
-    m_api->baixarArquivo(QStringLiteral("/backup_baixar.php?arquivo=nao.KRM"), aoReceber, QStringLiteral("baixar a cópia"),
-                         nullptr);
+    m_api->baixarArquivo(QStringLiteral("/backup_baixar.php?arquivo=nao.KRM"), aoReceber,
+                         QStringLiteral("baixar a cópia"), nullptr);
     QVERIFY(falhou.wait(20000));
     QCOMPARE(falhou.last().first().toString(), QStringLiteral("Falha ao baixar a cópia: arquivo não encontrado"));
 
@@ -370,12 +378,13 @@ void TesteClienteApi::enviarArquivo()
 
     QJsonObject resposta;
     bool chegou = false;
-    m_api->enviarArquivo(QStringLiteral("/backup_enviar.php"), QStringLiteral("arquivo"), caminho,
-                         [&](const QJsonObject& o) {
-                             resposta = o;
-                             chegou = true;
-                         },
-                         QStringLiteral("enviar a cópia"), nullptr);
+    m_api->enviarArquivo(
+        QStringLiteral("/backup_enviar.php"), QStringLiteral("arquivo"), caminho,
+        [&](const QJsonObject& o) {
+            resposta = o;
+            chegou = true;
+        },
+        QStringLiteral("enviar a cópia"), nullptr);
     QTRY_VERIFY(chegou);
     QCOMPARE(resposta.value(QLatin1String("ok")).toBool(), true);
     const auto req = m_srv->requisicoes().last();
@@ -390,14 +399,16 @@ void TesteClienteApi::enviarArquivo()
     // 200 com ok falso vai ao chamador como veio, sem sinal.
     QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     m_srv->roteirizar(QStringLiteral("/app/backup_enviar.php"),
-                      RespostaSimulada::json(200, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("cheio")}}));
+                      RespostaSimulada::json(
+                          200, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("cheio")}}));
     chegou = false;
-    m_api->enviarArquivo(QStringLiteral("/backup_enviar.php"), QStringLiteral("arquivo"), caminho,
-                         [&](const QJsonObject& o) {
-                             resposta = o;
-                             chegou = true;
-                         },
-                         QStringLiteral("enviar a cópia"), nullptr);
+    m_api->enviarArquivo(
+        QStringLiteral("/backup_enviar.php"), QStringLiteral("arquivo"), caminho,
+        [&](const QJsonObject& o) {
+            resposta = o;
+            chegou = true;
+        },
+        QStringLiteral("enviar a cópia"), nullptr);
     QTRY_VERIFY(chegou);
     QCOMPARE(resposta.value(QLatin1String("erro")).toString(), QStringLiteral("cheio"));
     QCOMPARE(falhou.size(), 0);
@@ -467,7 +478,8 @@ void TesteClienteApi::buscarCredencial()
     m_api->buscarCredencial(QStringLiteral("conta/%2 x"), 4, cb, nullptr);
     QTRY_COMPARE(respostas.size(), 3);
     const auto barra = m_srv->requisicoes().last();
-    QCOMPARE(barra.consulta.queryItemValue(QStringLiteral("contexto"), QUrl::FullyDecoded), QStringLiteral("conta/%2 x"));
+    QCOMPARE(barra.consulta.queryItemValue(QStringLiteral("contexto"), QUrl::FullyDecoded),
+             QStringLiteral("conta/%2 x"));
     QCOMPARE(barra.consulta.queryItemValue(QStringLiteral("codigo")), QStringLiteral("4"));
 
     // Sem o direito: o texto de erro das regras comuns.

@@ -1,23 +1,21 @@
 // Buscas e gravações do mapa, do estado, do painel e do servidor contra o
 // servidor simulado, conferindo o que sai na rede pelo registro dele.
-#include "nucleo/ClienteApi.h"
-
-#include "ModeloDemo.h"
-#include "RotasDados.h"
-#include "ServidorSimulado.h"
-#include "SessaoSimulada.h"
+#include <functional>
+#include <memory>
 
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <functional>
-#include <memory>
+#include "ModeloDemo.h"
+#include "RotasDados.h"
+#include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
+#include "nucleo/ClienteApi.h"
 
 using kr::RespostaSimulada;
 
 namespace {
-
 
 } // namespace
 
@@ -141,7 +139,10 @@ void TesteClienteDados::mapaComErroNaoEmite()
     logar();
     buscarMapa();
     const int tipos = m_api->catalogos().tipos_enlace.size();
-    m_srv->roteirizar(QStringLiteral("/mapa.php"), RespostaSimulada::json(500, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("banco fora")}}));
+    m_srv->roteirizar(
+        QStringLiteral("/mapa.php"),
+        RespostaSimulada::json(
+            500, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("banco fora")}}));
     QSignalSpy recebido(m_api, &kr::ClienteApi::mapaRecebido);
     QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
@@ -172,9 +173,17 @@ void TesteClienteDados::edicaoApareceNoProximoMapa()
     const QList<kr::RequisicaoRegistrada> log = m_srv->requisicoesPara(QStringLiteral("/posicao_salvar.php"));
     QCOMPARE(log.size(), 3);
     QCOMPARE(log.at(0).metodo, QStringLiteral("POST"));
-    QCOMPARE(log.at(0).json(), (QJsonObject{{QStringLiteral("tipo"), QStringLiteral("DISPOSITIVO")}, {QStringLiteral("codigo"), 2}, {QStringLiteral("x"), 300}, {QStringLiteral("y"), 140}}));
+    QCOMPARE(log.at(0).json(),
+             (QJsonObject{{QStringLiteral("tipo"), QStringLiteral("DISPOSITIVO")},
+                          {QStringLiteral("codigo"), 2},
+                          {QStringLiteral("x"), 300},
+                          {QStringLiteral("y"), 140}}));
     QCOMPARE(log.at(1).json().value(QLatin1String("tipo")).toString(), QStringLiteral("OBJETO"));
-    QCOMPARE(log.at(2).json(), (QJsonObject{{QStringLiteral("tipo"), QStringLiteral("REDE")}, {QStringLiteral("codigo"), 3}, {QStringLiteral("x"), 900}, {QStringLiteral("y"), 10}}));
+    QCOMPARE(log.at(2).json(),
+             (QJsonObject{{QStringLiteral("tipo"), QStringLiteral("REDE")},
+                          {QStringLiteral("codigo"), 3},
+                          {QStringLiteral("x"), 900},
+                          {QStringLiteral("y"), 10}}));
     QVERIFY(m_srv->requisicoesPara(QStringLiteral("/mapa.php")).isEmpty()); // a gravação não busca o mapa
 
     const kr::Mapa mapa = buscarMapa();
@@ -199,23 +208,40 @@ void TesteClienteDados::gravacoes_data()
     QTest::addColumn<QString>("oQueErro");
     const QJsonObject disp{{QStringLiteral("codigo"), 2}, {QStringLiteral("nome"), QStringLiteral("Novo nome")}};
     const QJsonObject obj{{QStringLiteral("codigo"), 1}, {QStringLiteral("nome"), QStringLiteral("Área")}};
-    const QJsonObject enl{{QStringLiteral("origem"), 1}, {QStringLiteral("origem_tipo"), QStringLiteral("DISPOSITIVO")}, {QStringLiteral("destino"), 2},
-                          {QStringLiteral("destino_tipo"), QStringLiteral("OBJETO")}, {QStringLiteral("tipo"), QStringLiteral("WIFI")}};
-    const QJsonObject apDisp{{QStringLiteral("codigo"), 2}, {QStringLiteral("cor"), QStringLiteral("#dc2626")}, {QStringLiteral("larg"), QStringLiteral("90")}};
-    const QJsonObject apEnl{{QStringLiteral("codigo"), 1}, {QStringLiteral("tipo"), QStringLiteral("FIBRA")}, {QStringLiteral("cor"), QStringLiteral("")}};
+    const QJsonObject enl{{QStringLiteral("origem"), 1},
+                          {QStringLiteral("origem_tipo"), QStringLiteral("DISPOSITIVO")},
+                          {QStringLiteral("destino"), 2},
+                          {QStringLiteral("destino_tipo"), QStringLiteral("OBJETO")},
+                          {QStringLiteral("tipo"), QStringLiteral("WIFI")}};
+    const QJsonObject apDisp{{QStringLiteral("codigo"), 2},
+                             {QStringLiteral("cor"), QStringLiteral("#dc2626")},
+                             {QStringLiteral("larg"), QStringLiteral("90")}};
+    const QJsonObject apEnl{{QStringLiteral("codigo"), 1},
+                            {QStringLiteral("tipo"), QStringLiteral("FIBRA")},
+                            {QStringLiteral("cor"), QStringLiteral("")}};
     QTest::newRow("dispositivo") << Gravacao([disp](kr::ClienteApi& a, const kr::RetornoApi& r) {
         a.salvarDispositivo(disp, r);
-    }) << "/dispositivo_salvar.php" << "dispositivo" << "salvar o dispositivo";
+    }) << "/dispositivo_salvar.php"
+                                 << "dispositivo"
+                                 << "salvar o dispositivo";
     QTest::newRow("objeto") << Gravacao([obj](kr::ClienteApi& a, const kr::RetornoApi& r) { a.salvarObjeto(obj, r); })
-                            << "/objeto_salvar.php" << "objeto" << "salvar o objeto";
+                            << "/objeto_salvar.php"
+                            << "objeto"
+                            << "salvar o objeto";
     QTest::newRow("enlace") << Gravacao([enl](kr::ClienteApi& a, const kr::RetornoApi& r) { a.salvarEnlace(enl, r); })
-                            << "/enlace_salvar.php" << "enlace" << "salvar o enlace";
-    QTest::newRow("aparência do dispositivo") << Gravacao([apDisp](kr::ClienteApi& a, const kr::RetornoApi& r) {
-        a.salvarAparenciaDispositivo(apDisp, r);
-    }) << "/dispositivo_aparencia_salvar.php" << "salvar a aparência" << "salvar a aparência";
+                            << "/enlace_salvar.php"
+                            << "enlace"
+                            << "salvar o enlace";
+    QTest::newRow("aparência do dispositivo")
+        << Gravacao([apDisp](kr::ClienteApi& a, const kr::RetornoApi& r) { a.salvarAparenciaDispositivo(apDisp, r); })
+        << "/dispositivo_aparencia_salvar.php"
+        << "salvar a aparência"
+        << "salvar a aparência";
     QTest::newRow("aparência do enlace") << Gravacao([apEnl](kr::ClienteApi& a, const kr::RetornoApi& r) {
         a.salvarAparenciaEnlace(apEnl, r);
-    }) << "/enlace_aparencia_salvar.php" << "salvar o enlace" << "salvar o enlace";
+    }) << "/enlace_aparencia_salvar.php"
+                                         << "salvar o enlace"
+                                         << "salvar o enlace";
 }
 
 void TesteClienteDados::gravacoes()
@@ -242,7 +268,10 @@ void TesteClienteDados::gravacoes()
     QVERIFY(!log.first().json().isEmpty());
 
     // Falha: o texto vai a gravou(false), a falhou e ao aoErro; aoOk não roda.
-    m_srv->roteirizar(caminho, RespostaSimulada::json(400, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("valor inválido")}}));
+    m_srv->roteirizar(
+        caminho,
+        RespostaSimulada::json(
+            400, {{QStringLiteral("ok"), false}, {QStringLiteral("erro"), QStringLiteral("valor inválido")}}));
     gravou.clear();
     QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
     QString erro;
@@ -270,14 +299,17 @@ void TesteClienteDados::religarEExcluir()
     QSignalSpy religado(m_api, &kr::ClienteApi::enlaceReligado);
     QSignalSpy gravou(m_api, &kr::ClienteApi::gravou);
     bool ok = false;
-    m_api->religarEnlace(alvo.codigo, QStringLiteral("destino"), true, 2, kr::RetornoApi{nullptr, [&]() { ok = true; }, {}});
+    m_api->religarEnlace(alvo.codigo, QStringLiteral("destino"), true, 2,
+                         kr::RetornoApi{nullptr, [&]() { ok = true; }, {}});
     QVERIFY(religado.wait(20000));
     QCOMPARE(religado.first().at(0).toInt(), alvo.codigo);
     QCOMPARE(religado.first().at(1).toInt(), alvo.amostras);
     QCOMPARE(gravou.first().at(1).toString(), QStringLiteral("religar o enlace"));
     QVERIFY(ok);
     QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/enlace_religar.php")).first().json(),
-             (QJsonObject{{QStringLiteral("codigo"), alvo.codigo}, {QStringLiteral("qual"), QStringLiteral("destino")}, {QStringLiteral("novo_tipo"), QStringLiteral("OBJETO")},
+             (QJsonObject{{QStringLiteral("codigo"), alvo.codigo},
+                          {QStringLiteral("qual"), QStringLiteral("destino")},
+                          {QStringLiteral("novo_tipo"), QStringLiteral("OBJETO")},
                           {QStringLiteral("novo"), 2}}));
     kr::Mapa mapa = buscarMapa();
     bool achou = false;
@@ -291,7 +323,8 @@ void TesteClienteDados::religarEExcluir()
     QVERIFY(excluido.wait(20000));
     QCOMPARE(excluido.first().at(0).toInt(), alvo.codigo);
     QCOMPARE(excluido.first().at(1).toInt(), alvo.amostras);
-    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/enlace_excluir.php")).first().json(), (QJsonObject{{QStringLiteral("codigo"), alvo.codigo}}));
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/enlace_excluir.php")).first().json(),
+             (QJsonObject{{QStringLiteral("codigo"), alvo.codigo}}));
     mapa = buscarMapa();
     for (const kr::Enlace& e : mapa.enlaces)
         QVERIFY(e.codigo != alvo.codigo);
@@ -300,8 +333,10 @@ void TesteClienteDados::religarEExcluir()
 void TesteClienteDados::religarEExcluirSemContagem()
 {
     logar();
-    m_srv->roteirizar(QStringLiteral("/enlace_religar.php"), RespostaSimulada::ok({{QStringLiteral("enlace"), QJsonObject{{QStringLiteral("codigo"), 9}}}}));
-    m_srv->roteirizar(QStringLiteral("/enlace_excluir.php"), RespostaSimulada::ok({{QStringLiteral("amostras_apagadas"), 2.5}}));
+    m_srv->roteirizar(QStringLiteral("/enlace_religar.php"),
+                      RespostaSimulada::ok({{QStringLiteral("enlace"), QJsonObject{{QStringLiteral("codigo"), 9}}}}));
+    m_srv->roteirizar(QStringLiteral("/enlace_excluir.php"),
+                      RespostaSimulada::ok({{QStringLiteral("amostras_apagadas"), 2.5}}));
     QSignalSpy religado(m_api, &kr::ClienteApi::enlaceReligado);
     QSignalSpy excluido(m_api, &kr::ClienteApi::enlaceExcluido);
     m_api->religarEnlace(41, QStringLiteral("origem"), false, 3, kr::RetornoApi{});
@@ -337,7 +372,8 @@ void TesteClienteDados::prefsSalvas()
     QCOMPARE(m_api->prefsMapa().banda_cheia, padrao.banda_cheia);
 
     // Falha: preferências intactas, erro ao chamador.
-    m_srv->roteirizar(QStringLiteral("/prefs_mapa_salvar.php"), RespostaSimulada::erro(500, QStringLiteral("disco cheio")));
+    m_srv->roteirizar(QStringLiteral("/prefs_mapa_salvar.php"),
+                      RespostaSimulada::erro(500, QStringLiteral("disco cheio")));
     QString erro;
     QObject contexto;
     m_api->salvarPrefsMapa({{QStringLiteral("velocidade"), 5}}, &contexto, [&](const QString& t) { erro = t; });
@@ -420,13 +456,17 @@ void TesteClienteDados::inventario()
         QCOMPARE(recebido.size(), 0);
         QVERIFY(erro.contains(QStringLiteral("credenciais")));
     }
-    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/dispositivos.php")).first().consulta.queryItemValue(QStringLiteral("credenciais")),
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/dispositivos.php"))
+                 .first()
+                 .consulta.queryItemValue(QStringLiteral("credenciais")),
              QStringLiteral("1"));
 
     m_api->buscarInventario(false, kr::RetornoApi{});
     QTRY_COMPARE_WITH_TIMEOUT(recebido.size(), recebeCredenciais ? 2 : 1, 20000);
     QVERIFY(qvariant_cast<QList<kr::DispositivoCadastro>>(recebido.last().at(0)).first().senha.isEmpty());
-    QVERIFY(!m_srv->requisicoesPara(QStringLiteral("/dispositivos.php")).at(1).consulta.hasQueryItem(QStringLiteral("credenciais")));
+    QVERIFY(!m_srv->requisicoesPara(QStringLiteral("/dispositivos.php"))
+                 .at(1)
+                 .consulta.hasQueryItem(QStringLiteral("credenciais")));
 }
 
 void TesteClienteDados::inventarioComContextoDestruido()
@@ -437,7 +477,8 @@ void TesteClienteDados::inventarioComContextoDestruido()
     bool chamou = false;
     auto tela = std::make_unique<QObject>();
     m_srv->roteirizar(QStringLiteral("/dispositivos.php"), RespostaSimulada::erro(500, QStringLiteral("falhou")));
-    m_api->buscarInventario(false, kr::RetornoApi{tela.get(), [&]() { chamou = true; }, [&](const QString&) { chamou = true; }});
+    m_api->buscarInventario(
+        false, kr::RetornoApi{tela.get(), [&]() { chamou = true; }, [&](const QString&) { chamou = true; }});
     m_api->buscarInventario(false, kr::RetornoApi{tela.get(), [&]() { chamou = true; }, {}});
     tela.reset();
     QTRY_COMPARE(gravou.size(), 1); // erro relatado pelos sinais
@@ -457,7 +498,8 @@ void TesteClienteDados::versao_data()
     QTest::newRow("200 sem JSON") << 200 << QByteArray("<html>") << "O servidor respondeu HTTP 200 em /versao.php.";
     QTest::newRow("404") << 404 << QByteArray() << "Este servidor não informa versões (não tem /versao.php).";
     QTest::newRow("400") << 400 << QByteArray("{}") << "Este servidor não informa versões (não tem /versao.php).";
-    QTest::newRow("401 não mexe na sessão") << 401 << QByteArray("{}") << "O servidor respondeu HTTP 401 em /versao.php.";
+    QTest::newRow("401 não mexe na sessão")
+        << 401 << QByteArray("{}") << "O servidor respondeu HTTP 401 em /versao.php.";
     QTest::newRow("500") << 500 << QByteArray(R"({"ok": false, "mensagem": "x"})")
                          << "O servidor respondeu HTTP 500 em /versao.php.";
 }
@@ -476,12 +518,21 @@ void TesteClienteDados::versao()
     QJsonObject recebido;
     QString erroRecebido;
     bool terminou = false;
-    m_api->buscarVersao([&](const QJsonObject& o) { recebido = o; terminou = true; }, nullptr,
-                        [&](const QString& t) { erroRecebido = t; terminou = true; });
+    m_api->buscarVersao(
+        [&](const QJsonObject& o) {
+            recebido = o;
+            terminou = true;
+        },
+        nullptr,
+        [&](const QString& t) {
+            erroRecebido = t;
+            terminou = true;
+        });
     QTRY_VERIFY(terminou);
     QCOMPARE(erroRecebido, erro);
     if (erro.isEmpty())
-        QCOMPARE(recebido.value(QLatin1String("apps")).toObject().value(QLatin1String("versao")).toString(), QStringLiteral("1.0.12"));
+        QCOMPARE(recebido.value(QLatin1String("apps")).toObject().value(QLatin1String("versao")).toString(),
+                 QStringLiteral("1.0.12"));
     QVERIFY(gravou.isEmpty() && falhou.isEmpty() && expirou.isEmpty());
     QVERIFY(m_api->sessao().logado());
     const kr::RequisicaoRegistrada req = m_srv->requisicoesPara(QStringLiteral("/versao.php")).first();
@@ -512,37 +563,47 @@ void TesteClienteDados::energiaESobre()
 {
     logar();
     QString mensagem;
-    m_api->pedirEnergiaServidor(QStringLiteral("REINICIAR"), kr::nomeServidorDemo(), [&](const QString& m) { mensagem = m; }, nullptr);
+    m_api->pedirEnergiaServidor(
+        QStringLiteral("REINICIAR"), kr::nomeServidorDemo(), [&](const QString& m) { mensagem = m; }, nullptr);
     QTRY_VERIFY(!mensagem.isEmpty());
     QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/servidor_energia.php")).first().json(),
-             (QJsonObject{{QStringLiteral("acao"), QStringLiteral("REINICIAR")}, {QStringLiteral("confirmacao"), kr::nomeServidorDemo()}}));
+             (QJsonObject{{QStringLiteral("acao"), QStringLiteral("REINICIAR")},
+                          {QStringLiteral("confirmacao"), kr::nomeServidorDemo()}}));
 
     // Confirmação vazia ainda vai como texto vazio; a recusa é do servidor.
     QString erro;
     QSignalSpy falhou(m_api, &kr::ClienteApi::falhou);
-    m_api->pedirEnergiaServidor(QStringLiteral("DESLIGAR"), QString(), [](const QString&) {}, nullptr,
-                                [&](const QString& t) { erro = t; });
+    m_api->pedirEnergiaServidor(
+        QStringLiteral("DESLIGAR"), QString(), [](const QString&) {}, nullptr, [&](const QString& t) { erro = t; });
     QTRY_VERIFY(!erro.isEmpty());
-    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/servidor_energia.php")).at(1).json().value(QLatin1String("confirmacao")),
+    QCOMPARE(m_srv->requisicoesPara(QStringLiteral("/servidor_energia.php"))
+                 .at(1)
+                 .json()
+                 .value(QLatin1String("confirmacao")),
              QJsonValue(QString()));
-    QVERIFY(falhou.first().at(0).toString().startsWith(QStringLiteral("pedir o reinício ou o desligamento do servidor: ")));
+    QVERIFY(
+        falhou.first().at(0).toString().startsWith(QStringLiteral("pedir o reinício ou o desligamento do servidor: ")));
 
     m_srv->roteirizar(QStringLiteral("/servidor_energia.php"), RespostaSimulada::ok());
     bool semMensagem = false;
-    m_api->pedirEnergiaServidor(QStringLiteral("REINICIAR"), QStringLiteral("x"), [&](const QString& m) { semMensagem = m.isEmpty(); }, nullptr);
+    m_api->pedirEnergiaServidor(
+        QStringLiteral("REINICIAR"), QStringLiteral("x"), [&](const QString& m) { semMensagem = m.isEmpty(); },
+        nullptr);
     QTRY_VERIFY(semMensagem);
 
     QJsonObject sobre;
     m_api->buscarSobre([&](const QJsonObject& o) { sobre = o; }, nullptr);
     QTRY_VERIFY(!sobre.isEmpty());
-    QCOMPARE(sobre.value(QLatin1String("sobre")).toObject().value(QLatin1String("produto")).toString(), QStringLiteral("Orvel"));
+    QCOMPARE(sobre.value(QLatin1String("sobre")).toObject().value(QLatin1String("produto")).toString(),
+             QStringLiteral("Orvel"));
     m_srv->roteirizar(QStringLiteral("/sobre.php"), RespostaSimulada::bruta(404, {}));
     falhou.clear();
     m_api->buscarSobre([](const QJsonObject&) {}, nullptr);
     QVERIFY(falhou.wait(20000));
-    QCOMPARE(falhou.first().at(0).toString(),
-             QStringLiteral("consultando quem desenvolveu o sistema: este servidor não tem /sobre.php — ele é de uma versão "
-               "anterior a essa função"));
+    QCOMPARE(
+        falhou.first().at(0).toString(),
+        QStringLiteral("consultando quem desenvolveu o sistema: este servidor não tem /sobre.php — ele é de uma versão "
+                       "anterior a essa função"));
 }
 
 void TesteClienteDados::painelAlertasESeries()
@@ -594,23 +655,28 @@ void TesteClienteDados::respostaGrandePeloCorpo_data()
     QTest::addColumn<QByteArray>("corpo");
     QTest::addColumn<QString>("lido"); // status do nó "1" ou nome do primeiro nó; vazio: não emite
     QTest::addColumn<QString>("falha");
-    const QByteArray bom = R"({"ok":true,"dispositivos":{"1":{"status":"X"}},"mapa":{"dispositivos":[{"codigo":1,"nome":"X"}]}})";
+    const QByteArray bom =
+        R"({"ok":true,"dispositivos":{"1":{"status":"X"}},"mapa":{"dispositivos":[{"codigo":1,"nome":"X"}]}})";
     const QByteArray comTab = "{\"ok\":true,\"dispositivos\":{\"1\":{\"status\":\"a\tb\"}},"
                               "\"mapa\":{\"dispositivos\":[{\"codigo\":1,\"nome\":\"a\tb\"}]}}";
     for (const QString& rota : {QStringLiteral("/estado.php"), QStringLiteral("/mapa.php")}) {
-        const QString oQue = rota == QStringLiteral("/mapa.php") ? QStringLiteral("carregar o mapa") : QStringLiteral("atualizar o estado");
+        const QString oQue = rota == QStringLiteral("/mapa.php") ? QStringLiteral("carregar o mapa")
+                                                                 : QStringLiteral("atualizar o estado");
         const auto linha = [&](const char* caso) { return (rota + QLatin1Char(' ') + QLatin1String(caso)).toUtf8(); };
         QTest::newRow(linha("200 lido direto").constData()) << rota << 200 << bom << QStringLiteral("X") << QString();
         QTest::newRow(linha("203 lido direto").constData()) << rota << 203 << bom << QStringLiteral("X") << QString();
         QTest::newRow(linha("200 que o leitor direto recusa vai pelo caminho comum").constData())
             << rota << 200 << comTab << QStringLiteral("a\tb") << QString();
-        QTest::newRow(linha("200 com ok falso").constData()) << rota << 200 << QByteArray(R"({"ok":false,"mensagem":"banco fora"})")
-                                                 << QString() << oQue + QStringLiteral(": banco fora");
+        QTest::newRow(linha("200 com ok falso").constData())
+            << rota << 200 << QByteArray(R"({"ok":false,"mensagem":"banco fora"})") << QString()
+            << oQue + QStringLiteral(": banco fora");
         QTest::newRow(linha("200 com ok repetido, o último falso").constData())
-            << rota << 200 << QByteArray(R"({"ok":true,"ok":false})") << QString() << oQue + QStringLiteral(": resposta sem ok");
-        QTest::newRow(linha("200 cortado").constData()) << rota << 200 << bom.left(40) << QString() << oQue + QStringLiteral(": resposta sem ok");
+            << rota << 200 << QByteArray(R"({"ok":true,"ok":false})") << QString()
+            << oQue + QStringLiteral(": resposta sem ok");
+        QTest::newRow(linha("200 cortado").constData())
+            << rota << 200 << bom.left(40) << QString() << oQue + QStringLiteral(": resposta sem ok");
         QTest::newRow(linha("500 com ok true").constData()) << rota << 500 << QByteArray(R"({"ok":true,"erro":"caiu"})")
-                                                << QString() << oQue + QStringLiteral(": caiu");
+                                                            << QString() << oQue + QStringLiteral(": caiu");
     }
 }
 

@@ -1,8 +1,8 @@
 // O cofre do sistema de verdade (Secret Service via QtKeychain).
+#include <QTest>
+
 #include "nucleo/ChavesConfiguracao.h"
 #include "nucleo/CofreChaveiro.h"
-
-#include <QTest>
 
 class TesteCofreChaveiro : public QObject
 {

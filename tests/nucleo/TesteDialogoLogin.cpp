@@ -1,13 +1,6 @@
 // Diálogo de entrada: composição do endereço, validação, login, sessão
 // lembrada no cofre e o aviso de Caps Lock.
-#include "nucleo/ChavesConfiguracao.h"
-#include "nucleo/ClienteApi.h"
-#include "nucleo/CofreMemoria.h"
-#include "nucleo/DialogoLogin.h"
-#include "nucleo/EnderecoServidor.h"
-
-#include "ServidorSimulado.h"
-#include "SessaoSimulada.h"
+#include <memory>
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -20,7 +13,13 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <memory>
+#include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
+#include "nucleo/ChavesConfiguracao.h"
+#include "nucleo/ClienteApi.h"
+#include "nucleo/CofreMemoria.h"
+#include "nucleo/DialogoLogin.h"
+#include "nucleo/EnderecoServidor.h"
 
 using kr::DialogoLogin;
 
@@ -85,8 +84,8 @@ void TesteDialogoLogin::init()
     m_srv = &m_sessao->servidor();
     m_api = &m_sessao->api();
     QVERIFY(!m_srv->url().isEmpty());
-    m_srv->adicionarConta({4, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("  s "),
-                           QStringLiteral("ADMINISTRADOR"), {}});
+    m_srv->adicionarConta(
+        {4, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("  s "), QStringLiteral("ADMINISTRADOR"), {}});
     m_api->definirServidor(QString());
 }
 
@@ -114,22 +113,22 @@ void TesteDialogoLogin::lerEMontarEndereco_data()
     QTest::addColumn<int>("porta");
     QTest::addColumn<QString>("url");
     QTest::newRow("vazio") << QStringLiteral("  ") << "http" << QString() << 8090 << QStringLiteral("http://:8090");
-    QTest::newRow("só o host") << QStringLiteral("10.0.0.5") << "http" << "10.0.0.5" << 8090
-                               << QStringLiteral("http://10.0.0.5:8090");
-    QTest::newRow("host e porta") << QStringLiteral(" 10.0.0.5:9000 ") << "http" << "10.0.0.5" << 9000
-                                  << QStringLiteral("http://10.0.0.5:9000");
-    QTest::newRow("https com porta") << QStringLiteral("https://10.0.0.5:8443") << "https" << "10.0.0.5" << 8443
-                                     << QStringLiteral("https://10.0.0.5:8443");
+    QTest::newRow("só o host") << QStringLiteral("10.0.0.5") << "http"
+                               << "10.0.0.5" << 8090 << QStringLiteral("http://10.0.0.5:8090");
+    QTest::newRow("host e porta") << QStringLiteral(" 10.0.0.5:9000 ") << "http"
+                                  << "10.0.0.5" << 9000 << QStringLiteral("http://10.0.0.5:9000");
+    QTest::newRow("https com porta") << QStringLiteral("https://10.0.0.5:8443") << "https"
+                                     << "10.0.0.5" << 8443 << QStringLiteral("https://10.0.0.5:8443");
     QTest::newRow("https em maiúsculas") << QStringLiteral("HTTPS://mon.exemplo.net/") << "https"
                                          << "mon.exemplo.net" << 8090 << QStringLiteral("https://mon.exemplo.net:8090");
-    QTest::newRow("outro esquema vira http") << QStringLiteral("ftp://h:21") << "http" << "h" << 21
-                                             << QStringLiteral("http://h:21");
+    QTest::newRow("outro esquema vira http") << QStringLiteral("ftp://h:21") << "http"
+                                             << "h" << 21 << QStringLiteral("http://h:21");
     QTest::newRow("URL colada com caminho") << QStringLiteral("http://10.1.1.1:8091/app/mapa.php?x=1") << "http"
                                             << "10.1.1.1" << 8091 << QStringLiteral("http://10.1.1.1:8091");
-    QTest::newRow("IPv6 entre colchetes") << QStringLiteral("[fe80::1]:8443") << "http" << "fe80::1" << 8443
-                                          << QStringLiteral("http://[fe80::1]:8443");
-    QTest::newRow("IPv6 nu fica como digitado") << QStringLiteral("fe80::1") << "http" << "fe80::1" << 8090
-                                                << QStringLiteral("http://[fe80::1]:8090");
+    QTest::newRow("IPv6 entre colchetes") << QStringLiteral("[fe80::1]:8443") << "http"
+                                          << "fe80::1" << 8443 << QStringLiteral("http://[fe80::1]:8443");
+    QTest::newRow("IPv6 nu fica como digitado") << QStringLiteral("fe80::1") << "http"
+                                                << "fe80::1" << 8090 << QStringLiteral("http://[fe80::1]:8090");
 }
 
 void TesteDialogoLogin::lerEMontarEndereco()
@@ -173,7 +172,8 @@ void TesteDialogoLogin::colarNoCampoIp_data()
 {
     QTest::addColumn<QStringList>("colagens");
     QTest::addColumn<QString>("url");
-    QTest::newRow("host e porta") << QStringList{QStringLiteral("10.0.0.5:9000")} << QStringLiteral("http://10.0.0.5:9000");
+    QTest::newRow("host e porta") << QStringList{QStringLiteral("10.0.0.5:9000")}
+                                  << QStringLiteral("http://10.0.0.5:9000");
     QTest::newRow("https sem porta mantém a porta")
         << QStringList{QStringLiteral("https://10.0.0.5")} << QStringLiteral("https://10.0.0.5:8090");
     QTest::newRow("host simples depois mantém https")
@@ -182,7 +182,8 @@ void TesteDialogoLogin::colarNoCampoIp_data()
     QTest::newRow("com porta depois volta a http")
         << QStringList{QStringLiteral("https://10.0.0.5"), QStringLiteral("10.0.0.6:81")}
         << QStringLiteral("http://10.0.0.6:81");
-    QTest::newRow("IPv6 com porta") << QStringList{QStringLiteral("[fe80::1]:8443")} << QStringLiteral("http://[fe80::1]:8443");
+    QTest::newRow("IPv6 com porta") << QStringList{QStringLiteral("[fe80::1]:8443")}
+                                    << QStringLiteral("http://[fe80::1]:8443");
     QTest::newRow("IPv6 nu") << QStringList{QStringLiteral("fe80::1")} << QStringLiteral("http://[fe80::1]:8090");
 }
 
@@ -204,9 +205,12 @@ void TesteDialogoLogin::validacao_data()
     QTest::addColumn<QString>("usuario");
     QTest::addColumn<QString>("senha");
     QTest::addColumn<QString>("erro");
-    QTest::newRow("sem IP") << QStringLiteral("  ") << "ana" << "x" << QStringLiteral("Informe o IP do servidor.");
-    QTest::newRow("sem usuário") << QStringLiteral("h") << "  " << "x" << QStringLiteral("Informe usuário e senha.");
-    QTest::newRow("sem senha") << QStringLiteral("h") << "ana" << "" << QStringLiteral("Informe usuário e senha.");
+    QTest::newRow("sem IP") << QStringLiteral("  ") << "ana"
+                            << "x" << QStringLiteral("Informe o IP do servidor.");
+    QTest::newRow("sem usuário") << QStringLiteral("h") << "  "
+                                 << "x" << QStringLiteral("Informe usuário e senha.");
+    QTest::newRow("sem senha") << QStringLiteral("h") << "ana"
+                               << "" << QStringLiteral("Informe usuário e senha.");
 }
 
 void TesteDialogoLogin::validacao()
@@ -324,8 +328,8 @@ void TesteDialogoLogin::retomadaAutomatica()
     bool travado = false, sairLivre = false;
     QString aviso, estilo = QStringLiteral("<não chegou>");
     connect(m_srv, &kr::ServidorSimulado::requisicaoRecebida, this, [&](const kr::RequisicaoRegistrada&) {
-        travado = !campo(d, "campoIp")->isEnabled() && !campo(d, "campoSenha")->isEnabled() &&
-                  !botaoEntrar(d)->isEnabled();
+        travado =
+            !campo(d, "campoIp")->isEnabled() && !campo(d, "campoSenha")->isEnabled() && !botaoEntrar(d)->isEnabled();
         sairLivre = d.findChild<QPushButton*>(QStringLiteral("botaoSair"))->isEnabled();
         aviso = rotuloErro(d)->text();
         estilo = rotuloErro(d)->styleSheet();

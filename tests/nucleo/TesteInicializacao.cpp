@@ -1,9 +1,9 @@
 // Identidade do programa e o catálogo de tradução do Qt embutido.
-#include "nucleo/Inicializacao.h"
-
 #include <QGuiApplication>
 #include <QIcon>
 #include <QTest>
+
+#include "nucleo/Inicializacao.h"
 
 class TesteInicializacao : public QObject
 {

@@ -1,12 +1,6 @@
 // Leitura direta dos bytes (LeitorJson, lerEstadosDoCorpo, lerMapaDoCorpo) contra
 // o caminho comum (QJsonDocument + lerEstados/lerMapa): mesmo resultado sempre que
 // o leitor direto aceita, e nunca aceita o que o caminho comum não daria por sucesso.
-#include "nucleo/LeitorJson.h"
-#include "DadosDeTeste.h"
-#include "nucleo/LeituraEstado.h"
-#include "nucleo/LeituraMapa.h"
-#include "nucleo/RegrasResposta.h"
-
 #include <cstring>
 
 #include <QDir>
@@ -14,6 +8,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include "DadosDeTeste.h"
+#include "nucleo/LeitorJson.h"
+#include "nucleo/LeituraEstado.h"
+#include "nucleo/LeituraMapa.h"
+#include "nucleo/RegrasResposta.h"
 
 using namespace kr;
 
@@ -78,25 +78,25 @@ QStringList descrever(const RespostaMapa& res)
     QStringList r;
     for (const No& n : m.nos)
         r << QStringLiteral("no [%1] %2 %3 [%4] [%5] [%6] %7 %8 %9 %10")
-                 .arg(n.chave)
-                 .arg(n.codigo)
-                 .arg(n.objeto)
-                 .arg(n.nome, n.tipo, n.endereco)
-                 .arg(n.monitorado)
-                 .arg(n.temPosicao)
-                 .arg(bits(n.x), bits(n.y))
-             + QStringLiteral(" [%1] %2 %3 %4 [%5] [%6] %7 %8 %9 %10 %11 %12 [%13]")
-                   .arg(n.forma, cor(n.cor))
-                   .arg(n.larg)
-                   .arg(n.alt)
-                   .arg(n.imagem, n.imagem_pos)
-                   .arg(n.imagem_escala)
-                   .arg(n.so_imagem)
-                   .arg(n.exibir_nome)
-                   .arg(n.rede)
-                   .arg(n.sala)
-                   .arg(n.ehRede)
-                   .arg(n.glifo);
+                    .arg(n.chave)
+                    .arg(n.codigo)
+                    .arg(n.objeto)
+                    .arg(n.nome, n.tipo, n.endereco)
+                    .arg(n.monitorado)
+                    .arg(n.temPosicao)
+                    .arg(bits(n.x), bits(n.y))
+                + QStringLiteral(" [%1] %2 %3 %4 [%5] [%6] %7 %8 %9 %10 %11 %12 [%13]")
+                      .arg(n.forma, cor(n.cor))
+                      .arg(n.larg)
+                      .arg(n.alt)
+                      .arg(n.imagem, n.imagem_pos)
+                      .arg(n.imagem_escala)
+                      .arg(n.so_imagem)
+                      .arg(n.exibir_nome)
+                      .arg(n.rede)
+                      .arg(n.sala)
+                      .arg(n.ehRede)
+                      .arg(n.glifo);
     for (const Enlace& e : m.enlaces)
         r << QStringLiteral("enlace %1 [%2] [%3] [%4] %5 %6 [%7] %8 [%9]")
                  .arg(e.codigo)
@@ -117,7 +117,10 @@ QStringList descrever(const RespostaMapa& res)
     for (const RedeConexao& c : m.redeConexoes)
         r << QStringLiteral("redeConexao %1 %2 %3 [%4]").arg(c.codigo).arg(c.origem).arg(c.destino).arg(c.tipo);
     for (const Sala& s : m.salas)
-        r << QStringLiteral("sala %1 [%2] [%3] [%4] %5").arg(s.codigo).arg(s.nome, s.empresa, s.cidade).arg(s.dispositivos);
+        r << QStringLiteral("sala %1 [%2] [%3] [%4] %5")
+                 .arg(s.codigo)
+                 .arg(s.nome, s.empresa, s.cidade)
+                 .arg(s.dispositivos);
     for (auto it = m.indice.constBegin(); it != m.indice.constEnd(); ++it)
         r << QStringLiteral("indice [%1] %2").arg(it.key()).arg(*it);
     r << QStringLiteral("operador %1 %2 %3 {%4} {%5} {%6}")
@@ -126,9 +129,9 @@ QStringList descrever(const RespostaMapa& res)
              .arg(m.criar_objeto)
              .arg(conjunto(m.protegidos), conjunto(m.proprios), conjunto(m.objetos_proprios));
     const Catalogos& c = res.catalogos;
-    r << pares(c.tipos_enlace) << pares(c.formas_objeto) << pares(c.tipos_dispositivo)
-      << pares(c.metodos_riruradorovir) << pares(c.snmp_versoes) << pares(c.tipos_enlace_rede)
-      << pares(c.glifos_rede) << pares(c.imagens) << pares(c.posicoes_imagem) << c.cores_mapa.join(QLatin1Char('|'));
+    r << pares(c.tipos_enlace) << pares(c.formas_objeto) << pares(c.tipos_dispositivo) << pares(c.metodos_riruradorovir)
+      << pares(c.snmp_versoes) << pares(c.tipos_enlace_rede) << pares(c.glifos_rede) << pares(c.imagens)
+      << pares(c.posicoes_imagem) << c.cores_mapa.join(QLatin1Char('|'));
     const PrefsMapa& p = res.prefs;
     r << QStringLiteral("prefs %1 [%2] %3 %4 %5 %6 %7 %8 %9")
              .arg(res.temPrefs)
@@ -197,9 +200,11 @@ void TesteLeituraDireta::igualAoCaminhoComum_data()
     caso("brancos em volta", " \r\n{ \"ok\" : true } \n", true);
     // U+FEFF no começo de um texto ou de uma chave é guardado, como no caminho comum.
     caso("U+FEFF no status e na chave",
-         "{\"ok\":true,\"dispositivos\":{\"\xef\xbb\xbf" "1\":{\"status\":\"\xef\xbb\xbfon\"},"
+         "{\"ok\":true,\"dispositivos\":{\"\xef\xbb\xbf"
+         "1\":{\"status\":\"\xef\xbb\xbfon\"},"
          "\"\\ufeff2\":{\"status\":\"\\ufeffoff\"}},"
-         "\"enlaces\":{\"\xef\xbb\xbf" "3\":{\"entrada_bps\":1},\"\\ufeff4\":{\"saida_bps\":2}}}",
+         "\"enlaces\":{\"\xef\xbb\xbf"
+         "3\":{\"entrada_bps\":1},\"\\ufeff4\":{\"saida_bps\":2}}}",
          true);
     // O QJsonObject guarda o U+FEFF cru da chave na busca por nome, mas não ao listar as chaves.
     caso("U+FEFF cru na chave ok", "{\"\xef\xbb\xbfok\":true}", false);
@@ -242,7 +247,8 @@ void TesteLeituraDireta::igualAoCaminhoComum_data()
          "{\"ok\":true,\"dispositivos\":{\"\\u0031\\u0037\":{\"status\":\"on\\u00e9\\n\\\"x\\\"\\/\\\\\"},"
          "\"sala técnica\":{\"status\":\"\xf0\x9f\x98\x80 \\ud83d\\ude00\"},\"\\u0000\":{}}}",
          true);
-    caso("UTF-8 não caractere", "{\"ok\":true,\"dispositivos\":{\"\xef\xbf\xbf\":{\"status\":\"\xf4\x8f\xbf\xbf\"}}}", true);
+    caso("UTF-8 não caractere", "{\"ok\":true,\"dispositivos\":{\"\xef\xbf\xbf\":{\"status\":\"\xf4\x8f\xbf\xbf\"}}}",
+         true);
     caso("UTF-8 longo demais", "{\"ok\":true,\"x\":\"\xc0\x80\"}", false);
     caso("UTF-8 de substituto", "{\"ok\":true,\"x\":\"\xed\xa0\x80\"}", false);
     caso("UTF-8 acima de U+10FFFF", "{\"ok\":true,\"x\":\"\xf4\x90\x80\x80\"}", false);
@@ -320,8 +326,10 @@ void TesteLeituraDireta::cortesNuncaSaoAceitos()
             const QByteArray corte(inteiro.constData(), n); // cópia exata: o ASan vê o fim
             TabelasEstado t;
             RespostaMapa m;
-            QVERIFY2(!lerEstadosDoCorpo(corte, t), qPrintable(QStringLiteral("%1 cortado em %2").arg(QLatin1String(nome)).arg(n)));
-            QVERIFY2(!lerMapaDoCorpo(corte, m), qPrintable(QStringLiteral("%1 cortado em %2").arg(QLatin1String(nome)).arg(n)));
+            QVERIFY2(!lerEstadosDoCorpo(corte, t),
+                     qPrintable(QStringLiteral("%1 cortado em %2").arg(QLatin1String(nome)).arg(n)));
+            QVERIFY2(!lerMapaDoCorpo(corte, m),
+                     qPrintable(QStringLiteral("%1 cortado em %2").arg(QLatin1String(nome)).arg(n)));
         }
     }
 }

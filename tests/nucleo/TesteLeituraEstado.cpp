@@ -1,12 +1,12 @@
 // Leitores de "/estado.php" e "/dispositivos.php".
-#include "nucleo/LeituraEstado.h"
-#include "DadosDeTeste.h"
-#include "nucleo/RegrasResposta.h"
-
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include "DadosDeTeste.h"
+#include "nucleo/LeituraEstado.h"
+#include "nucleo/RegrasResposta.h"
 
 using namespace kr;
 
@@ -45,10 +45,10 @@ void TesteLeituraEstado::estadoPorNo()
 
     const Estado b = t.porNo.value(QStringLiteral("o7"));
     QVERIFY(b.status.isEmpty());
-    QCOMPARE(b.cpu, -1.0);     // nulo
-    QCOMPARE(b.memoria, 0.0);  // texto presente
+    QCOMPARE(b.cpu, -1.0); // nulo
+    QCOMPARE(b.memoria, 0.0); // texto presente
     QCOMPARE(b.latencia, -1.0); // ausente
-    QCOMPARE(b.idade_seg, 0);  // fracionário
+    QCOMPARE(b.idade_seg, 0); // fracionário
 
     const Estado c = t.porNo.value(QStringLiteral("13"));
     QVERIFY(t.porNo.contains(QStringLiteral("13")));

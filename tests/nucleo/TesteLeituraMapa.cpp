@@ -1,15 +1,15 @@
 // Leituras tolerantes e o leitor de "/mapa.php".
-#include "nucleo/LeituraJson.h"
-#include "DadosDeTeste.h"
-#include "nucleo/LeituraMapa.h"
-#include "nucleo/RegrasResposta.h"
-
 #include <limits>
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include "DadosDeTeste.h"
+#include "nucleo/LeituraJson.h"
+#include "nucleo/LeituraMapa.h"
+#include "nucleo/RegrasResposta.h"
 
 using namespace kr;
 
@@ -89,15 +89,24 @@ void TesteLeituraMapa::textoDeChave_data()
 {
     QTest::addColumn<QString>("json");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("número inteiro") << "12" << "12";
-    QTest::newRow("número fracionário") << "12.5" << "12.5";
-    QTest::newRow("milhão sem expoente") << "1000000" << "1000000";
-    QTest::newRow("inteiro grande exato") << "9007199254740993" << "9007199254740993";
-    QTest::newRow("fora de 64 bits") << "1e20" << "1e+20";
-    QTest::newRow("texto") << "\"o7\"" << "o7";
-    QTest::newRow("booleano") << "false" << "false";
-    QTest::newRow("nulo") << "null" << "";
-    QTest::newRow("objeto") << "{}" << "";
+    QTest::newRow("número inteiro") << "12"
+                                    << "12";
+    QTest::newRow("número fracionário") << "12.5"
+                                        << "12.5";
+    QTest::newRow("milhão sem expoente") << "1000000"
+                                         << "1000000";
+    QTest::newRow("inteiro grande exato") << "9007199254740993"
+                                          << "9007199254740993";
+    QTest::newRow("fora de 64 bits") << "1e20"
+                                     << "1e+20";
+    QTest::newRow("texto") << "\"o7\""
+                           << "o7";
+    QTest::newRow("booleano") << "false"
+                              << "false";
+    QTest::newRow("nulo") << "null"
+                          << "";
+    QTest::newRow("objeto") << "{}"
+                            << "";
 }
 
 void TesteLeituraMapa::textoDeChave()
@@ -303,8 +312,8 @@ void TesteLeituraMapa::respostaVaziaOuListaNoTopo()
         QVERIFY(r.catalogos.cores_mapa.isEmpty());
     }
     // "mapa" que não é objeto, listas que não são listas.
-    const QJsonObject torto = QJsonDocument::fromJson(
-        R"({"mapa": [1], "salas": {"a": 1}, "prefs": [], "operador_mapa": "tudo"})").object();
+    const QJsonObject torto =
+        QJsonDocument::fromJson(R"({"mapa": [1], "salas": {"a": 1}, "prefs": [], "operador_mapa": "tudo"})").object();
     const RespostaMapa r = lerMapa(torto);
     QVERIFY(r.mapa.nos.isEmpty());
     QVERIFY(r.mapa.salas.isEmpty());

@@ -1,11 +1,11 @@
 // Leitores do painel, dos alertas e das séries de histórico.
-#include "nucleo/LeituraPainel.h"
-#include "DadosDeTeste.h"
-#include "nucleo/RegrasResposta.h"
-
 #include <QFile>
 #include <QJsonDocument>
 #include <QTest>
+
+#include "DadosDeTeste.h"
+#include "nucleo/LeituraPainel.h"
+#include "nucleo/RegrasResposta.h"
 
 using namespace kr;
 
@@ -61,7 +61,8 @@ void TestePainelSeries::linhasDoPainel()
         {"cpu": null},
         {"codigo": 2.5, "cpu": "12", "idade_seg": 1e12, "nome": 5},
         7
-    ]})").object();
+    ]})")
+                              .object();
     const QList<ItemPainel> l = lerPainel(r);
     QCOMPARE(l.size(), 4);
     QCOMPARE(l.at(0).codigo, 3);
@@ -73,8 +74,8 @@ void TestePainelSeries::linhasDoPainel()
     QCOMPARE(l.at(1).cpu, -1.0);
     QCOMPARE(l.at(1).memoria, -1.0);
     QCOMPARE(l.at(1).idade_seg, -1);
-    QCOMPARE(l.at(2).codigo, 0);   // fracionário
-    QCOMPARE(l.at(2).cpu, 0.0);    // texto presente
+    QCOMPARE(l.at(2).codigo, 0); // fracionário
+    QCOMPARE(l.at(2).cpu, 0.0); // texto presente
     QCOMPARE(l.at(2).idade_seg, std::numeric_limits<int>::max()); // levado ao limite
     QVERIFY(l.at(2).nome.isEmpty());
     QCOMPARE(l.at(3).idade_seg, -1);
@@ -85,25 +86,36 @@ void TestePainelSeries::idadeDoAlerta_data()
 {
     QTest::addColumn<QString>("json"); // vazio: chave ausente
     QTest::addColumn<QString>("texto");
-    QTest::newRow("59 s") << "59" << "há 59 s";
-    QTest::newRow("negativo fica em segundos") << "-5" << "há -5 s";
-    QTest::newRow("60 vira 1 min") << "60" << "há 1 min";
-    QTest::newRow("3599 vira 59 min") << "3599" << "há 59 min";
-    QTest::newRow("3600 vira 1 h") << "3600" << "há 1 h";
-    QTest::newRow("7199 ainda 1 h") << "7199" << "há 1 h";
-    QTest::newRow("fracionário vira 0") << "59.5" << "há 0 s";
-    QTest::newRow("enorme sem estourar") << "1e300" << "há 2562047788015215 h";
-    QTest::newRow("nulo") << "null" << "nunca coletado";
-    QTest::newRow("ausente") << "" << "nunca coletado";
-    QTest::newRow("número em texto") << "\"120\"" << "nunca coletado";
+    QTest::newRow("59 s") << "59"
+                          << "há 59 s";
+    QTest::newRow("negativo fica em segundos") << "-5"
+                                               << "há -5 s";
+    QTest::newRow("60 vira 1 min") << "60"
+                                   << "há 1 min";
+    QTest::newRow("3599 vira 59 min") << "3599"
+                                      << "há 59 min";
+    QTest::newRow("3600 vira 1 h") << "3600"
+                                   << "há 1 h";
+    QTest::newRow("7199 ainda 1 h") << "7199"
+                                    << "há 1 h";
+    QTest::newRow("fracionário vira 0") << "59.5"
+                                        << "há 0 s";
+    QTest::newRow("enorme sem estourar") << "1e300"
+                                         << "há 2562047788015215 h";
+    QTest::newRow("nulo") << "null"
+                          << "nunca coletado";
+    QTest::newRow("ausente") << ""
+                             << "nunca coletado";
+    QTest::newRow("número em texto") << "\"120\""
+                                     << "nunca coletado";
 }
 
 void TestePainelSeries::idadeDoAlerta()
 {
     QFETCH(QString, json);
     QFETCH(QString, texto);
-    const QByteArray corpo = json.isEmpty() ? QByteArray("{\"alertas\": [{}]}")
-                                            : "{\"alertas\": [{\"idade_seg\": " + json.toUtf8() + "}]}";
+    const QByteArray corpo =
+        json.isEmpty() ? QByteArray("{\"alertas\": [{}]}") : "{\"alertas\": [{\"idade_seg\": " + json.toUtf8() + "}]}";
     const QList<Alerta> l = lerAlertas(objetoDoCorpo(corpo));
     QCOMPARE(l.size(), 1);
     QCOMPARE(l.at(0).idade, texto);
@@ -113,18 +125,22 @@ void TestePainelSeries::localDoAlerta_data()
 {
     QTest::addColumn<QString>("corpo");
     QTest::addColumn<QString>("local");
-    QTest::newRow("endereço e sala") << R"({"endereco": "10.0.0.1", "sala": "CPD"})" << "10.0.0.1 · CPD";
-    QTest::newRow("sala vazia") << R"({"endereco": "10.0.0.1", "sala": ""})" << "10.0.0.1";
-    QTest::newRow("só a sala") << R"({"sala": "CPD", "endereco": 5})" << "CPD";
-    QTest::newRow("nenhum") << R"({})" << "";
+    QTest::newRow("endereço e sala") << R"({"endereco": "10.0.0.1", "sala": "CPD"})"
+                                     << "10.0.0.1 · CPD";
+    QTest::newRow("sala vazia") << R"({"endereco": "10.0.0.1", "sala": ""})"
+                                << "10.0.0.1";
+    QTest::newRow("só a sala") << R"({"sala": "CPD", "endereco": 5})"
+                               << "CPD";
+    QTest::newRow("nenhum") << R"({})"
+                            << "";
 }
 
 void TestePainelSeries::localDoAlerta()
 {
     QFETCH(QString, corpo);
     QFETCH(QString, local);
-    const QByteArray json = "{\"alertas\": [" + corpo.toUtf8()
-                            + R"(, {"dispositivo_codigo": 9, "mensagem": "caiu", "severidade": "critico",
+    const QByteArray json =
+        "{\"alertas\": [" + corpo.toUtf8() + R"(, {"dispositivo_codigo": 9, "mensagem": "caiu", "severidade": "critico",
                                  "dispositivo": "Borda"}]})";
     const QList<Alerta> l = lerAlertas(objetoDoCorpo(json));
     QCOMPARE(l.size(), 2);

@@ -1,14 +1,13 @@
 // A prévia do que a exclusão de um dispositivo apaga e as exclusões no servidor
 // simulado: contagens, enlaces que saem junto e direitos.
-#include "nucleo/ClienteApi.h"
-#include "nucleo/PerdaDispositivo.h"
-
-#include "ModeloDemo.h"
-#include "SessaoSimulada.h"
-
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "ModeloDemo.h"
+#include "SessaoSimulada.h"
+#include "nucleo/ClienteApi.h"
+#include "nucleo/PerdaDispositivo.h"
 
 using namespace kr;
 
@@ -48,7 +47,8 @@ void TestePerdaDispositivo::leitura_data()
     QTest::addColumn<int>("enlaces");
     QTest::addColumn<int>("consumo");
 
-    QTest::newRow("completa") << json(R"({"ok":true,"perda":{"metricas":120,"enlaces":2,"consumo":3000}})") << 120 << 2 << 3000;
+    QTest::newRow("completa") << json(R"({"ok":true,"perda":{"metricas":120,"enlaces":2,"consumo":3000}})") << 120 << 2
+                              << 3000;
     QTest::newRow("sem perda") << json(R"({"ok":true})") << 0 << 0 << 0;
     QTest::newRow("perda não objeto") << json(R"({"perda":[1,2,3]})") << 0 << 0 << 0;
     QTest::newRow("chave faltando e texto") << json(R"({"perda":{"metricas":"7","consumo":5}})") << 0 << 0 << 5;
@@ -87,10 +87,13 @@ void TestePerdaDispositivo::previaEExclusao()
 
     PerdaDispositivo perda;
     bool respondeu = false;
-    s.api().consultarApp(QStringLiteral("/dispositivo_perda.php?codigo=%1").arg(codigo), [&](const QJsonObject& j) {
-        perda = lerPerdaDispositivo(j);
-        respondeu = true;
-    }, QStringLiteral("conferir o que a exclusão apaga"), nullptr);
+    s.api().consultarApp(
+        QStringLiteral("/dispositivo_perda.php?codigo=%1").arg(codigo),
+        [&](const QJsonObject& j) {
+            perda = lerPerdaDispositivo(j);
+            respondeu = true;
+        },
+        QStringLiteral("conferir o que a exclusão apaga"), nullptr);
     QTRY_VERIFY(respondeu);
     QVERIFY(perda.metricas > 0);
     QCOMPARE(perda.enlaces, ligados);
@@ -98,8 +101,9 @@ void TestePerdaDispositivo::previaEExclusao()
 
     const qsizetype antes = m.enlaces().size();
     bool excluiu = false;
-    s.api().enviarApp(QStringLiteral("/dispositivo_excluir.php"), {{QStringLiteral("codigo"), codigo}},
-                      [&](const QJsonObject&) { excluiu = true; }, QStringLiteral("excluir o dispositivo"), nullptr);
+    s.api().enviarApp(
+        QStringLiteral("/dispositivo_excluir.php"), {{QStringLiteral("codigo"), codigo}},
+        [&](const QJsonObject&) { excluiu = true; }, QStringLiteral("excluir o dispositivo"), nullptr);
     QTRY_VERIFY(excluiu);
     QCOMPARE(m.enlaces().size(), antes - ligados);
     QCOMPARE(enlacesEm(m, QString::number(codigo)), 0);
@@ -115,8 +119,9 @@ void TestePerdaDispositivo::previaEExclusao()
     e.destino = QString::number(m.dispositivos().constFirst().codigo);
     m.enlaces().append(e);
     bool saiu = false;
-    s.api().enviarApp(QStringLiteral("/objeto_excluir.php"), {{QStringLiteral("codigo"), objeto}},
-                      [&](const QJsonObject&) { saiu = true; }, QStringLiteral("excluir o objeto"), nullptr);
+    s.api().enviarApp(
+        QStringLiteral("/objeto_excluir.php"), {{QStringLiteral("codigo"), objeto}},
+        [&](const QJsonObject&) { saiu = true; }, QStringLiteral("excluir o objeto"), nullptr);
     QTRY_VERIFY(saiu);
     QCOMPARE(enlacesEm(m, QStringLiteral("o%1").arg(objeto)), 0);
     for (const ModeloDemo::Objeto& o : m.objetos())
@@ -130,10 +135,14 @@ void TestePerdaDispositivo::direitos_data()
     QTest::addColumn<bool>("objetoProprio");
     QTest::addColumn<bool>("aceita");
 
-    QTest::newRow("visitante não exclui dispositivo") << "visitante" << "/dispositivo_excluir.php" << false << false;
-    QTest::newRow("visitante não exclui objeto") << "visitante" << "/objeto_excluir.php" << false << false;
-    QTest::newRow("sem mapa/editar exclui o objeto próprio") << "visitante" << "/objeto_excluir.php" << true << true;
-    QTest::newRow("código que não existe") << "admin" << "/dispositivo_excluir.php?inexistente" << false << false;
+    QTest::newRow("visitante não exclui dispositivo") << "visitante"
+                                                      << "/dispositivo_excluir.php" << false << false;
+    QTest::newRow("visitante não exclui objeto") << "visitante"
+                                                 << "/objeto_excluir.php" << false << false;
+    QTest::newRow("sem mapa/editar exclui o objeto próprio") << "visitante"
+                                                             << "/objeto_excluir.php" << true << true;
+    QTest::newRow("código que não existe") << "admin"
+                                           << "/dispositivo_excluir.php?inexistente" << false << false;
 }
 
 void TestePerdaDispositivo::direitos()
@@ -161,8 +170,9 @@ void TestePerdaDispositivo::direitos()
     const qsizetype nos = m.objetos().size() + m.dispositivos().size();
     bool ok = false;
     QString erro;
-    s.api().enviarApp(caminho, {{QStringLiteral("codigo"), codigo}}, [&](const QJsonObject&) { ok = true; },
-                      QStringLiteral("excluir"), nullptr, [&](const QString& e) { erro = e; });
+    s.api().enviarApp(
+        caminho, {{QStringLiteral("codigo"), codigo}}, [&](const QJsonObject&) { ok = true; },
+        QStringLiteral("excluir"), nullptr, [&](const QString& e) { erro = e; });
     QTRY_VERIFY(ok || !erro.isEmpty());
     QCOMPARE(ok, aceita);
     QCOMPARE(m.objetos().size() + m.dispositivos().size(), aceita ? nos - 1 : nos);

@@ -31,7 +31,8 @@ void TestePrograma::versao_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("sozinha") << QStringList{QStringLiteral("--versao")};
-    QTest::newRow("por último") << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--versao")};
+    QTest::newRow("por último") << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                                               QStringLiteral("--versao")};
     QTest::newRow("primeiro") << QStringList{QStringLiteral("--versao"), QStringLiteral("--outra")};
     QTest::newRow("no meio") << QStringList{QStringLiteral("x"), QStringLiteral("--versao"), QStringLiteral("y")};
 }

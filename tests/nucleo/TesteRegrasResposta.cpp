@@ -1,8 +1,8 @@
 // Regras comuns de resposta: cada linha é um caso de status e corpo.
-#include "nucleo/RegrasResposta.h"
-
 #include <QJsonArray>
 #include <QTest>
+
+#include "nucleo/RegrasResposta.h"
 
 using kr::DesfechoResposta;
 using Tipo = DesfechoResposta::Tipo;
@@ -75,43 +75,37 @@ void TesteRegrasResposta::julgar_data()
         << 200 << QByteArray(R"({"ok":1})") << true << app << Tipo::Falha << QStringLiteral("resposta sem ok");
     QTest::newRow("200 com ok texto não é verdadeiro")
         << 200 << QByteArray(R"({"ok":"true"})") << true << app << Tipo::Falha << QStringLiteral("resposta sem ok");
-    QTest::newRow("200 sem JSON")
-        << 200 << QByteArray("<html>oi</html>") << true << app << Tipo::Falha << QStringLiteral("resposta sem ok");
+    QTest::newRow("200 sem JSON") << 200 << QByteArray("<html>oi</html>") << true << app << Tipo::Falha
+                                  << QStringLiteral("resposta sem ok");
     QTest::newRow("200 com lista no topo")
         << 200 << QByteArray("[1,2]") << true << app << Tipo::Falha << QStringLiteral("resposta sem ok");
-    QTest::newRow("200 ok falso com mensagem")
-        << 200 << QByteArray(R"({"ok":false,"mensagem":"nome repetido"})") << true << app << Tipo::Falha
-        << QStringLiteral("nome repetido");
+    QTest::newRow("200 ok falso com mensagem") << 200 << QByteArray(R"({"ok":false,"mensagem":"nome repetido"})")
+                                               << true << app << Tipo::Falha << QStringLiteral("nome repetido");
     QTest::newRow("200 ok falso com mensagem vazia fica vazio")
         << 200 << QByteArray(R"({"ok":false,"mensagem":""})") << true << app << Tipo::Falha << QString();
-    QTest::newRow("200 ok falso com mensagem numérica")
-        << 200 << QByteArray(R"({"ok":false,"mensagem":5})") << true << app << Tipo::Falha
-        << QStringLiteral("resposta sem ok");
-    QTest::newRow("200 ok falso ignora erro")
-        << 200 << QByteArray(R"({"ok":false,"erro":"x"})") << true << app << Tipo::Falha
-        << QStringLiteral("resposta sem ok");
+    QTest::newRow("200 ok falso com mensagem numérica") << 200 << QByteArray(R"({"ok":false,"mensagem":5})") << true
+                                                        << app << Tipo::Falha << QStringLiteral("resposta sem ok");
+    QTest::newRow("200 ok falso ignora erro") << 200 << QByteArray(R"({"ok":false,"erro":"x"})") << true << app
+                                              << Tipo::Falha << QStringLiteral("resposta sem ok");
     QTest::newRow("401 com token expira a sessão")
         << 401 << QByteArray(R"({"mensagem":"x"})") << true << app << Tipo::SessaoExpirou << QString();
-    QTest::newRow("401 sem token é ignorado")
-        << 401 << QByteArray() << false << app << Tipo::Ignorar << QString();
+    QTest::newRow("401 sem token é ignorado") << 401 << QByteArray() << false << app << Tipo::Ignorar << QString();
     QTest::newRow("status 0 é sem resposta")
         << 0 << QByteArray() << true << app << Tipo::SemResposta
         << QStringLiteral("Não foi possível falar com http://h:8090 (Connection refused). Verifique o endereço, "
                           "a porta 8090 e a rede.");
-    QTest::newRow("500 com mensagem")
-        << 500 << QByteArray(R"({"mensagem":"falhou","erro":"e"})") << true << app << Tipo::Falha
-        << QStringLiteral("falhou");
+    QTest::newRow("500 com mensagem") << 500 << QByteArray(R"({"mensagem":"falhou","erro":"e"})") << true << app
+                                      << Tipo::Falha << QStringLiteral("falhou");
     QTest::newRow("500 com erro e mensagem vazia")
         << 500 << QByteArray(R"({"mensagem":"","erro":"e"})") << true << app << Tipo::Falha << QStringLiteral("e");
-    QTest::newRow("500 erros substitui a mensagem")
-        << 500 << QByteArray(R"({"mensagem":"m","erros":["um","dois"]})") << true << app << Tipo::Falha
-        << QStringLiteral("um dois");
+    QTest::newRow("500 erros substitui a mensagem") << 500 << QByteArray(R"({"mensagem":"m","erros":["um","dois"]})")
+                                                    << true << app << Tipo::Falha << QStringLiteral("um dois");
     QTest::newRow("500 erros vazio mantém o erro")
         << 500 << QByteArray(R"({"erro":"e","erros":[]})") << true << app << Tipo::Falha << QStringLiteral("e");
     QTest::newRow("422 erros com item não texto")
         << 422 << QByteArray(R"({"erros":["a",3,"b"]})") << true << app << Tipo::Falha << QStringLiteral("a  b");
-    QTest::newRow("400 erros não lista")
-        << 400 << QByteArray(R"({"erro":"e","erros":"x"})") << true << app << Tipo::Falha << QStringLiteral("e");
+    QTest::newRow("400 erros não lista") << 400 << QByteArray(R"({"erro":"e","erros":"x"})") << true << app
+                                         << Tipo::Falha << QStringLiteral("e");
     QTest::newRow("404 vazio diz que o servidor é antigo")
         << 404 << QByteArray() << true << app << Tipo::Falha
         << QStringLiteral("este servidor não tem /app/usuarios.php — ele é de uma versão anterior a essa função");
@@ -120,10 +114,9 @@ void TesteRegrasResposta::julgar_data()
         << QStringLiteral("este servidor não tem /mapa.php — ele é de uma versão anterior a essa função");
     QTest::newRow("404 com chave sem texto é HTTP 404")
         << 404 << QByteArray(R"({"ok":false})") << true << app << Tipo::Falha << QStringLiteral("HTTP 404");
-    QTest::newRow("404 com mensagem")
-        << 404 << QByteArray(R"({"mensagem":"sumiu"})") << true << app << Tipo::Falha << QStringLiteral("sumiu");
-    QTest::newRow("503 sem corpo")
-        << 503 << QByteArray() << true << app << Tipo::Falha << QStringLiteral("HTTP 503");
+    QTest::newRow("404 com mensagem") << 404 << QByteArray(R"({"mensagem":"sumiu"})") << true << app << Tipo::Falha
+                                      << QStringLiteral("sumiu");
+    QTest::newRow("503 sem corpo") << 503 << QByteArray() << true << app << Tipo::Falha << QStringLiteral("HTTP 503");
     QTest::newRow("400 com ok verdadeiro continua falha")
         << 400 << QByteArray(R"({"ok":true})") << true << app << Tipo::Falha << QStringLiteral("HTTP 400");
 }
@@ -187,8 +180,8 @@ void TesteRegrasResposta::corpoAcimaDoTeto()
 void TesteRegrasResposta::login_data()
 {
     colunasProprias();
-    QTest::newRow("200 com ok e token entra") << 200 << QByteArray(R"({"ok":true,"token":"abc.DEF-1_2~3+4/5=="})")
-                                              << true << QString();
+    QTest::newRow("200 com ok e token entra")
+        << 200 << QByteArray(R"({"ok":true,"token":"abc.DEF-1_2~3+4/5=="})") << true << QString();
     QTest::newRow("200 com ok sem token não entra")
         << 200 << QByteArray(R"({"ok":true})") << false
         << QStringLiteral("O servidor aceitou o login, mas não enviou o token da sessão.");
@@ -228,9 +221,10 @@ void TesteRegrasResposta::retomada_data()
     colunasProprias();
     QTest::addColumn<bool>("recusado");
     QTest::newRow("200 com ok retoma") << 200 << QByteArray(R"({"ok":true})") << true << QString() << false;
-    QTest::newRow("401 recusa o token")
-        << 401 << QByteArray() << false
-        << QStringLiteral("A sessão guardada expirou ou foi encerrada. Entre com a senha.") << true;
+    QTest::newRow("401 recusa o token") << 401 << QByteArray() << false
+                                        << QStringLiteral(
+                                               "A sessão guardada expirou ou foi encerrada. Entre com a senha.")
+                                        << true;
     QTest::newRow("200 ok falso") << 200 << QByteArray(R"({"ok":false})") << false
                                   << QStringLiteral("O servidor respondeu HTTP 200 ao retomar a sessão.") << false;
     QTest::newRow("500") << 500 << QByteArray() << false
@@ -284,7 +278,8 @@ void TesteRegrasResposta::download_data()
     QTest::newRow("200 com ok falso é sucesso") << 200 << QByteArray(R"({"ok":false})") << true << QString();
     QTest::newRow("403 com erro") << 403 << QByteArray(R"({"erro":"sem direito","mensagem":"m"})") << false
                                   << QStringLiteral("Falha ao baixar: sem direito");
-    QTest::newRow("401 é um status como outro") << 401 << QByteArray() << false << QStringLiteral("Falha ao baixar: HTTP 401");
+    QTest::newRow("401 é um status como outro")
+        << 401 << QByteArray() << false << QStringLiteral("Falha ao baixar: HTTP 401");
     QTest::newRow("204 não é sucesso") << 204 << QByteArray() << false << QStringLiteral("Falha ao baixar: HTTP 204");
     QTest::newRow("sem resposta") << 0 << QByteArray() << false << semConexao;
 }
@@ -303,10 +298,10 @@ void TesteRegrasResposta::download()
 void TesteRegrasResposta::upload_data()
 {
     colunasProprias();
-    QTest::newRow("200 com ok falso entrega o objeto") << 200 << QByteArray(R"({"ok":false,"erro":"x"})") << true
-                                                       << QString();
-    QTest::newRow("500 erros concatenados")
-        << 500 << QByteArray(R"({"erros":["", "a", 3, "b"],"erro":"e"})") << false << QStringLiteral("Falha ao enviar: a  b");
+    QTest::newRow("200 com ok falso entrega o objeto")
+        << 200 << QByteArray(R"({"ok":false,"erro":"x"})") << true << QString();
+    QTest::newRow("500 erros concatenados") << 500 << QByteArray(R"({"erros":["", "a", 3, "b"],"erro":"e"})") << false
+                                            << QStringLiteral("Falha ao enviar: a  b");
     QTest::newRow("500 erros vazios caem no erro")
         << 500 << QByteArray(R"({"erros":[""],"erro":"e"})") << false << QStringLiteral("Falha ao enviar: e");
     QTest::newRow("413 vazio") << 413 << QByteArray() << false << QStringLiteral("Falha ao enviar: HTTP 413");

@@ -92,17 +92,16 @@ void TesteServidorHostil::respostaRuim_data()
     // Os corpos sem fim param no teto, com o limite de tempo normal; os que param
     // no meio esperam o limite de tempo, encurtado.
 
-    const QString teto = QStringLiteral("atualizar o estado: a resposta do servidor passou de 1 MiB e foi interrompida");
+    const QString teto =
+        QStringLiteral("atualizar o estado: a resposta do servidor passou de 1 MiB e foi interrompida");
     QTest::newRow("corpo sem fim em pedaços") << cabecalhoJson("Transfer-Encoding: chunked\r\n") << true << teto;
     QTest::newRow("corpo sem fim sem tamanho") << cabecalhoJson("Connection: close\r\n") << true << teto;
     QTest::newRow("tamanho anunciado acima do teto")
         << cabecalhoJson("Content-Length: 1073741824\r\n") << false << teto;
-    QTest::newRow("gotejo que para antes do fim")
-        << cabecalhoJson("Content-Length: 100\r\n") + R"({"ok":tr)" << false
-        << QStringLiteral("Não foi possível falar com ");
-    QTest::newRow("compressão que o Qt recusa")
-        << cabecalhoJson("Content-Encoding: gzip\r\nContent-Length: 16\r\n") + "isto nao e gzip!" << false
-        << QStringLiteral("Não foi possível falar com ");
+    QTest::newRow("gotejo que para antes do fim") << cabecalhoJson("Content-Length: 100\r\n") + R"({"ok":tr)" << false
+                                                  << QStringLiteral("Não foi possível falar com ");
+    QTest::newRow("compressão que o Qt recusa") << cabecalhoJson("Content-Encoding: gzip\r\nContent-Length: 16\r\n")
+            + "isto nao e gzip!" << false << QStringLiteral("Não foi possível falar com ");
 }
 
 void TesteServidorHostil::respostaRuim()

@@ -1,15 +1,14 @@
 // Login, retomada, encerramento e o teste de permissões da sessão.
-#include "nucleo/ClienteApi.h"
-
-#include "ServidorSimulado.h"
-#include "SessaoSimulada.h"
+#include <memory>
 
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
-#include <memory>
+#include "ServidorSimulado.h"
+#include "SessaoSimulada.h"
+#include "nucleo/ClienteApi.h"
 
 using kr::RespostaSimulada;
 
@@ -47,12 +46,16 @@ void TesteSessao::init()
     m_srv = &m_sessao->servidor();
     m_api = &m_sessao->api();
     QVERIFY(!m_srv->url().isEmpty());
-    kr::ContaSimulada ana{7, QStringLiteral("Ana Lima"), QStringLiteral("ana"), QStringLiteral(" segredo "),
-                          QStringLiteral("ADMINISTRADOR"), {}};
+    kr::ContaSimulada ana{7,
+                          QStringLiteral("Ana Lima"),
+                          QStringLiteral("ana"),
+                          QStringLiteral(" segredo "),
+                          QStringLiteral("ADMINISTRADOR"),
+                          {}};
     ana.permissoes.insert(QStringLiteral("mapa"), {QStringLiteral("ver"), QStringLiteral("editar")});
     m_srv->adicionarConta(ana);
-    kr::ContaSimulada beto{8, QStringLiteral("Beto"), QStringLiteral("beto"), QStringLiteral("b"),
-                           QStringLiteral("VISITANTE"), {}};
+    kr::ContaSimulada beto{
+        8, QStringLiteral("Beto"), QStringLiteral("beto"), QStringLiteral("b"), QStringLiteral("VISITANTE"), {}};
     beto.permissoes.insert(QStringLiteral("servidor"), {QStringLiteral("ver")});
     m_srv->adicionarConta(beto);
 }
@@ -96,14 +99,15 @@ void TesteSessao::loginRecusado_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("corpo");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("401 com mensagem")
-        << 401 << QByteArray(R"({"ok":false,"mensagem":"Conta bloqueada."})") << QStringLiteral("Conta bloqueada.");
+    QTest::newRow("401 com mensagem") << 401 << QByteArray(R"({"ok":false,"mensagem":"Conta bloqueada."})")
+                                      << QStringLiteral("Conta bloqueada.");
     QTest::newRow("401 vazio") << 401 << QByteArray() << QStringLiteral("Usuário ou senha inválidos.");
     QTest::newRow("429 vazio") << 429 << QByteArray()
                                << QStringLiteral("Muitas tentativas desta origem. Aguarde e tente de novo.");
     QTest::newRow("429 com mensagem") << 429 << QByteArray(R"({"mensagem":"Espere 5 min."})")
                                       << QStringLiteral("Espere 5 min.");
-    QTest::newRow("200 sem ok") << 200 << QByteArray(R"({"token":"t"})") << QStringLiteral("Usuário ou senha inválidos.");
+    QTest::newRow("200 sem ok") << 200 << QByteArray(R"({"token":"t"})")
+                                << QStringLiteral("Usuário ou senha inválidos.");
     QTest::newRow("500 sem JSON") << 500 << QByteArray("oops") << QStringLiteral("Usuário ou senha inválidos.");
 }
 
@@ -213,8 +217,8 @@ void TesteSessao::retomarSemConexaoNaoRecusaOToken()
     QCOMPARE(retomou.first().at(0).toBool(), false);
     QCOMPARE(retomou.first().at(1).toBool(), false);
     const QString texto = retomou.first().at(2).toString();
-    QVERIFY2(texto.startsWith(QStringLiteral("Não foi possível falar com %1 (").arg(base)) &&
-                 texto.endsWith(QStringLiteral(").")),
+    QVERIFY2(texto.startsWith(QStringLiteral("Não foi possível falar com %1 (").arg(base))
+                 && texto.endsWith(QStringLiteral(").")),
              qPrintable(texto));
 }
 

@@ -6,8 +6,8 @@
 
 #include "widgets/AuxiliarTabela.h"
 #include "widgets/ComboAuxiliar.h"
-#include "widgets/ItemNumerico.h"
 #include "widgets/Formatacao.h"
+#include "widgets/ItemNumerico.h"
 #include "widgets/Tema.h"
 
 using kr::MedidasPopupCombo;
@@ -104,8 +104,7 @@ void TesteAuxiliares::geometriaDaLista_data()
     QTest::newRow("20 itens cabem inteiros") << m << std::optional<QRect>(QRect(100, 100, 200, 482));
     m.atual = QRect(100, 500, 200, 100);
     m.topoCombo = QPoint(100, 600);
-    QTest::newRow("aberta para cima cresce para cima")
-        << m << std::optional<QRect>(QRect(100, 118, 200, 482));
+    QTest::newRow("aberta para cima cresce para cima") << m << std::optional<QRect>(QRect(100, 118, 200, 482));
     m = base;
     m.itens = 5;
     QTest::newRow("nunca encolhe") << m << std::optional<QRect>();
@@ -137,8 +136,8 @@ void TesteAuxiliares::ajustadorInstaladoUmaVezSo()
     kr::montarEstiloAplicacao(kr::Tema::claro());
     kr::instalarAjustadorDePopupDeCombo();
     QVERIFY(qApp->property("kr_ajuste_popup_combo").toBool());
-    const auto filtros = qApp->findChildren<QObject*>(QStringLiteral("ajustadorDePopupDeCombo"),
-                                                      Qt::FindDirectChildrenOnly);
+    const auto filtros =
+        qApp->findChildren<QObject*>(QStringLiteral("ajustadorDePopupDeCombo"), Qt::FindDirectChildrenOnly);
     QCOMPARE(filtros.size(), 1);
 }
 

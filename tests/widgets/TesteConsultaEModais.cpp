@@ -1,19 +1,18 @@
 // A consulta periódica (só visível, sem sobrepor pedidos, máximo e prazo), o
 // botão ocupado e a costura modal única respondida pelos testes.
-#include "widgets/BotaoOcupado.h"
-#include "widgets/CaixaMensagem.h"
-#include "widgets/ConsultaPeriodica.h"
-
-#include "RespostasModais.h"
-
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include "RespostasModais.h"
+#include "widgets/BotaoOcupado.h"
+#include "widgets/CaixaMensagem.h"
+#include "widgets/ConsultaPeriodica.h"
 
 using namespace kr;
 
@@ -189,9 +188,12 @@ void TesteConsultaEModais::confirmacaoDestrutiva()
     QFETCH(bool, confirmou);
     RespostasModais r;
     r.responderEscolha(resposta);
-    const bool ok = CaixaMensagem::confirmarDestrutiva(
-        nullptr, {QStringLiteral("Excluir objeto"), QStringLiteral("Excluir?"), QStringLiteral("Excluir"),
-                  QStringLiteral("confirmacaoExclusao"), {}});
+    const bool ok = CaixaMensagem::confirmarDestrutiva(nullptr,
+                                                       {QStringLiteral("Excluir objeto"),
+                                                        QStringLiteral("Excluir?"),
+                                                        QStringLiteral("Excluir"),
+                                                        QStringLiteral("confirmacaoExclusao"),
+                                                        {}});
     QCOMPARE(ok, confirmou);
     const CaixaMensagem::Escolha& e = r.escolhas.last();
     QCOMPARE(e.icone, QMessageBox::Warning);
@@ -229,7 +231,10 @@ void TesteConsultaEModais::dialogoProprioConduzido()
 
     // Deixado aberto, esperando algo que chega depois (uma resposta do servidor):
     // a chamada só volta quando o diálogo termina.
-    r.responderDialogo([](QDialog* d) { QMetaObject::invokeMethod(d, [d] { d->done(7); }, Qt::QueuedConnection); });
+    r.responderDialogo([](QDialog* d) {
+        QMetaObject::invokeMethod(
+            d, [d] { d->done(7); }, Qt::QueuedConnection);
+    });
     QCOMPARE(CaixaMensagem::executar(&dialogo), 7);
 
     // Sem resposta na fila: rejeitado.

@@ -121,8 +121,8 @@ void TesteFormulario::numeroComecaNoValorCerto_data()
     QTest::newRow("opcional sem padrão") << opcional << 0 << "— não informado";
     QTest::newRow("opcional com 5") << comPadrao(opcional, 5) << 5 << "5";
     QTest::newRow("opcional com texto 7") << comPadrao(opcional, QStringLiteral("7")) << 7 << "7";
-    QTest::newRow("opcional com texto em branco") << comPadrao(opcional, QStringLiteral("  ")) << 0
-                                                  << "— não informado";
+    QTest::newRow("opcional com texto em branco")
+        << comPadrao(opcional, QStringLiteral("  ")) << 0 << "— não informado";
     const CampoForm livre = CampoForm::numero(QStringLiteral("n"), QStringLiteral("N"), false, 0, 100);
     QTest::newRow("mínimo 0 mostra não informado") << livre << 0 << "— não informado";
     CampoForm minimo1 = livre;
@@ -155,8 +155,7 @@ void TesteFormulario::escolhaTemItemVazioSoQuandoPode()
         CampoForm::escolha(QStringLiteral("obrig"), QStringLiteral("O"), opcoes, true),
         CampoForm::escolha(QStringLiteral("livre"), QStringLiteral("L"), opcoes, false),
         comVazio,
-        comPadrao(CampoForm::escolha(QStringLiteral("p"), QStringLiteral("P"), opcoes, false),
-                  QStringLiteral("CABO")),
+        comPadrao(CampoForm::escolha(QStringLiteral("p"), QStringLiteral("P"), opcoes, false), QStringLiteral("CABO")),
         comPadrao(CampoForm::escolha(QStringLiteral("caixa"), QStringLiteral("C"), opcoes, false),
                   QStringLiteral("cabo")),
     };
@@ -206,7 +205,8 @@ void TesteFormulario::coresEPaletas()
     QVERIFY(amostras.at(0)->isChecked());
     QVERIFY(!amostras.at(1)->isChecked());
     QCOMPARE(amostras.at(0)->size(), QSize(30, 30));
-    QVERIFY(amostras.at(0)->styleSheet().contains(QStringLiteral("border: 2px solid %1;").arg(kr::Tema::claro().borda.name())));
+    QVERIFY(amostras.at(0)->styleSheet().contains(
+        QStringLiteral("border: 2px solid %1;").arg(kr::Tema::claro().borda.name())));
 
     QWidget* fora = f.editorDoCampo(QStringLiteral("fora"));
     QCOMPARE(fora->property("cor").toString(), QStringLiteral("#abcdef"));
@@ -329,10 +329,12 @@ void TesteFormulario::valores_data()
     QTest::newRow("texto aparado") << texto << QVariant(QStringLiteral("  ab  ")) << QJsonValue(QStringLiteral("ab"));
     CampoForm espacos = texto;
     espacos.manterEspacos = true;
-    QTest::newRow("texto com espaços mantidos") << espacos << QVariant(QStringLiteral(" a ")) << QJsonValue(QStringLiteral(" a "));
+    QTest::newRow("texto com espaços mantidos")
+        << espacos << QVariant(QStringLiteral(" a ")) << QJsonValue(QStringLiteral(" a "));
     CampoForm maiusculas = texto;
     maiusculas.maiusculas = true;
-    QTest::newRow("texto em maiúsculas") << maiusculas << QVariant(QStringLiteral(" abc ")) << QJsonValue(QStringLiteral("ABC"));
+    QTest::newRow("texto em maiúsculas") << maiusculas << QVariant(QStringLiteral(" abc "))
+                                         << QJsonValue(QStringLiteral("ABC"));
     QTest::newRow("texto vazio vira texto vazio") << texto << QVariant(QString()) << QJsonValue(QString());
 
     CampoForm senha = CampoForm::senha(k, r, QString());
@@ -340,7 +342,8 @@ void TesteFormulario::valores_data()
     QTest::newRow("senha só de brancos sem entrada") << senha << QVariant(QStringLiteral("  ")) << ausente;
     CampoForm senhaEspacos = senha;
     senhaEspacos.manterEspacos = true;
-    QTest::newRow("senha de brancos mantidos") << senhaEspacos << QVariant(QStringLiteral("  ")) << QJsonValue(QStringLiteral("  "));
+    QTest::newRow("senha de brancos mantidos")
+        << senhaEspacos << QVariant(QStringLiteral("  ")) << QJsonValue(QStringLiteral("  "));
 
     QTest::newRow("texto longo aparado") << CampoForm::textoLongo(k, r, 0) << QVariant(QStringLiteral("\n a\nb \n"))
                                          << QJsonValue(QStringLiteral("a\nb"));
@@ -348,7 +351,8 @@ void TesteFormulario::valores_data()
     const CampoForm livre = CampoForm::numero(k, r, false, 0, 100);
     QTest::newRow("número livre em 0 é vazio") << livre << QVariant(0) << QJsonValue(QString());
     QTest::newRow("número livre em 3") << livre << QVariant(3) << QJsonValue(3);
-    QTest::newRow("número obrigatório em 0 é 0") << CampoForm::numero(k, r, true, 0, 100) << QVariant(0) << QJsonValue(0);
+    QTest::newRow("número obrigatório em 0 é 0")
+        << CampoForm::numero(k, r, true, 0, 100) << QVariant(0) << QJsonValue(0);
     const CampoForm negativo = CampoForm::numero(k, r, false, -10, 10);
     QTest::newRow("mínimo negativo devolve 0") << negativo << QVariant(0) << QJsonValue(0);
     QTest::newRow("mínimo negativo devolve -4") << negativo << QVariant(-4) << QJsonValue(-4);
@@ -400,15 +404,18 @@ void TesteFormulario::validar_data()
     QTest::newRow("tudo certo") << QList<CampoForm>{nome, porta} << QVariantList{QStringLiteral("ab"), 8090}
                                 << QStringList();
     QTest::newRow("dois erros em ordem") << QList<CampoForm>{nome, porta} << QVariantList{QStringLiteral("  "), 0}
-                                         << QStringList{QStringLiteral("Informe: Nome."), QStringLiteral("Informe: Porta.")};
-    QTest::newRow("obrigatório negativo falta") << QList<CampoForm>{CampoForm::numero(QStringLiteral("n"), QStringLiteral("N"), true, -5, 5)}
-                                                << QVariantList{-3} << QStringList{QStringLiteral("Informe: N.")};
+                                         << QStringList{QStringLiteral("Informe: Nome."),
+                                                        QStringLiteral("Informe: Porta.")};
+    QTest::newRow("obrigatório negativo falta")
+        << QList<CampoForm>{CampoForm::numero(QStringLiteral("n"), QStringLiteral("N"), true, -5, 5)}
+        << QVariantList{-3} << QStringList{QStringLiteral("Informe: N.")};
     QTest::newRow("texto longo demais") << QList<CampoForm>{obs} << QVariantList{QString(501, QLatin1Char('a'))}
                                         << QStringList{QStringLiteral("Obs muito longo (máx. 500).")};
-    QTest::newRow("texto longo com brancos aparados cabe") << QList<CampoForm>{obs}
-                                                           << QVariantList{QString(QString(500, QLatin1Char('a')) + QStringLiteral("   "))}
-                                                           << QStringList();
-    QTest::newRow("senha obrigatória não é validada") << QList<CampoForm>{senha} << QVariantList{QString()} << QStringList();
+    QTest::newRow("texto longo com brancos aparados cabe")
+        << QList<CampoForm>{obs} << QVariantList{QString(QString(500, QLatin1Char('a')) + QStringLiteral("   "))}
+        << QStringList();
+    QTest::newRow("senha obrigatória não é validada")
+        << QList<CampoForm>{senha} << QVariantList{QString()} << QStringList();
     QTest::newRow("marcar obrigatório tem valor") << QList<CampoForm>{aceito} << QVariantList{false} << QStringList();
 }
 
@@ -545,10 +552,12 @@ void TesteFormulario::somenteLeitura()
 
 void TesteFormulario::campoMudouSoPorUsuario()
 {
-    const CampoForm::Opcoes opcoes = {{QStringLiteral("A"), QStringLiteral("a")}, {QStringLiteral("B"), QStringLiteral("b")}};
+    const CampoForm::Opcoes opcoes = {{QStringLiteral("A"), QStringLiteral("a")},
+                                      {QStringLiteral("B"), QStringLiteral("b")}};
     const QList<CampoForm> campos = {
         comPadrao(CampoForm::texto(QStringLiteral("texto"), QStringLiteral("T"), false, 0), QStringLiteral("x")),
-        comPadrao(CampoForm::escolha(QStringLiteral("escolha"), QStringLiteral("E"), opcoes, false), QStringLiteral("b")),
+        comPadrao(CampoForm::escolha(QStringLiteral("escolha"), QStringLiteral("E"), opcoes, false),
+                  QStringLiteral("b")),
         comPadrao(CampoForm::marcar(QStringLiteral("marcar"), QStringLiteral("M")), true),
         comPadrao(CampoForm::barra(QStringLiteral("barra"), QStringLiteral("B")), 30),
         CampoForm::numero(QStringLiteral("numero"), QStringLiteral("N"), false, 0, 10),
@@ -569,8 +578,9 @@ void TesteFormulario::campoMudouSoPorUsuario()
     QStringList chaves;
     for (const auto& args : std::as_const(mudou))
         chaves << args.at(0).toString();
-    QCOMPARE(chaves, (QStringList{QStringLiteral("texto"), QStringLiteral("escolha"), QStringLiteral("marcar"),
-                                  QStringLiteral("barra")}));
+    QCOMPARE(chaves,
+             (QStringList{QStringLiteral("texto"), QStringLiteral("escolha"), QStringLiteral("marcar"),
+                          QStringLiteral("barra")}));
     QCOMPARE(f->editorDoCampo(QStringLiteral("barra"))->findChild<QLabel*>(QStringLiteral("valorDaBarra"))->text(),
              QStringLiteral("31"));
     delete f;
@@ -578,7 +588,8 @@ void TesteFormulario::campoMudouSoPorUsuario()
 
 void TesteFormulario::revelarSegredo()
 {
-    FormularioGenerico f(QStringLiteral("t"), {CampoForm::senha(QStringLiteral("snmp"), QStringLiteral("Comunidade"), QString())},
+    FormularioGenerico f(QStringLiteral("t"),
+                         {CampoForm::senha(QStringLiteral("snmp"), QStringLiteral("Comunidade"), QString())},
                          kr::Tema(), nullptr);
     int buscas = 0;
     f.adicionarRevelar(QStringLiteral("snmp"), [&] { ++buscas; });
@@ -655,8 +666,9 @@ void TesteFormulario::linksEscapadosEClicaveis()
     const auto links = f.findChildren<QLabel*>(QStringLiteral("linkDoFormulario"));
     QCOMPARE(links.size(), 2);
     QLabel* link = links.at(0);
-    QCOMPARE(link->text(), QStringLiteral("<span style=\"color:#6b7280\">Sem &lt;conta&gt;?</span> "
-                                          "<a href=\"#\" style=\"color:#1d4ed8\">Criar &amp; entrar</a>"));
+    QCOMPARE(link->text(),
+             QStringLiteral("<span style=\"color:#6b7280\">Sem &lt;conta&gt;?</span> "
+                            "<a href=\"#\" style=\"color:#1d4ed8\">Criar &amp; entrar</a>"));
     QCOMPARE(link->toolTip(), QStringLiteral("dica"));
     Q_EMIT link->linkActivated(QStringLiteral("#"));
     QCOMPARE(cliques, 1);

@@ -1,7 +1,7 @@
-#include <QtTest>
-
 #include <algorithm>
 #include <cmath>
+
+#include <QtTest>
 
 #include "widgets/CalculoGrafico.h"
 #include "widgets/GraficoSerie.h"

@@ -1,14 +1,8 @@
 // Peças comuns das tabelas: células que ordenam por número e por texto, o
 // botão de copiar, a escrita só do que mudou, o enchimento em lote e a barra
 // de filtro.
-#include "widgets/AuxiliarTabela.h"
-#include "widgets/BarraFiltro.h"
-#include "widgets/BotaoCopiar.h"
-#include "widgets/ItemNumerico.h"
-#include "widgets/ItemTexto.h"
-#include "widgets/PreenchimentoEmLote.h"
-
-#include "LeituraTabela.h"
+#include <cmath>
+#include <limits>
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,8 +14,13 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include <cmath>
-#include <limits>
+#include "LeituraTabela.h"
+#include "widgets/AuxiliarTabela.h"
+#include "widgets/BarraFiltro.h"
+#include "widgets/BotaoCopiar.h"
+#include "widgets/ItemNumerico.h"
+#include "widgets/ItemTexto.h"
+#include "widgets/PreenchimentoEmLote.h"
 
 using namespace kr;
 

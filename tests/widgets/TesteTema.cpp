@@ -71,10 +71,29 @@ void TesteTema::paletasDiferemOndeDevem_data()
     QTest::addColumn<QString>("enfase");
     QTest::addColumn<QString>("primaria");
     QTest::addColumn<QString>("erro");
-    QTest::newRow("claro") << "claro" << "#f3f4f6" << "#e5e7eb" << "#1e40af" << "#1d4ed8" << "#dc2626";
-    QTest::newRow("escuro") << "escuro" << "#0f172a" << "#334155" << "#0b1220" << "#3b82f6" << "#f87171";
-    QTest::newRow("oled") << "escuro-oled" << "#000000" << "#1c1c22" << "#000000" << "#3b82f6" << "#f87171";
-    QTest::newRow("noturno azul") << "noturno-azul" << "#0b1220" << "#24314c" << "#060b16" << "#60a5fa"
+    QTest::newRow("claro") << "claro"
+                           << "#f3f4f6"
+                           << "#e5e7eb"
+                           << "#1e40af"
+                           << "#1d4ed8"
+                           << "#dc2626";
+    QTest::newRow("escuro") << "escuro"
+                            << "#0f172a"
+                            << "#334155"
+                            << "#0b1220"
+                            << "#3b82f6"
+                            << "#f87171";
+    QTest::newRow("oled") << "escuro-oled"
+                          << "#000000"
+                          << "#1c1c22"
+                          << "#000000"
+                          << "#3b82f6"
+                          << "#f87171";
+    QTest::newRow("noturno azul") << "noturno-azul"
+                                  << "#0b1220"
+                                  << "#24314c"
+                                  << "#060b16"
+                                  << "#60a5fa"
                                   << "#f87171";
 }
 
@@ -152,8 +171,7 @@ void TesteTema::estiloUsaAsCoresDoTema()
         QStringLiteral("QPushButton:checked { background: %1;").arg(t.primaria.name()),
         QStringLiteral("selection-background-color: %1; selection-color: %2;")
             .arg(t.primaria.name(), t.textoPrimaria.name()),
-        QStringLiteral("QPushButton#perigo { background: %1; color: #ffffff; border-color: %1;")
-            .arg(t.perigo.name()),
+        QStringLiteral("QPushButton#perigo { background: %1; color: #ffffff; border-color: %1;").arg(t.perigo.name()),
         QStringLiteral("QHeaderView::section { background: %1; color: %2;")
             .arg(t.superficieAlternada.name(), t.textoSuave.name()),
         QStringLiteral("QToolBar { background: %1; border-bottom: 1px solid %2; spacing: 6px; }")
@@ -181,10 +199,14 @@ void TesteTema::estiloDeixaSetasEMarcasVisiveis_data()
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("seta");
     QTest::addColumn<int>("blocosDeIndicador");
-    QTest::newRow("claro usa setas escuras e a marca nativa") << "claro" << "seta-baixo-clara" << 0;
-    QTest::newRow("escuro ganha as marcas no fim") << "escuro" << "seta-baixo-escura" << 1;
-    QTest::newRow("oled não repete as marcas") << "escuro-oled" << "seta-baixo-escura" << 1;
-    QTest::newRow("noturno azul ganha as marcas no fim") << "noturno-azul" << "seta-baixo-escura" << 1;
+    QTest::newRow("claro usa setas escuras e a marca nativa") << "claro"
+                                                              << "seta-baixo-clara" << 0;
+    QTest::newRow("escuro ganha as marcas no fim") << "escuro"
+                                                   << "seta-baixo-escura" << 1;
+    QTest::newRow("oled não repete as marcas") << "escuro-oled"
+                                               << "seta-baixo-escura" << 1;
+    QTest::newRow("noturno azul ganha as marcas no fim") << "noturno-azul"
+                                                         << "seta-baixo-escura" << 1;
 }
 
 void TesteTema::estiloDeixaSetasEMarcasVisiveis()
@@ -193,7 +215,8 @@ void TesteTema::estiloDeixaSetasEMarcasVisiveis()
     QFETCH(QString, seta);
     QFETCH(int, blocosDeIndicador);
     const QString estilo = kr::montarEstiloAplicacao(Tema::porNome(nome));
-    QVERIFY(estilo.contains(QStringLiteral("QComboBox::down-arrow { image: url(:/imagens/interface/%1.svg)").arg(seta)));
+    QVERIFY(
+        estilo.contains(QStringLiteral("QComboBox::down-arrow { image: url(:/imagens/interface/%1.svg)").arg(seta)));
     QCOMPARE(int(estilo.count(QStringLiteral("QCheckBox::indicator, QRadioButton::indicator {"))), blocosDeIndicador);
     // O complemento vem depois do bloco principal.
     QVERIFY(estilo.indexOf(QStringLiteral("QToolBar {")) < estilo.indexOf(QStringLiteral("QComboBox::down-arrow")));
