@@ -29,6 +29,7 @@
 #include "nucleo/ChavesConfiguracao.h"
 #include "nucleo/ClienteApi.h"
 #include "nucleo/CofreMemoria.h"
+#include "nucleo/Versao.h"
 #include "servidor/CartaoServidor.h"
 #include "servidor/TelaServidor.h"
 #include "widgets/CaixaMensagem.h"
@@ -38,6 +39,12 @@ using namespace kr;
 namespace {
 
 const QString& senha = SessaoSimulada::senha;
+
+// O título da janela para quem entrou, com a versão do programa.
+QString titulo(const QString& quem)
+{
+    return QStringLiteral("%1 · versão %2 — Orvel").arg(quem, QLatin1String(versaoPrograma));
+}
 
 ContaSimulada conta(int codigo, const char* usuario, const char* perfil,
                     std::initializer_list<std::pair<const char*, QStringList>> direitos)
@@ -190,28 +197,24 @@ void TesteJanelaPrincipal::tituloAbasEPrimeirosPedidos_data()
     const QString inventario = QStringLiteral("/dispositivos.php");
     const QString config = QStringLiteral("Configurações"); // sempre existe
     QTest::newRow("administrador vê o perfil e confere atualizações")
-        << "admin"
-        << "Ana 1 (ADMINISTRADOR) · versão 1.0.12 — Orvel"
+        << "admin" << titulo(QStringLiteral("Ana 1 (ADMINISTRADOR)"))
         << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Mapa"),  QStringLiteral("Dispositivos"),
                        QStringLiteral("Objetos"),   QStringLiteral("Redes"), config}
         << QStringList{mapa, estado, QStringLiteral("/app/atualizacoes.php"), inventario};
     QTest::newRow("administrador em minúsculas é perfil comum")
-        << "minusculo"
-        << "Ana 2 · versão 1.0.12 — Orvel" << QStringList{QStringLiteral("Mapa"), QStringLiteral("Objetos"), config}
+        << "minusculo" << titulo(QStringLiteral("Ana 2"))
+        << QStringList{QStringLiteral("Mapa"), QStringLiteral("Objetos"), config}
         << QStringList{mapa, estado, inventario};
     QTest::newRow("somente leitura com mapa")
-        << "leitor"
-        << "Ana 3 · versão 1.0.12 — Orvel"
+        << "leitor" << titulo(QStringLiteral("Ana 3"))
         << QStringList{QStringLiteral("Mapa"), QStringLiteral("Dispositivos"), QStringLiteral("Objetos"), config}
         << QStringList{mapa, estado, inventario};
     QTest::newRow("com o servidor, a aba Servidor por último")
-        << "servidor"
-        << "Ana 6 · versão 1.0.12 — Orvel"
+        << "servidor" << titulo(QStringLiteral("Ana 6"))
         << QStringList{QStringLiteral("Mapa"), QStringLiteral("Objetos"), config, QStringLiteral("Servidor")}
         << QStringList{mapa, estado, inventario};
     QTest::newRow("sem ver o mapa não há aba Mapa")
-        << "semmapa"
-        << "Ana 4 · versão 1.0.12 — Orvel"
+        << "semmapa" << titulo(QStringLiteral("Ana 4"))
         << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Hierarquia"), QStringLiteral("Cidades"),
                        QStringLiteral("Dispositivos"), config}
         << QStringList{mapa, estado, inventario};

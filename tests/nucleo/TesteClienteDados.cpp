@@ -12,6 +12,7 @@
 #include "ServidorSimulado.h"
 #include "SessaoSimulada.h"
 #include "nucleo/ClienteApi.h"
+#include "nucleo/Versao.h"
 
 using kr::RespostaSimulada;
 
@@ -532,7 +533,7 @@ void TesteClienteDados::versao()
     QCOMPARE(erroRecebido, erro);
     if (erro.isEmpty())
         QCOMPARE(recebido.value(QLatin1String("apps")).toObject().value(QLatin1String("versao")).toString(),
-                 QStringLiteral("1.0.12"));
+                 QString::fromLatin1(kr::versaoPrograma));
     QVERIFY(gravou.isEmpty() && falhou.isEmpty() && expirou.isEmpty());
     QVERIFY(m_api->sessao().logado());
     const kr::RequisicaoRegistrada req = m_srv->requisicoesPara(QStringLiteral("/versao.php")).first();

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "nucleo/Inicializacao.h"
+#include "nucleo/Versao.h"
 
 class TesteInicializacao : public QObject
 {
@@ -21,7 +22,7 @@ void TesteInicializacao::identidade()
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("KR_Riruradorovir"));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Cliente"));
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Orvel"));
-    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.12"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QString::fromLatin1(kr::versaoPrograma));
     const QList<QSize> tamanhos = QGuiApplication::windowIcon().availableSizes();
     for (int lado : {16, 24, 32, 48, 64, 128, 256}) {
         QVERIFY2(tamanhos.contains(QSize(lado, lado)), qPrintable(QString::number(lado)));

@@ -47,7 +47,7 @@ void TestePrograma::versao()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(p.readAllStandardOutput(), QByteArray("1.0.12\n"));
+    QCOMPARE(p.readAllStandardOutput(), QByteArray(KR_VERSAO_ESPERADA "\n"));
     QCOMPARE(p.readAllStandardError(), QByteArray());
     // Nenhuma configuração foi lida nem criada.
     QVERIFY(!QDir(dir.filePath(QStringLiteral("config"))).exists());
@@ -70,7 +70,7 @@ void TestePrograma::opcaoParecidaNaoConta()
     QVERIFY(p.waitForStarted());
     // O programa segue para o diálogo de entrada e fica esperando por ele.
     QVERIFY(!p.waitForFinished(1500));
-    QVERIFY(!p.readAllStandardOutput().contains("1.0.12"));
+    QVERIFY(!p.readAllStandardOutput().contains(KR_VERSAO_ESPERADA));
     // A tradução embutida está lá: nenhum aviso.
     QVERIFY(!p.readAllStandardError().contains("aviso: a tradução do Qt"));
     p.kill();
