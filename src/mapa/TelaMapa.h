@@ -294,6 +294,7 @@ private:
     struct EstadoSujo {
         quint64 desde = ~quint64(0);
         QVector<QRectF> mundo;
+        bool soNos = true; // nenhum enlace mudou: só a camada dos nós (quando separada) se refaz
     };
 
     // Modelo (TelaMapa_vista.cpp).
