@@ -87,6 +87,18 @@ QRectF ancoraNoDispositivo(const InstantaneoMapa& q)
     return QRectF((a.topLeft() * q.zoom + q.deslocamento) * q.dpr, a.size() * q.zoom * q.dpr);
 }
 
+// Cola as linhas dadas de uma camada (pixels do dispositivo) em fatias de poucas
+// linhas: com muitas linhas de uma vez o Qt reparte a cópia no conjunto de linhas
+// dele, e cada faixa do quadro esperaria por ele.
+void colarEmFatias(QPainter& p, const QImage& alvo, const QImage& camada, const QRect& linhas)
+{
+    constexpr int kFatia = 48;
+    for (int y = linhas.top(); y <= linhas.bottom(); y += kFatia) {
+        const QRect fatia(linhas.left(), y, linhas.width(), std::min(kFatia, linhas.bottom() + 1 - y));
+        p.drawImage(PinturaEmFaixas::recorte(alvo, fatia), camada, QRectF(fatia));
+    }
+}
+
 } // namespace
 
 QVector<QRect> PintorMapa::ladrilhosDosEnlaces(const InstantaneoMapa& q, const QVector<int>& enlaces)
@@ -452,7 +464,7 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
                 desenharEnlace(&p, q, e, false, true, false);
         }
         p.resetTransform();
-        p.drawImage(recorte, nos, QRectF(linhas));
+        colarEmFatias(p, imagem, nos, linhas);
     };
     if (parcial)
         PinturaEmFaixas::pintarAreas(m_conjunto.get(), c.quadro, areas, pintarArea);
