@@ -23,6 +23,7 @@
 #include "ContaSimulada.h"
 #include "Medida.h"
 #include "ModeloDemo.h"
+#include "RespostaSimulada.h"
 #include "mapa/DesenhoEnlace.h"
 #include "mapa/DesenhoNo.h"
 #include "mapa/PinturaEmFaixas.h"
@@ -368,12 +369,18 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const bool curto = passadaCurta(argc, argv);
+    // "--parte cena|leitura|simulador|tique|estados": só essa parte (todas sem a opção).
+    QByteArray parte;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--parte") == 0)
+            parte = argv[i + 1];
+    const auto rodar = [&parte](const char* nome) { return parte.isEmpty() || parte == nome; };
     const int vezes = curto ? 3 : 30;
     QImage alvo(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     PrefsMapa prefs;
     prefs.animacao = true;
 
-    {
+    if (rodar("cena")) {
         const Mapa m = grade(100, 50, 200, 110, 0, 0, 10000, false);
         TelaMapa tela;
         tela.resize(1920, 1080);
@@ -458,19 +465,39 @@ int main(int argc, char** argv)
         std::printf("    medido em %d ms de laço de eventos\n", janela);
     }
 
+    // A leitura do "/estado.php" de 20.000 dispositivos, sozinha.
+    if (rodar("leitura")) {
+        ModeloDemo modelo(20000);
+        const QByteArray corpo = RespostaSimulada::ok(modelo.estadoJson()).corpo;
+        const double direto = medianaMs(curto ? 3 : 20, [&]() {
+            TabelasEstado t;
+            if (!lerEstadosDoCorpo(corpo, t))
+                std::printf("    o corpo não foi lido direto dos bytes\n");
+        });
+        const double comum = medianaMs(curto ? 2 : 5, [&]() { lerEstados(QJsonDocument::fromJson(corpo).object()); });
+        relatar("leitura do estado, 20.000 dispositivos", direto, 16, "ms");
+        std::printf("    %lld bytes; pelo QJsonDocument e lerEstados: %.2f ms\n", qint64(corpo.size()), comum);
+    }
+
     // A rede de 20.000 dispositivos do simulador, como o cliente a recebe.
-    {
+    if (rodar("simulador")) {
         ModeloDemo modelo(20000);
         ContaSimulada conta;
         conta.permissao = QStringLiteral("ADMINISTRADOR");
-        const QByteArray corpoMapa = QJsonDocument(modelo.mapaJson(conta)).toJson(QJsonDocument::Compact);
-        const QByteArray corpoEstado = QJsonDocument(modelo.estadoJson()).toJson(QJsonDocument::Compact);
+        // Os corpos como as rotas do simulador os mandam (com "ok": true): o caminho do cliente.
+        const QByteArray corpoMapa = RespostaSimulada::ok(modelo.mapaJson(conta)).corpo;
+        const QByteArray corpoEstado = RespostaSimulada::ok(modelo.estadoJson()).corpo;
         RespostaMapa resposta;
-        if (!lerMapaDoCorpo(corpoMapa, resposta))
+        const bool mapaDireto = lerMapaDoCorpo(corpoMapa, resposta);
+        if (!mapaDireto)
             resposta = lerMapa(QJsonDocument::fromJson(corpoMapa).object());
         TabelasEstado tabelas;
-        if (!lerEstadosDoCorpo(corpoEstado, tabelas))
+        const bool estadoDireto = lerEstadosDoCorpo(corpoEstado, tabelas);
+        if (!estadoDireto)
             tabelas = lerEstados(QJsonDocument::fromJson(corpoEstado).object());
+        std::printf("simulador: corpo do mapa %lld bytes (%s), do estado %lld bytes (%s)\n", qint64(corpoMapa.size()),
+                    mapaDireto ? "lido direto dos bytes" : "pelo QJsonDocument", qint64(corpoEstado.size()),
+                    estadoDireto ? "lido direto dos bytes" : "pelo QJsonDocument");
         TelaMapa tela;
         tela.resize(1920, 1080);
         tela.definirPrefs(prefs);
@@ -516,7 +543,7 @@ int main(int argc, char** argv)
         tela.hide();
     }
 
-    {
+    if (rodar("tique")) {
         const Mapa m = grade(32, 17, 60, 63, 40, 30, 1000, true);
         TelaMapa tela;
         tela.resize(1920, 1080);
@@ -548,7 +575,7 @@ int main(int argc, char** argv)
         relatar("tique sem nada animando", semAnimacao, 0.01, "ms");
     }
 
-    {
+    if (rodar("estados")) {
         Mapa m;
         for (int r = 1; r <= 500; ++r)
             m.redes.append(

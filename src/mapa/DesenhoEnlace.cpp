@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -229,7 +230,29 @@ bool tracarLinhasRasterizadas(QPainter* p, const QLineF* linhas, int nLinhas, co
     }
     for (int i = 0; i < nPontos; ++i)
         r.ponto(pontos[i], 1.6, Qt::white, Qt::white, 0.95);
-    return r.terminar();
+    if (r.terminar())
+        return true;
+    // Grande demais para um retalho só: em retalhos pequenos ao longo da linha,
+    // quando cada camada tem pelo menos um pixel ou menos de 0,4 (entre os dois,
+    // o fio do retalho se afasta do traço do pintor: aí o pintor traça).
+    const double escala = p->worldTransform().m11() * (p->device() ? p->device()->devicePixelRatioF() : 1.0);
+    double alcance = 3.2 * 1.6;
+    for (int k = 0; k < nCamadas; ++k) {
+        const double pixels = camadas[k].largura * escala;
+        if (pixels >= 0.4 && pixels < 1)
+            return false;
+        alcance = std::max(alcance, camadas[k].largura / 2);
+    }
+    return RasterEfeito::emRetalhos(p, linhas, nLinhas, alcance, [&](RasterEfeito& retalho, const QRectF& mundo) {
+        for (int i = 0; i < nLinhas; ++i) {
+            const QPointF ab[2] = {linhas[i].p1(), linhas[i].p2()};
+            retalho.tracar(ab, 2, camadas, nCamadas);
+        }
+        const QRectF perto = mundo.adjusted(-3.2 * 1.6, -3.2 * 1.6, 3.2 * 1.6, 3.2 * 1.6);
+        for (int i = 0; i < nPontos; ++i)
+            if (perto.contains(pontos[i]))
+                retalho.ponto(pontos[i], 1.6, Qt::white, Qt::white, 0.95);
+    });
 }
 
 int pontosDaFibra(const QPointF& a, const QPointF& b, QPointF* saida, int maximo)

@@ -87,6 +87,18 @@ QRectF ancoraNoDispositivo(const InstantaneoMapa& q)
     return QRectF((a.topLeft() * q.zoom + q.deslocamento) * q.dpr, a.size() * q.zoom * q.dpr);
 }
 
+// Cola as linhas dadas de uma camada (pixels do dispositivo) em fatias de poucas
+// linhas: com muitas linhas de uma vez o Qt reparte a cópia no conjunto de linhas
+// dele, e cada faixa do quadro esperaria por ele.
+void colarEmFatias(QPainter& p, const QImage& alvo, const QImage& camada, const QRect& linhas)
+{
+    constexpr int kFatia = 48;
+    for (int y = linhas.top(); y <= linhas.bottom(); y += kFatia) {
+        const QRect fatia(linhas.left(), y, linhas.width(), std::min(kFatia, linhas.bottom() + 1 - y));
+        p.drawImage(PinturaEmFaixas::recorte(alvo, fatia), camada, QRectF(fatia));
+    }
+}
+
 } // namespace
 
 QVector<QRect> PintorMapa::ladrilhosDosEnlaces(const InstantaneoMapa& q, const QVector<int>& enlaces)
@@ -255,7 +267,7 @@ QVector<QRect> PintorMapa::areasNoDispositivo(const InstantaneoMapa& q, const QV
 }
 
 void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separadas, const QVector<bool>* deFora,
-                               const QVector<QRect>* so) const
+                               const QVector<QRect>* so, bool soNos) const
 {
     // Cada faixa pinta o fundo e os enlaces das suas linhas e, na camada
     // transparente deles, os nós (com animação ou no arrasto); sem animação nem
@@ -285,6 +297,9 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
     if (parcial && areas.isEmpty() && q.dpr == std::round(q.dpr))
         return; // nada da tela a repintar
     parcial = parcial && !areas.isEmpty();
+    // Só a camada dos nós: vale quando ela e o fundo já estão pintados nesta vista.
+    soNos = soNos && separadas && !arrasto && c.fundo.size() == px && c.fundo.format() == QImage::Format_RGB32
+        && c.nos.size() == px && c.nos.format() == QImage::Format_ARGB32_Premultiplied && (parcial || !so);
     garantirCamada(c.fundo, px, q.dpr, QImage::Format_RGB32);
     if (nosAParte)
         garantirCamada(c.nos, px, q.dpr, QImage::Format_ARGB32_Premultiplied);
@@ -307,7 +322,7 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
         const auto toca = [&](const QRectF& r) {
             return std::any_of(mundos.cbegin(), mundos.cend(), [&](const QRectF& m) { return r.intersects(m); });
         };
-        for (int i = 0; i < cena.enlaces.size(); ++i)
+        for (int i = 0; i < cena.enlaces.size() && !soNos; ++i)
             if (toca(cena.enlaces.at(i).caixa))
                 enlacesDaArea.append(i);
         for (int i = 0; i < cena.nos.size(); ++i) {
@@ -319,13 +334,16 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
 
     const QRectF quadro = ancoraNoDispositivo(q);
     const auto pintarArea = [&](QImage& imagem, const QRect& linhas) {
-        const RasterEfeito::Quadro ancora(quadro);
         const QRectF recorte = PinturaEmFaixas::recorte(imagem, linhas);
+        const RasterEfeito::Quadro ancora(quadro, QRectF(linhas));
         const QRectF mundo = q.areaNoMundo(recorte);
-        QPainter p(&imagem);
-        p.setClipRect(recorte);
-        prepararPintor(p);
-        pintarFundo(&p, q);
+        QPainter p;
+        if (!soNos) {
+            p.begin(&imagem);
+            p.setClipRect(recorte);
+            prepararPintor(p);
+            pintarFundo(&p, q);
+        }
         // As linhas desta faixa numa camada transparente, com o seu pintor no mundo.
         const auto transparente = [&](QImage& camada, QPainter& pintor, uchar* bits, const QImage& modelo) {
             camada = PinturaEmFaixas::mesmaMemoria(bits, modelo);
@@ -346,10 +364,10 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
             // por cima do que se move, como no desenho em ordem.
             desenharEnlace(enlaces, q, e, true, !separadas, !(separadas && e.animando));
         };
-        if (parcial) {
+        if (!soNos && parcial) {
             for (int i : enlacesDaArea)
                 enlace(cena.enlaces.at(i));
-        } else {
+        } else if (!soNos) {
             for (const EnlaceDaCena& e : cena.enlaces)
                 enlace(e);
         }
@@ -426,7 +444,7 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
     const QVector<int>& animados = c.animadosVisiveis;
     const QRectF quadro = ancoraNoDispositivo(q);
     const auto pintarArea = [&](QImage& imagem, const QRect& linhas) {
-        const RasterEfeito::Quadro ancora(quadro);
+        const RasterEfeito::Quadro ancora(quadro, QRectF(linhas));
         uchar* bits = imagem.bits();
         const int bytes = imagem.depth() / 8;
         const size_t largura = size_t(std::min(imagem.bytesPerLine(), fundo.bytesPerLine()));
@@ -446,7 +464,7 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
                 desenharEnlace(&p, q, e, false, true, false);
         }
         p.resetTransform();
-        p.drawImage(recorte, nos, QRectF(linhas));
+        colarEmFatias(p, imagem, nos, linhas);
     };
     if (parcial)
         PinturaEmFaixas::pintarAreas(m_conjunto.get(), c.quadro, areas, pintarArea);

@@ -47,8 +47,10 @@ public:
     // fora esses nós e os enlaces que os tocam, e separa os enlaces numa camada.
     // so: só essas áreas da tela (pixels lógicos inteiros), sobre camadas já pintadas
     // na mesma vista; fora da escala inteira, ou sem as camadas, tudo se repinta.
+    // soNos: com as camadas separadas já pintadas na mesma vista, só a dos nós se
+    // refaz (nas áreas de so, ou inteira): o fundo e os enlaces ficam como estão.
     void pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separadas, const QVector<bool>* deFora = nullptr,
-                       const QVector<QRect>* so = nullptr) const;
+                       const QVector<QRect>* so = nullptr, bool soNos = false) const;
     // Com animação: o fundo, o que se move e os nós, compostos em c.quadro (ou só nas áreas de so).
     void pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so = nullptr) const;
     // Detalhe reduzido, enquanto a roda gira: fundo, grade e sombra de fora, cada

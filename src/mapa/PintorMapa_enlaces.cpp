@@ -245,8 +245,7 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
                 }
             }
             const QLineF linha(trecho.a, trecho.b);
-            if (contas.size() > 64
-                || !tracarLinhasRasterizadas(p, &linha, 1, camadas, 5, contas.constData(), int(contas.size()))) {
+            if (!tracarLinhasRasterizadas(p, &linha, 1, camadas, 5, contas.constData(), int(contas.size()))) {
                 emPedacos(p, q, trecho, folga, [&](const Trecho& pedaco) {
                     for (const RasterEfeito::Camada& c : camadas) {
                         p->setPen(linhaRedonda(c.cor, c.largura));

@@ -50,9 +50,11 @@ inline void sobre(float* destino, const float* cor, float c)
 
 } // namespace
 
-RasterEfeito::Quadro::Quadro(const QRectF& dispositivo)
+RasterEfeito::Quadro::Quadro(const QRectF& dispositivo, const QRectF& recorte)
     : m_anterior(g_quadro)
     , m_valores{dispositivo.left(), dispositivo.top(), dispositivo.right(), dispositivo.bottom()}
+    , m_temRecorte(recorte.isValid())
+    , m_recorte{recorte.left(), recorte.top(), recorte.right(), recorte.bottom()}
 {
     g_quadro = this;
 }
@@ -201,38 +203,161 @@ bool RasterEfeito::terminar()
         return true; // tudo fora do quadro
 
     // Grupos: a caixa de cada um; juntos num retalho só quando a união não sai
-    // muito maior que a soma deles.
+    // muito maior que a soma deles e nenhum é esparso. Um grupo esparso (os pontos
+    // de um cometa num enlace longo, longe uns dos outros) vai em pedaços de
+    // comandos seguidos que se tocam, cada um no seu retalho, na mesma ordem.
     if (m_grupos.isEmpty() || m_grupos.first() != 0)
         m_grupos.insert(m_grupos.begin(), 0);
-    QVarLengthArray<Caixa, 8> caixas;
-    qint64 soma = 0, maiorGrupo = 0;
+    struct Pedaco {
+        int inicio = 0;
+        int fim = 0;
+        Caixa caixa;
+    };
+    const auto unir = [](Caixa& a, const Caixa& b) {
+        a.x0 = std::min(a.x0, b.x0);
+        a.y0 = std::min(a.y0, b.y0);
+        a.x1 = std::max(a.x1, b.x1);
+        a.y1 = std::max(a.y1, b.y1);
+    };
+    QVarLengthArray<Pedaco, 32> pedacos;
+    qint64 soma = 0;
+    bool algumEsparso = false;
     for (int g = 0; g < m_grupos.size(); ++g) {
+        const int inicio = m_grupos.at(g);
         const int fim = g + 1 < m_grupos.size() ? m_grupos.at(g + 1) : int(m_comandos.size());
         double c[4] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                        std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
-        for (int i = m_grupos.at(g); i < fim; ++i) {
+        qint64 somaDosComandos = 0;
+        for (int i = inicio; i < fim; ++i) {
             const Comando& k = m_comandos.at(i);
             c[0] = std::min(c[0], k.caixa[0]);
             c[1] = std::min(c[1], k.caixa[1]);
             c[2] = std::max(c[2], k.caixa[2]);
             c[3] = std::max(c[3], k.caixa[3]);
+            somaDosComandos += caixaInteira(k.caixa, m_quadro).area();
         }
-        caixas.append(caixaInteira(c, m_quadro));
-        soma += caixas.last().area();
-        maiorGrupo = std::max(maiorGrupo, caixas.last().area());
+        const Caixa caixa = caixaInteira(c, m_quadro);
+        soma += caixa.area();
+        const bool esparso = caixa.area() > 64 * 64 && caixa.area() > 2 * somaDosComandos + 1024;
+        algumEsparso = algumEsparso || esparso;
+        if (!esparso) {
+            pedacos.append({inicio, fim, caixa});
+            continue;
+        }
+        for (int i = inicio; i < fim; ++i) {
+            const Caixa k = caixaInteira(m_comandos.at(i).caixa, m_quadro);
+            Pedaco* ultimo = pedacos.isEmpty() || pedacos.last().inicio < inicio ? nullptr : &pedacos.last();
+            const bool toca = ultimo && k.x0 <= ultimo->caixa.x1 + 1 && ultimo->caixa.x0 <= k.x1 + 1
+                && k.y0 <= ultimo->caixa.y1 + 1 && ultimo->caixa.y0 <= k.y1 + 1;
+            if (toca) {
+                ultimo->fim = i + 1;
+                unir(ultimo->caixa, k);
+            } else {
+                pedacos.append({i, i + 1, k});
+            }
+        }
     }
-    if (uniao.area() <= limite && (caixas.size() == 1 || uniao.area() <= 2 * soma + 1024)) {
-        rasterizar(p, 0, int(m_comandos.size()), uniao.x0, uniao.y0, uniao.x1 - uniao.x0, uniao.y1 - uniao.y0);
+    // Fora do recorte desta linha (a faixa) nada aparece: nem se rasteriza.
+    const auto foraDoRecorte = [](const Caixa& k) {
+        const Quadro* q = g_quadro;
+        return q && q->m_temRecorte
+            && (k.x1 <= q->m_recorte[0] || k.x0 >= q->m_recorte[2] || k.y1 <= q->m_recorte[1]
+                || k.y0 >= q->m_recorte[3]);
+    };
+    if (!algumEsparso && uniao.area() <= limite && (m_grupos.size() == 1 || uniao.area() <= 2 * soma + 1024)) {
+        if (!foraDoRecorte(uniao))
+            rasterizar(p, 0, int(m_comandos.size()), uniao.x0, uniao.y0, uniao.x1 - uniao.x0, uniao.y1 - uniao.y0);
         return true;
     }
-    if (caixas.size() == 1 || maiorGrupo > limite)
+    for (const Pedaco& k : std::as_const(pedacos))
+        if (k.caixa.area() > limite)
+            return false;
+    for (const Pedaco& k : std::as_const(pedacos))
+        if (k.caixa.area() > 0 && !foraDoRecorte(k.caixa))
+            rasterizar(p, k.inicio, k.fim, k.caixa.x0, k.caixa.y0, k.caixa.x1 - k.caixa.x0, k.caixa.y1 - k.caixa.y0);
+    return true;
+}
+
+bool RasterEfeito::emRetalhos(QPainter* p, const QLineF* linhas, int nLinhas, double alcance,
+                              const std::function<void(RasterEfeito&, const QRectF&)>& preencher)
+{
+    RasterEfeito base;
+    if (nLinhas < 1 || !base.comecar(p))
         return false;
-    for (int g = 0; g < m_grupos.size(); ++g) {
-        const Caixa& k = caixas.at(g);
-        if (k.area() == 0)
+    base.m_pintor = nullptr;
+    const double margem = alcance * base.m_escala + 2;
+    // O que o recorte deixa ver (a faixa, a área suja), em pixels do dispositivo.
+    double vista[4] = {base.m_quadro[0], base.m_quadro[1], base.m_quadro[2], base.m_quadro[3]};
+    if (p->hasClipping()) {
+        const QTransform guardada = p->worldTransform();
+        p->setWorldTransform(QTransform());
+        const QRectF r = p->clipBoundingRect();
+        p->setWorldTransform(guardada);
+        vista[0] = std::max(vista[0], std::floor(r.left() * base.m_dpr) - 1);
+        vista[1] = std::max(vista[1], std::floor(r.top() * base.m_dpr) - 1);
+        vista[2] = std::min(vista[2], std::ceil(r.right() * base.m_dpr) + 1);
+        vista[3] = std::min(vista[3], std::ceil(r.bottom() * base.m_dpr) + 1);
+    }
+    if (vista[0] >= vista[2] || vista[1] >= vista[3])
+        return true;
+    // Os retalhos seguem o eixo maior da primeira linha, em passos contados do canto
+    // do quadro (a âncora da vista): numa panorâmica que a guarda, os mesmos retalhos.
+    const QPointF a0 = base.paraDispositivo(linhas[0].p1()), b0 = base.paraDispositivo(linhas[0].p2());
+    const bool vertical = std::abs(b0.y() - a0.y()) >= std::abs(b0.x() - a0.x());
+    const int eixo = vertical ? 1 : 0;
+    const auto maior = [eixo](const QPointF& v) { return eixo ? v.y() : v.x(); };
+    const auto menor = [eixo](const QPointF& v) { return eixo ? v.x() : v.y(); };
+    double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+    for (int i = 0; i < nLinhas; ++i)
+        for (const QPointF& v : {base.paraDispositivo(linhas[i].p1()), base.paraDispositivo(linhas[i].p2())}) {
+            lo = std::min(lo, maior(v) - margem);
+            hi = std::max(hi, maior(v) + margem);
+        }
+    lo = std::max(lo, vista[eixo]);
+    hi = std::min(hi, vista[eixo + 2]);
+    constexpr int kPasso = 48;
+    const double origem = std::round(base.m_quadro[eixo]);
+    const int k0 = int(std::floor((lo - origem) / kPasso));
+    const int k1 = int(std::floor((hi - origem) / kPasso));
+    const QTransform paraMundo = QTransform::fromScale(base.m_escala, base.m_escala)
+                                     .translate(base.m_desvio.x() / base.m_escala, base.m_desvio.y() / base.m_escala)
+                                     .inverted();
+    for (int k = k0; k <= k1; ++k) {
+        const double m0 = origem + double(k) * kPasso, m1 = m0 + kPasso;
+        // O trecho do eixo menor que as linhas ocupam entre m0 e m1 (com o alcance).
+        double n0 = std::numeric_limits<double>::max(), n1 = std::numeric_limits<double>::lowest();
+        for (int i = 0; i < nLinhas; ++i) {
+            const QPointF a = base.paraDispositivo(linhas[i].p1()), b = base.paraDispositivo(linhas[i].p2());
+            const double da = maior(b) - maior(a);
+            double t0 = 0, t1 = 1;
+            if (std::abs(da) > 1e-9) {
+                t0 = std::clamp((m0 - margem - maior(a)) / da, 0.0, 1.0);
+                t1 = std::clamp((m1 + margem - maior(a)) / da, 0.0, 1.0);
+            }
+            const double x0 = menor(a) + t0 * (menor(b) - menor(a)), x1 = menor(a) + t1 * (menor(b) - menor(a));
+            n0 = std::min({n0, x0 - margem, x1 - margem});
+            n1 = std::max({n1, x0 + margem, x1 + margem});
+        }
+        double caixa[4];
+        caixa[eixo] = m0;
+        caixa[eixo + 2] = m1;
+        caixa[1 - eixo] = std::floor(n0);
+        caixa[3 - eixo] = std::ceil(n1);
+        for (int c = 0; c < 2; ++c) {
+            caixa[c] = std::max(caixa[c], std::round(base.m_quadro[c]));
+            caixa[c + 2] = std::min(caixa[c + 2], std::round(base.m_quadro[c + 2]));
+        }
+        if (caixa[0] >= caixa[2] || caixa[1] >= caixa[3] || caixa[0] >= vista[2] || caixa[2] <= vista[0]
+            || caixa[1] >= vista[3] || caixa[3] <= vista[1])
             continue;
-        const int fim = g + 1 < m_grupos.size() ? m_grupos.at(g + 1) : int(m_comandos.size());
-        rasterizar(p, m_grupos.at(g), fim, k.x0, k.y0, k.x1 - k.x0, k.y1 - k.y0);
+        RasterEfeito r;
+        r.comecar(p);
+        std::copy(caixa, caixa + 4, r.m_quadro);
+        r.limitar(std::numeric_limits<int>::max());
+        const QRectF mundo =
+            paraMundo.mapRect(QRectF(QPointF(caixa[0], caixa[1]), QPointF(caixa[2], caixa[3]))).adjusted(-1, -1, 1, 1);
+        preencher(r, mundo);
+        r.terminar();
     }
     return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QColor>
+#include <QLineF>
 #include <QPointF>
 #include <QRectF>
 #include <QVarLengthArray>
@@ -29,13 +32,17 @@ public:
     class Quadro
     {
     public:
-        explicit Quadro(const QRectF& dispositivo);
+        // recorte: o retângulo (pixels do dispositivo) que o pintor desta linha recorta
+        // (a faixa, a área); o que cai fora dele nem se rasteriza.
+        explicit Quadro(const QRectF& dispositivo, const QRectF& recorte = QRectF());
         ~Quadro();
         Q_DISABLE_COPY_MOVE(Quadro)
 
     private:
         const Quadro* m_anterior;
         double m_valores[4];
+        bool m_temRecorte = false;
+        double m_recorte[4] = {0, 0, 0, 0};
         friend class RasterEfeito;
     };
 
@@ -58,6 +65,16 @@ public:
     // Cola o retalho; false quando ele passou do tamanho que vale a pena (nada foi
     // desenhado, quem chamou desenha direto).
     bool terminar();
+
+    // Linhas compridas (um enlace que atravessa a tela) em retalhos pequenos, lado a
+    // lado ao longo da primeira linha, cada um pintando só os seus pixels: a conta de
+    // cada pixel é a mesma do retalho único (a distância à linha inteira), sem o vazio
+    // de um retalho do tamanho da linha. `alcance` é o quanto o desenho passa das
+    // linhas (meia largura do traço mais largo, em unidades do mundo); `preencher`
+    // põe os comandos num retalho, dado o seu retângulo no mundo (para deixar de fora
+    // o que não cai nele). false quando o pintor não serve (nada desenhado).
+    static bool emRetalhos(QPainter* p, const QLineF* linhas, int nLinhas, double alcance,
+                           const std::function<void(RasterEfeito&, const QRectF&)>& preencher);
 
 private:
     struct Comando {

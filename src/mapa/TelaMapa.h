@@ -294,6 +294,7 @@ private:
     struct EstadoSujo {
         quint64 desde = ~quint64(0);
         QVector<QRectF> mundo;
+        bool soNos = true; // nenhum enlace mudou: só a camada dos nós (quando separada) se refaz
     };
 
     // Modelo (TelaMapa_vista.cpp).
@@ -431,7 +432,7 @@ private:
     // A miniatura sem o retângulo da vista, pelo que a decide: durante a navegação
     // só o retângulo se redesenha por cima.
     struct MiniaturaGuardada {
-        quint64 versao = ~quint64(0);
+        quint64 versao = ~quint64(0); // o conteúdo que ela mostra (assinatura dos nós e geometria)
         int rede = 0;
         QSize area;
         qreal dpr = 0;

@@ -122,8 +122,10 @@ void TelaMapa::atualizarEstadoDaCena()
         m_cena->algumAnimando = m_cena->algumAnimando || e.animando;
         if (e.cor != cor || e.animando != animando || e.animacao.animar != animacao.animar
             || e.animacao.intensidade != animacao.intensidade || e.animacao.velocidade != animacao.velocidade
-            || e.rx != rx || e.tx != tx)
+            || e.rx != rx || e.tx != tx) {
             m_sujo.mundo.append(e.caixa);
+            m_sujo.soNos = false;
+        }
     }
     m_versaoCena = m_versao;
 }
@@ -174,7 +176,14 @@ bool TelaMapa::repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& cha
     qint64 soma = 0;
     for (const QRect& r : areas)
         soma += qint64(r.width()) * r.height();
-    if (2 * soma > qint64(width()) * height())
+    const bool muitas = 2 * soma > qint64(width()) * height();
+    // Só cores e resumos de nós (a visão geral numa consulta): com os nós na sua
+    // camada, só ela se refaz, e o fundo com os enlaces fica.
+    if (chave.separadas && m_sujo.soNos) {
+        m_pintor.pintarCamadas(q, m_camadas, true, nullptr, muitas ? nullptr : &areas, true);
+        return true;
+    }
+    if (muitas)
         return false;
     m_pintor.pintarCamadas(q, m_camadas, chave.separadas, nullptr, &areas);
     return true;

@@ -141,7 +141,11 @@ AjusteMinimapa TelaMapa::desenharMinimapa(QPainter* p, const QSize& area) const
     // ou o enquadramento mudam; a vista que anda só redesenha o seu retângulo.
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
     MiniaturaGuardada& g = m_miniatura;
-    if (g.versao != m_versao || g.rede != m_redeAtual || g.area != area || g.dpr != dpr || g.escala != a.escala
+    // Refeita quando muda o que ela mostra (posições, nós, cores): uma consulta que
+    // não muda cor nenhuma, como o tráfego ou a latência, não a refaz.
+    assinaturaDoConteudo();
+    const quint64 conteudo = m_assinatura.valor ^ (m_versaoGeometria * 0x9E3779B97F4A7C15ULL);
+    if (g.versao != conteudo || g.rede != m_redeAtual || g.area != area || g.dpr != dpr || g.escala != a.escala
         || g.deslocamento != a.deslocamento || g.fundo != fundo) {
         g.imagem = QImage(area * dpr, QImage::Format_ARGB32_Premultiplied);
         g.imagem.setDevicePixelRatio(dpr);
@@ -190,7 +194,7 @@ AjusteMinimapa TelaMapa::desenharMinimapa(QPainter* p, const QSize& area) const
                     marca(no, corDoNo(no));
         }
         q.end();
-        g.versao = m_versao;
+        g.versao = conteudo;
         g.rede = m_redeAtual;
         g.area = area;
         g.dpr = dpr;

@@ -92,6 +92,20 @@ void ordenarSemRepetidas(std::vector<Item>& itens)
     itens.resize(fica);
 }
 
+// Os estados de sempre saem de textos fixos, sem um texto novo por dispositivo.
+QString statusDe(const ValorJson& v)
+{
+    if (v.ehTexto() && !v.escapado) {
+        if (v.bruto == "online")
+            return QStringLiteral("online");
+        if (v.bruto == "offline")
+            return QStringLiteral("offline");
+        if (v.bruto == "sem_dado")
+            return QStringLiteral("sem_dado");
+    }
+    return lerTexto(v);
+}
+
 void lerDispositivos(LeitorJson& l, std::vector<ItemNo>& itens)
 {
     itens.clear();
@@ -104,7 +118,7 @@ void lerDispositivos(LeitorJson& l, std::vector<ItemNo>& itens)
         ValorJson v[TotalEstado];
         l.lerCampos(camposEstado, TotalEstado, v);
         Estado& e = item.estado;
-        e.status = lerTexto(v[Status]);
+        e.status = statusDe(v[Status]);
         e.cpu = lerMedida(v[Cpu]);
         e.memoria = lerMedida(v[Memoria]);
         e.latencia = lerMedida(v[Latencia]);
@@ -145,8 +159,12 @@ bool lerEstadosDoCorpo(const QByteArray& corpo, TabelasEstado& tabelas)
     if (l.espiar() != ValorJson::Tipo::Objeto)
         return false;
     l.abrirObjeto();
-    std::vector<ItemNo> nos;
-    std::vector<ItemEnlace> enlaces;
+    // Listas de trabalho guardadas de uma consulta para a outra: a cada 5 s o
+    // mesmo tamanho, sem crescer nem buscar memória nova.
+    thread_local std::vector<ItemNo> nos;
+    thread_local std::vector<ItemEnlace> enlaces;
+    nos.clear();
+    enlaces.clear();
     bool ok = false;
     QByteArrayView chave;
     while (l.proximaChave(chave)) {
@@ -167,16 +185,17 @@ bool lerEstadosDoCorpo(const QByteArray& corpo, TabelasEstado& tabelas)
     TabelasEstado t;
     t.porNo.reserve(qsizetype(nos.size()));
     for (ItemNo& item : nos)
-        t.porNo.insert(item.chave, item.estado);
+        t.porNo.insert(std::move(item.chave), std::move(item.estado));
     t.porEnlace.reserve(qsizetype(enlaces.size()));
     for (const ItemEnlace& item : enlaces) {
-        Enlace e;
+        Enlace& e = t.porEnlace[item.codigo];
         e.codigo = item.codigo;
         e.entrada_bps = item.entrada_bps;
         e.saida_bps = item.saida_bps;
         e.idade_seg = item.idade_seg;
-        t.porEnlace.insert(item.codigo, e);
     }
+    nos.clear(); // as chaves dos enlaces apontam para o corpo: nada fica para depois
+    enlaces.clear();
     tabelas = std::move(t);
     return true;
 }

@@ -146,34 +146,57 @@ QString lerTextoChave(const ValorJson& v)
     return v.ehTexto() ? v.texto() : lerTextoChave(v.comoJson());
 }
 
+// Os números e marcas lidos dos bytes saem direto, com o mesmo resultado que
+// QJsonValue::toInt, toDouble e toBool dariam; o resto passa pelo QJsonValue.
+namespace {
+
+bool cabeEmInt(qint64 x)
+{
+    return x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();
+}
+
+} // namespace
+
 int lerInteiro(const ValorJson& v)
 {
+    if (v.tipo == ValorJson::Tipo::Inteiro)
+        return cabeEmInt(v.inteiro) ? int(v.inteiro) : 0;
     return lerInteiro(v.comoJson());
 }
 
 int lerInteiroSeAusente(const ValorJson& v, int d)
 {
-    return lerInteiroSeAusente(v.comoJson(), d);
+    if (v.tipo == ValorJson::Tipo::Ausente || v.tipo == ValorJson::Tipo::Nulo)
+        return d;
+    return lerInteiro(v);
 }
 
 int lerInteiroOu(const ValorJson& v, int d)
 {
+    if (v.tipo == ValorJson::Tipo::Inteiro)
+        return cabeEmInt(v.inteiro) ? int(v.inteiro) : d;
     return lerInteiroOu(v.comoJson(), d);
 }
 
 double lerNumero(const ValorJson& v)
 {
+    if (v.tipo == ValorJson::Tipo::Inteiro)
+        return double(v.inteiro);
+    if (v.tipo == ValorJson::Tipo::Real)
+        return v.real == 0 ? 0.0 : v.real; // -0.0 sai 0, como o QJsonValue o guarda
     return lerNumero(v.comoJson());
 }
 
 double lerMedida(const ValorJson& v)
 {
-    return lerMedida(v.comoJson());
+    if (v.tipo == ValorJson::Tipo::Ausente || v.tipo == ValorJson::Tipo::Nulo)
+        return -1;
+    return lerNumero(v);
 }
 
 bool lerMarca(const ValorJson& v, bool d)
 {
-    return lerMarca(v.comoJson(), d);
+    return v.tipo == ValorJson::Tipo::Marca ? v.marca : d;
 }
 
 qint64 lerInteiro64Ou(const ValorJson& v, qint64 d)

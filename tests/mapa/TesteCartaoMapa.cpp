@@ -285,6 +285,7 @@ void TesteCartaoMapa::minimapaGuardadoSegueOMapa_data()
     QTest::newRow("fundo das preferências") << QStringLiteral("fundo");
     QTest::newRow("zoom da vista") << QStringLiteral("zoom");
     QTest::newRow("posição de um nó") << QStringLiteral("posicao");
+    QTest::newRow("cor própria de um nó") << QStringLiteral("cor");
 }
 
 void TesteCartaoMapa::minimapaGuardadoSegueOMapa()
@@ -308,6 +309,10 @@ void TesteCartaoMapa::minimapaGuardadoSegueOMapa()
         t.definirPrefs(p);
     } else if (mudanca == QLatin1String("zoom")) {
         t.aplicarZoom(1.2);
+    } else if (mudanca == QLatin1String("cor")) {
+        No no = *t.mapa().noPorChave(QStringLiteral("1"));
+        no.cor = QColor(255, 0, 255);
+        t.aplicarAparenciaNo(no);
     } else {
         t.definirPodeEditarMapa(true);
         t.definirSelecao({QStringLiteral("2")});

@@ -179,6 +179,8 @@ private Q_SLOTS:
     void tiqueSemEnlaceAnimadoNaTelaNaoPinta();
     void consultaRepintaSoOQueMudou_data();
     void consultaRepintaSoOQueMudou();
+    void consultaNaVisaoGeralIgualATelaNova_data();
+    void consultaNaVisaoGeralIgualATelaNova();
     void panoramicaIgualATelaNova_data();
     void panoramicaIgualATelaNova();
     void rodaNitidaQuandoPara_data();
@@ -916,6 +918,73 @@ void TesteDesenhoMapa::consultaRepintaSoOQueMudou()
     nova.tela.definirEstados(segundo.first, segundo.second);
     const QImage direto = nova.imagem();
     const QString dif = diferencas(depois, direto);
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+}
+
+void TesteDesenhoMapa::consultaNaVisaoGeralIgualATelaNova_data()
+{
+    QTest::addColumn<bool>("animacao");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("todas"); // todas as redes mudam de cor, não só duas
+    QTest::newRow("duas redes mudam, animada, zoom 1") << true << 1.0 << false;
+    QTest::newRow("todas mudam, animada, zoom 0,5") << true << 0.5 << true;
+    QTest::newRow("todas mudam, animada, zoom 1,5") << true << 1.5 << true;
+    QTest::newRow("duas redes mudam, parada, zoom 1") << false << 1.0 << false;
+}
+
+void TesteDesenhoMapa::consultaNaVisaoGeralIgualATelaNova()
+{
+    // Na visão geral uma consulta só muda a cor das redes: com a animação, só a
+    // camada dos nós se refaz e o fundo com as fibras longas entre as redes fica.
+    // O quadro tem de sair como o de uma tela nova com o estado novo.
+    QFETCH(bool, animacao);
+    QFETCH(double, zoom);
+    QFETCH(bool, todas);
+    Mapa m;
+    for (int r = 1; r <= 12; ++r) {
+        Rede rede;
+        rede.codigo = r;
+        rede.nome = QStringLiteral("Rede %1").arg(r);
+        rede.temPosicao = true;
+        rede.x = 40 + 260 * ((r - 1) % 4);
+        rede.y = 30 + 230 * ((r - 1) / 4);
+        m.redes.append(rede);
+        for (int k = 0; k < 3; ++k)
+            m.nos.append(liso(QString::number(r * 10 + k), r, 100 * k, 100 * r));
+    }
+    // Fibras da primeira rede até as outras: atravessam a tela em pedaços.
+    for (int r = 2; r <= 12; ++r)
+        m.redeConexoes.append(RedeConexao{r, r == 12 ? 7 : 1, r, QStringLiteral("FIBRA")});
+    const auto estados = [&](bool segundo) {
+        QHash<QString, Estado> porNo;
+        for (const No& n : m.nos) {
+            Estado s;
+            const bool muda = segundo && (todas || n.rede == 3 || n.rede == 10);
+            s.status = (n.rede % 3 == 0) != muda ? QStringLiteral("offline") : QStringLiteral("online");
+            porNo.insert(n.chave, s);
+        }
+        return porNo;
+    };
+    const auto preparar = [&](Cena& c) {
+        PrefsMapa p;
+        p.animacao = animacao;
+        p.grade = true;
+        c.tela.definirPrefs(p);
+        c.tela.definirMinimapaVisivel(true);
+        c.tela.centrarEm(QPointF(520, 360), zoom);
+        c.tela.pararRelogioDaAnimacao(830);
+    };
+    Cena antiga(m, 0);
+    preparar(antiga);
+    antiga.tela.definirEstados(estados(false), {});
+    const QImage antes = antiga.imagem();
+    antiga.tela.definirEstados(estados(true), {});
+    const QImage depois = antiga.imagem();
+    QVERIFY2(!diferencas(antes, depois).isEmpty(), "a consulta não mudou nada na tela");
+    Cena nova(m, 0);
+    preparar(nova);
+    nova.tela.definirEstados(estados(true), {});
+    const QString dif = diferencas(depois, nova.imagem());
     QVERIFY2(dif.isEmpty(), qPrintable(dif));
 }
 
