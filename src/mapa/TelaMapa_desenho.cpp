@@ -189,10 +189,6 @@ bool TelaMapa::deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& cha
         || antes.escala != chave.escala || antes.separadas != chave.separadas
         || antes.deslocamento == chave.deslocamento || q.dpr != std::round(q.dpr) || q.dpr < 1)
         return false;
-    // Abaixo do zoom 1 um enlace longo em pedaços que cruza a borda de cima saiu
-    // diferente da pintura nova (teste da panorâmica em zoom 0,5): aí tudo se repinta.
-    if (chave.zoom < 1)
-        return false;
     const QRectF ancora = InstantaneoMapa::ancoraDe(antes.zoom, antes.deslocamento, antes.tamanho, antes.escala);
     if (!mesmoRetangulo(ancora, q.ancora))
         return false;
