@@ -26,7 +26,7 @@ void desvioDoFio(const QPointF& a, const QPointF& b, float* fio)
 {
     const bool deitada = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
     const double inicio = deitada ? std::min(a.x(), b.x()) : std::min(a.y(), b.y());
-    const int fixo = int(std::lround(inicio * 64));
+    const int fixo = int(inicio * 64); // como o pintor: 26.6 por truncamento
     const float desvio = (fixo & 63) >= 32 ? 0.5f : -0.5f;
     fio[0] = deitada ? desvio : 0.0f;
     fio[1] = deitada ? 0.0f : desvio;
