@@ -362,57 +362,75 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
         bool algumFino = false;
         for (int k = 0; k < c.camadas; ++k)
             algumFino = algumFino || c.meia[k] < 0.5f;
-        for (int y = cy0; y < cy1; ++y) {
-            std::fill(distancia.begin() + ptrdiff_t(y - ry0) * w + cx0,
-                      distancia.begin() + ptrdiff_t(y - ry0) * w + cx1, std::numeric_limits<float>::max());
-            if (algumFino)
-                std::fill(distanciaFina.begin() + ptrdiff_t(y - ry0) * w + cx0,
-                          distanciaFina.begin() + ptrdiff_t(y - ry0) * w + cx1, std::numeric_limits<float>::max());
-        }
         const int segmentos = std::max(c.n - 1, 1);
         // O fio fino segue o lugar do fio do pintor (c.fio).
         const float folgaFina = algumFino ? 1.0f : 0.0f;
-        for (int s = 0; s < segmentos; ++s) {
-            const QPointF a = pts[s];
-            const QPointF b = pts[std::min(s + 1, c.n - 1)];
-            const int sx0 = std::max(cx0, int(std::floor(std::min(a.x(), b.x()) - maior - 1 - folgaFina)) - x0);
-            const int sy0 = std::max(cy0, int(std::floor(std::min(a.y(), b.y()) - maior - 1 - folgaFina)) - y0);
-            const int sx1 = std::min(cx1, int(std::ceil(std::max(a.x(), b.x()) + maior + 1 + folgaFina)) - x0);
-            const int sy1 = std::min(cy1, int(std::ceil(std::max(a.y(), b.y()) + maior + 1 + folgaFina)) - y0);
-            const float ax = float(a.x() - x0), ay = float(a.y() - y0);
-            const float vx = float(b.x() - a.x()), vy = float(b.y() - a.y());
-            const float l2 = vx * vx + vy * vy;
-            const float inv = l2 > 0 ? 1 / l2 : 0;
-            const float alcance = std::max(maior + 0.5f, algumFino ? 1.0f : 0.0f);
-            const float alcance2 = alcance * alcance;
-            // Fator do eixo menor: a distância perpendicular dividida por ele.
-            const float menor = l2 > 0 ? std::max(std::abs(vx), std::abs(vy)) / std::sqrt(l2) : 1.0f;
-            const float inverso2 = 1 / (menor * menor);
-            const float fx = c.fio[0], fy = c.fio[1];
-            // Segmento longo e inclinado: em cada linha só a faixa perto dele.
-            const float largo = l2 > 0 ? alcance * std::sqrt(l2) / std::max(std::abs(vy), 1e-6f) : 1e9f;
-            for (int y = sy0; y < sy1; ++y) {
-                const float py = y + 0.5f - ay;
-                int lx0 = sx0, lx1 = sx1;
-                if (std::abs(vy) > 1e-6f && largo < float(sx1 - sx0)) {
-                    const float xc = ax + py * vx / vy; // onde a reta cruza esta linha
-                    lx0 = std::max(sx0, int(std::floor(xc - largo - 1 - folgaFina)));
-                    lx1 = std::min(sx1, int(std::ceil(xc + largo + 1 + folgaFina)));
+        // Em cada linha só o trecho perto de algum segmento conta: o começo e o fim
+        // dele, medidos antes, limitam o preparo das distâncias e a composição.
+        thread_local std::vector<int> inicioDaLinha, fimDaLinha;
+        inicioDaLinha.assign(size_t(nLinhas), std::numeric_limits<int>::max());
+        fimDaLinha.assign(size_t(nLinhas), std::numeric_limits<int>::min());
+        for (int etapa = 0; etapa < 2; ++etapa) {
+            if (etapa == 1) {
+                for (int y = cy0; y < cy1; ++y) {
+                    const int i0 = inicioDaLinha[size_t(y - ry0)], i1 = fimDaLinha[size_t(y - ry0)];
+                    if (i0 >= i1)
+                        continue;
+                    std::fill(distancia.begin() + ptrdiff_t(y - ry0) * w + i0,
+                              distancia.begin() + ptrdiff_t(y - ry0) * w + i1, std::numeric_limits<float>::max());
+                    if (algumFino)
+                        std::fill(distanciaFina.begin() + ptrdiff_t(y - ry0) * w + i0,
+                                  distanciaFina.begin() + ptrdiff_t(y - ry0) * w + i1,
+                                  std::numeric_limits<float>::max());
                 }
-                float* linha = &distancia[size_t(y - ry0) * w];
-                float* linhaFina = &distanciaFina[size_t(y - ry0) * w];
-                for (int x = lx0; x < lx1; ++x) {
-                    const float px = x + 0.5f - ax;
-                    const float t = std::clamp((px * vx + py * vy) * inv, 0.0f, 1.0f);
-                    const float dx = px - t * vx, dy = py - t * vy;
-                    const float d2 = dx * dx + dy * dy;
-                    if (d2 < alcance2)
-                        linha[x] = std::min(linha[x], d2);
-                    if (algumFino) {
-                        const float qx = px - fx, qy = py - fy;
-                        const float tf = std::clamp((qx * vx + qy * vy) * inv, 0.0f, 1.0f);
-                        const float ex = qx - tf * vx, ey = qy - tf * vy;
-                        linhaFina[x] = std::min(linhaFina[x], (ex * ex + ey * ey) * inverso2);
+            }
+            for (int s = 0; s < segmentos; ++s) {
+                const QPointF a = pts[s];
+                const QPointF b = pts[std::min(s + 1, c.n - 1)];
+                const int sx0 = std::max(cx0, int(std::floor(std::min(a.x(), b.x()) - maior - 1 - folgaFina)) - x0);
+                const int sy0 = std::max(cy0, int(std::floor(std::min(a.y(), b.y()) - maior - 1 - folgaFina)) - y0);
+                const int sx1 = std::min(cx1, int(std::ceil(std::max(a.x(), b.x()) + maior + 1 + folgaFina)) - x0);
+                const int sy1 = std::min(cy1, int(std::ceil(std::max(a.y(), b.y()) + maior + 1 + folgaFina)) - y0);
+                const float ax = float(a.x() - x0), ay = float(a.y() - y0);
+                const float vx = float(b.x() - a.x()), vy = float(b.y() - a.y());
+                const float l2 = vx * vx + vy * vy;
+                const float inv = l2 > 0 ? 1 / l2 : 0;
+                const float alcance = std::max(maior + 0.5f, algumFino ? 1.0f : 0.0f);
+                const float alcance2 = alcance * alcance;
+                // Fator do eixo menor: a distância perpendicular dividida por ele.
+                const float menor = l2 > 0 ? std::max(std::abs(vx), std::abs(vy)) / std::sqrt(l2) : 1.0f;
+                const float inverso2 = 1 / (menor * menor);
+                const float fx = c.fio[0], fy = c.fio[1];
+                // Segmento longo e inclinado: em cada linha só a faixa perto dele.
+                const float largo = l2 > 0 ? alcance * std::sqrt(l2) / std::max(std::abs(vy), 1e-6f) : 1e9f;
+                for (int y = sy0; y < sy1; ++y) {
+                    const float py = y + 0.5f - ay;
+                    int lx0 = sx0, lx1 = sx1;
+                    if (std::abs(vy) > 1e-6f && largo < float(sx1 - sx0)) {
+                        const float xc = ax + py * vx / vy; // onde a reta cruza esta linha
+                        lx0 = std::max(sx0, int(std::floor(xc - largo - 1 - folgaFina)));
+                        lx1 = std::min(sx1, int(std::ceil(xc + largo + 1 + folgaFina)));
+                    }
+                    if (etapa == 0) {
+                        inicioDaLinha[size_t(y - ry0)] = std::min(inicioDaLinha[size_t(y - ry0)], lx0);
+                        fimDaLinha[size_t(y - ry0)] = std::max(fimDaLinha[size_t(y - ry0)], lx1);
+                        continue;
+                    }
+                    float* linha = &distancia[size_t(y - ry0) * w];
+                    float* linhaFina = &distanciaFina[size_t(y - ry0) * w];
+                    for (int x = lx0; x < lx1; ++x) {
+                        const float px = x + 0.5f - ax;
+                        const float t = std::clamp((px * vx + py * vy) * inv, 0.0f, 1.0f);
+                        const float dx = px - t * vx, dy = py - t * vy;
+                        const float d2 = dx * dx + dy * dy;
+                        if (d2 < alcance2)
+                            linha[x] = std::min(linha[x], d2);
+                        if (algumFino) {
+                            const float qx = px - fx, qy = py - fy;
+                            const float tf = std::clamp((qx * vx + qy * vy) * inv, 0.0f, 1.0f);
+                            const float ex = qx - tf * vx, ey = qy - tf * vy;
+                            linhaFina[x] = std::min(linhaFina[x], (ex * ex + ey * ey) * inverso2);
+                        }
                     }
                 }
             }
@@ -420,7 +438,7 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
         const float alcance = std::max(maior + 0.5f, algumFino ? 1.0f : 0.0f);
         const float alcance2 = alcance * alcance;
         for (int y = cy0; y < cy1; ++y)
-            for (int x = cx0; x < cx1; ++x) {
+            for (int x = inicioDaLinha[size_t(y - ry0)], fim = fimDaLinha[size_t(y - ry0)]; x < fim; ++x) {
                 const float d2 = distancia[size_t(y - ry0) * w + x];
                 const float f2 = algumFino ? distanciaFina[size_t(y - ry0) * w + x] : 1.0f;
                 if (d2 >= alcance2 && f2 >= 1)

@@ -163,7 +163,7 @@ TelaMapa::ChaveCamadas TelaMapa::chaveDasCamadas(const InstantaneoMapa& q) const
 {
     ChaveCamadas chave;
     chave.versao = m_versao;
-    chave.zoom = m_zoom;
+    chave.zoom = q.zoom;
     chave.deslocamento = q.deslocamento;
     chave.tamanho = size();
     chave.escala = q.dpr;
