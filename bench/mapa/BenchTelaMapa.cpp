@@ -423,8 +423,10 @@ void interacao(const QString& nome, int n, TelaMapa& tela, QImage& alvo, const s
     const Quadros nosso = medirQuadros(n, tela, alvo, passo);
     inicio();
     QList<double> ms;
-    // A direta leva centenas de ms por quadro: uma amostra menor basta de referência.
-    for (int i = 0; i < std::max(n / 15, 2); ++i) {
+    // A direta leva centenas de ms por quadro (segundos na visão geral de 20.000):
+    // uma amostra menor basta de referência, e a passada curta nem a mede.
+    const int diretos = n < 10 ? 0 : std::max(n / 15, 2);
+    for (int i = 0; i < diretos; ++i) {
         passo(i);
         ms.append(quadroDireto(tela, alvo));
     }
@@ -536,7 +538,8 @@ void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const 
             while (tela.nitidezReduzida() && espera.elapsed() < 5000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             nitidos.append(quadro(tela, alvo));
-            diretos.append(quadroDireto(tela, alvo));
+            if (!curto)
+                diretos.append(quadroDireto(tela, alvo));
         }
         relatarQuadros(prefixo + QStringLiteral("botões de zoom parados: quadro nítido"), percentis(nitidos),
                        percentis(diretos), 16, "nosso: camadas refeitas inteiras no zoom novo");
