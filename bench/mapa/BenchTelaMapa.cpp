@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSvgRenderer>
 #include <QThread>
 #include <QThreadPool>
@@ -26,10 +27,12 @@
 #include "RespostaSimulada.h"
 #include "mapa/DesenhoEnlace.h"
 #include "mapa/DesenhoNo.h"
+#include "mapa/Minimapa.h"
 #include "mapa/PinturaEmFaixas.h"
 #include "mapa/TelaMapa.h"
 #include "nucleo/LeituraEstado.h"
 #include "nucleo/LeituraMapa.h"
+#include "widgets/Formatacao.h"
 
 using namespace kr;
 
@@ -114,63 +117,249 @@ QHash<int, Enlace> trafegoDe(const Mapa& m)
     return t;
 }
 
-// A pintura direta: cada enlace traçado com antialiasing, cada figura do SVG
-// desenhada, cada texto medido e cortado, sem cache e sem recorte.
+// A pintura direta: a mesma imagem (fundo, grade, sombra de fora, enlaces com
+// bainha, brilho, tracejado, antenas e rótulos, cartões com figura e três linhas
+// de texto, minimapa) com as primitivas do desenho, numa linha só, com um
+// recorte simples da vista (cada enlace e nó cuja caixa toca a área visível) e
+// nada guardado: cada figura do SVG desenhada, cada texto medido e cortado.
 struct PinturaDireta {
     QHash<QString, std::shared_ptr<QSvgRenderer>> svgs;
+
+    static QPen redonda(const QColor& cor, double largura)
+    {
+        QPen pen(cor, largura);
+        pen.setCapStyle(Qt::RoundCap);
+        return pen;
+    }
+
+    static void texto(QPainter& p, const QRectF& r, int flags, const QString& t, double px, int peso, double largura,
+                      const QColor& cor)
+    {
+        if (t.isEmpty())
+            return;
+        QFont f = p.font();
+        f.setPixelSize(std::max(1, int(std::lround(px))));
+        f.setWeight(QFont::Weight(peso));
+        p.setFont(f);
+        p.setPen(cor);
+        p.drawText(r, flags, largura > 0 ? QFontMetricsF(f).elidedText(t, Qt::ElideRight, largura) : t);
+    }
+
+    void enlace(QPainter& p, const TelaMapa& tela, const Enlace& e, const No& na, const No& nb, double t)
+    {
+        const QPointF a = centroDoNo(na), b = centroDoNo(nb);
+        const QColor cor = tela.corDoEnlace(e);
+        const AnimacaoEnlace an = animacaoDoEnlace(tela.prefs(), e);
+        const bool mon = e.monitorar;
+        p.save();
+        p.setBrush(Qt::NoBrush);
+        const auto tracejado = [&](double w, const QVector<qreal>& padrao) {
+            QPen pen = redonda(cor, w);
+            pen.setDashPattern(padrao);
+            p.setPen(pen);
+            p.drawLine(a, b);
+        };
+        if (e.tipo == QLatin1String("CABO") || e.tipo == QLatin1String("CABO_100M")) {
+            const bool cem = e.tipo == QLatin1String("CABO_100M");
+            const double w = cem ? (mon ? 2.6 : 2.0) : (mon ? 5.0 : 4.2);
+            p.setPen(redonda(QColor(148, 163, 184, 166), w + 1.8));
+            p.drawLine(a, b);
+            p.setPen(redonda(cor, w));
+            p.drawLine(a, b);
+            if (an.animar)
+                desenharCorrenteDoCabo(&p, a, b, w, an.intensidade, an.velocidade, t);
+        } else if (e.tipo == QLatin1String("FIBRA")) {
+            desenharLinhaComBrilho(&p, a, b, cor, mon ? 3.5 : 3.0, 12, 1);
+            p.setPen(redonda(QColor(255, 255, 255, 235), mon ? 1.4 : 1.2));
+            p.drawLine(a, b);
+            if (an.animar)
+                desenharCometasDaFibra(&p, a, b, cor, an.intensidade, an.velocidade, t);
+            else
+                desenharPontosDaFibra(&p, a, b);
+        } else if (e.tipo == QLatin1String("PTP")) {
+            tracejado(mon ? 3 : 2, {9, 7});
+            const GeometriaEnlace g = geometriaDoEnlace(na, nb);
+            if (g.valida) {
+                desenharAntenasDoEnlace(&p, g, cor);
+                if (an.animar)
+                    desenharOndasAnimadas(&p, g, cor, an.intensidade, an.velocidade, t);
+                else
+                    desenharOndasDoRadio(&p, g, cor);
+            }
+        } else if (e.tipo == QLatin1String("WIFI")) {
+            tracejado(mon ? 3.5 : 2.5, {2, 7});
+        } else if (e.tipo == QLatin1String("PTMP")) {
+            tracejado(mon ? 3.5 : 2.5, {14, 6, 3, 6});
+        } else if (e.tipo == QLatin1String("VPN")) {
+            tracejado(mon ? 3.5 : 2.5, {11, 7});
+        } else if (e.tipo == QLatin1String("TRUNK")) {
+            const QPointF d = b - a;
+            const QPointF n = QPointF(-d.y(), d.x()) / std::max(std::hypot(d.x(), d.y()), 1.0);
+            p.setPen(redonda(cor, mon ? 3.5 : 2.5));
+            p.drawLine(a + 2.4 * n, b + 2.4 * n);
+            p.drawLine(a - 2.4 * n, b - 2.4 * n);
+        } else {
+            p.setPen(redonda(cor, mon ? 3.5 : 2.5));
+            p.drawLine(a, b);
+        }
+        p.restore();
+        if (!mon)
+            return;
+        const bool conhecido = e.entrada_bps >= 0 || e.saida_bps >= 0;
+        const QString rx = conhecido ? QStringLiteral("RX ↓ %1").arg(formatarBps(std::max(e.entrada_bps, 0.0)))
+                                     : QStringLiteral("aguardando");
+        const QString tx = conhecido ? QStringLiteral("TX ↑ %1").arg(formatarBps(std::max(e.saida_bps, 0.0)))
+                                     : QStringLiteral("consumo…");
+        QFont f = p.font();
+        f.setPixelSize(11);
+        f.setWeight(QFont::Weight(600));
+        const QFontMetricsF fm(f);
+        const double largura = std::max(fm.horizontalAdvance(rx), fm.horizontalAdvance(tx)) + 16;
+        const QPointF m = (a + b) / 2;
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(15, 23, 42, 217));
+        p.drawRoundedRect(QRectF(m.x() - largura / 2, m.y() - 17, largura, 34), 7, 7);
+        texto(p, QRectF(m.x() - largura / 2, m.y() - 15, largura, 16), Qt::AlignCenter, rx, 11, 600, -1,
+              QColor(226, 232, 240));
+        texto(p, QRectF(m.x() - largura / 2, m.y() - 1, largura, 16), Qt::AlignCenter, tx, 11, 600, -1,
+              QColor(226, 232, 240));
+        p.restore();
+    }
+
+    void no(QPainter& p, const TelaMapa& tela, const No& n)
+    {
+        const QRectF r = retanguloDoNo(n);
+        const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(tela.corDoNo(n));
+        p.drawPath(formaDoNo(n, r));
+        const double k = h / 54;
+        double esquerda = x + 12;
+        if (!n.imagem.isEmpty()) {
+            auto& svg = svgs[n.imagem];
+            if (!svg)
+                svg = std::make_shared<QSvgRenderer>(QStringLiteral(":/imagens/dispositivos/") + n.imagem);
+            const double lado = std::max((h - 12 * k) * std::clamp(n.imagem_escala / 100.0, 0.2, 2.0), 10.0);
+            const QRectF alvo(x + 8 * k, y + (h - lado) / 2, lado, lado);
+            svg->render(&p, alvo);
+            esquerda = alvo.right() + 8;
+        } else {
+            p.setBrush(QColor(255, 255, 255, 217));
+            p.drawEllipse(QPointF(x + w - 14, y + 14), 5, 5);
+        }
+        const double largura = std::max(x + w - 10 - esquerda, 10.0);
+        const QString segunda = n.endereco.isEmpty() ? n.tipo : QStringLiteral("%1 · %2").arg(n.tipo, n.endereco);
+        const auto estado = tela.estados().constFind(n.chave);
+        const QString resumo = resumoDoEstado(estado == tela.estados().cend() ? nullptr : &*estado);
+        const auto linha = [&](const QString& t, double tamanho, int peso, double desvio, const QColor& cor) {
+            texto(p, QRectF(esquerda, y + desvio - tamanho, largura, 2 * tamanho), Qt::AlignLeft | Qt::AlignVCenter, t,
+                  std::max(7.0, std::round(tamanho)), peso, largura, cor);
+        };
+        linha(n.nome, 13 * k, 600, 16 * k, Qt::white);
+        linha(segunda, 11 * k, 400, 32 * k, QColor(255, 255, 255, 235));
+        linha(resumo, 11 * k, 400, 46 * k, QColor(255, 255, 255, 235));
+        p.restore();
+    }
+
     void pintar(QPainter& p, const TelaMapa& tela, double t)
     {
-        const Mapa& m = tela.mapa();
+        const Mapa& m = tela.mapaMostrado();
+        const double z = tela.zoom();
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.fillRect(QRect(QPoint(0, 0), tela.size()), tela.tema().fundoMapa);
+        p.save();
         p.translate(tela.deslocamento());
-        p.scale(tela.zoom(), tela.zoom());
+        p.scale(z, z);
+        const QRectF visivel = tela.retanguloVisivel();
+        const QRectF conteudo = tela.retanguloDoConteudo();
+        if (tela.prefs().grade && z >= 0.45) {
+            const QRectF area = conteudo.intersected(visivel);
+            p.setPen(QPen(tela.tema().gradeMapa, 1 / z));
+            for (double gx = std::ceil(area.left() / 50) * 50; gx <= area.right(); gx += 50)
+                p.drawLine(QPointF(gx, area.top()), QPointF(gx, area.bottom()));
+            for (double gy = std::ceil(area.top() / 50) * 50; gy <= area.bottom(); gy += 50)
+                p.drawLine(QPointF(area.left(), gy), QPointF(area.right(), gy));
+        }
+        QPainterPath anel;
+        anel.setFillRule(Qt::OddEvenFill);
+        anel.addRect(conteudo.united(visivel).adjusted(-20, -20, 20, 20));
+        anel.addRect(conteudo);
+        p.fillPath(anel, QColor(100, 116, 139, 41));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(100, 116, 139, 140), 2 / z));
+        p.drawRect(conteudo);
+        // Recorte simples: a caixa do enlace (com a folga do que se desenha em volta) e o retângulo do nó.
         for (const Enlace& e : m.enlaces) {
             const No* a = m.noPorChave(e.origem);
             const No* b = m.noPorChave(e.destino);
-            if (!a || !b)
+            if (!a || !b || !tela.noNaVista(*a) || !tela.noNaVista(*b))
                 continue;
-            const QPointF ca = centroDoNo(*a), cb = centroDoNo(*b);
-            QPen pen(tela.corDoEnlace(e), e.tipo.startsWith(QLatin1String("CABO")) ? 4.2 : 2.5);
-            pen.setCapStyle(Qt::RoundCap);
-            p.setPen(pen);
-            p.drawLine(ca, cb);
-            const AnimacaoEnlace an = animacaoDoEnlace(tela.prefs(), e);
-            if (!an.animar)
+            if (!QRectF(centroDoNo(*a), centroDoNo(*b)).normalized().adjusted(-60, -30, 60, 30).intersects(visivel))
                 continue;
-            if (e.tipo.startsWith(QLatin1String("CABO")))
-                desenharCorrenteDoCabo(&p, ca, cb, 4.2, an.intensidade, an.velocidade, t);
-            else if (e.tipo == QLatin1String("FIBRA"))
-                desenharCometasDaFibra(&p, ca, cb, pen.color(), an.intensidade, an.velocidade, t);
-            else if (e.tipo == QLatin1String("PTP"))
-                desenharOndasAnimadas(&p, geometriaDoEnlace(*a, *b), pen.color(), an.intensidade, an.velocidade, t);
+            enlace(p, tela, e, *a, *b, t);
         }
-        QFont f = p.font();
-        for (const No& n : m.nos) {
-            const QRectF r = retanguloDoNo(n);
-            p.setPen(Qt::NoPen);
-            p.setBrush(tela.corDoNo(n));
-            p.drawPath(formaDoNo(n, r));
-            if (!n.imagem.isEmpty()) {
-                auto& svg = svgs[n.imagem];
-                if (!svg)
-                    svg = std::make_shared<QSvgRenderer>(QStringLiteral(":/imagens/dispositivos/") + n.imagem);
-                svg->render(&p, QRectF(r.x() + 8, r.y() + 6, r.height() - 12, r.height() - 12));
+        for (const No& n : m.nos)
+            if (tela.noNaVista(n) && retanguloDoNo(n).adjusted(-8, -8, 8, 8).intersects(visivel))
+                no(p, tela, n);
+        p.restore();
+        // O minimapa, refeito inteiro: fundo, conteúdo, cada enlace e cada nó, e a vista.
+        if (const Minimapa* mm = tela.minimapa(); mm && mm->isVisible()) {
+            p.save();
+            p.translate(mm->pos() + QPointF(4, 24));
+            const QSize area(mm->width() - 8, mm->height() - 28);
+            p.setClipRect(QRect(QPoint(0, 0), area));
+            const AjusteMinimapa aj = tela.ajusteDoMinimapa(area);
+            const auto ponto = [&](const QPointF& w) { return aj.deslocamento + aj.escala * w; };
+            p.fillRect(QRect(QPoint(0, 0), area), tela.tema().fundoMapa);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(0x94, 0xa3, 0xb8, 115), 1));
+            p.drawRect(QRectF(ponto(conteudo.topLeft()), conteudo.size() * aj.escala));
+            p.setPen(QPen(QColor(0x94, 0xa3, 0xb8, 128), 1));
+            for (const Enlace& e : m.enlaces) {
+                const No* a = m.noPorChave(e.origem);
+                const No* b = m.noPorChave(e.destino);
+                if (a && b && tela.noNaVista(*a) && tela.noNaVista(*b))
+                    p.drawLine(ponto(centroDoNo(*a)), ponto(centroDoNo(*b)));
             }
-            f.setPixelSize(13);
-            p.setFont(f);
-            p.setPen(Qt::white);
-            const QFontMetricsF fm(f);
-            p.drawText(QRectF(r.x() + 58, r.y() + 3, r.width() - 68, 26), Qt::AlignVCenter,
-                       fm.elidedText(n.nome, Qt::ElideRight, r.width() - 68));
-            f.setPixelSize(11);
-            p.setFont(f);
-            p.drawText(QRectF(r.x() + 58, r.y() + 21, r.width() - 68, 22), Qt::AlignVCenter,
-                       QFontMetricsF(f).elidedText(n.endereco, Qt::ElideRight, r.width() - 68));
+            p.setPen(Qt::NoPen);
+            for (const No& n : m.nos)
+                if (tela.noNaVista(n)) {
+                    p.setBrush(tela.corDoNo(n));
+                    p.drawRect(QRectF(
+                        ponto(QPointF(n.x, n.y)),
+                        QSizeF(std::max(larguraDoNo(n) * aj.escala, 2.0), std::max(alturaDoNo(n) * aj.escala, 2.0))));
+                }
+            const QRectF v(ponto(visivel.topLeft()), visivel.size() * aj.escala);
+            p.setBrush(QColor(0xfa, 0xcc, 0x15, 31));
+            p.drawRect(v);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(0xfa, 0xcc, 0x15), 1.5));
+            p.drawRect(v);
+            p.restore();
         }
     }
 };
+
+PinturaDireta& direta()
+{
+    static PinturaDireta d;
+    return d;
+}
+
+// Um quadro da pintura direta na vista de agora da tela, em ms.
+double quadroDireto(const TelaMapa& tela, QImage& alvo)
+{
+    QElapsedTimer t;
+    t.start();
+    QPainter p(&alvo);
+    direta().pintar(p, tela, 1000);
+    p.end();
+    return t.nsecsElapsed() / 1e6;
+}
 
 void relatarQuadro(const char* nome, double nosso, double direto, double orcamento)
 {
@@ -218,31 +407,31 @@ void relatarQuadros(const QString& nome, const Quadros& nosso, const Quadros& di
 {
     const QByteArray n = nome.toUtf8();
     relatar(n.constData(), nosso.p90, orcamento, "ms");
-    std::printf("    p50 %.2f ms, p90 %.2f ms (cada quadro muda a vista ou o estado; %s) | direta numa linha só: "
-                "p50 %.2f, p90 %.2f ms\n",
+    std::printf("    p50 %.2f ms, p90 %.2f ms (cada quadro muda a vista ou o estado; %s) | direta (a mesma imagem, "
+                "recorte simples da vista, nada guardado): p50 %.2f, p90 %.2f ms\n",
                 nosso.p50, nosso.p90, guardado, direto.p50, direto.p90);
     std::fflush(stdout);
 }
 
-// Uma interação medida pela nossa pintura e pela direta (a mesma pintura numa
-// linha só, sem camadas guardadas de um quadro para o outro). guardado diz o que
-// a nossa reaproveita do quadro anterior.
+// Uma interação medida pela nossa pintura e pela direta, que desenha a mesma
+// imagem a cada quadro sem nada do quadro anterior. guardado diz o que a nossa
+// reaproveita do quadro anterior e o que refaz.
 void interacao(const QString& nome, int n, TelaMapa& tela, QImage& alvo, const std::function<void()>& inicio,
                const std::function<void(int)>& passo, double orcamento, const char* guardado)
 {
     inicio();
     quadro(tela, alvo);
     const Quadros nosso = medirQuadros(n, tela, alvo, passo);
-    PinturaEmFaixas::definirFaixas(1);
     inicio();
-    quadro(tela, alvo);
-    // A direta não guarda nada: cada quadro dela refaz as camadas inteiras.
-    const Quadros direto = medirQuadros(std::max(n / 4, 2), tela, alvo, [&](int i) {
+    QList<double> ms;
+    // A direta leva centenas de ms por quadro (segundos na visão geral de 20.000):
+    // uma amostra menor basta de referência, e a passada curta nem a mede.
+    const int diretos = n < 10 ? 0 : std::max(n / 15, 2);
+    for (int i = 0; i < diretos; ++i) {
         passo(i);
-        tela.esquecerCamadas();
-    });
-    PinturaEmFaixas::definirFaixas(0);
-    relatarQuadros(nome, nosso, direto, orcamento, guardado);
+        ms.append(quadroDireto(tela, alvo));
+    }
+    relatarQuadros(nome, nosso, percentis(ms), orcamento, guardado);
 }
 
 // A roda de verdade (eventos no meio da tela): enquanto gira, quadros com detalhe
@@ -335,9 +524,27 @@ void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const 
         [&](int i) { tela.centrarEm(meio + QPointF(4 * (i + 1), 0) / ajuste, ajuste); }, 16,
         "nosso: camadas transladadas, só a tira que entra se pinta");
     interacao(
-        prefixo + QStringLiteral("roda: zoom 1 ↔ 0,2"), n, tela, alvo, [&]() { tela.centrarEm(centro, 1.0); },
+        prefixo + QStringLiteral("botões de zoom: 1 ↔ 0,2"), n, tela, alvo, [&]() { tela.centrarEm(centro, 1.0); },
         [&](int i) { tela.aplicarZoom((i / 15) % 2 == 0 ? 0.9 : 1 / 0.9); }, 16,
-        "nada: zoom novo, camadas refeitas inteiras");
+        "nosso: zoom novo a cada quadro, detalhe reduzido enquanto os cliques se seguem");
+    {
+        // Os botões parados: o quadro nítido, refeito inteiro no zoom em que pararam.
+        tela.centrarEm(centro, 1.0);
+        quadro(tela, alvo);
+        QList<double> nitidos, diretos;
+        for (int i = 0; i < std::max(n / 6, 2); ++i) {
+            tela.aplicarZoom((i / 4) % 2 == 0 ? 0.9 : 1 / 0.9);
+            QElapsedTimer espera;
+            espera.start();
+            while (tela.nitidezReduzida() && espera.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            nitidos.append(quadro(tela, alvo));
+            if (!curto)
+                diretos.append(quadroDireto(tela, alvo));
+        }
+        relatarQuadros(prefixo + QStringLiteral("botões de zoom parados: quadro nítido"), percentis(nitidos),
+                       percentis(diretos), 16, "nosso: camadas refeitas inteiras no zoom novo");
+    }
     rodaDeVerdade(prefixo, n, tela, alvo, centro);
     for (const double z : {1.0, ajuste}) {
         interacao(
@@ -390,10 +597,9 @@ int main(int argc, char** argv)
         tela.definirEstados(estadosDe(m), trafegoDe(m));
         std::printf("mapa: %lld nós, %lld enlaces; pintura em %d faixas ao mesmo tempo\n", qint64(m.nos.size()),
                     qint64(m.enlaces.size()), PinturaEmFaixas::faixas(tela.pintor().conjunto()));
-        PinturaDireta direta;
         const auto pintarDireto = [&]() {
             QPainter p(&alvo);
-            direta.pintar(p, tela, 1000);
+            direta().pintar(p, tela, 1000);
         };
 
         tela.centrarEm(QPointF(5000, 2800), 1.0);
@@ -410,23 +616,20 @@ int main(int argc, char** argv)
         relatarQuadro("ajustado inteiro: primeiro quadro", primeiro, dirAjustado, 250);
         relatarQuadro("ajustado inteiro: quadros seguintes", seguintes, dirAjustado, 16);
 
-        // O primeiro quadro ajustado depois de uma mudança do desenho, contra o mesmo numa linha só.
+        // O primeiro quadro ajustado depois de uma mudança do desenho (cena, camadas e
+        // índice refeitos), contra a pintura direta da mesma imagem.
         const QHash<QString, Estado> estados = estadosDe(m);
         const QHash<int, Enlace> trafego = trafegoDe(m);
-        const auto primeiroAjustado = [&](int faixas) {
-            PinturaEmFaixas::definirFaixas(faixas);
-            QList<double> ms;
-            for (int i = 0; i < (curto ? 2 : 10); ++i) {
-                tela.definirPrefs(prefs); // tudo refeito: cena, camadas, índice
-                ms.append(quadro(tela, alvo));
-            }
-            PinturaEmFaixas::definirFaixas(0);
-            return percentis(ms).p50;
-        };
-        const double primeiroNosso = primeiroAjustado(0);
-        const double primeiroDireto = primeiroAjustado(1);
+        QList<double> primeiros, diretos;
+        for (int i = 0; i < (curto ? 2 : 10); ++i) {
+            tela.definirPrefs(prefs); // tudo refeito: cena, camadas, índice
+            primeiros.append(quadro(tela, alvo));
+            diretos.append(quadroDireto(tela, alvo));
+        }
+        const double primeiroNosso = percentis(primeiros).p50;
+        const double primeiroDireto = percentis(diretos).p50;
         relatar("ajustado: primeiro quadro (refeito)", primeiroNosso, primeiroDireto / 2, "ms");
-        std::printf("    direta numa linha só %.2f ms: %.1f× mais rápido (orçamento: 2×)\n", primeiroDireto,
+        std::printf("    direta %.2f ms: %.1f× mais rápido (orçamento: 2×)\n", primeiroDireto,
                     primeiroDireto / std::max(primeiroNosso, 1e-6));
 
         definirMinimapa(tela);
@@ -557,10 +760,9 @@ int main(int argc, char** argv)
         quadro(tela, alvo);
         const double tique = medianaMs(vezes * 10, [&]() { tela.avancarAnimacao(); });
         const double animado = medianaMs(vezes, [&]() { tela.render(&alvo); });
-        PinturaDireta direta;
         const double dir = medianaMs(curto ? 1 : 3, [&]() {
             QPainter p(&alvo);
-            direta.pintar(p, tela, 1000);
+            direta().pintar(p, tela, 1000);
         });
         relatar("1.000 enlaces animados: trabalho do tique", tique, 4, "ms");
         relatarQuadro("1.000 enlaces animados: quadro do tique", animado, dir, 16);

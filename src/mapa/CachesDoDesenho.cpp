@@ -78,6 +78,35 @@ QImage CachesDoDesenho::figura(const QString& nome, QSvgRenderer* icone, int px)
     return *m_figuras.insert(chave, m_figuras.value(chave, img));
 }
 
+QImage CachesDoDesenho::figuraNaGrade(const QString& nome, QSvgRenderer* icone, int px, int dx, int dy, int largura,
+                                      int altura) const
+{
+    const QString chave = nome + QLatin1Char('@') + QString::number(px) + QLatin1Char(':') + QString::number(dx)
+        + QLatin1Char(',') + QString::number(dy) + QLatin1Char(':') + QString::number(largura) + QLatin1Char('x')
+        + QString::number(altura);
+    {
+        const QMutexLocker trava(&m_trava);
+        const auto it = m_naGrade.constFind(chave);
+        if (it != m_naGrade.constEnd())
+            return *it;
+    }
+    const QImage base = figura(nome, icone, px);
+    if (base.isNull())
+        return QImage();
+    const QRectF alvo(dx / 8.0, dy / 8.0, largura / 8.0, altura / 8.0);
+    QImage img(int(std::ceil(alvo.right())), int(std::ceil(alvo.bottom())), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter q(&img);
+        q.setRenderHint(QPainter::SmoothPixmapTransform);
+        q.drawImage(alvo, base);
+    }
+    const QMutexLocker trava(&m_trava);
+    if (m_naGrade.size() > 4096)
+        m_naGrade.clear();
+    return *m_naGrade.insert(chave, m_naGrade.value(chave, img));
+}
+
 void CachesDoDesenho::pintarDireto(QSvgRenderer* icone, QPainter* p, const QRectF& alvo) const
 {
     const QMutexLocker raster(&m_travaRaster);

@@ -220,13 +220,31 @@ void PintorMapa::desenharGrade(QPainter* p, const InstantaneoMapa& q) const
     const QRectF area = q.conteudo.intersected(q.ancora.isValid() ? q.ancora : q.visivel());
     if (area.width() <= 0 || area.height() <= 0)
         return;
-    p->setPen(QPen(q.tema.gradeMapa, 1 / q.zoom));
+    // As linhas caem em posições do dispositivo quase inteiras; a conta mundo × zoom +
+    // deslocamento em ponto flutuante arredonda para um lado ou outro conforme o
+    // deslocamento. Cada posição vai antes para a grade de 1/64 de pixel (a do
+    // pintor) sem o deslocamento, que é inteiro: a linha sai a mesma em qualquer
+    // panorâmica de pixels inteiros.
+    const QTransform mundo = p->worldTransform();
+    const double k = mundo.m11();
+    const auto naGrade = [](double v) { return std::round(v * 64) / 64; };
+    const double ex = mundo.dx(), ey = mundo.dy();
     QVector<QLineF> linhas;
-    for (double x = std::ceil(area.left() / 50) * 50; x <= area.right(); x += 50)
-        linhas.append(QLineF(x, area.top(), x, area.bottom()));
-    for (double y = std::ceil(area.top() / 50) * 50; y <= area.bottom(); y += 50)
-        linhas.append(QLineF(area.left(), y, area.right(), y));
+    const double topo = naGrade(area.top() * k) + ey, base = naGrade(area.bottom() * k) + ey;
+    const double esquerda = naGrade(area.left() * k) + ex, direita = naGrade(area.right() * k) + ex;
+    for (double x = std::ceil(area.left() / 50) * 50; x <= area.right(); x += 50) {
+        const double xd = naGrade(x * k) + ex;
+        linhas.append(QLineF(xd, topo, xd, base));
+    }
+    for (double y = std::ceil(area.top() / 50) * 50; y <= area.bottom(); y += 50) {
+        const double yd = naGrade(y * k) + ey;
+        linhas.append(QLineF(esquerda, yd, direita, yd));
+    }
+    p->save();
+    p->setWorldTransform(QTransform());
+    p->setPen(QPen(q.tema.gradeMapa, 1));
     p->drawLines(linhas);
+    p->restore();
 }
 
 void PintorMapa::desenharForaDoConteudo(QPainter* p, const InstantaneoMapa& q) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include <QPainter>
 
@@ -79,6 +80,7 @@ struct Trecho {
     QPointF a;
     QPointF b;
     double inicio = 0; // distância cortada do começo, em unidades do mundo
+    QRectF celula; // em células: a célula do pedaço, no mundo (sem a folga)
 };
 
 bool recortar(const QPointF& a, const QPointF& b, const QRectF& area, Trecho* t)
@@ -93,57 +95,96 @@ bool recortar(const QPointF& a, const QPointF& b, const QRectF& area, Trecho* t)
     return true;
 }
 
-// O Qt contorna e rasteriza um traço inteiro em cada faixa, mesmo o que cai fora
-// do recorte dela. Um traço que atravessa muitas linhas da tela vai em pedaços
-// de kLinhasDoPedaco linhas do dispositivo, cada um recortado ao seu trecho e
-// pintado só nas suas linhas: cada pixel vem do mesmo pedaço, com o mesmo
-// contorno, qualquer que seja a faixa que o pinta.
-constexpr int kLinhasDoPedaco = 64;
+// O traço longo vai em células de uma grade fixa no mundo: kLinhasDaCelula ×
+// kColunasDaCelula pixels do dispositivo, contados do pixel do deslocamento.
+// Cada célula recebe o seu pedaço (recortado a ela com a folga do traço) e só
+// pinta os seus pixels; só as células que o recorte de quem pinta toca se traçam.
+// Cada pixel vem sempre do mesmo pedaço, com as mesmas contas, qualquer que seja
+// a faixa, a tira ou o ladrilho que o pinta, e numa panorâmica de pixels
+// inteiros a célula sai a mesma, só transladada; o custo acompanha a área
+// pintada, não o comprimento do enlace.
+constexpr int kLinhasDaCelula = 64;
+constexpr int kColunasDaCelula = 128;
 
-void emPedacos(QPainter* p, const InstantaneoMapa& q, const Trecho& t, double folga,
-               const std::function<void(const Trecho&)>& tracar)
+void emCelulas(QPainter* p, const InstantaneoMapa& q, const Trecho& t, double folga,
+               const std::function<void(const Trecho&)>& tracar, bool fioInteiro = true)
 {
-    // Os pedaços seguem o mundo: começam em linhas do dispositivo a múltiplos de
-    // kLinhasDoPedaco da linha do deslocamento, e ocupam a largura da âncora. Numa
-    // panorâmica de pixels inteiros cada pedaço sai o mesmo, só transladado.
-    const double dpr = q.dpr;
-    const double base = std::floor(q.deslocamento.y() * dpr);
-    const double ya = (t.a.y() * q.zoom + q.deslocamento.y()) * dpr - base;
-    const double yb = (t.b.y() * q.zoom + q.deslocamento.y()) * dpr - base;
-    const double margem = folga * q.zoom * dpr;
-    const int primeiro = int(std::floor((std::min(ya, yb) - margem) / kLinhasDoPedaco));
-    const int ultimo = int(std::floor((std::max(ya, yb) + margem) / kLinhasDoPedaco));
-    if (ultimo - primeiro < 2) {
+    // Sem o retalho (o desenho direto, referência dos testes), o traço inteiro pelo pintor.
+    if (!RasterEfeito::ligado()) {
         tracar(t);
         return;
     }
-    // Só os pedaços das linhas desta faixa (com um de sobra: o recorte decide o resto).
-    int de = primeiro, ate = ultimo;
+    const double dpr = q.dpr;
+    const double k = q.zoom * dpr;
+    const double bx = std::floor(q.deslocamento.x() * dpr), by = std::floor(q.deslocamento.y() * dpr);
+    // Pixels do dispositivo contados da base da grade.
+    const auto naGrade = [&](const QPointF& mundo) {
+        return QPointF(mundo.x() * k + q.deslocamento.x() * dpr - bx, mundo.y() * k + q.deslocamento.y() * dpr - by);
+    };
+    const QPointF a = naGrade(t.a), b = naGrade(t.b);
+    const double margem = folga * k;
+    const double W = kColunasDaCelula, H = kLinhasDaCelula;
+    int c0 = int(std::floor((std::min(a.x(), b.x()) - margem) / W));
+    int c1 = int(std::floor((std::max(a.x(), b.x()) + margem) / W));
+    int l0 = int(std::floor((std::min(a.y(), b.y()) - margem) / H));
+    int l1 = int(std::floor((std::max(a.y(), b.y()) + margem) / H));
     if (p->hasClipping()) {
         const QRectF r = p->clipBoundingRect();
-        const double topo = (r.top() * q.zoom + q.deslocamento.y()) * dpr - base;
-        const double fundo = (r.bottom() * q.zoom + q.deslocamento.y()) * dpr - base;
-        de = std::max(de, int(std::floor(topo / kLinhasDoPedaco)) - 1);
-        ate = std::min(ate, int(std::floor(fundo / kLinhasDoPedaco)) + 1);
+        const QPointF ini = naGrade(r.topLeft()), fim = naGrade(r.bottomRight());
+        c0 = std::max(c0, int(std::floor(ini.x() / W)));
+        c1 = std::min(c1, int(std::floor(fim.x() / W)));
+        l0 = std::max(l0, int(std::floor(ini.y() / H)));
+        l1 = std::min(l1, int(std::floor(fim.y() / H)));
     }
+    if (c0 > c1 || l0 > l1)
+        return;
     const QTransform mundo = p->worldTransform();
-    const double largura = q.tamanho.width();
-    const QRectF ancora = q.ancora.isValid() ? q.ancora : q.visivel();
-    for (int k = de; k <= ate; ++k) {
-        const double y0 = (base + double(k) * kLinhasDoPedaco) / dpr;
-        const double y1 = (base + double(k + 1) * kLinhasDoPedaco) / dpr;
-        const QRectF area(QPointF(ancora.left() - folga, (y0 - q.deslocamento.y()) / q.zoom - folga),
-                          QPointF(ancora.right() + folga, (y1 - q.deslocamento.y()) / q.zoom + folga));
-        Trecho pedaco;
-        if (!recortar(t.a, t.b, area, &pedaco))
-            continue;
-        pedaco.inicio += t.inicio;
-        p->save();
-        p->resetTransform();
-        p->setClipRect(QRectF(-1, y0, largura + 2, y1 - y0), Qt::IntersectClip);
-        p->setWorldTransform(mundo);
-        tracar(pedaco);
-        p->restore();
+    const QPointF d = b - a;
+    for (int l = l0; l <= l1; ++l) {
+        // As colunas que o segmento (com a margem) cruza nesta linha de células.
+        double x0 = std::min(a.x(), b.x()), x1 = std::max(a.x(), b.x());
+        if (std::abs(d.y()) > 1e-9) {
+            const double s0 = std::clamp((l * H - margem - a.y()) / d.y(), 0.0, 1.0);
+            const double s1 = std::clamp(((l + 1) * H + margem - a.y()) / d.y(), 0.0, 1.0);
+            x0 = std::min(a.x() + s0 * d.x(), a.x() + s1 * d.x());
+            x1 = std::max(a.x() + s0 * d.x(), a.x() + s1 * d.x());
+        }
+        const int ca = std::max(c0, int(std::floor((x0 - margem) / W)));
+        const int cb = std::min(c1, int(std::floor((x1 + margem) / W)));
+        for (int c = ca; c <= cb; ++c) {
+            // A célula em pixels do dispositivo do alvo, em pixels lógicos e no mundo (com a folga).
+            const QRectF dispositivo(bx + c * W, by + l * H, W, H);
+            const QRectF logica(dispositivo.topLeft() / dpr, dispositivo.size() / dpr);
+            const QRectF celula((logica.topLeft() - q.deslocamento) / q.zoom, logica.size() / q.zoom);
+            Trecho pedaco;
+            if (!recortar(t.a, t.b, celula.adjusted(-folga, -folga, folga, folga), &pedaco))
+                continue;
+            pedaco.inicio += t.inicio;
+            pedaco.celula = celula;
+            const RasterEfeito::Quadro quadro(dispositivo);
+            // O fio fino de cada pedaço sai como o do traço inteiro.
+            std::optional<RasterEfeito::InicioDoFio> fio;
+            if (fioInteiro)
+                fio.emplace(t.a, t.b);
+            p->save();
+            p->resetTransform();
+            p->setClipRect(logica, Qt::IntersectClip);
+            p->setWorldTransform(mundo);
+            tracar(pedaco);
+            p->restore();
+        }
+    }
+}
+
+// Os traços de um pedaço pelo retalho rasterizado (preso à célula) ou, quando ele
+// recusa, pelo pintor.
+void tracarPedaco(QPainter* p, const QLineF* linhas, int n, const RasterEfeito::Camada* camadas, int nCamadas)
+{
+    if (tracarLinhasRasterizadas(p, linhas, n, camadas, nCamadas))
+        return;
+    for (int k = 0; k < nCamadas; ++k) {
+        p->setPen(linhaRedonda(camadas[k].cor, camadas[k].largura));
+        p->drawLines(linhas, n);
     }
 }
 
@@ -172,14 +213,22 @@ void tracejarTrecho(QPainter* p, const QColor& cor, double largura, const QVecto
             s = e;
         }
     }
-    p->setPen(linhaRedonda(cor, largura));
-    p->drawLines(tracos);
+    const RasterEfeito::Camada camada{largura, cor};
+    tracarPedaco(p, tracos.constData(), int(tracos.size()), &camada, 1);
 }
 
 void tracejar(QPainter* p, const InstantaneoMapa& q, double folga, const QColor& cor, double largura,
               const QVector<qreal>& padrao, const Trecho& t)
 {
-    emPedacos(p, q, t, folga, [&](const Trecho& pedaco) { tracejarTrecho(p, cor, largura, padrao, pedaco); });
+    // Curto, o enlace inteiro num retalho só (preso à âncora); longo, em células.
+    const QPointF d = (t.b - t.a) * q.zoom * q.dpr;
+    const double lado = (largura * q.zoom + 2) * q.dpr;
+    if ((std::abs(d.x()) + lado) * (std::abs(d.y()) + lado) <= 96 * 96) {
+        tracejarTrecho(p, cor, largura, padrao, t);
+        return;
+    }
+    emCelulas(
+        p, q, t, folga, [&](const Trecho& pedaco) { tracejarTrecho(p, cor, largura, padrao, pedaco); }, false);
 }
 
 } // namespace
@@ -209,11 +258,9 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
             const RasterEfeito::Camada camadas[2] = {{w + 1.8, QColor(148, 163, 184, 166)}, {w, cor}};
             const QLineF linha(trecho.a, trecho.b);
             if (!tracarLinhasRasterizadas(p, &linha, 1, camadas, 2))
-                emPedacos(p, q, trecho, folga, [&](const Trecho& pedaco) {
-                    p->setPen(linhaRedonda(camadas[0].cor, camadas[0].largura));
-                    p->drawLine(pedaco.a, pedaco.b);
-                    p->setPen(linhaRedonda(cor, w));
-                    p->drawLine(pedaco.a, pedaco.b);
+                emCelulas(p, q, trecho, folga, [&](const Trecho& pedaco) {
+                    const QLineF l(pedaco.a, pedaco.b);
+                    tracarPedaco(p, &l, 1, camadas, 2);
                 });
         }
         if (parteAnimada && anim.animar)
@@ -245,15 +292,29 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
                 }
             }
             const QLineF linha(trecho.a, trecho.b);
-            if (!tracarLinhasRasterizadas(p, &linha, 1, camadas, 5, contas.constData(), int(contas.size()))) {
-                emPedacos(p, q, trecho, folga, [&](const Trecho& pedaco) {
+            if (contas.size() > 64
+                || !tracarLinhasRasterizadas(p, &linha, 1, camadas, 5, contas.constData(), int(contas.size()))) {
+                // Em células; cada uma com as contas que o brilho delas alcança.
+                const double alcance = 3.2 * 1.6 + 2 / q.zoom;
+                emCelulas(p, q, trecho, folga, [&](const Trecho& pedaco) {
+                    const QLineF l(pedaco.a, pedaco.b);
+                    QVarLengthArray<QPointF, 16> perto;
+                    if (!contas.isEmpty()) {
+                        // Sem célula (o traço inteiro), todas.
+                        const QRectF celula = pedaco.celula.adjusted(-alcance, -alcance, alcance, alcance);
+                        for (const QPointF& c : std::as_const(contas))
+                            if (pedaco.celula.isNull() || celula.contains(c))
+                                perto.append(c);
+                    }
+                    if (tracarLinhasRasterizadas(p, &l, 1, camadas, 5, perto.constData(), int(perto.size())))
+                        return;
                     for (const RasterEfeito::Camada& c : camadas) {
                         p->setPen(linhaRedonda(c.cor, c.largura));
-                        p->drawLine(pedaco.a, pedaco.b);
+                        p->drawLine(l);
                     }
+                    for (const QPointF& c : std::as_const(perto))
+                        desenharPontoLuminoso(p, c, 1.6, Qt::white, Qt::white, 0.95);
                 });
-                for (const QPointF& c : std::as_const(contas))
-                    desenharPontoLuminoso(p, c, 1.6, Qt::white, Qt::white, 0.95);
             }
         }
         if (parteAnimada && anim.animar)
@@ -287,15 +348,19 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
                 p->setPen(linhaRedonda(cor, w));
                 for (const Trecho* t : {v1 ? &t1 : nullptr, v2 ? &t2 : nullptr})
                     if (t)
-                        emPedacos(p, q, *t, folga, [&](const Trecho& pedaco) { p->drawLine(pedaco.a, pedaco.b); });
+                        emCelulas(p, q, *t, folga, [&](const Trecho& pedaco) {
+                            const QLineF l(pedaco.a, pedaco.b);
+                            tracarPedaco(p, &l, 1, &camada, 1);
+                        });
             }
         } else {
             const QLineF linha(trecho.a, trecho.b);
             const RasterEfeito::Camada camada{w, cor};
-            if (!tracarLinhasRasterizadas(p, &linha, 1, &camada, 1)) {
-                p->setPen(linhaRedonda(cor, w));
-                emPedacos(p, q, trecho, folga, [&](const Trecho& pedaco) { p->drawLine(pedaco.a, pedaco.b); });
-            }
+            if (!tracarLinhasRasterizadas(p, &linha, 1, &camada, 1))
+                emCelulas(p, q, trecho, folga, [&](const Trecho& pedaco) {
+                    const QLineF l(pedaco.a, pedaco.b);
+                    tracarPedaco(p, &l, 1, &camada, 1);
+                });
         }
     }
     p->restore();

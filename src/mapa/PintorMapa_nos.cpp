@@ -30,6 +30,29 @@ void PintorMapa::desenharFigura(QPainter* p, const InstantaneoMapa& q, const QSt
     const int px = int(std::lround(std::max(alvo.width(), alvo.height()) * q.zoom * dpr));
     if (px <= 0)
         return;
+    // Com escala e translação só, a figura vai já na grade de pixels do dispositivo
+    // (posição e tamanho em oitavos de pixel) e se cola sem escala: o filtro da escala
+    // não depende de onde começa o recorte da faixa ou da tira, e a panorâmica de
+    // pixels inteiros a desloca igual.
+    const QTransform t = p->combinedTransform();
+    if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
+        const QRectF dispositivo(t.map(alvo.topLeft()) * dpr,
+                                 QSizeF(alvo.width() * t.m11(), alvo.height() * t.m22()) * dpr);
+        const double x0 = std::floor(dispositivo.x()), y0 = std::floor(dispositivo.y());
+        const int dx = int(std::lround((dispositivo.x() - x0) * 8)), dy = int(std::lround((dispositivo.y() - y0) * 8));
+        const int largura = int(std::lround(dispositivo.width() * 8)),
+                  altura = int(std::lround(dispositivo.height() * 8));
+        QImage naGrade =
+            largura > 0 && altura > 0 ? m_caches.figuraNaGrade(nome, icone, px, dx, dy, largura, altura) : QImage();
+        if (!naGrade.isNull()) {
+            naGrade.setDevicePixelRatio(dpr);
+            p->save();
+            p->resetTransform();
+            p->drawImage(QPointF(x0, y0) / dpr, naGrade);
+            p->restore();
+            return;
+        }
+    }
     const QImage figura = m_caches.figura(nome, icone, px);
     if (figura.isNull())
         m_caches.pintarDireto(icone, p, alvo);

@@ -16,6 +16,21 @@ namespace {
 
 bool g_ligado = true;
 thread_local const RasterEfeito::Quadro* g_quadro = nullptr;
+thread_local const RasterEfeito::InicioDoFio* g_fio = nullptr;
+
+// O fio do pintor (caneta de menos de um pixel) começa meio pixel antes do ponto
+// inicial no eixo maior, e a primeira coluna (ou linha) é a do pixel onde isso cai:
+// a reta sai deslocada de meio pixel, para trás ou para a frente conforme a fração
+// do ponto inicial (em 1/64 de pixel). a e b em pixels do dispositivo.
+void desvioDoFio(const QPointF& a, const QPointF& b, float* fio)
+{
+    const bool deitada = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+    const double inicio = deitada ? std::min(a.x(), b.x()) : std::min(a.y(), b.y());
+    const int fixo = int(inicio * 64); // como o pintor: 26.6 por truncamento
+    const float desvio = (fixo & 63) >= 32 ? 0.5f : -0.5f;
+    fio[0] = deitada ? desvio : 0.0f;
+    fio[1] = deitada ? 0.0f : desvio;
+}
 
 // Retalho maior que isto (em pixels) não compensa: o pintor direto traça melhor.
 constexpr int kMaxPixels = 512 * 512;
@@ -62,6 +77,19 @@ RasterEfeito::Quadro::Quadro(const QRectF& dispositivo, const QRectF& recorte)
 RasterEfeito::Quadro::~Quadro()
 {
     g_quadro = m_anterior;
+}
+
+RasterEfeito::InicioDoFio::InicioDoFio(const QPointF& a, const QPointF& b)
+    : m_anterior(g_fio)
+    , m_a(a)
+    , m_b(b)
+{
+    g_fio = this;
+}
+
+RasterEfeito::InicioDoFio::~InicioDoFio()
+{
+    g_fio = m_anterior;
 }
 
 void RasterEfeito::definirLigado(bool ligado)
@@ -139,10 +167,22 @@ void RasterEfeito::tracar(const QPointF* pontos, int n, const Camada* camadas, i
         preMultiplicada(camadas[k].cor, 1, c.cor[k]);
         maior = std::max(maior, double(c.meia[k]));
     }
+    // O fio fino vai meio pixel para o lado e alcança um pixel: um pixel a mais de caixa.
+    for (int k = 0; k < c.camadas; ++k)
+        if (c.meia[k] < 0.5f) {
+            maior += 1;
+            break;
+        }
     for (int i = 0; i < n; ++i) {
         const QPointF d = paraDispositivo(pontos[i]);
         m_pontos.append(d);
         cobrir(c, d.x() - maior - 1, d.y() - maior - 1, d.x() + maior + 1, d.y() + maior + 1);
+    }
+    if (n == 2) {
+        if (g_fio)
+            desvioDoFio(paraDispositivo(g_fio->m_a), paraDispositivo(g_fio->m_b), c.fio);
+        else
+            desvioDoFio(m_pontos.at(c.inicio), m_pontos.at(c.inicio + 1), c.fio);
     }
     m_comandos.append(c);
 }
@@ -447,51 +487,75 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
         bool algumFino = false;
         for (int k = 0; k < c.camadas; ++k)
             algumFino = algumFino || c.meia[k] < 0.5f;
-        for (int y = cy0; y < cy1; ++y) {
-            std::fill(distancia.begin() + ptrdiff_t(y - ry0) * w + cx0,
-                      distancia.begin() + ptrdiff_t(y - ry0) * w + cx1, std::numeric_limits<float>::max());
-            if (algumFino)
-                std::fill(distanciaFina.begin() + ptrdiff_t(y - ry0) * w + cx0,
-                          distanciaFina.begin() + ptrdiff_t(y - ry0) * w + cx1, std::numeric_limits<float>::max());
-        }
         const int segmentos = std::max(c.n - 1, 1);
-        for (int s = 0; s < segmentos; ++s) {
-            const QPointF a = pts[s];
-            const QPointF b = pts[std::min(s + 1, c.n - 1)];
-            const int sx0 = std::max(cx0, int(std::floor(std::min(a.x(), b.x()) - maior - 1)) - x0);
-            const int sy0 = std::max(cy0, int(std::floor(std::min(a.y(), b.y()) - maior - 1)) - y0);
-            const int sx1 = std::min(cx1, int(std::ceil(std::max(a.x(), b.x()) + maior + 1)) - x0);
-            const int sy1 = std::min(cy1, int(std::ceil(std::max(a.y(), b.y()) + maior + 1)) - y0);
-            const float ax = float(a.x() - x0), ay = float(a.y() - y0);
-            const float vx = float(b.x() - a.x()), vy = float(b.y() - a.y());
-            const float l2 = vx * vx + vy * vy;
-            const float inv = l2 > 0 ? 1 / l2 : 0;
-            const float alcance = std::max(maior + 0.5f, algumFino ? 1.0f : 0.0f);
-            const float alcance2 = alcance * alcance;
-            // Fator do eixo menor: a distância perpendicular dividida por ele.
-            const float menor = l2 > 0 ? std::max(std::abs(vx), std::abs(vy)) / std::sqrt(l2) : 1.0f;
-            const float inverso2 = 1 / (menor * menor);
-            // Segmento longo e inclinado: em cada linha só a faixa perto dele.
-            const float largo = l2 > 0 ? alcance * std::sqrt(l2) / std::max(std::abs(vy), 1e-6f) : 1e9f;
-            for (int y = sy0; y < sy1; ++y) {
-                const float py = y + 0.5f - ay;
-                int lx0 = sx0, lx1 = sx1;
-                if (std::abs(vy) > 1e-6f && largo < float(sx1 - sx0)) {
-                    const float xc = ax + py * vx / vy; // onde a reta cruza esta linha
-                    lx0 = std::max(sx0, int(std::floor(xc - largo - 1)));
-                    lx1 = std::min(sx1, int(std::ceil(xc + largo + 1)));
+        // O fio fino segue o lugar do fio do pintor (c.fio).
+        const float folgaFina = algumFino ? 1.0f : 0.0f;
+        // Em cada linha só o trecho perto de algum segmento conta: o começo e o fim
+        // dele, medidos antes, limitam o preparo das distâncias e a composição.
+        thread_local std::vector<int> inicioDaLinha, fimDaLinha;
+        inicioDaLinha.assign(size_t(nLinhas), std::numeric_limits<int>::max());
+        fimDaLinha.assign(size_t(nLinhas), std::numeric_limits<int>::min());
+        for (int etapa = 0; etapa < 2; ++etapa) {
+            if (etapa == 1) {
+                for (int y = cy0; y < cy1; ++y) {
+                    const int i0 = inicioDaLinha[size_t(y - ry0)], i1 = fimDaLinha[size_t(y - ry0)];
+                    if (i0 >= i1)
+                        continue;
+                    std::fill(distancia.begin() + ptrdiff_t(y - ry0) * w + i0,
+                              distancia.begin() + ptrdiff_t(y - ry0) * w + i1, std::numeric_limits<float>::max());
+                    if (algumFino)
+                        std::fill(distanciaFina.begin() + ptrdiff_t(y - ry0) * w + i0,
+                                  distanciaFina.begin() + ptrdiff_t(y - ry0) * w + i1,
+                                  std::numeric_limits<float>::max());
                 }
-                float* linha = &distancia[size_t(y - ry0) * w];
-                float* linhaFina = &distanciaFina[size_t(y - ry0) * w];
-                for (int x = lx0; x < lx1; ++x) {
-                    const float px = x + 0.5f - ax;
-                    const float t = std::clamp((px * vx + py * vy) * inv, 0.0f, 1.0f);
-                    const float dx = px - t * vx, dy = py - t * vy;
-                    const float d2 = dx * dx + dy * dy;
-                    if (d2 < alcance2) {
-                        linha[x] = std::min(linha[x], d2);
-                        if (algumFino)
-                            linhaFina[x] = std::min(linhaFina[x], d2 * inverso2);
+            }
+            for (int s = 0; s < segmentos; ++s) {
+                const QPointF a = pts[s];
+                const QPointF b = pts[std::min(s + 1, c.n - 1)];
+                const int sx0 = std::max(cx0, int(std::floor(std::min(a.x(), b.x()) - maior - 1 - folgaFina)) - x0);
+                const int sy0 = std::max(cy0, int(std::floor(std::min(a.y(), b.y()) - maior - 1 - folgaFina)) - y0);
+                const int sx1 = std::min(cx1, int(std::ceil(std::max(a.x(), b.x()) + maior + 1 + folgaFina)) - x0);
+                const int sy1 = std::min(cy1, int(std::ceil(std::max(a.y(), b.y()) + maior + 1 + folgaFina)) - y0);
+                const float ax = float(a.x() - x0), ay = float(a.y() - y0);
+                const float vx = float(b.x() - a.x()), vy = float(b.y() - a.y());
+                const float l2 = vx * vx + vy * vy;
+                const float inv = l2 > 0 ? 1 / l2 : 0;
+                const float alcance = std::max(maior + 0.5f, algumFino ? 1.0f : 0.0f);
+                const float alcance2 = alcance * alcance;
+                // Fator do eixo menor: a distância perpendicular dividida por ele.
+                const float menor = l2 > 0 ? std::max(std::abs(vx), std::abs(vy)) / std::sqrt(l2) : 1.0f;
+                const float inverso2 = 1 / (menor * menor);
+                const float fx = c.fio[0], fy = c.fio[1];
+                // Segmento longo e inclinado: em cada linha só a faixa perto dele.
+                const float largo = l2 > 0 ? alcance * std::sqrt(l2) / std::max(std::abs(vy), 1e-6f) : 1e9f;
+                for (int y = sy0; y < sy1; ++y) {
+                    const float py = y + 0.5f - ay;
+                    int lx0 = sx0, lx1 = sx1;
+                    if (std::abs(vy) > 1e-6f && largo < float(sx1 - sx0)) {
+                        const float xc = ax + py * vx / vy; // onde a reta cruza esta linha
+                        lx0 = std::max(sx0, int(std::floor(xc - largo - 1 - folgaFina)));
+                        lx1 = std::min(sx1, int(std::ceil(xc + largo + 1 + folgaFina)));
+                    }
+                    if (etapa == 0) {
+                        inicioDaLinha[size_t(y - ry0)] = std::min(inicioDaLinha[size_t(y - ry0)], lx0);
+                        fimDaLinha[size_t(y - ry0)] = std::max(fimDaLinha[size_t(y - ry0)], lx1);
+                        continue;
+                    }
+                    float* linha = &distancia[size_t(y - ry0) * w];
+                    float* linhaFina = &distanciaFina[size_t(y - ry0) * w];
+                    for (int x = lx0; x < lx1; ++x) {
+                        const float px = x + 0.5f - ax;
+                        const float t = std::clamp((px * vx + py * vy) * inv, 0.0f, 1.0f);
+                        const float dx = px - t * vx, dy = py - t * vy;
+                        const float d2 = dx * dx + dy * dy;
+                        if (d2 < alcance2)
+                            linha[x] = std::min(linha[x], d2);
+                        if (algumFino) {
+                            const float qx = px - fx, qy = py - fy;
+                            const float tf = std::clamp((qx * vx + qy * vy) * inv, 0.0f, 1.0f);
+                            const float ex = qx - tf * vx, ey = qy - tf * vy;
+                            linhaFina[x] = std::min(linhaFina[x], (ex * ex + ey * ey) * inverso2);
+                        }
                     }
                 }
             }
@@ -499,13 +563,13 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
         const float alcance = std::max(maior + 0.5f, algumFino ? 1.0f : 0.0f);
         const float alcance2 = alcance * alcance;
         for (int y = cy0; y < cy1; ++y)
-            for (int x = cx0; x < cx1; ++x) {
+            for (int x = inicioDaLinha[size_t(y - ry0)], fim = fimDaLinha[size_t(y - ry0)]; x < fim; ++x) {
                 const float d2 = distancia[size_t(y - ry0) * w + x];
-                if (d2 >= alcance2)
+                const float f2 = algumFino ? distanciaFina[size_t(y - ry0) * w + x] : 1.0f;
+                if (d2 >= alcance2 && f2 >= 1)
                     continue;
                 const float d = std::sqrt(d2);
-                const float fina =
-                    algumFino ? std::max(0.0f, 1 - std::sqrt(distanciaFina[size_t(y - ry0) * w + x])) : 0;
+                const float fina = algumFino ? std::max(0.0f, 1 - std::sqrt(f2)) : 0;
                 float* destino = &cor[(size_t(y - ry0) * w + x) * 4];
                 for (int k = 0; k < c.camadas; ++k)
                     sobre(destino, c.cor[k], c.meia[k] < 0.5f ? 2 * c.meia[k] * fina : cobertura(d, c.meia[k]));

@@ -46,6 +46,23 @@ public:
         friend class RasterEfeito;
     };
 
+    // Enquanto vive, nesta linha de execução, o fio fino (caneta de menos de um
+    // pixel) dos traços de dois pontos sai como o do pintor para o segmento que
+    // começa neste ponto do mundo (o traço inteiro, do qual o pedaço é parte).
+    class InicioDoFio
+    {
+    public:
+        explicit InicioDoFio(const QPointF& a, const QPointF& b);
+        ~InicioDoFio();
+        Q_DISABLE_COPY_MOVE(InicioDoFio)
+
+    private:
+        const InicioDoFio* m_anterior;
+        QPointF m_a;
+        QPointF m_b;
+        friend class RasterEfeito;
+    };
+
     bool comecar(QPainter* p);
     // Em unidades do mundo; cor com o seu alfa. Traço com pontas e junções redondas.
     // Camadas de um mesmo traço, compostas em ordem (até seis): a linha com brilho e o arco,
@@ -83,6 +100,7 @@ private:
         int n = 0;
         int camadas = 0;
         float meia[6] = {}; // meia largura (ou raio) de cada camada, em pixels
+        float fio[2] = {0, 0}; // desvio do fio fino, em pixels (o meio pixel do pintor)
         float cor[6][4] = {}; // pré-multiplicada, 0..1
         double caixa[4] = {0, 0, 0, 0};
     };

@@ -162,8 +162,9 @@ public:
     void iniciarReligar(const No& fica, const QString& nomeQueSai);
     QCursor cursorDeEdicao();
 
-    // Enquanto a roda gira o quadro sai com detalhe reduzido; este tempo depois do
-    // último passo dela (150 ms) ele volta nítido, igual a uma pintura nova.
+    // Enquanto a roda gira (ou os botões de zoom se seguem) o quadro sai com detalhe
+    // reduzido; este tempo depois do último passo (150 ms) ele volta nítido, igual a
+    // uma pintura nova.
     void definirIntervaloNitidez(int ms) { m_timerNitidez.setInterval(ms); }
     bool nitidezReduzida() const { return m_timerNitidez.isActive(); }
 

@@ -137,12 +137,21 @@ InstantaneoMapa TelaMapa::instantaneo() const
     q.tema = m_tema;
     q.fundo = m_prefs.fundo.isEmpty() ? m_tema.fundoMapa : QColor::fromString(m_prefs.fundo);
     q.grade = m_prefs.grade;
-    q.zoom = m_zoom;
+    // O zoom da pintura vai para a grade de 2^-16: mundo × zoom sai exato para as
+    // posições inteiras e meias do mapa, e somado ao deslocamento inteiro não
+    // arredonda para um lado numa vista e para o outro na vista ao lado (a conta em
+    // ponto flutuante com um zoom qualquer, como 0,7, arredonda conforme a grandeza
+    // do deslocamento). O centro da tela fica no lugar; a borda, a menos de um
+    // décimo de pixel da conta exata.
+    const double zoom = std::round(m_zoom * 65536) / 65536;
+    q.zoom = zoom;
     // A vista se pinta no pixel inteiro do dispositivo mais perto (a menos de meio
     // pixel da conta exata): uma panorâmica qualquer vira translação de pixels
     // inteiros, e as camadas se deslocam em vez de se repintar.
     const qreal dpr = devicePixelRatioF();
-    q.deslocamento = QPointF(std::round(m_deslocamento.x() * dpr), std::round(m_deslocamento.y() * dpr)) / dpr;
+    const QPointF centro = (QPointF(width(), height()) * 0.5 - m_deslocamento) / m_zoom;
+    const QPointF deslocamento = m_deslocamento + (m_zoom - zoom) * centro;
+    q.deslocamento = QPointF(std::round(deslocamento.x() * dpr), std::round(deslocamento.y() * dpr)) / dpr;
     q.tamanho = size();
     q.dpr = devicePixelRatioF();
     q.tempo = double(m_relogioParado >= 0 ? m_relogioParado : m_relogioAnimacao.elapsed());
@@ -156,7 +165,7 @@ TelaMapa::ChaveCamadas TelaMapa::chaveDasCamadas(const InstantaneoMapa& q) const
 {
     ChaveCamadas chave;
     chave.versao = m_versao;
-    chave.zoom = m_zoom;
+    chave.zoom = q.zoom;
     chave.deslocamento = q.deslocamento;
     chave.tamanho = size();
     chave.escala = q.dpr;
@@ -198,9 +207,10 @@ bool TelaMapa::deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& cha
         || antes.escala != chave.escala || antes.separadas != chave.separadas
         || antes.deslocamento == chave.deslocamento || q.dpr != std::round(q.dpr) || q.dpr < 1)
         return false;
-    // Abaixo do zoom 1 um enlace longo em pedaços que cruza a borda de cima saiu
-    // diferente da pintura nova (teste da panorâmica em zoom 0,5): aí tudo se repinta.
-    if (chave.zoom < 1)
+    // Entre o zoom 0,5 e o 1 (fora deles não), um enlace longo com o núcleo da fibra
+    // mais fino que um pixel saiu um pixel deslocado da pintura nova (teste da
+    // panorâmica em zoom 0,7): aí ainda tudo se repinta.
+    if (chave.zoom > 0.5 && chave.zoom < 1)
         return false;
     const QRectF ancora = InstantaneoMapa::ancoraDe(antes.zoom, antes.deslocamento, antes.tamanho, antes.escala);
     if (!mesmoRetangulo(ancora, q.ancora))
@@ -354,7 +364,7 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
     }
     p.save();
     p.translate(q.deslocamento);
-    p.scale(m_zoom, m_zoom);
+    p.scale(q.zoom, q.zoom);
     const Mapa& m = mapaMostrado();
     if (arrastando) {
         if (separadas)
@@ -377,7 +387,7 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
         p.drawImage(QPointF(0, 0), m_camadas.nos);
         p.save();
         p.translate(q.deslocamento);
-        p.scale(m_zoom, m_zoom);
+        p.scale(q.zoom, q.zoom);
         const QRectF alcanceNos = visivel.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo);
         for (const No* no : std::as_const(m_arrasto.nos))
             if (retanguloDoNo(*no).intersects(alcanceNos))
@@ -385,9 +395,9 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
     }
 
     if (!m_selecao.isEmpty()) {
-        p.setPen(QPen(m_tema.primaria, 2 / m_zoom));
+        p.setPen(QPen(m_tema.primaria, 2 / q.zoom));
         p.setBrush(Qt::NoBrush);
-        const double folga = 4 / m_zoom;
+        const double folga = 4 / q.zoom;
         for (const QString& chaveNo : std::as_const(m_selecao)) {
             const No* no = m.noPorChave(chaveNo);
             if (no && noNaVista(*no))

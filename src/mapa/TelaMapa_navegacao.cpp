@@ -72,6 +72,9 @@ void TelaMapa::aplicarZoom(double fator)
     const Vista v = zoomEmTorno(Vista{m_zoom, m_deslocamento}, QPointF(width(), height()) * 0.5, m_zoom * fator);
     m_zoom = v.zoom;
     m_deslocamento = v.deslocamento;
+    // Como a roda: cliques seguidos saem com detalhe reduzido, e o quadro nítido vem
+    // quando eles param.
+    m_timerNitidez.start();
     update();
     agendarSalvarVista();
 }

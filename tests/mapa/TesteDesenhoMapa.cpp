@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "mapa/DesenhoEnlace.h"
+#include "mapa/Minimapa.h"
 #include "mapa/PinturaEmFaixas.h"
 #include "mapa/RasterEfeito.h"
 #include "mapa/TelaMapa.h"
@@ -185,6 +186,10 @@ private Q_SLOTS:
     void panoramicaIgualATelaNova();
     void rodaNitidaQuandoPara_data();
     void rodaNitidaQuandoPara();
+    void botoesDeZoomNitidosQuandoParam_data();
+    void botoesDeZoomNitidosQuandoParam();
+    void minimapaGuardadoIgualAoRefeito_data();
+    void minimapaGuardadoIgualAoRefeito();
 };
 
 void TesteDesenhoMapa::corDeEstadoNoCentro_data()
@@ -1002,6 +1007,12 @@ void TesteDesenhoMapa::panoramicaIgualATelaNova_data()
     QTest::newRow("zoom 2, para baixo e para a esquerda") << 2.0 << QPointF(-6, 10) << 3 << false;
     QTest::newRow("passos que cruzam a âncora") << 1.0 << QPointF(150, -90) << 5 << true;
     QTest::newRow("terço de pixel: a vista no pixel inteiro") << 1.0 << QPointF(4, 4.0 / 3) << 3 << true;
+    // Abaixo do zoom 1 os traços ficam mais finos que um pixel e os enlaces longos
+    // atravessam as bordas da tela: cada pixel tem de sair igual ao da pintura nova.
+    QTest::newRow("zoom 0,3, diagonal, parada") << 0.3 << QPointF(-17, 9) << 4 << false;
+    QTest::newRow("zoom 0,3, diagonal, animada") << 0.3 << QPointF(23, -11) << 3 << true;
+    QTest::newRow("zoom 0,2, 40 px, animada") << 0.2 << QPointF(40, 0) << 4 << true;
+    QTest::newRow("zoom 0,7, passos que cruzam a âncora") << 0.7 << QPointF(-130, 70) << 4 << false;
 }
 
 void TesteDesenhoMapa::panoramicaIgualATelaNova()
@@ -1086,6 +1097,90 @@ void TesteDesenhoMapa::rodaNitidaQuandoPara()
     const QString dif = diferencas(parada, nova.imagem());
     QVERIFY2(dif.isEmpty(), qPrintable(dif));
     QVERIFY(parada != antes);
+}
+
+void TesteDesenhoMapa::botoesDeZoomNitidosQuandoParam_data()
+{
+    QTest::addColumn<double>("fator");
+    QTest::addColumn<int>("cliques");
+    QTest::addColumn<bool>("animacao");
+    QTest::newRow("afasta quatro vezes, parada") << 1 / 1.2 << 4 << false;
+    QTest::newRow("aproxima duas vezes, animada") << 1.2 << 2 << true;
+    QTest::newRow("afasta até o limite, animada") << 1 / 1.2 << 12 << true;
+}
+
+void TesteDesenhoMapa::botoesDeZoomNitidosQuandoParam()
+{
+    // Os botões de zoom (aplicarZoom) seguidos saem com detalhe reduzido, como a
+    // roda; parados, o quadro nítido tem de sair igual ao de uma tela nova.
+    QFETCH(double, fator);
+    QFETCH(int, cliques);
+    QFETCH(bool, animacao);
+    const Mapa m = mapaDenso();
+    const auto preparar = [&](Cena& c) {
+        PrefsMapa p;
+        p.animacao = animacao;
+        p.grade = true;
+        p.intensidade = 100;
+        c.tela.definirPrefs(p);
+        c.tela.definirMinimapaVisivel(true);
+        c.tela.definirIntervaloNitidez(20);
+        c.tela.pararRelogioDaAnimacao(270);
+    };
+    Cena c(m);
+    preparar(c);
+    const QImage antes = c.imagem();
+    for (int i = 0; i < cliques; ++i)
+        c.tela.aplicarZoom(fator);
+    QVERIFY(c.tela.nitidezReduzida());
+    const QImage reduzido = c.imagem();
+    QTRY_VERIFY(!c.tela.nitidezReduzida());
+    const QImage parado = c.imagem();
+    QVERIFY(reduzido != parado);
+    QVERIFY(parado != antes);
+
+    Cena nova(m);
+    preparar(nova);
+    const QPointF centro = c.tela.paraMundo(QPointF(c.tela.width(), c.tela.height()) / 2);
+    nova.tela.centrarEm(centro, c.tela.zoom());
+    const QString dif = diferencas(parado, nova.imagem());
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+}
+
+void TesteDesenhoMapa::minimapaGuardadoIgualAoRefeito_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("passo"); // pixels da tela por quadro
+    QTest::newRow("zoom 1, a vista dentro do conteúdo") << 1.0 << QPointF(12, -7);
+    QTest::newRow("zoom 0,3, a vista maior que o conteúdo") << 0.3 << QPointF(-9, 5);
+}
+
+void TesteDesenhoMapa::minimapaGuardadoIgualAoRefeito()
+{
+    // Enquanto a vista anda, o minimapa guarda o conteúdo numa imagem e só redesenha
+    // o retângulo da vista por cima: tem de sair igual ao minimapa de uma tela nova.
+    QFETCH(double, zoom);
+    QFETCH(QPointF, passo);
+    const Mapa m = mapaDenso();
+    const auto preparar = [&](Cena& c, const QPointF& centro) {
+        c.tela.definirMinimapaVisivel(true);
+        c.tela.centrarEm(centro, zoom);
+    };
+    QPointF centro(420, 260);
+    Cena c(m);
+    preparar(c, centro);
+    c.imagem();
+    for (int i = 0; i < 4; ++i) {
+        centro -= passo / zoom;
+        c.tela.centrarEm(centro, zoom);
+        c.imagem();
+        const QImage guardado = c.tela.minimapa()->grab().toImage();
+        Cena nova(m);
+        preparar(nova, centro);
+        nova.imagem();
+        const QString dif = diferencas(guardado, nova.tela.minimapa()->grab().toImage());
+        QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(i + 1).arg(dif)));
+    }
 }
 
 QTEST_MAIN(TesteDesenhoMapa)
