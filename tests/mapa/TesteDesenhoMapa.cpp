@@ -184,10 +184,8 @@ private Q_SLOTS:
     void consultaNaVisaoGeralIgualATelaNova();
     void panoramicaIgualATelaNova_data();
     void panoramicaIgualATelaNova();
-    void rodaNitidaQuandoPara_data();
-    void rodaNitidaQuandoPara();
-    void botoesDeZoomNitidosQuandoParam_data();
-    void botoesDeZoomNitidosQuandoParam();
+    void zoomNitidoQuandoPara_data();
+    void zoomNitidoQuandoPara();
     void minimapaGuardadoIgualAoRefeito_data();
     void minimapaGuardadoIgualAoRefeito();
 };
@@ -1049,23 +1047,33 @@ void TesteDesenhoMapa::panoramicaIgualATelaNova()
     }
 }
 
-void TesteDesenhoMapa::rodaNitidaQuandoPara_data()
+void TesteDesenhoMapa::zoomNitidoQuandoPara_data()
 {
-    QTest::addColumn<int>("passos"); // da roda, positivos aproximam
-    QTest::addColumn<QPoint>("ponteiro");
+    QTest::addColumn<bool>("roda"); // senão, os botões de zoom (aplicarZoom)
+    QTest::addColumn<int>("passos"); // positivos aproximam
+    QTest::addColumn<QPoint>("ponteiro"); // da roda
     QTest::addColumn<bool>("animacao");
-    QTest::newRow("aproxima três passos, parada") << 3 << QPoint(123, 77) << false;
-    QTest::newRow("afasta cinco passos, animada") << -5 << QPoint(480, 300) << true;
-    QTest::newRow("aproxima um passo, animada") << 1 << QPoint(300, 200) << true;
+    QTest::addColumn<bool>("minimapa");
+    QTest::addColumn<int>("relogio");
+    QTest::newRow("roda aproxima três passos, parada") << true << 3 << QPoint(123, 77) << false << false << 430;
+    QTest::newRow("roda afasta cinco passos, animada") << true << -5 << QPoint(480, 300) << true << false << 430;
+    QTest::newRow("roda aproxima um passo, animada") << true << 1 << QPoint(300, 200) << true << false << 430;
+    QTest::newRow("botões afastam quatro vezes, parada") << false << -4 << QPoint() << false << true << 270;
+    QTest::newRow("botões aproximam duas vezes, animada") << false << 2 << QPoint() << true << true << 270;
+    QTest::newRow("botões afastam até o limite, animada") << false << -12 << QPoint() << true << true << 270;
 }
 
-void TesteDesenhoMapa::rodaNitidaQuandoPara()
+void TesteDesenhoMapa::zoomNitidoQuandoPara()
 {
-    // Enquanto a roda gira o quadro sai com detalhe reduzido; quando ela para, o
-    // quadro nítido tem de sair igual ao de uma tela nova na mesma vista.
+    // Enquanto a roda gira, ou os botões de zoom se seguem, o quadro sai com
+    // detalhe reduzido; quando param, o quadro nítido tem de sair igual ao de uma
+    // tela nova na mesma vista.
+    QFETCH(bool, roda);
     QFETCH(int, passos);
     QFETCH(QPoint, ponteiro);
     QFETCH(bool, animacao);
+    QFETCH(bool, minimapa);
+    QFETCH(int, relogio);
     const Mapa m = mapaDenso();
     const auto preparar = [&](Cena& c) {
         PrefsMapa p;
@@ -1073,65 +1081,24 @@ void TesteDesenhoMapa::rodaNitidaQuandoPara()
         p.grade = true;
         p.intensidade = 100;
         c.tela.definirPrefs(p);
+        if (minimapa)
+            c.tela.definirMinimapaVisivel(true);
         c.tela.definirIntervaloNitidez(20);
-        c.tela.pararRelogioDaAnimacao(430);
+        c.tela.pararRelogioDaAnimacao(relogio);
     };
     Cena c(m);
     preparar(c);
     const QImage antes = c.imagem();
     for (int i = 0; i < std::abs(passos); ++i) {
-        QWheelEvent roda(QPointF(ponteiro), c.tela.mapToGlobal(QPointF(ponteiro)), QPoint(),
-                         QPoint(0, passos > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&c.tela, &roda);
+        if (roda) {
+            QWheelEvent evento(QPointF(ponteiro), c.tela.mapToGlobal(QPointF(ponteiro)), QPoint(),
+                               QPoint(0, passos > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                               false);
+            QApplication::sendEvent(&c.tela, &evento);
+        } else {
+            c.tela.aplicarZoom(passos > 0 ? 1.2 : 1 / 1.2);
+        }
     }
-    QVERIFY(c.tela.nitidezReduzida());
-    const QImage girando = c.imagem();
-    QTRY_VERIFY(!c.tela.nitidezReduzida());
-    const QImage parada = c.imagem();
-    QVERIFY(girando != parada);
-
-    Cena nova(m);
-    preparar(nova);
-    const QPointF centro = c.tela.paraMundo(QPointF(c.tela.width(), c.tela.height()) / 2);
-    nova.tela.centrarEm(centro, c.tela.zoom());
-    const QString dif = diferencas(parada, nova.imagem());
-    QVERIFY2(dif.isEmpty(), qPrintable(dif));
-    QVERIFY(parada != antes);
-}
-
-void TesteDesenhoMapa::botoesDeZoomNitidosQuandoParam_data()
-{
-    QTest::addColumn<double>("fator");
-    QTest::addColumn<int>("cliques");
-    QTest::addColumn<bool>("animacao");
-    QTest::newRow("afasta quatro vezes, parada") << 1 / 1.2 << 4 << false;
-    QTest::newRow("aproxima duas vezes, animada") << 1.2 << 2 << true;
-    QTest::newRow("afasta até o limite, animada") << 1 / 1.2 << 12 << true;
-}
-
-void TesteDesenhoMapa::botoesDeZoomNitidosQuandoParam()
-{
-    // Os botões de zoom (aplicarZoom) seguidos saem com detalhe reduzido, como a
-    // roda; parados, o quadro nítido tem de sair igual ao de uma tela nova.
-    QFETCH(double, fator);
-    QFETCH(int, cliques);
-    QFETCH(bool, animacao);
-    const Mapa m = mapaDenso();
-    const auto preparar = [&](Cena& c) {
-        PrefsMapa p;
-        p.animacao = animacao;
-        p.grade = true;
-        p.intensidade = 100;
-        c.tela.definirPrefs(p);
-        c.tela.definirMinimapaVisivel(true);
-        c.tela.definirIntervaloNitidez(20);
-        c.tela.pararRelogioDaAnimacao(270);
-    };
-    Cena c(m);
-    preparar(c);
-    const QImage antes = c.imagem();
-    for (int i = 0; i < cliques; ++i)
-        c.tela.aplicarZoom(fator);
     QVERIFY(c.tela.nitidezReduzida());
     const QImage reduzido = c.imagem();
     QTRY_VERIFY(!c.tela.nitidezReduzida());
