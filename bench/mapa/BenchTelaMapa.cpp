@@ -576,7 +576,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const bool curto = passadaCurta(argc, argv);
-    // "--parte cena|leitura|simulador|tique|estados": só essa parte (todas sem a opção).
+    // "--parte cena|parada|leitura|simulador|tique|estados": só essa parte (todas sem a
+    // opção); "parada" é só o processador com a cena de 5.000 nós parada e animando.
     QByteArray parte;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--parte") == 0)
@@ -666,6 +667,43 @@ int main(int argc, char** argv)
         relatar("parada, animação ligada: % de um núcleo", comAnimacao, 15, "%");
         relatar("parada, animação desligada: % de um núcleo", semAnimacao, 2, "%");
         std::printf("    medido em %d ms de laço de eventos\n", janela);
+    }
+
+    if (parte == "parada") {
+        const Mapa m = grade(100, 50, 200, 110, 0, 0, 10000, false);
+        TelaMapa tela;
+        tela.resize(1920, 1080);
+        tela.definirPrefs(prefs);
+        tela.definirMapa(m);
+        tela.mostrarRede(1);
+        tela.definirEstados(estadosDe(m), trafegoDe(m));
+        definirMinimapa(tela);
+        tela.show();
+        tela.centrarEm(QPointF(5000, 2800), 1.0);
+        const int janela = curto ? 1500 : 30000;
+        relatar("parada, animação ligada: % de um núcleo", cpuParada(tela, janela), 15, "%");
+        std::printf("    medido em %d ms de laço de eventos\n", janela);
+        tela.hide();
+        ModeloDemo modelo(20000);
+        ContaSimulada conta;
+        conta.permissao = QStringLiteral("ADMINISTRADOR");
+        RespostaMapa resposta;
+        if (!lerMapaDoCorpo(RespostaSimulada::ok(modelo.mapaJson(conta)).corpo, resposta))
+            std::printf("    o mapa do simulador não foi lido direto dos bytes\n");
+        TabelasEstado tabelas;
+        if (!lerEstadosDoCorpo(RespostaSimulada::ok(modelo.estadoJson()).corpo, tabelas))
+            std::printf("    o estado do simulador não foi lido direto dos bytes\n");
+        TelaMapa geral;
+        geral.resize(1920, 1080);
+        geral.definirPrefs(prefs);
+        geral.definirMapa(resposta.mapa);
+        definirMinimapa(geral);
+        geral.mostrarRede(0);
+        geral.definirEstados(tabelas.porNo, tabelas.porEnlace);
+        geral.ajustarTudo();
+        geral.show();
+        geral.grab(); // o primeiro quadro fora da medida
+        relatar("simulador, visão geral parada, animação: % de um núcleo", cpuParada(geral, janela), 30, "%");
     }
 
     // A leitura do "/estado.php" de 20.000 dispositivos, sozinha.

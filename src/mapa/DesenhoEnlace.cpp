@@ -232,17 +232,10 @@ bool tracarLinhasRasterizadas(QPainter* p, const QLineF* linhas, int nLinhas, co
         r.ponto(pontos[i], 1.6, Qt::white, Qt::white, 0.95);
     if (r.terminar())
         return true;
-    // Grande demais para um retalho só: em retalhos pequenos ao longo da linha,
-    // quando cada camada tem pelo menos um pixel ou menos de 0,4 (entre os dois,
-    // o fio do retalho se afasta do traço do pintor: aí o pintor traça).
-    const double escala = p->worldTransform().m11() * (p->device() ? p->device()->devicePixelRatioF() : 1.0);
+    // Grande demais para um retalho só: em retalhos pequenos ao longo da linha.
     double alcance = 3.2 * 1.6;
-    for (int k = 0; k < nCamadas; ++k) {
-        const double pixels = camadas[k].largura * escala;
-        if (pixels >= 0.4 && pixels < 1)
-            return false;
+    for (int k = 0; k < nCamadas; ++k)
         alcance = std::max(alcance, camadas[k].largura / 2);
-    }
     return RasterEfeito::emRetalhos(p, linhas, nLinhas, alcance, [&](RasterEfeito& retalho, const QRectF& mundo) {
         for (int i = 0; i < nLinhas; ++i) {
             const QPointF ab[2] = {linhas[i].p1(), linhas[i].p2()};

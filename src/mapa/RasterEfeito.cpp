@@ -26,8 +26,13 @@ void desvioDoFio(const QPointF& a, const QPointF& b, float* fio)
 {
     const bool deitada = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
     const double inicio = deitada ? std::min(a.x(), b.x()) : std::min(a.y(), b.y());
-    const int fixo = int(inicio * 64); // como o pintor: 26.6 por truncamento
+    // Em 26.6, como o pintor, mas arredondado para baixo: o pintor só vê coordenadas
+    // positivas (corta a linha no dispositivo antes), e aqui o começo pode cair à
+    // esquerda da tela; truncar para o zero mudaria o lado do desvio conforme o sinal
+    // e a mesma linha sairia outra depois de uma panorâmica.
+    const int fixo = int(std::floor(inicio * 64));
     const float desvio = (fixo & 63) >= 32 ? 0.5f : -0.5f;
+
     fio[0] = deitada ? desvio : 0.0f;
     fio[1] = deitada ? 0.0f : desvio;
 }

@@ -207,11 +207,6 @@ bool TelaMapa::deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& cha
         || antes.escala != chave.escala || antes.separadas != chave.separadas
         || antes.deslocamento == chave.deslocamento || q.dpr != std::round(q.dpr) || q.dpr < 1)
         return false;
-    // Entre o zoom 0,5 e o 1 (fora deles não), um enlace longo com o núcleo da fibra
-    // mais fino que um pixel saiu um pixel deslocado da pintura nova (teste da
-    // panorâmica em zoom 0,7): aí ainda tudo se repinta.
-    if (chave.zoom > 0.5 && chave.zoom < 1)
-        return false;
     const QRectF ancora = InstantaneoMapa::ancoraDe(antes.zoom, antes.deslocamento, antes.tamanho, antes.escala);
     if (!mesmoRetangulo(ancora, q.ancora))
         return false;

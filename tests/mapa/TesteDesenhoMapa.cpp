@@ -543,7 +543,7 @@ void TesteDesenhoMapa::parteFixaRasterizadaIgualADireta_data()
     } tipos[] = {{"CABO", false},  {"CABO_100M", true}, {"FIBRA", false}, {"FIBRA", true},
                  {"TRUNK", false}, {"ETH", true},       {"ETH", false}};
     for (const auto& t : tipos)
-        for (double zoom : {2.0, 1.0, 0.35, 0.12})
+        for (double zoom : {2.0, 1.0, 0.35, 0.2, 0.12})
             QTest::addRow("%s%s em zoom %g", t.tipo, t.monitorar ? " monitorado" : "", zoom)
                 << QString::fromLatin1(t.tipo) << zoom << t.monitorar;
 }
