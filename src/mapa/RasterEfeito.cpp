@@ -564,7 +564,8 @@ void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, int ultimo, int x
                     if (i0 >= i1)
                         continue;
                     std::fill(distancia.begin() + ptrdiff_t(y - ry0) * larg + (i0 - kx0),
-                              distancia.begin() + ptrdiff_t(y - ry0) * larg + (i1 - kx0), std::numeric_limits<float>::max());
+                              distancia.begin() + ptrdiff_t(y - ry0) * larg + (i1 - kx0),
+                              std::numeric_limits<float>::max());
                     if (algumFino)
                         std::fill(distanciaFina.begin() + ptrdiff_t(y - ry0) * larg + (i0 - kx0),
                                   distanciaFina.begin() + ptrdiff_t(y - ry0) * larg + (i1 - kx0),
