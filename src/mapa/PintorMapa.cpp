@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QThread>
 #include <QThreadPool>
+#include <QVarLengthArray>
 
 #include "DesenhoEnlace.h"
 #include "PinturaEmFaixas.h"
@@ -618,19 +619,37 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
             // (a região dos pedaços) fica para o desenho direto, quando um efeito o pede.
             const RasterEfeito::Areas soNosPedacos(bits, linha, imagem.size(), pedacos.constData(),
                                                    int(pedacos.size()));
-            QRegion regiao, noDispositivo;
+            QRegion regiao;
             regiao.setRects(logicos.constData(), int(logicos.size()));
-            noDispositivo.setRects(pedacos.constData(), int(pedacos.size()));
+            // Quais células (de kCelula pixels) os pedaços tocam: a caixa de um movimento
+            // que não toca nenhuma não tem o que pintar aqui. Conta de células, não de
+            // regiões: na visão geral são milhares de caixas e de pedaços.
+            constexpr int kCelula = 8;
+            const int colunas = (imagem.width() + kCelula - 1) / kCelula;
+            const int linhas = (imagem.height() + kCelula - 1) / kCelula;
+            QVarLengthArray<bool, 1024> tocadas(qsizetype(colunas) * linhas);
+            std::fill(tocadas.begin(), tocadas.end(), false);
+            for (const QRect& r : pedacos)
+                for (int cy = r.top() / kCelula; cy <= r.bottom() / kCelula; ++cy)
+                    std::fill_n(tocadas.begin() + qsizetype(cy) * colunas + r.left() / kCelula,
+                                r.right() / kCelula - r.left() / kCelula + 1, true);
+            const auto tocaPedaco = [&](const QRect& r) {
+                for (int cy = r.top() / kCelula; cy <= r.bottom() / kCelula; ++cy) {
+                    const bool* linhaDeCelulas = tocadas.constData() + qsizetype(cy) * colunas;
+                    if (std::find(linhaDeCelulas + r.left() / kCelula, linhaDeCelulas + r.right() / kCelula + 1, true)
+                        != linhaDeCelulas + r.right() / kCelula + 1)
+                        return true;
+                }
+                return false;
+            };
             QPainter p(&imagem);
             p.setClipRegion(regiao);
             prepararNoMundo(p, q, 0);
             for (const Movel& m : std::as_const(moveis)) {
                 if (!m.uniao.intersects(limite))
                     continue;
-                const bool toca = std::any_of(caixas.cbegin() + m.primeira, caixas.cbegin() + m.primeira + m.n,
-                                              [&](const QRect& r) { return noDispositivo.intersects(r); });
-                if (toca)
-                    desenharEnlace(&p, q, cena.enlaces.at(m.enlace), false, true, false);
+                if (std::any_of(caixas.cbegin() + m.primeira, caixas.cbegin() + m.primeira + m.n, tocaPedaco))
+                    desenharParteAnimada(&p, q, cena.enlaces.at(m.enlace));
             }
         }
         // Os nós por cima, com a mesma conta do pintor.

@@ -66,7 +66,7 @@ public:
     // caixas do que se move neles nos dois instantes, em ladrilhos de kLadoFino,
     // em faixas e sem sobreposição (como numa QRegion); vazio quando nada disso
     // cai na tela. Conta só, sem pintar.
-    static constexpr int kLadoFino = 8;
+    static constexpr int kLadoFino = 16;
     static QVector<QRect> areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
                                            double agora);
     // As caixas (no mundo) do que se move no enlace no instante t: fora delas a
@@ -86,6 +86,10 @@ public:
     // O traço se recorta à área visível antes de ir ao pintor.
     void desenharEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e, bool parteFixa, bool parteAnimada,
                         bool rotulo) const;
+    // Só a parte animada do enlace, sem guardar o estado do pintor: deixa a caneta e
+    // o pincel mudados (cada efeito põe os seus antes de desenhar). Para quem desenha
+    // muitos enlaces animados num pintor só para eles.
+    static void desenharParteAnimada(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e);
     void desenharRotuloDoEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e) const;
     void desenharNo(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n) const;
 

@@ -375,6 +375,21 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
         desenharRotuloDoEnlace(p, q, e);
 }
 
+void PintorMapa::desenharParteAnimada(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e)
+{
+    // As mesmas escolhas e contas de desenharEnlace sem a parte fixa.
+    const AnimacaoEnlace& anim = e.animacao;
+    if (!anim.animar)
+        return;
+    if (ehCabo(e.tipo))
+        desenharCorrenteDoCabo(p, e.pa, e.pb, larguraDoCabo(e.tipo, e.monitorar), anim.intensidade, anim.velocidade,
+                               q.tempo);
+    else if (e.tipo == QLatin1String("FIBRA"))
+        desenharCometasDaFibra(p, e.pa, e.pb, e.cor, anim.intensidade, anim.velocidade, q.tempo);
+    else if (e.tipo == QLatin1String("PTP") && e.geometria.valida)
+        desenharOndasAnimadas(p, e.geometria, e.cor, anim.intensidade, anim.velocidade, q.tempo);
+}
+
 int PintorMapa::caixasDoQueSeMove(const EnlaceDaCena& e, double t, QRectF* saida)
 {
     // As mesmas escolhas de desenharEnlace para a parte animada.

@@ -459,20 +459,31 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
             if (!k.isEmpty())
                 caixas.append(k);
         }
-        // As áreas vêm em faixas, de cima para baixo: só as das linhas do retalho.
+        if (caixas.isEmpty())
+            return;
+        // As áreas vêm em faixas, de cima para baixo, e em cada faixa da esquerda para a
+        // direita: só as das linhas do retalho e, em cada faixa, só as das suas colunas.
         const QRect* fim = areas->m_areas + areas->m_n;
-        const QRect* area = std::lower_bound(areas->m_areas, fim, retalho.top(),
-                                             [](const QRect& a, int topo) { return a.bottom() < topo; });
-        for (; area != fim && area->top() <= retalho.bottom(); ++area) {
-            const QRect r = *area & retalho;
-            if (r.isEmpty())
-                continue;
-            QRect justa;
-            for (const QRect& k : caixas)
-                justa |= k & r;
-            if (!justa.isEmpty())
-                rasterizarTrecho(p, primeiro, ultimo, x0, y0, justa.left() - x0, justa.right() + 1 - x0,
-                                 justa.top() - y0, justa.bottom() + 1 - y0, areas);
+        const QRect* faixa = std::lower_bound(areas->m_areas, fim, retalho.top(),
+                                              [](const QRect& a, int topo) { return a.bottom() < topo; });
+        while (faixa != fim && faixa->top() <= retalho.bottom()) {
+            const int topo = faixa->top();
+            const QRect* fimDaFaixa =
+                std::upper_bound(faixa, fim, topo, [](int t, const QRect& a) { return t < a.top(); });
+            const QRect* area = std::lower_bound(faixa, fimDaFaixa, retalho.left(),
+                                                 [](const QRect& a, int esquerda) { return a.right() < esquerda; });
+            for (; area != fimDaFaixa && area->left() <= retalho.right(); ++area) {
+                const QRect r = *area & retalho;
+                if (r.isEmpty())
+                    continue;
+                QRect justa;
+                for (const QRect& k : caixas)
+                    justa |= k & r;
+                if (!justa.isEmpty())
+                    rasterizarTrecho(p, primeiro, ultimo, x0, y0, justa.left() - x0, justa.right() + 1 - x0,
+                                     justa.top() - y0, justa.bottom() + 1 - y0, areas);
+            }
+            faixa = fimDaFaixa;
         }
         return;
     }

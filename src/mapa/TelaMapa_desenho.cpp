@@ -40,17 +40,20 @@ void deslocarImagem(QImage& imagem, int dx, int dy)
     }
 }
 
-// A imagem na tela só nos retângulos dados, cada um sob um recorte retangular: sob
-// o recorte complexo de muitos retângulos o Qt repartiria a cópia em trechos pelo
-// conjunto global de linhas, e esperar por elas custa mais que copiar.
+// A imagem na tela só nos retângulos dados (os do recorte do evento), sem mexer no
+// recorte: cada retângulo cortado pelo recorte do sistema (o mesmo conjunto deles)
+// custaria uma conta de regiões por retângulo. Em fatias baixas, porque sob o
+// recorte complexo o Qt repartiria uma cópia alta em trechos pelo conjunto global
+// de linhas, e esperar por elas custa mais que copiar.
 void copiarPorRetangulos(QPainter& p, const QImage& imagem, const QVector<QRect>& retangulos)
 {
+    constexpr int kFatia = 48;
     const qreal dpr = imagem.devicePixelRatio();
-    for (const QRect& r : retangulos) {
-        p.setClipRect(r);
-        p.drawImage(QRectF(r), imagem, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
-    }
-    p.setClipping(false);
+    for (const QRect& r : retangulos)
+        for (int y = r.top(); y <= r.bottom(); y += kFatia) {
+            const QRect f(r.left(), y, r.width(), std::min(kFatia, r.bottom() + 1 - y));
+            p.drawImage(QRectF(f), imagem, QRectF(f.x() * dpr, f.y() * dpr, f.width() * dpr, f.height() * dpr));
+        }
 }
 
 } // namespace
