@@ -600,7 +600,6 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
             moveis.append(m);
     }
     const auto pintarPedacos = [&](QImage& imagem, const QVector<QRect>& pedacos) {
-        const RasterEfeito::Quadro ancora(quadro);
         uchar* bits = imagem.bits();
         const qsizetype linha = imagem.bytesPerLine();
         const int bytes = imagem.depth() / 8;
@@ -614,6 +613,8 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
             logicos.append(QRect(r.x() / k, r.y() / k, r.width() / k, r.height() / k));
             limite = limite.united(r);
         }
+        // O recorte da âncora é o contorno dos pedaços: retalho fora dele nem se rasteriza.
+        const RasterEfeito::Quadro ancora(quadro, QRectF(limite));
         {
             // Os efeitos vão direto para a memória, só nos pedaços; o recorte do pintor
             // (a região dos pedaços) fica para o desenho direto, quando um efeito o pede.
@@ -657,7 +658,18 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 QRgb* destino = reinterpret_cast<QRgb*>(bits + linha * y);
                 const QRgb* origem = reinterpret_cast<const QRgb*>(nos.constScanLine(y));
-                for (int x = r.left(); x <= r.right(); ++x)
+                int x = r.left();
+                // A camada dos nós é quase toda transparente: quatro pixels de uma vez.
+                for (; x + 3 <= r.right(); x += 4) {
+                    quint64 dois[2];
+                    std::memcpy(dois, origem + x, sizeof(dois));
+                    if ((dois[0] | dois[1]) == 0)
+                        continue;
+                    for (int i = x; i < x + 4; ++i)
+                        if (origem[i] != 0)
+                            destino[i] = RasterEfeito::sobrePixel(origem[i], destino[i]);
+                }
+                for (; x <= r.right(); ++x)
                     if (origem[x] != 0)
                         destino[x] = RasterEfeito::sobrePixel(origem[x], destino[x]);
             }

@@ -432,8 +432,9 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
     int ry1 = std::min(h, int(std::ceil(m_dispositivo[1])) - y0);
     // E só o que o recorte deixa ver (a faixa, o retalho sujo): as contas de cada
     // pixel não mudam, porque a origem do retalho é a mesma; o resto nem se calcula.
+    // Com áreas, elas mesmas limitam (e caem dentro do recorte): o recorte não se consulta.
     int kx0 = 0, kx1 = w;
-    if (p->hasClipping()) {
+    if (!g_areas && p->hasClipping()) {
         const QTransform guardada = p->worldTransform();
         p->setWorldTransform(QTransform());
         const QRectF r = p->clipBoundingRect();

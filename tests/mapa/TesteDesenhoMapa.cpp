@@ -895,6 +895,12 @@ void TesteDesenhoMapa::tiquesSeguidosIguaisATelaNova_data()
     QTest::newRow("fibra, zoom 1") << QStringLiteral("FIBRA") << 480.0 << 1.0 << QPointF(300, 200) << 50 << 0;
     QTest::newRow("fibra longa saindo da tela, zoom 0,5")
         << QStringLiteral("FIBRA") << 3000.0 << 0.5 << QPointF(600, 300) << 100 << 0;
+    // Enlaces longos que atravessam a tela de lado a lado, em quatro faixas: o que se
+    // move fica em poucos pedaços ao longo da linha, cada um em faixas diferentes.
+    QTest::newRow("fibra longa atravessando a tela, zoom 0,1, quatro faixas")
+        << QStringLiteral("FIBRA") << 8000.0 << 0.1 << QPointF(4040, 180) << 100 << 4;
+    QTest::newRow("cabo longo atravessando a tela, zoom 0,3, quatro faixas")
+        << QStringLiteral("CABO") << 3000.0 << 0.3 << QPointF(1540, 180.5) << 100 << 4;
     QTest::newRow("PTP, zoom 1") << QStringLiteral("PTP") << 480.0 << 1.0 << QPointF(300, 200) << 50 << 0;
     QTest::newRow("PTP forte, zoom 1,5, uma faixa")
         << QStringLiteral("PTP") << 480.0 << 1.5 << QPointF(250.4, 170.6) << 100 << 1;
