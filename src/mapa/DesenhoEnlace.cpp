@@ -462,6 +462,108 @@ void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, dou
         desenharPulsoDireto(p, todos[i]);
 }
 
+namespace {
+
+// O segmento de–ate alargado por m para todos os lados.
+QRectF caixaDoSegmento(const QPointF& de, const QPointF& ate, double m)
+{
+    return QRectF(QPointF(std::min(de.x(), ate.x()) - m, std::min(de.y(), ate.y()) - m),
+                  QPointF(std::max(de.x(), ate.x()) + m, std::max(de.y(), ate.y()) + m));
+}
+
+} // namespace
+
+int caixasDaCorrenteDoCabo(const QPointF& a, const QPointF& b, double largura, double intensidade, double velocidade,
+                           double t, QRectF* saida)
+{
+    const double total = comprimento(b - a);
+    if (total < 10)
+        return 0;
+    const double d = fator(intensidade);
+    const double s = fator(velocidade);
+    const QPointF eixo = (b - a) / total;
+    const QPointF n(-eixo.y(), eixo.x());
+    const int pulsos = static_cast<int>(std::round(2 * d)) + 1;
+    const double lp = std::min(34 * d + 26, total / 2);
+    // Ao longo do pulso: o brilho (meia largura da passada mais larga, ponta redonda)
+    // e o arco (desvio máximo e meia largura do traço).
+    const double corpo = std::max((1.15 * largura + 7 * d + 9) / 2, 3.6 * d + 1.8 + (1.8 * d + 3) / 2);
+    int k = 0;
+    for (int i = 0; i < pulsos; ++i) {
+        const double g = fracao(double(i) / pulsos + t / (2600 - 1900 * s)) * total;
+        const double hc = std::max(g - lp, 0.0);
+        const QPointF ph = a + g * eixo;
+        saida[k++] = caixaDoSegmento(a + hc * eixo, ph, corpo);
+        // A cabeça com o seu halo; as forquilhas e as faíscas onde estão agora.
+        saida[k++] = caixaDoSegmento(ph, ph, 3.2 * (1.7 * d + 2));
+        const int forquilhas = d > 0.55 ? 3 : 2;
+        for (int f = 0; f < forquilhas; ++f) {
+            const QPointF m(3.1 * f + i, 7.7 * f + i + 5);
+            const double a1 = ruido(m.x(), t);
+            const double a2 = ruido(m.y(), t);
+            const double lado = f % 2 == 0 ? 1.0 : -1.0;
+            const double l1 = (5 * d + 4) * (0.6 + 0.4 * std::abs(a1));
+            const double l2 = (6 * d + 4) * (0.6 + 0.4 * std::abs(a2));
+            const QPointF p1 = ph + lado * l1 * n - 0.5 * l1 * eixo;
+            const QPointF p2 = p1 + lado * 0.5 * l2 * a2 * n - 0.7 * l2 * eixo;
+            saida[k++] = caixaDoSegmento(ph, p1, (0.5 * d + 1) / 2).united(caixaDoSegmento(p1, p2, (0.5 * d + 1) / 2));
+        }
+        const int faiscas = static_cast<int>(std::round(3 * d)) + 2;
+        for (int j = 0; j < faiscas; ++j) {
+            const double fase = fracao(0.13 * i + double(j) / faiscas + t / (420 - 260 * s));
+            const double bb = ruido(5.3 * j + i, t);
+            const double dist = (11 * d + 7) * fase;
+            const double lado = j % 2 == 0 ? 1.0 : -1.0;
+            const QPointF c = ph + lado * dist * n + 0.45 * bb * dist * eixo;
+            saida[k++] = caixaDoSegmento(c, c, 3.2 * (1 - fase / 2) * (0.9 * d + 1));
+        }
+    }
+    return k;
+}
+
+int caixasDosCometasDaFibra(const QPointF& a, const QPointF& b, double intensidade, double velocidade, double t,
+                            QRectF* saida)
+{
+    if (comprimento(b - a) < 8)
+        return 0;
+    const double d = fator(intensidade);
+    const double s = fator(velocidade);
+    const double z = 0.6 * d + 0.7;
+    const double periodo = 3000 - 2200 * s;
+    const int cometas = static_cast<int>(std::round(3 * d)) + 1;
+    // Um ponto por caixa, com o seu halo: num enlace longo os pontos ficam longe uns dos outros.
+    int k = 0;
+    for (int i = 0; i < cometas; ++i) {
+        const double h = fracao(double(i) / cometas + t / periodo);
+        for (int j = 0; j <= 6; ++j) {
+            const double pos = h - 0.02 * j;
+            if (pos < 0 || pos > 1)
+                continue;
+            const double raio = j == 0 ? 3.4 * z : 2.4 * z * (7 - j) / 7.0;
+            const QPointF c = a + pos * (b - a);
+            saida[k++] = caixaDoSegmento(c, c, 3.2 * raio);
+        }
+    }
+    return k;
+}
+
+int caixasDasOndasAnimadas(const GeometriaEnlace& g, double intensidade, double velocidade, double t, QRectF* saida)
+{
+    const double d = fator(intensidade);
+    const double s = fator(velocidade);
+    const int ondas = static_cast<int>(std::round(2 * d)) + 2;
+    const double periodo = 2600 - 1950 * s;
+    const double meiaCaneta = (1.4 * d + 2.6) / 2;
+    for (int i = 0; i < ondas; ++i) {
+        const double v = fracao(double(i) / ondas + t / periodo);
+        const QPointF apice = g.inicio + (6 + (g.comprimento - 12) * v) * g.direcao;
+        const double raio = 5 * v + 3 * d + 6;
+        // Os dois arcos são do círculo da onda: o quadrado dele, com meia caneta.
+        saida[i] = quadradoEm(apice - raio * g.direcao, raio + meiaCaneta);
+    }
+    return ondas;
+}
+
 void desenharAntena(QPainter* p, const QColor& cor, const QPointF& ponto, double angulo)
 {
     p->save();

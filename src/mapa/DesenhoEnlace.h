@@ -40,6 +40,17 @@ void desenharOndasDoRadio(QPainter* p, const GeometriaEnlace& g, const QColor& c
 void desenharOndasAnimadas(QPainter* p, const GeometriaEnlace& g, const QColor& cor, double intensidade,
                            double velocidade, double t);
 
+// Onde os efeitos animados pintam no instante t, sem pintar: uma caixa (no mundo,
+// com a folga do brilho, das faíscas e das forquilhas) por pedaço do efeito; fora
+// delas o desenho animado não toca pixel nenhum. Mesmas contas do desenho. Cada uma
+// escreve até kMaxCaixasAnimadas caixas em saida e devolve quantas.
+constexpr int kMaxCaixasAnimadas = 30; // três pulsos de dez caixas; quatro cometas de sete pontos
+int caixasDaCorrenteDoCabo(const QPointF& a, const QPointF& b, double largura, double intensidade, double velocidade,
+                           double t, QRectF* saida);
+int caixasDosCometasDaFibra(const QPointF& a, const QPointF& b, double intensidade, double velocidade, double t,
+                            QRectF* saida);
+int caixasDasOndasAnimadas(const GeometriaEnlace& g, double intensidade, double velocidade, double t, QRectF* saida);
+
 // A parte fixa de um enlace por retalho rasterizado: cada linha com as camadas
 // compostas em ordem (com pontas redondas) e, por cima, as contas da fibra.
 // false quando o retalho recusa (nada desenhado; quem chamou usa o pintor).

@@ -6,9 +6,12 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QThread>
 #include <QThreadPool>
+#include <QVarLengthArray>
 
+#include "DesenhoEnlace.h"
 #include "PinturaEmFaixas.h"
 #include "RasterEfeito.h"
 
@@ -31,12 +34,14 @@ constexpr double kFolgaDoQueSeMove = 30;
 
 // Ladrilhos marcados de uma tela, juntados por linha.
 struct Ladrilhos {
+    int lado = PintorMapa::kLadoDoLadrilho;
     int colunas = 0;
     int linhas = 0;
     QVector<bool> marcados;
-    Ladrilhos(const QSize& tela)
-        : colunas((tela.width() + PintorMapa::kLadoDoLadrilho - 1) / PintorMapa::kLadoDoLadrilho)
-        , linhas((tela.height() + PintorMapa::kLadoDoLadrilho - 1) / PintorMapa::kLadoDoLadrilho)
+    Ladrilhos(const QSize& tela, int ladoDoLadrilho = PintorMapa::kLadoDoLadrilho)
+        : lado(ladoDoLadrilho)
+        , colunas((tela.width() + lado - 1) / lado)
+        , linhas((tela.height() + lado - 1) / lado)
         , marcados(qsizetype(std::max(colunas, 0)) * std::max(linhas, 0), false)
     {
     }
@@ -45,15 +50,15 @@ struct Ladrilhos {
     {
         if (l < 0 || l >= linhas || x1 < 0 || colunas <= 0)
             return;
-        const int c0 = std::max(0, int(std::floor(x0 / PintorMapa::kLadoDoLadrilho)));
-        const int c1 = std::min(colunas - 1, int(std::floor(x1 / PintorMapa::kLadoDoLadrilho)));
+        const int c0 = std::max(0, int(std::floor(x0 / lado)));
+        const int c1 = std::min(colunas - 1, int(std::floor(x1 / lado)));
         for (int c = c0; c <= c1; ++c)
             marcados[qsizetype(l) * colunas + c] = true;
     }
     void marcarRetangulo(const QRectF& r)
     {
-        const int l0 = std::max(0, int(std::floor(r.top() / PintorMapa::kLadoDoLadrilho)));
-        const int l1 = std::min(linhas - 1, int(std::floor(r.bottom() / PintorMapa::kLadoDoLadrilho)));
+        const int l0 = std::max(0, int(std::floor(r.top() / lado)));
+        const int l1 = std::min(linhas - 1, int(std::floor(r.bottom() / lado)));
         for (int l = l0; l <= l1; ++l)
             marcar(l, r.left(), r.right());
     }
@@ -62,7 +67,6 @@ struct Ladrilhos {
     // poucas áreas largas saem mais baratas que muitas estreitas.
     QVector<QRect> retangulos(const QSize& tela) const
     {
-        const int lado = PintorMapa::kLadoDoLadrilho;
         QVector<QRect> r;
         for (int l = 0; l < linhas; ++l) {
             int primeiro = -1, ultimo = -1;
@@ -75,6 +79,42 @@ struct Ladrilhos {
             if (primeiro >= 0)
                 r.append(QRect(primeiro * lado, l * lado, (ultimo - primeiro + 1) * lado, lado)
                              .intersected(QRect(QPoint(0, 0), tela)));
+        }
+        return r;
+    }
+    // Cada trecho seguido de marcados de uma linha num retângulo, e linhas seguidas
+    // com os mesmos trechos numa faixa só: retângulos em faixas, sem sobreposição,
+    // na ordem de uma QRegion (setRects).
+    QVector<QRect> corridas(const QSize& tela) const
+    {
+        QVector<QRect> r;
+        const QRect dentro(QPoint(0, 0), tela);
+        const auto mesmaLinha = [&](int a, int b) {
+            return std::equal(marcados.cbegin() + qsizetype(a) * colunas,
+                              marcados.cbegin() + qsizetype(a + 1) * colunas,
+                              marcados.cbegin() + qsizetype(b) * colunas);
+        };
+        for (int l = 0; l < linhas;) {
+            const bool* linha = marcados.constData() + qsizetype(l) * colunas;
+            if (std::find(linha, linha + colunas, true) == linha + colunas) {
+                ++l;
+                continue;
+            }
+            int fim = l + 1;
+            while (fim < linhas && mesmaLinha(l, fim))
+                ++fim;
+            for (int c = 0; c < colunas;) {
+                if (!linha[c]) {
+                    ++c;
+                    continue;
+                }
+                int ate = c + 1;
+                while (ate < colunas && linha[ate])
+                    ++ate;
+                r.append(QRect(c * lado, l * lado, (ate - c) * lado, (fim - l) * lado).intersected(dentro));
+                c = ate;
+            }
+            l = fim;
         }
         return r;
     }
@@ -129,6 +169,34 @@ QVector<QRect> PintorMapa::ladrilhosDosEnlaces(const InstantaneoMapa& q, const Q
         }
     }
     return l.retangulos(q.tamanho);
+}
+
+QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
+                                            double agora)
+{
+    Ladrilhos l(q.tamanho, kLadoFino);
+    const QRectF tela(QPointF(0, 0), QSizeF(q.tamanho));
+    QRectF caixas[kMaxCaixasAnimadas];
+    for (int i : enlaces) {
+        const EnlaceDaCena& e = q.cena->enlaces.at(i);
+        for (const double t : {antes, agora}) {
+            const int n = caixasDoQueSeMove(e, t, caixas);
+            for (int k = 0; k < n; ++k) {
+                const QRectF r = telaDaCaixa(q, caixas[k]);
+                if (r.intersects(tela))
+                    l.marcarRetangulo(r);
+            }
+            if (antes == agora)
+                break;
+        }
+    }
+    return l.corridas(q.tamanho);
+}
+
+QRectF PintorMapa::telaDaCaixa(const InstantaneoMapa& q, const QRectF& mundo)
+{
+    // Dois pixels de folga: a borda suavizada do pintor e a caixa do retalho rasterizado.
+    return QRectF(mundo.topLeft() * q.zoom + q.deslocamento, mundo.size() * q.zoom).adjusted(-2, -2, 2, 2);
 }
 
 QVector<QRect> PintorMapa::ladrilhosDasAreas(const InstantaneoMapa& q, const QVector<QRectF>& mundo)
@@ -461,8 +529,7 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
     const CenaMapa& cena = *q.cena;
     const QVector<int>& animados = c.animadosVisiveis;
     const QRectF quadro = ancoraNoDispositivo(q);
-    const auto pintarArea = [&](QImage& imagem, const QRect& linhas) {
-        const RasterEfeito::Quadro ancora(quadro, QRectF(linhas));
+    const auto copiarFundo = [&](QImage& imagem, const QRect& linhas) {
         uchar* bits = imagem.bits();
         const int bytes = imagem.depth() / 8;
         const size_t largura = size_t(std::min(imagem.bytesPerLine(), fundo.bytesPerLine()));
@@ -470,7 +537,14 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
         const size_t copia = std::min(size_t(bytes) * linhas.width(), largura - inicio);
         for (int y = linhas.top(); y <= linhas.bottom(); ++y)
             std::memcpy(bits + imagem.bytesPerLine() * y + inicio, fundo.constScanLine(y) + inicio, copia);
-
+    };
+    if (parcial) {
+        pintarQuadroEmAreas(q, c, areas);
+        return;
+    }
+    PinturaEmFaixas::pintar(m_conjunto.get(), c.quadro, [&](QImage& imagem, const QRect& linhas) {
+        const RasterEfeito::Quadro ancora(quadro, QRectF(linhas));
+        copiarFundo(imagem, linhas);
         const QRectF recorte = PinturaEmFaixas::recorte(imagem, linhas);
         QPainter p(&imagem);
         p.setClipRect(recorte);
@@ -483,11 +557,133 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
         }
         p.resetTransform();
         colarEmFatias(p, imagem, nos, linhas);
+    });
+}
+
+void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>& areas) const
+{
+    // Só nas áreas (pixels do dispositivo, em faixas e sem sobreposição): o fundo
+    // copiado, por cima a parte animada dos enlaces cujo movimento de agora cai nelas
+    // e, por cima de tudo, os nós. Cada faixa pinta todos os seus pedaços de uma vez,
+    // sob um recorte só: cada enlace se desenha uma vez por faixa, não uma por pedaço.
+    const QImage& fundo = c.fundo;
+    const QImage& nos = c.nos;
+    const CenaMapa& cena = *q.cena;
+    const int k = int(q.dpr);
+    const QRectF quadro = ancoraNoDispositivo(q);
+    // As caixas do que se move agora, no dispositivo, contadas uma vez para todas as faixas.
+    struct Movel {
+        int enlace = -1;
+        int primeira = 0;
+        int n = 0;
+        QRect uniao;
     };
-    if (parcial)
-        PinturaEmFaixas::pintarAreas(m_conjunto.get(), c.quadro, areas, pintarArea);
-    else
-        PinturaEmFaixas::pintar(m_conjunto.get(), c.quadro, pintarArea);
+    QVector<QRect> caixas;
+    QVector<Movel> moveis;
+    const QRect imagemToda(QPoint(0, 0), fundo.size());
+    QRectF mundo[kMaxCaixasAnimadas];
+    for (int i : std::as_const(c.animadosVisiveis)) {
+        const int n = caixasDoQueSeMove(cena.enlaces.at(i), q.tempo, mundo);
+        Movel m;
+        m.enlace = i;
+        m.primeira = int(caixas.size());
+        for (int j = 0; j < n; ++j) {
+            const QRectF t = telaDaCaixa(q, mundo[j]);
+            const QRect r = QRectF(t.topLeft() * k, t.size() * k).toAlignedRect().intersected(imagemToda);
+            if (r.isEmpty())
+                continue;
+            caixas.append(r);
+            m.uniao = m.uniao.united(r);
+            ++m.n;
+        }
+        if (m.n > 0)
+            moveis.append(m);
+    }
+    const auto pintarPedacos = [&](QImage& imagem, const QVector<QRect>& pedacos) {
+        uchar* bits = imagem.bits();
+        const qsizetype linha = imagem.bytesPerLine();
+        const int bytes = imagem.depth() / 8;
+        QVector<QRect> logicos;
+        logicos.reserve(pedacos.size());
+        QRect limite;
+        for (const QRect& r : pedacos) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(bits + linha * y + size_t(bytes) * r.left(),
+                            fundo.constScanLine(y) + size_t(bytes) * r.left(), size_t(bytes) * r.width());
+            logicos.append(QRect(r.x() / k, r.y() / k, r.width() / k, r.height() / k));
+            limite = limite.united(r);
+        }
+        // O recorte da âncora é o contorno dos pedaços: retalho fora dele nem se rasteriza.
+        const RasterEfeito::Quadro ancora(quadro, QRectF(limite));
+        {
+            // Os efeitos vão direto para a memória, só nos pedaços; o recorte do pintor
+            // (a região dos pedaços) fica para o desenho direto, quando um efeito o pede.
+            const RasterEfeito::Areas soNosPedacos(bits, linha, imagem.size(), pedacos.constData(),
+                                                   int(pedacos.size()));
+            QRegion regiao;
+            regiao.setRects(logicos.constData(), int(logicos.size()));
+            // Quais células (de kCelula pixels) os pedaços tocam: a caixa de um movimento
+            // que não toca nenhuma não tem o que pintar aqui. Conta de células, não de
+            // regiões: na visão geral são milhares de caixas e de pedaços.
+            constexpr int kCelula = 8;
+            const int colunas = (imagem.width() + kCelula - 1) / kCelula;
+            const int linhas = (imagem.height() + kCelula - 1) / kCelula;
+            QVarLengthArray<bool, 1024> tocadas(qsizetype(colunas) * linhas);
+            std::fill(tocadas.begin(), tocadas.end(), false);
+            for (const QRect& r : pedacos)
+                for (int cy = r.top() / kCelula; cy <= r.bottom() / kCelula; ++cy)
+                    std::fill_n(tocadas.begin() + qsizetype(cy) * colunas + r.left() / kCelula,
+                                r.right() / kCelula - r.left() / kCelula + 1, true);
+            const auto tocaPedaco = [&](const QRect& r) {
+                for (int cy = r.top() / kCelula; cy <= r.bottom() / kCelula; ++cy) {
+                    const bool* linhaDeCelulas = tocadas.constData() + qsizetype(cy) * colunas;
+                    if (std::find(linhaDeCelulas + r.left() / kCelula, linhaDeCelulas + r.right() / kCelula + 1, true)
+                        != linhaDeCelulas + r.right() / kCelula + 1)
+                        return true;
+                }
+                return false;
+            };
+            QPainter p(&imagem);
+            p.setClipRegion(regiao);
+            prepararNoMundo(p, q, 0);
+            for (const Movel& m : std::as_const(moveis)) {
+                if (!m.uniao.intersects(limite))
+                    continue;
+                if (std::any_of(caixas.cbegin() + m.primeira, caixas.cbegin() + m.primeira + m.n, tocaPedaco))
+                    desenharParteAnimada(&p, q, cena.enlaces.at(m.enlace));
+            }
+        }
+        // Os nós por cima, com a mesma conta do pintor.
+        for (const QRect& r : pedacos)
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                QRgb* destino = reinterpret_cast<QRgb*>(bits + linha * y);
+                const QRgb* origem = reinterpret_cast<const QRgb*>(nos.constScanLine(y));
+                int x = r.left();
+                // A camada dos nós é quase toda transparente: quatro pixels de uma vez.
+                for (; x + 3 <= r.right(); x += 4) {
+                    quint64 dois[2];
+                    std::memcpy(dois, origem + x, sizeof(dois));
+                    if ((dois[0] | dois[1]) == 0)
+                        continue;
+                    for (int i = x; i < x + 4; ++i)
+                        if (origem[i] != 0)
+                            destino[i] = RasterEfeito::sobrePixel(origem[i], destino[i]);
+                }
+                for (; x <= r.right(); ++x)
+                    if (origem[x] != 0)
+                        destino[x] = RasterEfeito::sobrePixel(origem[x], destino[x]);
+            }
+    };
+    // Pouca área (o tique de sempre): na linha de quem chama, sem acordar o conjunto,
+    // que custaria mais processador que o próprio quadro.
+    qint64 area = 0;
+    for (const QRect& r : areas)
+        area += qint64(r.width()) * r.height();
+    if (4 * area <= qint64(fundo.width()) * fundo.height()) {
+        pintarPedacos(c.quadro, areas);
+        return;
+    }
+    PinturaEmFaixas::pintarAreasPorFaixa(m_conjunto.get(), c.quadro, areas, pintarPedacos);
 }
 
 } // namespace kr

@@ -62,6 +62,18 @@ public:
     // neles; ladrilhos vizinhos de uma linha vêm juntos num retângulo só.
     static constexpr int kLadoDoLadrilho = 32;
     static QVector<QRect> ladrilhosDosEnlaces(const InstantaneoMapa& q, const QVector<int>& enlaces);
+    // O que muda na tela entre os instantes antes e agora (ms) nos enlaces dados: as
+    // caixas do que se move neles nos dois instantes, em ladrilhos de kLadoFino,
+    // em faixas e sem sobreposição (como numa QRegion); vazio quando nada disso
+    // cai na tela. Conta só, sem pintar.
+    static constexpr int kLadoFino = 16;
+    static QVector<QRect> areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
+                                           double agora);
+    // As caixas (no mundo) do que se move no enlace no instante t: fora delas a
+    // parte animada do desenho não toca pixel; 0 quando nada nele se move.
+    static int caixasDoQueSeMove(const EnlaceDaCena& e, double t, QRectF* saida);
+    // Uma caixa do mundo na tela (pixels lógicos), com a folga da borda suavizada.
+    static QRectF telaDaCaixa(const InstantaneoMapa& q, const QRectF& mundo);
     // Os ladrilhos que tocam os retângulos dados (no mundo), juntos como acima.
     static QVector<QRect> ladrilhosDasAreas(const InstantaneoMapa& q, const QVector<QRectF>& mundo);
     // As áreas em pixels do dispositivo; vazio fora da escala inteira.
@@ -74,6 +86,10 @@ public:
     // O traço se recorta à área visível antes de ir ao pintor.
     void desenharEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e, bool parteFixa, bool parteAnimada,
                         bool rotulo) const;
+    // Só a parte animada do enlace, sem guardar o estado do pintor: deixa a caneta e
+    // o pincel mudados (cada efeito põe os seus antes de desenhar). Para quem desenha
+    // muitos enlaces animados num pintor só para eles.
+    static void desenharParteAnimada(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e);
     void desenharRotuloDoEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e) const;
     void desenharNo(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n) const;
 
@@ -89,6 +105,7 @@ public:
 private:
     void desenharFigura(QPainter* p, const InstantaneoMapa& q, const QString& nome, QSvgRenderer* icone,
                         const QRectF& alvo) const;
+    void pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>& areas) const;
     void desenharTexto(QPainter* p, const InstantaneoMapa& q, const QRectF& r, int flags, const QString& texto, int px,
                        int peso, double largura, const QColor& cor) const;
 

@@ -47,6 +47,13 @@ bool ehCabo(const QString& tipo)
     return tipo == QLatin1String("CABO") || tipo == QLatin1String("CABO_100M");
 }
 
+double larguraDoCabo(const QString& tipo, bool monitorado)
+{
+    if (tipo == QLatin1String("CABO_100M"))
+        return monitorado ? 2.6 : 2.0;
+    return monitorado ? 5.0 : 4.2;
+}
+
 // O trecho de a–b dentro de r (Liang–Barsky), em frações de a–b; false quando fora.
 bool recortarSegmento(const QPointF& a, const QPointF& b, const QRectF& r, double* t0, double* t1)
 {
@@ -252,8 +259,7 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
     p->save();
     p->setBrush(Qt::NoBrush);
     if (ehCabo(tipo)) {
-        const bool cem = tipo == QLatin1String("CABO_100M");
-        const double w = cem ? (mon ? 2.6 : 2.0) : (mon ? 5.0 : 4.2);
+        const double w = larguraDoCabo(tipo, mon);
         if (parteFixa && visivel) {
             const RasterEfeito::Camada camadas[2] = {{w + 1.8, QColor(148, 163, 184, 166)}, {w, cor}};
             const QLineF linha(trecho.a, trecho.b);
@@ -367,6 +373,37 @@ void PintorMapa::desenharEnlace(QPainter* p, const InstantaneoMapa& q, const Enl
 
     if (rotulo && mon)
         desenharRotuloDoEnlace(p, q, e);
+}
+
+void PintorMapa::desenharParteAnimada(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e)
+{
+    // As mesmas escolhas e contas de desenharEnlace sem a parte fixa.
+    const AnimacaoEnlace& anim = e.animacao;
+    if (!anim.animar)
+        return;
+    if (ehCabo(e.tipo))
+        desenharCorrenteDoCabo(p, e.pa, e.pb, larguraDoCabo(e.tipo, e.monitorar), anim.intensidade, anim.velocidade,
+                               q.tempo);
+    else if (e.tipo == QLatin1String("FIBRA"))
+        desenharCometasDaFibra(p, e.pa, e.pb, e.cor, anim.intensidade, anim.velocidade, q.tempo);
+    else if (e.tipo == QLatin1String("PTP") && e.geometria.valida)
+        desenharOndasAnimadas(p, e.geometria, e.cor, anim.intensidade, anim.velocidade, q.tempo);
+}
+
+int PintorMapa::caixasDoQueSeMove(const EnlaceDaCena& e, double t, QRectF* saida)
+{
+    // As mesmas escolhas de desenharEnlace para a parte animada.
+    const AnimacaoEnlace& anim = e.animacao;
+    if (!anim.animar)
+        return 0;
+    if (ehCabo(e.tipo))
+        return caixasDaCorrenteDoCabo(e.pa, e.pb, larguraDoCabo(e.tipo, e.monitorar), anim.intensidade, anim.velocidade,
+                                      t, saida);
+    if (e.tipo == QLatin1String("FIBRA"))
+        return caixasDosCometasDaFibra(e.pa, e.pb, anim.intensidade, anim.velocidade, t, saida);
+    if (e.tipo == QLatin1String("PTP") && e.geometria.valida)
+        return caixasDasOndasAnimadas(e.geometria, anim.intensidade, anim.velocidade, t, saida);
+    return 0;
 }
 
 void PintorMapa::desenharRotuloDoEnlace(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e) const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 #include <QSemaphore>
@@ -71,6 +72,53 @@ void PinturaEmFaixas::pintarAreas(QThreadPool* conjunto, QImage& alvo, const QVe
                 pintar(imagem, pedaco);
         }
     });
+}
+
+void PinturaEmFaixas::pintarAreasPorFaixa(
+    QThreadPool* conjunto, QImage& alvo, const QVector<QRect>& areas,
+    const std::function<void(QImage& imagem, const QVector<QRect>& pedacos)>& pintar)
+{
+    if (alvo.isNull() || areas.isEmpty())
+        return;
+    const int altura = alvo.height();
+    const int n = std::clamp(std::min(faixas(conjunto), altura / kMinimoDeLinhas), 1, 64);
+    const qreal dpr = alvo.devicePixelRatio();
+    const int passo = dpr >= 1 && dpr == std::round(dpr) ? int(dpr) : 1;
+    QVector<QVector<QRect>> porFaixa(n);
+    for (int k = 0; k < n; ++k) {
+        const int y0 = k == 0 ? 0 : int(qint64(altura) * k / n) / passo * passo;
+        const int y1 = k + 1 == n ? altura : int(qint64(altura) * (k + 1) / n) / passo * passo;
+        const QRect linhas(0, y0, alvo.width(), y1 - y0);
+        for (const QRect& area : areas) {
+            const QRect pedaco = area.intersected(linhas);
+            if (!pedaco.isEmpty())
+                porFaixa[k].append(pedaco);
+        }
+    }
+    QVector<int> cheias;
+    for (int k = 0; k < n; ++k)
+        if (!porFaixa.at(k).isEmpty())
+            cheias.append(k);
+    if (cheias.isEmpty())
+        return;
+    uchar* bits = alvo.bits();
+    const auto faixa = [&, bits](int k) {
+        QImage imagem = mesmaMemoria(bits, alvo);
+        pintar(imagem, porFaixa.at(k));
+    };
+    if (!conjunto || cheias.size() == 1) {
+        for (int k : std::as_const(cheias))
+            faixa(k);
+        return;
+    }
+    QSemaphore prontas;
+    for (int i = 0; i + 1 < cheias.size(); ++i)
+        conjunto->start([&, i]() {
+            faixa(cheias.at(i));
+            prontas.release();
+        });
+    faixa(cheias.last());
+    prontas.acquire(int(cheias.size()) - 1);
 }
 
 void PinturaEmFaixas::pintar(QThreadPool* conjunto, QImage& alvo,

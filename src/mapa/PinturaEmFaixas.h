@@ -35,6 +35,12 @@ public:
     static void pintarAreas(QThreadPool* conjunto, QImage& alvo, const QVector<QRect>& areas,
                             const std::function<void(QImage& imagem, const QRect& area)>& pintar);
 
+    // Como pintarAreas, mas cada faixa recebe de uma vez todos os pedaços das áreas que
+    // caem nas suas linhas (na ordem das áreas); faixa sem pedaço não se pinta. Em escala
+    // inteira as bordas das faixas caem em pixels lógicos inteiros.
+    static void pintarAreasPorFaixa(QThreadPool* conjunto, QImage& alvo, const QVector<QRect>& areas,
+                                    const std::function<void(QImage& imagem, const QVector<QRect>& pedacos)>& pintar);
+
     // A mesma memória de outra imagem (bits tomados antes de repartir, com bits()),
     // para uma faixa pintar nela também.
     static QImage mesmaMemoria(uchar* bits, const QImage& outra);

@@ -17,6 +17,7 @@ namespace {
 bool g_ligado = true;
 thread_local const RasterEfeito::Quadro* g_quadro = nullptr;
 thread_local const RasterEfeito::InicioDoFio* g_fio = nullptr;
+thread_local const RasterEfeito::Areas* g_areas = nullptr;
 
 // O fio do pintor (caneta de menos de um pixel) começa meio pixel antes do ponto
 // inicial no eixo maior, e a primeira coluna (ou linha) é a do pixel onde isso cai:
@@ -95,6 +96,22 @@ RasterEfeito::InicioDoFio::InicioDoFio(const QPointF& a, const QPointF& b)
 RasterEfeito::InicioDoFio::~InicioDoFio()
 {
     g_fio = m_anterior;
+}
+
+RasterEfeito::Areas::Areas(uchar* bits, qsizetype bytesPorLinha, const QSize& tamanho, const QRect* areas, int n)
+    : m_anterior(g_areas)
+    , m_bits(bits)
+    , m_bytesPorLinha(bytesPorLinha)
+    , m_limites(QPoint(0, 0), tamanho)
+    , m_areas(areas)
+    , m_n(n)
+{
+    g_areas = this;
+}
+
+RasterEfeito::Areas::~Areas()
+{
+    g_areas = m_anterior;
 }
 
 void RasterEfeito::definirLigado(bool ligado)
@@ -409,18 +426,15 @@ bool RasterEfeito::emRetalhos(QPainter* p, const QLineF* linhas, int nLinhas, do
 
 void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int y0, int w, int h)
 {
-    // Por linha de execução: as faixas do quadro se rasterizam ao mesmo tempo.
-    thread_local std::vector<float> cor;
-    thread_local std::vector<float> distancia;
-    thread_local std::vector<float> distanciaFina;
     // Só as linhas do retalho que caem no alvo (numa faixa do quadro, as dela); as
     // contas seguem na origem do retalho, a mesma em todas as faixas.
     int ry0 = std::max(0, -y0);
     int ry1 = std::min(h, int(std::ceil(m_dispositivo[1])) - y0);
     // E só o que o recorte deixa ver (a faixa, o retalho sujo): as contas de cada
     // pixel não mudam, porque a origem do retalho é a mesma; o resto nem se calcula.
+    // Com áreas, elas mesmas limitam (e caem dentro do recorte): o recorte não se consulta.
     int kx0 = 0, kx1 = w;
-    if (p->hasClipping()) {
+    if (!g_areas && p->hasClipping()) {
         const QTransform guardada = p->worldTransform();
         p->setWorldTransform(QTransform());
         const QRectF r = p->clipBoundingRect();
@@ -432,10 +446,65 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
     }
     if (ry0 >= ry1 || kx0 >= kx1)
         return;
+    // Com áreas, cada pedaço de área que cai no retalho se calcula e se compõe à parte
+    // (o recorte do pintor fica de fora): só os pixels dos pedaços se calculam.
+    if (const Areas* areas = g_areas) {
+        const QRect retalho = QRect(x0 + kx0, y0 + ry0, kx1 - kx0, ry1 - ry0) & areas->m_limites;
+        // E em cada pedaço só a caixa dos comandos que o tocam: fora delas o retalho é vazio.
+        QVarLengthArray<QRect, 32> caixas;
+        for (int indice = primeiro; indice < ultimo; ++indice) {
+            const Comando& c = m_comandos.at(indice);
+            const QRect k = QRect(QPoint(int(std::floor(c.caixa[0])), int(std::floor(c.caixa[1]))),
+                                  QPoint(int(std::ceil(c.caixa[2])) - 1, int(std::ceil(c.caixa[3])) - 1))
+                & retalho;
+            if (!k.isEmpty())
+                caixas.append(k);
+        }
+        if (caixas.isEmpty())
+            return;
+        // As áreas vêm em faixas, de cima para baixo, e em cada faixa da esquerda para a
+        // direita: só as das linhas do retalho e, em cada faixa, só as das suas colunas.
+        const QRect* fim = areas->m_areas + areas->m_n;
+        const QRect* faixa = std::lower_bound(areas->m_areas, fim, retalho.top(),
+                                              [](const QRect& a, int topo) { return a.bottom() < topo; });
+        while (faixa != fim && faixa->top() <= retalho.bottom()) {
+            const int topo = faixa->top();
+            const QRect* fimDaFaixa =
+                std::upper_bound(faixa, fim, topo, [](int t, const QRect& a) { return t < a.top(); });
+            const QRect* area = std::lower_bound(faixa, fimDaFaixa, retalho.left(),
+                                                 [](const QRect& a, int esquerda) { return a.right() < esquerda; });
+            for (; area != fimDaFaixa && area->left() <= retalho.right(); ++area) {
+                const QRect r = *area & retalho;
+                if (r.isEmpty())
+                    continue;
+                QRect justa;
+                for (const QRect& k : caixas)
+                    justa |= k & r;
+                if (!justa.isEmpty())
+                    rasterizarTrecho(p, primeiro, ultimo, x0, y0, justa.left() - x0, justa.right() + 1 - x0,
+                                     justa.top() - y0, justa.bottom() + 1 - y0, areas);
+            }
+            faixa = fimDaFaixa;
+        }
+        return;
+    }
+    rasterizarTrecho(p, primeiro, ultimo, x0, y0, kx0, kx1, ry0, ry1, nullptr);
+}
+
+void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, int ultimo, int x0, int y0, int kx0, int kx1, int ry0,
+                                    int ry1, const Areas* areas)
+{
+    // Por linha de execução: as faixas do quadro se rasterizam ao mesmo tempo. As
+    // contas seguem na origem do retalho (x0, y0); só o trecho [kx0, kx1) × [ry0, ry1)
+    // dele se calcula, com linhas de largura própria nos auxiliares.
+    thread_local std::vector<float> cor;
+    thread_local std::vector<float> distancia;
+    thread_local std::vector<float> distanciaFina;
     const int nLinhas = ry1 - ry0;
-    cor.assign(size_t(w) * nLinhas * 4, 0.0f);
-    distancia.resize(size_t(w) * nLinhas);
-    distanciaFina.resize(size_t(w) * nLinhas);
+    const int larg = kx1 - kx0;
+    cor.assign(size_t(larg) * nLinhas * 4, 0.0f);
+    distancia.resize(size_t(larg) * nLinhas);
+    distanciaFina.resize(size_t(larg) * nLinhas);
 
     for (int indice = primeiro; indice < ultimo; ++indice) {
         const Comando& c = m_comandos.at(indice);
@@ -473,7 +542,7 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
                     if (d2 >= alcance2)
                         continue;
                     const float d = std::sqrt(d2);
-                    float* destino = &cor[(size_t(y - ry0) * w + x) * 4];
+                    float* destino = &cor[(size_t(y - ry0) * larg + (x - kx0)) * 4];
                     if (d < rh)
                         sobre(destino, c.cor[0], 1 - d * inversoRh);
                     if (d < r + 0.5f) // além disso o disco não cobre nada
@@ -506,11 +575,12 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
                     const int i0 = inicioDaLinha[size_t(y - ry0)], i1 = fimDaLinha[size_t(y - ry0)];
                     if (i0 >= i1)
                         continue;
-                    std::fill(distancia.begin() + ptrdiff_t(y - ry0) * w + i0,
-                              distancia.begin() + ptrdiff_t(y - ry0) * w + i1, std::numeric_limits<float>::max());
+                    std::fill(distancia.begin() + ptrdiff_t(y - ry0) * larg + (i0 - kx0),
+                              distancia.begin() + ptrdiff_t(y - ry0) * larg + (i1 - kx0),
+                              std::numeric_limits<float>::max());
                     if (algumFino)
-                        std::fill(distanciaFina.begin() + ptrdiff_t(y - ry0) * w + i0,
-                                  distanciaFina.begin() + ptrdiff_t(y - ry0) * w + i1,
+                        std::fill(distanciaFina.begin() + ptrdiff_t(y - ry0) * larg + (i0 - kx0),
+                                  distanciaFina.begin() + ptrdiff_t(y - ry0) * larg + (i1 - kx0),
                                   std::numeric_limits<float>::max());
                 }
             }
@@ -546,20 +616,20 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
                         fimDaLinha[size_t(y - ry0)] = std::max(fimDaLinha[size_t(y - ry0)], lx1);
                         continue;
                     }
-                    float* linha = &distancia[size_t(y - ry0) * w];
-                    float* linhaFina = &distanciaFina[size_t(y - ry0) * w];
+                    float* linha = &distancia[size_t(y - ry0) * larg];
+                    float* linhaFina = &distanciaFina[size_t(y - ry0) * larg];
                     for (int x = lx0; x < lx1; ++x) {
                         const float px = x + 0.5f - ax;
                         const float t = std::clamp((px * vx + py * vy) * inv, 0.0f, 1.0f);
                         const float dx = px - t * vx, dy = py - t * vy;
                         const float d2 = dx * dx + dy * dy;
                         if (d2 < alcance2)
-                            linha[x] = std::min(linha[x], d2);
+                            linha[x - kx0] = std::min(linha[x - kx0], d2);
                         if (algumFino) {
                             const float qx = px - fx, qy = py - fy;
                             const float tf = std::clamp((qx * vx + qy * vy) * inv, 0.0f, 1.0f);
                             const float ex = qx - tf * vx, ey = qy - tf * vy;
-                            linhaFina[x] = std::min(linhaFina[x], (ex * ex + ey * ey) * inverso2);
+                            linhaFina[x - kx0] = std::min(linhaFina[x - kx0], (ex * ex + ey * ey) * inverso2);
                         }
                     }
                 }
@@ -569,26 +639,43 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
         const float alcance2 = alcance * alcance;
         for (int y = cy0; y < cy1; ++y)
             for (int x = inicioDaLinha[size_t(y - ry0)], fim = fimDaLinha[size_t(y - ry0)]; x < fim; ++x) {
-                const float d2 = distancia[size_t(y - ry0) * w + x];
-                const float f2 = algumFino ? distanciaFina[size_t(y - ry0) * w + x] : 1.0f;
+                const float d2 = distancia[size_t(y - ry0) * larg + (x - kx0)];
+                const float f2 = algumFino ? distanciaFina[size_t(y - ry0) * larg + (x - kx0)] : 1.0f;
                 if (d2 >= alcance2 && f2 >= 1)
                     continue;
                 const float d = std::sqrt(d2);
                 const float fina = algumFino ? std::max(0.0f, 1 - std::sqrt(f2)) : 0;
-                float* destino = &cor[(size_t(y - ry0) * w + x) * 4];
+                float* destino = &cor[(size_t(y - ry0) * larg + (x - kx0)) * 4];
                 for (int k = 0; k < c.camadas; ++k)
                     sobre(destino, c.cor[k], c.meia[k] < 0.5f ? 2 * c.meia[k] * fina : cobertura(d, c.meia[k]));
             }
     }
 
+    if (areas) {
+        for (int y = ry0; y < ry1; ++y) {
+            QRgb* destino = reinterpret_cast<QRgb*>(areas->m_bits + areas->m_bytesPorLinha * (y0 + y)) + x0 + kx0;
+            const float* origem = &cor[size_t(y - ry0) * larg * 4];
+            for (int x = 0; x < larg; ++x, origem += 4) {
+                const float alfa = origem[3] * 255 + 0.5f;
+                if (alfa < 1)
+                    continue; // alfa 0 não muda o pixel
+                const int a = int(alfa);
+                const QRgb pixel =
+                    qRgba(std::min(a, int(origem[0] * 255 + 0.5f)), std::min(a, int(origem[1] * 255 + 0.5f)),
+                          std::min(a, int(origem[2] * 255 + 0.5f)), a);
+                destino[x] = sobrePixel(pixel, destino[x]);
+            }
+        }
+        return;
+    }
     thread_local QImage imagem;
-    if (imagem.width() < w || imagem.height() < nLinhas)
-        imagem = QImage(std::max(w, imagem.width()), std::max(nLinhas, imagem.height()),
+    if (imagem.width() < larg || imagem.height() < nLinhas)
+        imagem = QImage(std::max(larg, imagem.width()), std::max(nLinhas, imagem.height()),
                         QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < nLinhas; ++y) {
         QRgb* linha = reinterpret_cast<QRgb*>(imagem.scanLine(y));
-        for (int x = kx0, fim = kx1; x < fim; ++x) {
-            const float* origem = &cor[(size_t(y) * w + x) * 4];
+        const float* origem = &cor[size_t(y) * larg * 4];
+        for (int x = 0; x < larg; ++x, origem += 4) {
             const int a = int(origem[3] * 255 + 0.5f);
             linha[x] = qRgba(std::min(a, int(origem[0] * 255 + 0.5f)), std::min(a, int(origem[1] * 255 + 0.5f)),
                              std::min(a, int(origem[2] * 255 + 0.5f)), a);
@@ -597,7 +684,7 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
     imagem.setDevicePixelRatio(m_dpr);
     const QTransform guardada = p->worldTransform();
     p->setWorldTransform(QTransform());
-    p->drawImage(QPointF((x0 + kx0) / m_dpr, (y0 + ry0) / m_dpr), imagem, QRectF(kx0, 0, kx1 - kx0, nLinhas));
+    p->drawImage(QPointF((x0 + kx0) / m_dpr, (y0 + ry0) / m_dpr), imagem, QRectF(0, 0, larg, nLinhas));
     p->setWorldTransform(guardada);
 }
 

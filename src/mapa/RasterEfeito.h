@@ -3,8 +3,10 @@
 #include <functional>
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QVarLengthArray>
 
@@ -63,6 +65,44 @@ public:
         friend class RasterEfeito;
     };
 
+    // Enquanto vive, nesta linha de execução, os retalhos não passam pelo pintor: se
+    // compõem direto na imagem (RGB32 ou ARGB32 pré-multiplicada, a do pintor) e só
+    // nestas áreas (pixels do dispositivo, em faixas de cima para baixo e sem sobreposição,
+    // como numa QRegion), com a mesma conta de "source over" do Qt.
+    // Para quem repinta muitas áreas pequenas de uma vez: o recorte complexo do pintor
+    // custaria mais que o próprio efeito.
+    class Areas
+    {
+    public:
+        // bits e bytesPorLinha: a memória da imagem do pintor (tomada com bits() antes de pintar).
+        Areas(uchar* bits, qsizetype bytesPorLinha, const QSize& tamanho, const QRect* areas, int n);
+        ~Areas();
+        Q_DISABLE_COPY_MOVE(Areas)
+
+    private:
+        const Areas* m_anterior;
+        uchar* m_bits;
+        qsizetype m_bytesPorLinha;
+        QRect m_limites;
+        const QRect* m_areas;
+        int m_n;
+        friend class RasterEfeito;
+    };
+    // A composição de um pixel pré-multiplicado sobre outro, igual à do pintor do Qt.
+    static QRgb sobrePixel(QRgb origem, QRgb destino)
+    {
+        if (origem >= 0xff000000u)
+            return origem;
+        if (origem == 0)
+            return destino;
+        const uint a = 255 - qAlpha(origem);
+        uint rb = (destino & 0xff00ffu) * a;
+        rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+        uint ag = ((destino >> 8) & 0xff00ffu) * a;
+        ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+        return origem + (rb | ag);
+    }
+
     bool comecar(QPainter* p);
     // Em unidades do mundo; cor com o seu alfa. Traço com pontas e junções redondas.
     // Camadas de um mesmo traço, compostas em ordem (até seis): a linha com brilho e o arco,
@@ -106,6 +146,8 @@ private:
     };
     void cobrir(Comando& c, double x0, double y0, double x1, double y1);
     void rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int y0, int w, int h);
+    void rasterizarTrecho(QPainter* p, int primeiro, int ultimo, int x0, int y0, int kx0, int kx1, int ry0, int ry1,
+                          const Areas* areas);
     QPointF paraDispositivo(const QPointF& mundo) const { return mundo * m_escala + m_desvio; }
 
     QPainter* m_pintor = nullptr;

@@ -285,7 +285,8 @@ private:
         QVector<int> enlaces; // índices em CenaMapa::enlaces, na ordem da lista
     };
 
-    // O que o tique repinta na vista das camadas: os ladrilhos dos enlaces que se movem.
+    // O que o tique repinta na vista das camadas quando nela nada se move, mas há um
+    // tipo animado na tela: um ladrilho só (a mesma imagem).
     struct RegiaoDoTique {
         ChaveCamadas chave;
         QRegion regiao;
@@ -390,6 +391,10 @@ private:
     QTimer m_timerAnimacao;
     QElapsedTimer m_relogioAnimacao;
     qint64 m_relogioParado = -1;
+    // O instante (ms) dos quadros até o próximo tique, tomado pelo tique: todo quadro
+    // entre dois tiques sai no mesmo instante, e o que o tique pede cobre o que muda.
+    double m_tempoDoQuadro = 0;
+    double m_tempoPintado = 0; // o instante do último quadro pintado
     QHash<QString, QSharedPointer<QSvgRenderer>> m_cacheIcones;
     int m_enlaceDoHint = -1;
     QHash<int, ConsumoHint> m_consumoDoHint;

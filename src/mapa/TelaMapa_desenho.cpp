@@ -40,6 +40,22 @@ void deslocarImagem(QImage& imagem, int dx, int dy)
     }
 }
 
+// A imagem na tela só nos retângulos dados (os do recorte do evento), sem mexer no
+// recorte: cada retângulo cortado pelo recorte do sistema (o mesmo conjunto deles)
+// custaria uma conta de regiões por retângulo. Em fatias baixas, porque sob o
+// recorte complexo o Qt repartiria uma cópia alta em trechos pelo conjunto global
+// de linhas, e esperar por elas custa mais que copiar.
+void copiarPorRetangulos(QPainter& p, const QImage& imagem, const QVector<QRect>& retangulos)
+{
+    constexpr int kFatia = 48;
+    const qreal dpr = imagem.devicePixelRatio();
+    for (const QRect& r : retangulos)
+        for (int y = r.top(); y <= r.bottom(); y += kFatia) {
+            const QRect f(r.left(), y, r.width(), std::min(kFatia, r.bottom() + 1 - y));
+            p.drawImage(QRectF(f), imagem, QRectF(f.x() * dpr, f.y() * dpr, f.width() * dpr, f.height() * dpr));
+        }
+}
+
 } // namespace
 
 void TelaMapa::mudouEstado()
@@ -154,7 +170,7 @@ InstantaneoMapa TelaMapa::instantaneo() const
     q.deslocamento = QPointF(std::round(deslocamento.x() * dpr), std::round(deslocamento.y() * dpr)) / dpr;
     q.tamanho = size();
     q.dpr = devicePixelRatioF();
-    q.tempo = double(m_relogioParado >= 0 ? m_relogioParado : m_relogioAnimacao.elapsed());
+    q.tempo = m_relogioParado >= 0 ? double(m_relogioParado) : m_tempoDoQuadro;
     q.fonte = font();
     q.conteudo = retanguloDoConteudo();
     q.ancora = InstantaneoMapa::ancoraDe(q.zoom, q.deslocamento, q.tamanho, q.dpr);
@@ -302,6 +318,7 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
     const bool cenaRefeita = !m_cena || m_geometriaCena != m_versaoGeometria;
     garantirCena();
     InstantaneoMapa q = instantaneo();
+    m_tempoPintado = q.tempo; // o que este quadro pintar de animado está neste instante
     const QRectF visivel = q.visivel();
     const ChaveCamadas chave = chaveDasCamadas(q);
     const bool separadas = chave.separadas;
@@ -348,10 +365,11 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
         if (!regiao.isEmpty() && !(regiao.rectCount() == 1 && regiao.boundingRect().contains(rect()))) {
             const QVector<QRect> so(regiao.begin(), regiao.end());
             m_pintor.pintarQuadroAnimado(q, m_camadas, &so);
+            copiarPorRetangulos(p, m_camadas.quadro, so);
         } else {
             m_pintor.pintarQuadroAnimado(q, m_camadas);
+            p.drawImage(QPointF(0, 0), m_camadas.quadro);
         }
-        p.drawImage(QPointF(0, 0), m_camadas.quadro);
     } else {
         p.drawImage(QPointF(0, 0), m_camadas.fundo);
         if (arrastando)
@@ -424,6 +442,8 @@ void TelaMapa::avancarAnimacao()
     garantirCena();
     if (!m_cena->temTipoAnimado)
         return;
+    // O instante novo vale para todo quadro até o próximo tique.
+    m_tempoDoQuadro = m_relogioParado >= 0 ? double(m_relogioParado) : double(m_relogioAnimacao.elapsed());
     // Camadas por refazer (vista, estado ou arrasto): o quadro inteiro.
     const InstantaneoMapa q = instantaneo();
     const ChaveCamadas chave = chaveDasCamadas(q);
@@ -431,21 +451,34 @@ void TelaMapa::avancarAnimacao()
         update();
         return;
     }
-    // Senão só os ladrilhos dos enlaces que se movem na tela; sem nenhum, nada.
-    if (!(m_tique.chave == chave)) {
-        QVector<int> enlaces = m_camadas.animadosVisiveis;
-        if (!chave.separadas) {
-            // Nada se move, mas a vista tem um tipo animado: o tique repinta o lugar
-            // dele (a mesma imagem), como sempre fez.
-            const QRectF visivel = q.visivel();
-            enlaces.clear();
-            for (int i = 0; i < m_cena->enlaces.size() && enlaces.isEmpty(); ++i)
-                if (m_cena->enlaces.at(i).tipoAnimado && m_cena->enlaces.at(i).caixa.intersects(visivel))
-                    enlaces.append(i);
+    if (chave.separadas) {
+        // Só onde algo se move de fato: o que se move na posição do quadro pintado e
+        // na de agora. Nada disso na tela, nada se pede.
+        const QVector<QRect> areas =
+            PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis, m_tempoPintado, q.tempo);
+        if (!areas.isEmpty()) {
+            QRegion regiao;
+            regiao.setRects(areas.constData(), int(areas.size()));
+            update(regiao);
         }
+        return;
+    }
+    // Nada se move, mas a vista tem um tipo animado na tela: o tique repinta um
+    // ladrilho dele (a mesma imagem), como sempre fez.
+    if (!(m_tique.chave == chave)) {
+        const QRectF visivel = q.visivel();
         QRegion regiao;
-        const QVector<QRect> areas = PintorMapa::ladrilhosDosEnlaces(q, enlaces);
-        regiao.setRects(areas.constData(), int(areas.size()));
+        for (const EnlaceDaCena& e : std::as_const(m_cena->enlaces)) {
+            if (!e.tipoAnimado || !e.caixa.intersects(visivel))
+                continue;
+            const QPointF a = e.pa * q.zoom + q.deslocamento, b = e.pb * q.zoom + q.deslocamento;
+            const QPointF meio = (a + b) / 2;
+            const int lado = PintorMapa::kLadoFino;
+            const int x = std::clamp(int(std::floor(meio.x() / lado)) * lado, 0, std::max(width() - lado, 0));
+            const int y = std::clamp(int(std::floor(meio.y() / lado)) * lado, 0, std::max(height() - lado, 0));
+            regiao = QRegion(QRect(x, y, lado, lado).intersected(rect()));
+            break;
+        }
         m_tique = {chave, regiao};
     }
     if (!m_tique.regiao.isEmpty())

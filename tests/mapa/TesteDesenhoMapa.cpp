@@ -104,6 +104,29 @@ Mapa mapaDenso()
     return m;
 }
 
+// Dois enlaces do tipo que se cruzam (um monitorado, com rótulo), um WIFI parado
+// por baixo e cartões com nome e figura por cima do caminho: o que se move passa
+// por baixo dos nós, por cima do que não se move e por cima do outro enlace.
+Mapa mapaDoTipo(const QString& tipo, double comprimento)
+{
+    Mapa m;
+    const char* figuras[] = {"roteador.svg", "torre.svg", "", "servidor.svg", "switch.svg", "olt.svg"};
+    const QPointF pontos[] = {{40, 60},  {40 + comprimento, 300}, {60, 320}, {40 + comprimento, 40}, {250, 150},
+                              {330, 230}};
+    for (int i = 0; i < 6; ++i) {
+        No n = liso(QString::number(i + 1), 0, pontos[i].x(), pontos[i].y());
+        n.nome = QStringLiteral("Concentrador %1 centro").arg(i + 1);
+        n.endereco = QStringLiteral("10.0.0.%1").arg(i + 1);
+        n.imagem = QString::fromLatin1(figuras[i]);
+        m.nos.append(n);
+    }
+    m.enlaces = {enlace(1, QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("WIFI")),
+                 enlace(2, QStringLiteral("1"), QStringLiteral("2"), tipo),
+                 enlace(3, QStringLiteral("3"), QStringLiteral("4"), tipo)};
+    m.enlaces[1].monitorar = true;
+    return m;
+}
+
 // Pixels diferentes entre duas imagens (vazio quando iguais).
 QString diferencas(const QImage& a, const QImage& b)
 {
@@ -178,6 +201,10 @@ private Q_SLOTS:
     void tiqueRepintaSoOQueSeMove_data();
     void tiqueRepintaSoOQueSeMove();
     void tiqueSemEnlaceAnimadoNaTelaNaoPinta();
+    void tiquesSeguidosIguaisATelaNova_data();
+    void tiquesSeguidosIguaisATelaNova();
+    void tiqueSemNadaSeMovendoNaTelaNaoPede_data();
+    void tiqueSemNadaSeMovendoNaTelaNaoPede();
     void consultaRepintaSoOQueMudou_data();
     void consultaRepintaSoOQueMudou();
     void consultaNaVisaoGeralIgualATelaNova_data();
@@ -848,6 +875,145 @@ void TesteDesenhoMapa::tiqueSemEnlaceAnimadoNaTelaNaoPinta()
     c.tela.centrarEm(QPointF(4200, 3000), 1);
     QCoreApplication::processEvents();
     conta.pinturas = 0;
+    c.tela.avancarAnimacao();
+    QTRY_VERIFY(conta.pinturas > 0);
+}
+
+void TesteDesenhoMapa::tiquesSeguidosIguaisATelaNova_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<double>("comprimento");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("centro");
+    QTest::addColumn<int>("intensidade");
+    QTest::addColumn<int>("faixas");
+    QTest::newRow("cabo, zoom 1") << QStringLiteral("CABO") << 480.0 << 1.0 << QPointF(300, 200) << 50 << 0;
+    QTest::newRow("cabo forte, zoom 2, deslocamento quebrado")
+        << QStringLiteral("CABO") << 480.0 << 2.0 << QPointF(231.3, 187.7) << 100 << 0;
+    QTest::newRow("cabo de 100M fraco, uma faixa")
+        << QStringLiteral("CABO_100M") << 480.0 << 1.0 << QPointF(300, 200) << 10 << 1;
+    QTest::newRow("fibra, zoom 1") << QStringLiteral("FIBRA") << 480.0 << 1.0 << QPointF(300, 200) << 50 << 0;
+    QTest::newRow("fibra longa saindo da tela, zoom 0,5")
+        << QStringLiteral("FIBRA") << 3000.0 << 0.5 << QPointF(600, 300) << 100 << 0;
+    // Enlaces longos que atravessam a tela de lado a lado, em quatro faixas: o que se
+    // move fica em poucos pedaços ao longo da linha, cada um em faixas diferentes.
+    QTest::newRow("fibra longa atravessando a tela, zoom 0,1, quatro faixas")
+        << QStringLiteral("FIBRA") << 8000.0 << 0.1 << QPointF(4040, 180) << 100 << 4;
+    QTest::newRow("cabo longo atravessando a tela, zoom 0,3, quatro faixas")
+        << QStringLiteral("CABO") << 3000.0 << 0.3 << QPointF(1540, 180.5) << 100 << 4;
+    QTest::newRow("PTP, zoom 1") << QStringLiteral("PTP") << 480.0 << 1.0 << QPointF(300, 200) << 50 << 0;
+    QTest::newRow("PTP forte, zoom 1,5, uma faixa")
+        << QStringLiteral("PTP") << 480.0 << 1.5 << QPointF(250.4, 170.6) << 100 << 1;
+}
+
+void TesteDesenhoMapa::tiquesSeguidosIguaisATelaNova()
+{
+    // Cada tique pede só onde algo se move de fato (na posição do quadro de antes e
+    // na de agora), e só ali o quadro se compõe de novo. Quadro a quadro, juntando
+    // à tela só o que foi pedido, ela tem de sair igual a uma tela nova pintada
+    // inteira no mesmo instante; e o pedido é pequeno perto da tela.
+    QFETCH(QString, tipo);
+    QFETCH(double, comprimento);
+    QFETCH(double, zoom);
+    QFETCH(QPointF, centro);
+    QFETCH(int, intensidade);
+    QFETCH(int, faixas);
+    const Mapa m = mapaDoTipo(tipo, comprimento);
+    const auto preparar = [&](Cena& c, qint64 instante) {
+        PrefsMapa p;
+        p.animacao = true;
+        p.grade = true;
+        p.intensidade = intensidade;
+        p.velocidade = 70;
+        c.tela.definirIntervaloAnimacao(1000000); // o tique vem só da chamada direta
+        c.tela.definirPrefs(p);
+        c.tela.centrarEm(centro, zoom);
+        c.tela.pararRelogioDaAnimacao(instante);
+    };
+    PinturaEmFaixas::definirFaixas(faixas);
+    Cena c(m);
+    preparar(c, 100);
+    RegiaoPintada pintada;
+    c.tela.installEventFilter(&pintada);
+    c.tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.tela));
+    QCoreApplication::processEvents();
+    QImage tela(c.tela.size(), QImage::Format_ARGB32_Premultiplied);
+    c.tela.render(&tela);
+
+    // Passos de um quadro e saltos maiores: o que estava longe some, o que chega aparece.
+    const qint64 instantes[] = {116, 132, 148, 400, 416, 1300, 2950};
+    for (const qint64 instante : instantes) {
+        c.tela.pararRelogioDaAnimacao(instante);
+        pintada.regiao = QRegion();
+        c.tela.avancarAnimacao();
+        QTRY_VERIFY(!pintada.regiao.isEmpty());
+        const QRegion regiao = pintada.regiao;
+        qint64 area = 0;
+        for (const QRect& r : regiao)
+            area += qint64(r.width()) * r.height();
+        QVERIFY2(2 * area < qint64(c.tela.width()) * c.tela.height(),
+                 qPrintable(QStringLiteral("no instante %1 o tique pediu %2 pixels").arg(instante).arg(area)));
+        c.tela.render(&tela, regiao.boundingRect().topLeft(), regiao);
+
+        Cena nova(m);
+        preparar(nova, instante);
+        QImage direto(nova.tela.size(), QImage::Format_ARGB32_Premultiplied);
+        nova.tela.render(&direto);
+        const QString dif = diferencas(tela, direto);
+        QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no instante %1: %2").arg(instante).arg(dif)));
+    }
+    PinturaEmFaixas::definirFaixas(0);
+}
+
+void TesteDesenhoMapa::tiqueSemNadaSeMovendoNaTelaNaoPede_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<qint64>("antes");
+    QTest::addColumn<qint64>("depois");
+    QTest::addColumn<qint64>("chega");
+    // Intensidade e velocidade 50: dois pulsos a cada 1650 ms num cabo de 6600, três
+    // cometas a cada 1900 ms. Nos dois instantes eles estão longe do trecho na tela.
+    QTest::newRow("cabo longo, pulsos longe da tela")
+        << QStringLiteral("CABO") << qint64(412) << qint64(428) << qint64(828);
+    QTest::newRow("fibra longa, cometas longe da tela")
+        << QStringLiteral("FIBRA") << qint64(1425) << qint64(1441) << qint64(1841);
+}
+
+void TesteDesenhoMapa::tiqueSemNadaSeMovendoNaTelaNaoPede()
+{
+    // Um enlace animado atravessa a tela, mas o que se move nele está longe dela nos
+    // dois instantes: o tique não pede pintura nenhuma (a tela continua certa).
+    QFETCH(QString, tipo);
+    QFETCH(qint64, antes);
+    QFETCH(qint64, depois);
+    QFETCH(qint64, chega);
+    Mapa m;
+    // Centros em (2000, 200) e (8600, 200); a tela mostra de 3000 a 3600 do enlace.
+    m.nos = {liso(QStringLiteral("1"), 0, 1925, 173), liso(QStringLiteral("2"), 0, 8525, 173)};
+    m.enlaces = {enlace(1, QStringLiteral("1"), QStringLiteral("2"), tipo)};
+    Cena c(m);
+    c.tela.definirIntervaloAnimacao(1000000);
+    PrefsMapa p;
+    p.animacao = true;
+    c.tela.definirPrefs(p);
+    c.tela.centrarEm(QPointF(5300, 200), 1);
+    c.tela.pararRelogioDaAnimacao(antes);
+    ContaPinturas conta;
+    c.tela.installEventFilter(&conta);
+    c.tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.tela));
+    QCoreApplication::processEvents();
+    c.tela.avancarAnimacao(); // o primeiro tique acha as camadas da vista
+    QCoreApplication::processEvents();
+    c.tela.pararRelogioDaAnimacao(depois);
+    conta.pinturas = 0;
+    c.tela.avancarAnimacao();
+    QCoreApplication::processEvents();
+    QCOMPARE(conta.pinturas, 0);
+
+    // Quando o que se move chega à tela, o tique volta a pedir.
+    c.tela.pararRelogioDaAnimacao(chega);
     c.tela.avancarAnimacao();
     QTRY_VERIFY(conta.pinturas > 0);
 }
