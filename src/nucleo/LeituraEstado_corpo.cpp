@@ -2,6 +2,7 @@
 #include "LeituraEstado.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "LeitorJson.h"
@@ -162,24 +163,33 @@ void lerEnlaces(LeitorJson& l, std::vector<ItemEnlace>& itens)
 }
 
 // Chaves dos dispositivos e dos enlaces, na ordem em que entram nas tabelas:
-// duas leituras com a mesma assinatura montam tabelas da mesma forma.
-void anexarChave(QByteArray& a, const ChaveBruta& c)
+// duas leituras com a mesma assinatura montam tabelas da mesma forma. Cada chave
+// vai com o tamanho e se tinha escapes (o U+FEFF do começo fica ou cai por isso).
+char* anexarChave(char* p, const ChaveBruta& c)
 {
     const QByteArrayView b = c.bytes();
     const qint64 n = qint64(b.size()) * 2 + (c.traduzida.isNull() ? 0 : 1);
-    a.append(reinterpret_cast<const char*>(&n), sizeof n);
-    a.append(b.data(), b.size());
+    std::memcpy(p, &n, sizeof n);
+    std::memcpy(p + sizeof n, b.data(), size_t(b.size()));
+    return p + sizeof n + b.size();
 }
 
 void assinar(QByteArray& a, const std::vector<ItemNo>& nos, const std::vector<ItemEnlace>& enlaces)
 {
-    a.clear();
     const qint64 quantos[2] = {qint64(nos.size()), qint64(enlaces.size())};
-    a.append(reinterpret_cast<const char*>(quantos), sizeof quantos);
+    qsizetype tamanho = sizeof quantos;
     for (const ItemNo& item : nos)
-        anexarChave(a, item.chave);
+        tamanho += qsizetype(sizeof(qint64)) + item.chave.bytes().size();
     for (const ItemEnlace& item : enlaces)
-        anexarChave(a, item.chave);
+        tamanho += qsizetype(sizeof(qint64)) + item.chave.bytes().size();
+    a.resize(tamanho);
+    char* p = a.data();
+    std::memcpy(p, quantos, sizeof quantos);
+    p += sizeof quantos;
+    for (const ItemNo& item : nos)
+        p = anexarChave(p, item.chave);
+    for (const ItemEnlace& item : enlaces)
+        p = anexarChave(p, item.chave);
 }
 
 void escrever(Enlace& e, const ItemEnlace& item)

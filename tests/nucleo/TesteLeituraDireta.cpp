@@ -239,6 +239,14 @@ void TesteLeituraDireta::igualAoCaminhoComum_data()
              "b":{"cpu":9223372036854775807,"memoria":9223372036854775808,"latencia":-9223372036854775808,
                   "idade_seg":2147483648},"c":{"idade_seg":-2147483648,"cpu":"12","memoria":[],"latencia":{}}}})",
          true);
+    // Decimais até 15 dígitos (a conta curta) e além (a conversão completa), bit a bit.
+    caso("decimais curtos e compridos",
+         R"({"ok":true,"dispositivos":{"a":{"cpu":0.1,"memoria":99.99,"latencia":-0.000,"idade_seg":1.5},
+             "b":{"cpu":123456789012.345,"memoria":0.000000000000001,"latencia":999999999999999.9},
+             "c":{"cpu":1234567890123456.7,"memoria":0.30000000000000004,"latencia":1.7976931348623157},
+             "d":{"cpu":0.0000000000000001,"memoria":12345678901234567890.5,"latencia":-7.0000000000001}},
+             "enlaces":{"1":{"entrada_bps":2.675,"saida_bps":1e-1,"idade_seg":-0.5}}})",
+         true);
     caso("inteiros grandes no mapa",
          R"({"ok":true,"mapa":{"dispositivos":[{"codigo":9007199254740993},{"codigo":1e300},
              {"codigo":-9223372036854775808},{"codigo":12345678901234567890},{"codigo":-0},{"codigo":0.5}]},
