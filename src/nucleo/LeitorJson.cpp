@@ -21,6 +21,17 @@ bool ehDigito(char c)
     return c >= '0' && c <= '9';
 }
 
+// Nomes curtos de campo: a comparação fica aqui mesmo, sem chamada.
+bool mesmosBytes(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 bool ehTextoSimples(unsigned char c)
 {
     return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
@@ -550,7 +561,7 @@ int LeitorJson::lerCampos(const QByteArrayView* nomes, int quantos, ValorJson* v
         int achado = -1;
         for (int i = 0; i < quantos; ++i) {
             const int j = (dica + i) % quantos;
-            if (nomes[j] == chave) {
+            if (mesmosBytes(nomes[j], chave)) {
                 achado = j;
                 break;
             }

@@ -28,6 +28,16 @@ constexpr int IdadeEnlace = posicaoDoCampo(camposEnlace, "idade_seg");
 constexpr int Saida = posicaoDoCampo(camposEnlace, "saida_bps");
 constexpr int TotalEnlace = int(std::size(camposEnlace));
 
+// Ordem dos bytes sem sinal (a do QByteArrayView), para chaves curtas, sem chamada.
+bool menorEmBytes(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return a.size() < b.size();
+}
+
 // Chave de enlace como veio: texto só é montado quando não é ASCII simples.
 struct ChaveBruta {
     QByteArrayView noCorpo;
@@ -37,7 +47,10 @@ struct ChaveBruta {
     QByteArrayView bytes() const { return traduzida.isNull() ? noCorpo : QByteArrayView(traduzida); }
     QString texto() const { return textoDeUtf8(bytes(), !traduzida.isNull()); }
     // Na ordem do QJsonObject (UTF-16); em ASCII é a ordem dos bytes.
-    bool operator<(const ChaveBruta& o) const { return ascii && o.ascii ? bytes() < o.bytes() : texto() < o.texto(); }
+    bool operator<(const ChaveBruta& o) const
+    {
+        return ascii && o.ascii ? menorEmBytes(bytes(), o.bytes()) : texto() < o.texto();
+    }
     bool operator==(const ChaveBruta& o) const { return bytes() == o.bytes(); }
 };
 
