@@ -25,6 +25,7 @@
 #include "Medida.h"
 #include "ModeloDemo.h"
 #include "RespostaSimulada.h"
+#include "janela/ResumoRedes.h"
 #include "mapa/DesenhoEnlace.h"
 #include "mapa/DesenhoNo.h"
 #include "mapa/Minimapa.h"
@@ -710,6 +711,15 @@ int main(int argc, char** argv)
     if (rodar("leitura")) {
         ModeloDemo modelo(20000);
         const QByteArray corpo = RespostaSimulada::ok(modelo.estadoJson()).corpo;
+        QElapsedTimer relogio;
+        relogio.start();
+        {
+            TabelasEstado t;
+            if (!lerEstadosDoCorpo(corpo, t))
+                std::printf("    o corpo não foi lido direto dos bytes\n");
+        }
+        const double primeira = relogio.nsecsElapsed() / 1e6;
+        // As seguintes acham as tabelas de antes com as mesmas chaves, como a cada 5 s.
         const double direto = medianaMs(curto ? 3 : 20, [&]() {
             TabelasEstado t;
             if (!lerEstadosDoCorpo(corpo, t))
@@ -717,7 +727,9 @@ int main(int argc, char** argv)
         });
         const double comum = medianaMs(curto ? 2 : 5, [&]() { lerEstados(QJsonDocument::fromJson(corpo).object()); });
         relatar("leitura do estado, 20.000 dispositivos", direto, 16, "ms");
-        std::printf("    %lld bytes; pelo QJsonDocument e lerEstados: %.2f ms\n", qint64(corpo.size()), comum);
+        std::printf("    %lld bytes; a primeira (tabelas montadas do zero): %.2f ms; pelo QJsonDocument e "
+                    "lerEstados: %.2f ms\n",
+                    qint64(corpo.size()), primeira, comum);
     }
 
     // A rede de 20.000 dispositivos do simulador, como o cliente a recebe.
@@ -736,6 +748,10 @@ int main(int argc, char** argv)
         const bool estadoDireto = lerEstadosDoCorpo(corpoEstado, tabelas);
         if (!estadoDireto)
             tabelas = lerEstados(QJsonDocument::fromJson(corpoEstado).object());
+        // Uma cópia só do benchmark (a janela não guarda as tabelas de consultas
+        // velhas): as guardadas pela leitura ficam livres para as consultas seguintes.
+        tabelas.porNo.detach();
+        tabelas.porEnlace.detach();
         std::printf("simulador: corpo do mapa %lld bytes (%s), do estado %lld bytes (%s)\n", qint64(corpoMapa.size()),
                     mapaDireto ? "lido direto dos bytes" : "pelo QJsonDocument", qint64(corpoEstado.size()),
                     estadoDireto ? "lido direto dos bytes" : "pelo QJsonDocument");
@@ -746,32 +762,77 @@ int main(int argc, char** argv)
         definirMinimapa(tela);
         std::printf("simulador: %lld dispositivos, %lld enlaces, %lld redes\n", qint64(resposta.mapa.nos.size()),
                     qint64(resposta.mapa.enlaces.size()), qint64(resposta.mapa.redes.size()));
+        // As consultas seguintes como chegam: o simulador anda entre uma e outra
+        // (medidas, tráfego e alguns estados mudam), os corpos prontos antes da medida.
+        QList<QByteArray> corposSeguintes;
+        for (int i = 0; i < 4; ++i) {
+            modelo.avancar();
+            corposSeguintes.append(RespostaSimulada::ok(modelo.estadoJson()).corpo);
+        }
+        // Os contadores da barra e o resumo do seletor de redes, que a janela refaz a
+        // cada consulta, depois do mapa (JanelaPrincipal::distribuirEstado).
+        const auto contadoresDaJanela = [&](const QHash<QString, Estado>& porNo, int rede) {
+            const QHash<int, ResumoRede> resumo = resumirRedes(resposta.mapa, porNo);
+            if (rede != codigoTodasAsRedes)
+                return contarEstadosNaRede(resposta.mapa, porNo, rede).online + int(resumo.size());
+            return contarDispositivos(resposta.mapa) + int(resumo.size());
+        };
         for (const bool geral : {true, false}) {
             tela.mostrarRede(geral ? 0 : resposta.mapa.redes.value(0).codigo);
             tela.definirEstados(tabelas.porNo, tabelas.porEnlace);
             tela.ajustarTudo();
-            const QPointF centro = tela.paraMundo(QPointF(960, 540));
-            // A consulta inteira na linha da GUI: ler o corpo, definirEstados e a pintura que ela causa.
-            QList<double> consulta, leitura, estados, pintura;
-            for (int i = 0; i < (curto ? 3 : 20); ++i) {
-                QElapsedTimer t;
-                t.start();
+            tela.render(&alvo); // a vista já na tela quando a consulta chega
+            // Duas consultas antes da medida: o regime de cada 5 s, com a consulta anterior guardada.
+            for (int i = 0; i < 2; ++i) {
                 TabelasEstado lidas;
-                if (!lerEstadosDoCorpo(corpoEstado, lidas))
-                    lidas = lerEstados(QJsonDocument::fromJson(corpoEstado).object());
-                const double lido = t.nsecsElapsed() / 1e6;
-                tela.definirEstados(lidas.porNo, lidas.porEnlace);
-                const double definido = t.nsecsElapsed() / 1e6;
+                if (lerEstadosDoCorpo(corposSeguintes.at(corposSeguintes.size() - 1 - i), lidas))
+                    tela.definirEstados(lidas.porNo, lidas.porEnlace);
                 tela.render(&alvo);
-                consulta.append(t.nsecsElapsed() / 1e6);
-                leitura.append(lido);
-                estados.append(definido - lido);
-                pintura.append(consulta.last() - definido);
             }
-            relatar(geral ? "simulador, visão geral: consulta inteira" : "simulador, uma rede: consulta inteira",
-                    percentis(consulta).p90, geral ? 50 : 16, "ms");
-            std::printf("    p50: leitura do corpo %.2f ms, definirEstados %.2f ms, quadro %.2f ms\n",
-                        percentis(leitura).p50, percentis(estados).p50, percentis(pintura).p50);
+            const QPointF centro = tela.paraMundo(QPointF(960, 540));
+            // A consulta inteira na linha da GUI: ler o corpo, definirEstados, o que a
+            // janela refaz com o estado novo e a pintura que a consulta causa. Primeiro
+            // com corpos novos a cada consulta (o caso de verdade, com orçamento), depois
+            // com o mesmo corpo de novo (nada muda na tela), para comparar.
+            for (const bool novos : {true, false}) {
+                QList<double> consulta, leitura, estados, janela, pintura;
+                int conferencia = 0;
+                for (int i = 0; i < (curto ? 4 : 20); ++i) {
+                    const QByteArray& corpo =
+                        novos ? corposSeguintes.at(i % corposSeguintes.size()) : corposSeguintes.constLast();
+                    const quint64 versao = tela.versaoDoDesenho();
+                    QElapsedTimer t;
+                    t.start();
+                    TabelasEstado lidas;
+                    if (!lerEstadosDoCorpo(corpo, lidas))
+                        lidas = lerEstados(QJsonDocument::fromJson(corpo).object());
+                    const double lido = t.nsecsElapsed() / 1e6;
+                    tela.definirEstados(lidas.porNo, lidas.porEnlace);
+                    const double definido = t.nsecsElapsed() / 1e6;
+                    conferencia += contadoresDaJanela(lidas.porNo, tela.redeMostrada());
+                    const double contado = t.nsecsElapsed() / 1e6;
+                    // Só a pintura que a consulta pede: sem nada mudado na tela, a versão
+                    // do desenho fica e a tela não pede quadro nenhum.
+                    if (tela.versaoDoDesenho() != versao)
+                        tela.render(&alvo);
+                    consulta.append(t.nsecsElapsed() / 1e6);
+                    leitura.append(lido);
+                    estados.append(definido - lido);
+                    janela.append(contado - definido);
+                    pintura.append(consulta.last() - contado);
+                }
+                if (novos)
+                    relatar(geral ? "simulador, visão geral: consulta inteira"
+                                  : "simulador, uma rede: consulta inteira",
+                            percentis(consulta).p90, geral ? 50 : 16, "ms");
+                else
+                    std::printf("    o mesmo corpo de novo: consulta inteira p90 %.2f ms\n", percentis(consulta).p90);
+                std::printf("    p50: leitura do corpo %.2f ms, definirEstados %.2f ms, contadores da janela %.2f ms, "
+                            "quadro %.2f ms (%s; conferência %d)\n",
+                            percentis(leitura).p50, percentis(estados).p50, percentis(janela).p50,
+                            percentis(pintura).p50, novos ? "corpos novos a cada consulta" : "o mesmo corpo",
+                            conferencia);
+            }
             conduzir(geral ? "simulador, visão geral" : "simulador, uma rede", tela, alvo, curto, tabelas.porNo,
                      tabelas.porEnlace, centro);
         }
@@ -844,7 +905,12 @@ int main(int argc, char** argv)
         tela.mostrarRede(0);
         const QHash<QString, Estado> estados = estadosDe(m);
         const QHash<int, Enlace> trafego = trafegoDe(m);
-        const double ms = medianaMs(vezes, [&]() { tela.definirEstados(estados, trafego); });
+        // Na visão geral as cores das redes se refazem quando ela se mostra: a conta
+        // entra aqui (vistaDeRedes), como entraria no quadro seguinte.
+        const double ms = medianaMs(vezes, [&]() {
+            tela.definirEstados(estados, trafego);
+            tela.vistaDeRedes();
+        });
         relatar("definirEstados: 500 redes, 20.000 dispositivos", ms, 5, "ms");
     }
     return 0;

@@ -26,20 +26,28 @@ QHash<int, ResumoRede> resumirRedes(const Mapa& mapa, const QHash<QString, Estad
     resumo.reserve(mapa.redes.size() + 1);
     const QString online = QStringLiteral("online");
     const QString offline = QStringLiteral("offline");
+    // Os nós de uma rede costumam vir juntos: o resumo da rede da vez fica à mão, e
+    // uma rede que já tem offline não procura o estado dos outros (a cada consulta,
+    // são milhares de procuras a menos).
+    ResumoRede* r = nullptr;
+    int rede = 0;
     for (const No& no : mapa.nos) {
         if (no.ehRede)
             continue;
-        ResumoRede& r = resumo[no.rede];
-        ++r.quantidade;
-        if (no.objeto)
+        if (!r || no.rede != rede) {
+            rede = no.rede;
+            r = &resumo[rede]; // um endereço só até a próxima inserção: é o único guardado
+        }
+        ++r->quantidade;
+        if (no.objeto || r->temOffline)
             continue;
         const auto it = estados.constFind(no.chave);
         if (it == estados.constEnd())
             continue;
         if (it->status == offline)
-            r.temOffline = true;
+            r->temOffline = true;
         else if (it->status == online)
-            r.temOnline = true;
+            r->temOnline = true;
     }
     return resumo;
 }

@@ -12,7 +12,7 @@ namespace kr {
 // inclusive) e o estado que resume os seus dispositivos.
 struct ResumoRede {
     int quantidade = 0;
-    bool temOnline = false;
+    bool temOnline = false; // conferido só até a rede ter um offline, que já decide o status
     bool temOffline = false;
 
     // "offline" quando algum dispositivo está offline, senão "online" quando

@@ -187,8 +187,12 @@ public:
     const PintorMapa& pintor() const { return m_pintor; }
 
     const Mapa& mapa() const { return m_mapa; }
-    const Mapa& vistaDeRedes() const { return m_vistaDeRedes; }
-    const Mapa& mapaMostrado() const { return m_redeAtual == codigoTodasAsRedes ? m_vistaDeRedes : m_mapa; }
+    const Mapa& vistaDeRedes() const
+    {
+        colorirRedesSePreciso();
+        return m_vistaDeRedes;
+    }
+    const Mapa& mapaMostrado() const { return m_redeAtual == codigoTodasAsRedes ? vistaDeRedes() : m_mapa; }
     const QHash<QString, Estado>& estados() const { return m_estados; }
     const PrefsMapa& prefs() const { return m_prefs; }
     const Tema& tema() const { return m_tema; }
@@ -301,9 +305,18 @@ private:
 
     // Modelo (TelaMapa_vista.cpp).
     void montarVistaDeRedes();
-    void colorirRedes();
+    // As cores das redes da visão geral ficam por refazer; refazem-se quando alguém
+    // olha a visão geral (colorirRedesSePreciso), não a cada consulta numa rede.
+    void colorirRedes() { m_redesPorColorir = true; }
+    void colorirRedesSePreciso() const;
     void mudou();
-    Mapa& mapaMostradoEditavel() { return m_redeAtual == codigoTodasAsRedes ? m_vistaDeRedes : m_mapa; }
+    Mapa& mapaMostradoEditavel()
+    {
+        if (m_redeAtual != codigoTodasAsRedes)
+            return m_mapa;
+        colorirRedesSePreciso();
+        return m_vistaDeRedes;
+    }
 
     // Navegação e memória (TelaMapa_navegacao.cpp, TelaMapa_memoria.cpp).
     void gravarVistaPendente();
@@ -322,7 +335,7 @@ private:
     void mudouEstado();
     void garantirCena();
     void montarCena();
-    void atualizarEstadoDaCena();
+    bool atualizarEstadoDaCena(); // verdadeiro se algo da cena mudou
     NoDaCena noDaCena(const No& no, int indice);
     void estadoDoNo(NoDaCena& n, const No& no) const;
     EnlaceDaCena enlaceDaCena(const Enlace& enlace, int indice, const No& a, const No& b) const;
@@ -345,7 +358,17 @@ private:
                               double altura);
 
     Mapa m_mapa;
-    Mapa m_vistaDeRedes;
+    mutable Mapa m_vistaDeRedes; // as cores dos nós das redes se refazem sob demanda
+    mutable bool m_redesPorColorir = false;
+    // Montados com a visão geral: cada dispositivo com a marca da sua rede, e a
+    // marca de cada nó da visão geral (-1: nenhum dispositivo na rede).
+    struct DispositivoDaRede {
+        QString chave;
+        int marca = -1;
+    };
+    QVector<DispositivoDaRede> m_dispositivosDasRedes;
+    QVector<int> m_marcaDoNoDaRede;
+    int m_quantasMarcas = 0;
     Tema m_tema;
     QHash<QString, Estado> m_estados;
     int m_redeAtual = codigoTodasAsRedes;

@@ -61,6 +61,16 @@ void copiarPorRetangulos(QPainter& p, const QImage& imagem, const QVector<QRect>
 void TelaMapa::mudouEstado()
 {
     // Só cores, textos do estado e tráfego: posições, nós e índice continuam valendo.
+    // Com a cena em dia, ela se atualiza já; se nada do que ela mostra mudou (a
+    // consulta trouxe o mesmo), a tela fica como está: nem versão nova, nem pintura.
+    if (m_cena && m_geometriaCena == m_versaoGeometria && m_versaoCena == m_versao && !m_arrasto.montadas) {
+        if (!atualizarEstadoDaCena())
+            return;
+        ++m_versao;
+        m_versaoCena = m_versao;
+        update();
+        return;
+    }
     ++m_versao;
     update();
 }
@@ -111,8 +121,9 @@ void TelaMapa::montarCena()
     m_sujo = EstadoSujo();
 }
 
-void TelaMapa::atualizarEstadoDaCena()
+bool TelaMapa::atualizarEstadoDaCena()
 {
+    bool mudou = false;
     // A pintura nunca guarda a cena além do quadro: aqui ela é só desta tela.
     if (m_cena.use_count() > 1)
         m_cena = std::make_shared<CenaMapa>(*m_cena);
@@ -125,8 +136,10 @@ void TelaMapa::atualizarEstadoDaCena()
         const QColor cor = n.cor, propria = n.no.cor;
         const QString resumo = n.resumo;
         estadoDoNo(n, m.nos.at(n.indice));
-        if (n.cor != cor || n.no.cor != propria || n.resumo != resumo)
+        if (n.cor != cor || n.no.cor != propria || n.resumo != resumo) {
             m_sujo.mundo.append(n.retangulo.adjusted(-kFolgaNo, -kFolgaNo, kFolgaNo, kFolgaNo));
+            mudou = true;
+        }
     }
     m_cena->algumAnimando = false;
     for (EnlaceDaCena& e : m_cena->enlaces) {
@@ -141,9 +154,11 @@ void TelaMapa::atualizarEstadoDaCena()
             || e.rx != rx || e.tx != tx) {
             m_sujo.mundo.append(e.caixa);
             m_sujo.soNos = false;
+            mudou = true;
         }
     }
     m_versaoCena = m_versao;
+    return mudou;
 }
 
 InstantaneoMapa TelaMapa::instantaneo() const

@@ -90,26 +90,51 @@ void TelaMapa::montarVistaDeRedes()
         m_vistaDeRedes.enlaces.append(e);
     }
     m_vistaDeRedes.reindexar();
-    colorirRedes();
-}
 
-void TelaMapa::colorirRedes()
-{
-    // Uma passada pelos dispositivos, não redes × dispositivos.
-    QHash<int, MarcasDaRede> marcas;
-    marcas.reserve(m_mapa.redes.size() + 1);
+    // A marca de cada rede (a mesma para nós da visão geral de mesmo código) e a
+    // de cada dispositivo: a consulta só procura o estado de cada um.
+    QHash<int, int> marcaDoCodigo;
+    m_marcaDoNoDaRede.clear();
+    m_marcaDoNoDaRede.reserve(m_vistaDeRedes.nos.size());
+    for (const No& p : std::as_const(m_vistaDeRedes.nos)) {
+        const int codigo = p.codigo > 0 ? p.codigo : 0;
+        auto it = marcaDoCodigo.constFind(codigo);
+        if (it == marcaDoCodigo.constEnd())
+            it = marcaDoCodigo.insert(codigo, int(marcaDoCodigo.size()));
+        m_marcaDoNoDaRede.append(*it);
+    }
+    m_quantasMarcas = int(marcaDoCodigo.size());
+    m_dispositivosDasRedes.clear();
     for (const No& no : std::as_const(m_mapa.nos)) {
         if (no.objeto || no.ehRede)
             continue;
-        const auto it = m_estados.constFind(no.chave);
-        if (it == m_estados.constEnd() || it->status.isEmpty())
+        const auto it = marcaDoCodigo.constFind(no.rede);
+        if (it != marcaDoCodigo.constEnd())
+            m_dispositivosDasRedes.append({no.chave, *it});
+    }
+    colorirRedes();
+}
+
+void TelaMapa::colorirRedesSePreciso() const
+{
+    if (!m_redesPorColorir)
+        return;
+    m_redesPorColorir = false;
+    // Uma passada pelos dispositivos, não redes × dispositivos, pela lista curta
+    // montada com a visão geral (chave e marca), sem percorrer os nós inteiros.
+    QVector<MarcasDaRede> marcas(m_quantasMarcas);
+    const QStringView online = u"online";
+    const QStringView offline = u"offline";
+    for (const DispositivoDaRede& d : m_dispositivosDasRedes) {
+        const auto it = m_estados.constFind(d.chave);
+        if (it == m_estados.constEnd())
             continue;
         // Só "offline" pinta a rede de offline, como o ponto do seletor e o cartão dizem;
         // "sem_dado" ou outra palavra não marca nada.
-        MarcasDaRede& m = marcas[no.rede];
-        if (it->status == QLatin1String("online"))
+        MarcasDaRede& m = marcas[d.marca];
+        if (it->status == online)
             m.algumOnline = true;
-        else if (it->status == QLatin1String("offline"))
+        else if (it->status == offline)
             m.algumOffline = true;
     }
     QHash<int, QColor> corDaRede;
@@ -118,8 +143,10 @@ void TelaMapa::colorirRedes()
         if (!corDaRede.contains(r.codigo))
             corDaRede.insert(r.codigo, r.cor);
 
-    for (No& p : m_vistaDeRedes.nos) {
-        const MarcasDaRede m = marcas.value(p.codigo > 0 ? p.codigo : 0);
+    for (qsizetype i = 0; i < m_vistaDeRedes.nos.size(); ++i) {
+        No& p = m_vistaDeRedes.nos[i];
+        const int marca = i < m_marcaDoNoDaRede.size() ? m_marcaDoNoDaRede.at(i) : -1;
+        const MarcasDaRede m = marca >= 0 ? marcas.at(marca) : MarcasDaRede();
         const auto propria = corDaRede.constFind(p.codigo);
         if (m.algumOffline)
             p.cor = m_tema.noOffline;

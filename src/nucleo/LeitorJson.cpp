@@ -21,6 +21,26 @@ bool ehDigito(char c)
     return c >= '0' && c <= '9';
 }
 
+// Nomes curtos de campo: a comparação fica aqui mesmo, sem chamada.
+bool mesmosBytes(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+bool ehTextoSimples(unsigned char c)
+{
+    return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+}
+
+// Potências de 10 exatas em double (até 10^22).
+constexpr double potenciasExatas[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 int valorHex(char c)
 {
     if (c >= '0' && c <= '9')
@@ -322,6 +342,11 @@ bool LeitorJson::lerTextoBruto(QByteArrayView& bruto, bool& escapado)
     const char* const inicio = ++m_p;
     escapado = false;
     while (m_p < m_fim) {
+        // O trecho comum (ASCII visível, sem aspas nem barra) passa direto.
+        while (m_p < m_fim && ehTextoSimples(static_cast<unsigned char>(*m_p)))
+            ++m_p;
+        if (m_p == m_fim)
+            break;
         const unsigned char c = static_cast<unsigned char>(*m_p);
         if (c == '"') {
             bruto = QByteArrayView(inicio, m_p - inicio);
@@ -396,16 +421,23 @@ bool LeitorJson::lerNumero(ValorJson& v)
             ++p;
         }
     }
+    qsizetype digitos = p - inicio - (negativo ? 1 : 0);
     bool inteiro = true;
+    const char* fracao = p;
     if (p < m_fim && *p == '.') {
         inteiro = false;
         ++p;
+        fracao = p;
         if (p == m_fim || !ehDigito(*p))
             return falhar();
         while (p < m_fim && ehDigito(*p))
             ++p;
+        digitos += p - fracao;
     }
+    const char* const fimDaFracao = p;
+    bool expoente = false;
     if (p < m_fim && (*p == 'e' || *p == 'E')) {
+        expoente = true;
         inteiro = false;
         ++p;
         if (p < m_fim && (*p == '+' || *p == '-'))
@@ -421,6 +453,18 @@ bool LeitorJson::lerNumero(ValorJson& v)
         // -2^63 cabe; o resto passa por qint64 sem estouro.
         v.inteiro = negativo ? (acumulado == teto ? std::numeric_limits<qint64>::min() : -qint64(acumulado))
                              : qint64(acumulado);
+        return true;
+    }
+    // Decimal curto sem expoente (o 23.5 de sempre): os dígitos cabem exatos num
+    // double e a divisão por uma potência exata de 10 já sai arredondada certo,
+    // como from_chars daria.
+    if (!inteiro && cabe && !expoente && digitos <= 15) {
+        quint64 m = acumulado;
+        for (const char* q = fracao; q < fimDaFracao; ++q)
+            m = m * 10 + quint64(*q - '0');
+        const double x = double(m) / potenciasExatas[fimDaFracao - fracao];
+        v.tipo = ValorJson::Tipo::Real;
+        v.real = negativo ? -x : x;
         return true;
     }
     // Como o QJsonDocument: fora do double (infinito ou zero por falta de
@@ -517,7 +561,7 @@ int LeitorJson::lerCampos(const QByteArrayView* nomes, int quantos, ValorJson* v
         int achado = -1;
         for (int i = 0; i < quantos; ++i) {
             const int j = (dica + i) % quantos;
-            if (nomes[j] == chave) {
+            if (mesmosBytes(nomes[j], chave)) {
                 achado = j;
                 break;
             }

@@ -2,6 +2,7 @@
 #include "LeituraEstado.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "LeitorJson.h"
@@ -27,10 +28,15 @@ constexpr int IdadeEnlace = posicaoDoCampo(camposEnlace, "idade_seg");
 constexpr int Saida = posicaoDoCampo(camposEnlace, "saida_bps");
 constexpr int TotalEnlace = int(std::size(camposEnlace));
 
-struct ItemNo {
-    QString chave;
-    Estado estado;
-};
+// Ordem dos bytes sem sinal (a do QByteArrayView), para chaves curtas, sem chamada.
+bool menorEmBytes(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return a.size() < b.size();
+}
 
 // Chave de enlace como veio: texto só é montado quando não é ASCII simples.
 struct ChaveBruta {
@@ -41,8 +47,21 @@ struct ChaveBruta {
     QByteArrayView bytes() const { return traduzida.isNull() ? noCorpo : QByteArrayView(traduzida); }
     QString texto() const { return textoDeUtf8(bytes(), !traduzida.isNull()); }
     // Na ordem do QJsonObject (UTF-16); em ASCII é a ordem dos bytes.
-    bool operator<(const ChaveBruta& o) const { return ascii && o.ascii ? bytes() < o.bytes() : texto() < o.texto(); }
+    bool operator<(const ChaveBruta& o) const
+    {
+        return ascii && o.ascii ? menorEmBytes(bytes(), o.bytes()) : texto() < o.texto();
+    }
     bool operator==(const ChaveBruta& o) const { return bytes() == o.bytes(); }
+};
+
+// Chave de dispositivo: repetida é a mesma chave do QJsonObject, em texto.
+struct ChaveDeNo : ChaveBruta {
+    bool operator==(const ChaveDeNo& o) const { return ascii && o.ascii ? bytes() == o.bytes() : texto() == o.texto(); }
+};
+
+struct ItemNo {
+    ChaveDeNo chave;
+    Estado estado;
 };
 
 struct ItemEnlace {
@@ -52,6 +71,16 @@ struct ItemEnlace {
     double saida_bps = -1;
     int idade_seg = -1;
 };
+
+void guardarChave(ChaveBruta& guardada, QByteArrayView chave, bool traduzida)
+{
+    if (traduzida)
+        guardada.traduzida = chave.toByteArray(); // no leitor, ela só vive até a próxima chave
+    else
+        guardada.noCorpo = chave;
+    for (const char c : chave)
+        guardada.ascii = guardada.ascii && static_cast<unsigned char>(c) < 0x80;
+}
 
 // Código de enlace como QString::toInt(&ok, 10), com atalho para o decimal comum.
 int codigoDaChave(QByteArrayView chave, bool traduzida)
@@ -114,7 +143,7 @@ void lerDispositivos(LeitorJson& l, std::vector<ItemNo>& itens)
     QByteArrayView chave;
     while (l.proximaChave(chave)) {
         ItemNo item;
-        item.chave = textoDeUtf8(chave, l.chaveTraduzida());
+        guardarChave(item.chave, chave, l.chaveTraduzida());
         ValorJson v[TotalEstado];
         l.lerCampos(camposEstado, TotalEstado, v);
         Estado& e = item.estado;
@@ -135,12 +164,7 @@ void lerEnlaces(LeitorJson& l, std::vector<ItemEnlace>& itens)
     QByteArrayView chave;
     while (l.proximaChave(chave)) {
         ItemEnlace item;
-        if (l.chaveTraduzida())
-            item.chave.traduzida = chave.toByteArray(); // no leitor, ela só vive até a próxima chave
-        else
-            item.chave.noCorpo = chave;
-        for (const char c : chave)
-            item.chave.ascii = item.chave.ascii && static_cast<unsigned char>(c) < 0x80;
+        guardarChave(item.chave, chave, l.chaveTraduzida());
         item.codigo = codigoDaChave(chave, l.chaveTraduzida());
         ValorJson v[TotalEnlace];
         l.lerCampos(camposEnlace, TotalEnlace, v);
@@ -150,6 +174,89 @@ void lerEnlaces(LeitorJson& l, std::vector<ItemEnlace>& itens)
         itens.push_back(std::move(item));
     }
 }
+
+// Chaves dos dispositivos e dos enlaces, na ordem em que entram nas tabelas:
+// duas leituras com a mesma assinatura montam tabelas da mesma forma. Cada chave
+// vai com o tamanho e se tinha escapes (o U+FEFF do começo fica ou cai por isso).
+char* anexarChave(char* p, const ChaveBruta& c)
+{
+    const QByteArrayView b = c.bytes();
+    const qint64 n = qint64(b.size()) * 2 + (c.traduzida.isNull() ? 0 : 1);
+    std::memcpy(p, &n, sizeof n);
+    std::memcpy(p + sizeof n, b.data(), size_t(b.size()));
+    return p + sizeof n + b.size();
+}
+
+void assinar(QByteArray& a, const std::vector<ItemNo>& nos, const std::vector<ItemEnlace>& enlaces)
+{
+    const qint64 quantos[2] = {qint64(nos.size()), qint64(enlaces.size())};
+    qsizetype tamanho = sizeof quantos;
+    for (const ItemNo& item : nos)
+        tamanho += qsizetype(sizeof(qint64)) + item.chave.bytes().size();
+    for (const ItemEnlace& item : enlaces)
+        tamanho += qsizetype(sizeof(qint64)) + item.chave.bytes().size();
+    a.resize(tamanho);
+    char* p = a.data();
+    std::memcpy(p, quantos, sizeof quantos);
+    p += sizeof quantos;
+    for (const ItemNo& item : nos)
+        p = anexarChave(p, item.chave);
+    for (const ItemEnlace& item : enlaces)
+        p = anexarChave(p, item.chave);
+}
+
+void escrever(Enlace& e, const ItemEnlace& item)
+{
+    e.codigo = item.codigo;
+    e.entrada_bps = item.entrada_bps;
+    e.saida_bps = item.saida_bps;
+    e.idade_seg = item.idade_seg;
+}
+
+// As tabelas de uma leitura guardadas para as seguintes. São duas, alternadas:
+// enquanto uma chega, quem recebeu a anterior ainda a segura, e a de antes dela
+// já foi largada por todos. Com a mesma assinatura e ninguém mais segurando a
+// tabela, os valores novos se escrevem no lugar dos velhos (nada de memória nova
+// nem de um texto por chave), e a tabela sai igual à que se montaria do zero:
+// mesmas chaves, mesma reserva e mesmas inserções, na mesma ordem.
+struct TabelasGuardadas {
+    TabelasEstado t;
+    QByteArray assinatura;
+    std::vector<Estado*> nos; // o valor de cada item, na ordem dos itens
+    std::vector<Enlace*> enlaces;
+
+    bool reaproveitar(const QByteArray& nova, std::vector<ItemNo>& itensNo, const std::vector<ItemEnlace>& itensEnlace)
+    {
+        // Compartilhada, a escrita copiaria a tabela e os endereços guardados não valeriam mais.
+        if (!t.porNo.isDetached() || !t.porEnlace.isDetached() || assinatura != nova)
+            return false;
+        for (size_t i = 0; i < itensNo.size(); ++i)
+            *nos[i] = std::move(itensNo[i].estado);
+        for (size_t i = 0; i < itensEnlace.size(); ++i)
+            escrever(*enlaces[i], itensEnlace[i]);
+        return true;
+    }
+
+    void montar(const QByteArray& nova, std::vector<ItemNo>& itensNo, const std::vector<ItemEnlace>& itensEnlace)
+    {
+        TabelasEstado novas;
+        novas.porNo.reserve(qsizetype(itensNo.size()));
+        for (ItemNo& item : itensNo)
+            novas.porNo.insert(item.chave.texto(), std::move(item.estado));
+        novas.porEnlace.reserve(qsizetype(itensEnlace.size()));
+        for (const ItemEnlace& item : itensEnlace)
+            escrever(novas.porEnlace[item.codigo], item);
+        t = std::move(novas);
+        assinatura = nova;
+        // Os endereços só depois de tudo inserido: uma inserção pode mover os valores.
+        nos.clear();
+        for (const ItemNo& item : itensNo)
+            nos.push_back(&t.porNo.find(item.chave.texto()).value());
+        enlaces.clear();
+        for (const ItemEnlace& item : itensEnlace)
+            enlaces.push_back(&t.porEnlace.find(item.codigo).value());
+    }
+};
 
 } // namespace
 
@@ -182,21 +289,26 @@ bool lerEstadosDoCorpo(const QByteArray& corpo, TabelasEstado& tabelas)
 
     ordenarSemRepetidas(nos);
     ordenarSemRepetidas(enlaces);
-    TabelasEstado t;
-    t.porNo.reserve(qsizetype(nos.size()));
-    for (ItemNo& item : nos)
-        t.porNo.insert(std::move(item.chave), std::move(item.estado));
-    t.porEnlace.reserve(qsizetype(enlaces.size()));
-    for (const ItemEnlace& item : enlaces) {
-        Enlace& e = t.porEnlace[item.codigo];
-        e.codigo = item.codigo;
-        e.entrada_bps = item.entrada_bps;
-        e.saida_bps = item.saida_bps;
-        e.idade_seg = item.idade_seg;
+    thread_local QByteArray assinatura;
+    assinar(assinatura, nos, enlaces);
+    // A penúltima tabela primeiro: a última costuma estar com quem a recebeu.
+    thread_local TabelasGuardadas guardadas[2];
+    thread_local int ultima = 0;
+    bool reaproveitada = false;
+    for (const int i : {ultima ^ 1, ultima}) {
+        if (guardadas[i].reaproveitar(assinatura, nos, enlaces)) {
+            ultima = i;
+            reaproveitada = true;
+            break;
+        }
+    }
+    if (!reaproveitada) {
+        ultima ^= 1;
+        guardadas[ultima].montar(assinatura, nos, enlaces);
     }
     nos.clear(); // as chaves dos enlaces apontam para o corpo: nada fica para depois
     enlaces.clear();
-    tabelas = std::move(t);
+    tabelas = guardadas[ultima].t; // compartilhada: quem recebe pode mudá-la à vontade
     return true;
 }
 

@@ -209,6 +209,8 @@ private Q_SLOTS:
     void consultaRepintaSoOQueMudou();
     void consultaNaVisaoGeralIgualATelaNova_data();
     void consultaNaVisaoGeralIgualATelaNova();
+    void consultaSemMudancaNaoRepinta_data();
+    void consultaSemMudancaNaoRepinta();
     void panoramicaIgualATelaNova_data();
     void panoramicaIgualATelaNova();
     void zoomNitidoQuandoPara_data();
@@ -1095,10 +1097,13 @@ void TesteDesenhoMapa::consultaNaVisaoGeralIgualATelaNova_data()
     QTest::addColumn<bool>("animacao");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<bool>("todas"); // todas as redes mudam de cor, não só duas
-    QTest::newRow("duas redes mudam, animada, zoom 1") << true << 1.0 << false;
-    QTest::newRow("todas mudam, animada, zoom 0,5") << true << 0.5 << true;
-    QTest::newRow("todas mudam, animada, zoom 1,5") << true << 1.5 << true;
-    QTest::newRow("duas redes mudam, parada, zoom 1") << false << 1.0 << false;
+    QTest::addColumn<bool>("numaRede"); // a consulta chega com uma rede aberta; a visão geral volta depois
+    QTest::newRow("duas redes mudam, animada, zoom 1") << true << 1.0 << false << false;
+    QTest::newRow("todas mudam, animada, zoom 0,5") << true << 0.5 << true << false;
+    QTest::newRow("todas mudam, animada, zoom 1,5") << true << 1.5 << true << false;
+    QTest::newRow("duas redes mudam, parada, zoom 1") << false << 1.0 << false << false;
+    QTest::newRow("duas redes mudam com uma rede aberta, animada") << true << 1.0 << false << true;
+    QTest::newRow("todas mudam com uma rede aberta, parada") << false << 0.5 << true << true;
 }
 
 void TesteDesenhoMapa::consultaNaVisaoGeralIgualATelaNova()
@@ -1109,6 +1114,7 @@ void TesteDesenhoMapa::consultaNaVisaoGeralIgualATelaNova()
     QFETCH(bool, animacao);
     QFETCH(double, zoom);
     QFETCH(bool, todas);
+    QFETCH(bool, numaRede);
     Mapa m;
     for (int r = 1; r <= 12; ++r) {
         Rede rede;
@@ -1147,7 +1153,16 @@ void TesteDesenhoMapa::consultaNaVisaoGeralIgualATelaNova()
     preparar(antiga);
     antiga.tela.definirEstados(estados(false), {});
     const QImage antes = antiga.imagem();
+    if (numaRede) {
+        antiga.tela.mostrarRede(3);
+        antiga.imagem();
+    }
     antiga.tela.definirEstados(estados(true), {});
+    if (numaRede) {
+        antiga.imagem();
+        antiga.tela.mostrarRede(0);
+        preparar(antiga);
+    }
     const QImage depois = antiga.imagem();
     QVERIFY2(!diferencas(antes, depois).isEmpty(), "a consulta não mudou nada na tela");
     Cena nova(m, 0);
@@ -1155,6 +1170,96 @@ void TesteDesenhoMapa::consultaNaVisaoGeralIgualATelaNova()
     nova.tela.definirEstados(estados(true), {});
     const QString dif = diferencas(depois, nova.imagem());
     QVERIFY2(dif.isEmpty(), qPrintable(dif));
+}
+
+void TesteDesenhoMapa::consultaSemMudancaNaoRepinta_data()
+{
+    QTest::addColumn<int>("rede"); // 0: visão geral
+    QTest::addColumn<bool>("animacao");
+    QTest::newRow("uma rede, parada") << 1 << false;
+    QTest::newRow("uma rede, animada") << 1 << true;
+    QTest::newRow("visão geral, animada") << 0 << true;
+}
+
+void TesteDesenhoMapa::consultaSemMudancaNaoRepinta()
+{
+    // A consulta que traz o mesmo estado (outra tabela, os mesmos valores) não pinta
+    // nada; a seguinte, com um dispositivo e um enlace mudados, pinta, e o quadro sai
+    // como o de uma tela nova com o estado novo.
+    QFETCH(int, rede);
+    QFETCH(bool, animacao);
+    Mapa m;
+    for (int r = 1; r <= 2; ++r) {
+        Rede n;
+        n.codigo = r;
+        n.nome = QStringLiteral("Rede %1").arg(r);
+        m.redes.append(n);
+    }
+    for (int i = 0; i < 6; ++i)
+        m.nos.append(liso(QString::number(i + 1), i < 4 ? 1 : 2, 60 + 140 * (i % 3), 60 + 160 * (i / 3 % 2)));
+    for (int i = 0; i < 3; ++i) {
+        Enlace e = enlace(i + 1, QString::number(i + 1), QString::number(i + 2),
+                          i == 1 ? QStringLiteral("WIFI") : QStringLiteral("FIBRA"));
+        e.monitorar = true;
+        m.enlaces.append(e);
+    }
+    const auto estados = [&](bool mudado) {
+        QHash<QString, Estado> porNo;
+        for (const No& n : m.nos) {
+            Estado s;
+            s.status = n.chave == QLatin1String("2") && mudado ? QStringLiteral("offline") : QStringLiteral("online");
+            s.latencia = n.chave.toInt() * 2;
+            s.cpu = 10;
+            porNo.insert(n.chave, s);
+        }
+        QHash<int, Enlace> porEnlace;
+        for (const Enlace& e : m.enlaces) {
+            Enlace t;
+            t.entrada_bps = e.codigo == 3 && mudado ? 4e8 : 1e6;
+            t.saida_bps = 2e5;
+            porEnlace.insert(e.codigo, t);
+        }
+        return qMakePair(porNo, porEnlace);
+    };
+    const auto preparar = [&](Cena& c) {
+        PrefsMapa p;
+        p.animacao = animacao;
+        c.tela.definirIntervaloAnimacao(1000000); // nenhum tique no meio da contagem
+        c.tela.definirPrefs(p);
+        c.tela.definirMinimapaVisivel(true);
+        c.tela.centrarEm(QPointF(260, 180), 1);
+        c.tela.pararRelogioDaAnimacao(420);
+    };
+    Cena c(m, rede);
+    preparar(c);
+    const auto primeiro = estados(false);
+    c.tela.definirEstados(primeiro.first, primeiro.second);
+    ContaPinturas conta;
+    c.tela.installEventFilter(&conta);
+    c.tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.tela));
+    QCoreApplication::processEvents();
+    const QImage antes = c.imagem();
+
+    conta.pinturas = 0;
+    const auto igual = estados(false);
+    c.tela.definirEstados(igual.first, igual.second);
+    QCoreApplication::processEvents();
+    QCOMPARE(conta.pinturas, 0);
+    QVERIFY2(diferencas(c.imagem(), antes).isEmpty(), "a mesma consulta mudou a tela");
+
+    conta.pinturas = 0;
+    const auto segundo = estados(true);
+    c.tela.definirEstados(segundo.first, segundo.second);
+    QTRY_VERIFY(conta.pinturas > 0);
+    const QImage depois = c.imagem();
+    Cena nova(m, rede);
+    preparar(nova);
+    nova.tela.definirEstados(segundo.first, segundo.second);
+    const QString dif = diferencas(depois, nova.imagem());
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+    if (rede != 0)
+        QVERIFY2(!diferencas(antes, depois).isEmpty(), "a consulta mudada não mudou a tela");
 }
 
 void TesteDesenhoMapa::panoramicaIgualATelaNova_data()

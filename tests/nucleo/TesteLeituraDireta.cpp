@@ -170,6 +170,8 @@ private Q_SLOTS:
     void cortesNuncaSaoAceitos();
     void textoTraduzido_data();
     void textoTraduzido();
+    void leiturasSeguidas_data();
+    void leiturasSeguidas();
 };
 
 void TesteLeituraDireta::igualAoCaminhoComum_data()
@@ -236,6 +238,14 @@ void TesteLeituraDireta::igualAoCaminhoComum_data()
          R"({"ok":true,"dispositivos":{"a":{"cpu":1E2,"memoria":12.50,"latencia":-3e-2,"idade_seg":4.0},
              "b":{"cpu":9223372036854775807,"memoria":9223372036854775808,"latencia":-9223372036854775808,
                   "idade_seg":2147483648},"c":{"idade_seg":-2147483648,"cpu":"12","memoria":[],"latencia":{}}}})",
+         true);
+    // Decimais até 15 dígitos (a conta curta) e além (a conversão completa), bit a bit.
+    caso("decimais curtos e compridos",
+         R"({"ok":true,"dispositivos":{"a":{"cpu":0.1,"memoria":99.99,"latencia":-0.000,"idade_seg":1.5},
+             "b":{"cpu":123456789012.345,"memoria":0.000000000000001,"latencia":999999999999999.9},
+             "c":{"cpu":1234567890123456.7,"memoria":0.30000000000000004,"latencia":1.7976931348623157},
+             "d":{"cpu":0.0000000000000001,"memoria":12345678901234567890.5,"latencia":-7.0000000000001}},
+             "enlaces":{"1":{"entrada_bps":2.675,"saida_bps":1e-1,"idade_seg":-0.5}}})",
          true);
     caso("inteiros grandes no mapa",
          R"({"ok":true,"mapa":{"dispositivos":[{"codigo":9007199254740993},{"codigo":1e300},
@@ -360,6 +370,79 @@ void TesteLeituraDireta::textoTraduzido()
     const QJsonValue esperado = QJsonDocument::fromJson("[" + json + "]").array().at(0);
     QCOMPARE(v.texto(), esperado.toString());
     QCOMPARE(v.comoJson(), esperado);
+}
+
+void TesteLeituraDireta::leiturasSeguidas_data()
+{
+    // Consultas seguidas, como a cada 5 s: cada leitura tem de dar o que o caminho
+    // comum daria para o seu corpo, e uma tabela que alguém ainda segura não muda
+    // com as leituras seguintes.
+    QTest::addColumn<QList<QByteArray>>("corpos");
+    // Quem recebe larga cada tabela, guarda só a última (como a janela) ou guarda todas.
+    QTest::addColumn<int>("segurar");
+
+    const auto corpo = [](const char* dispositivos, const char* enlaces) -> QByteArray {
+        return QByteArray(R"({"ok":true,"dispositivos":{)") + dispositivos + R"(},"enlaces":{)" + enlaces + "}}";
+    };
+    const QByteArray a = corpo(R"("1":{"status":"online","cpu":5,"latencia":1.5},"2":{"status":"offline"},)"
+                               R"("30":{"status":"sem_dado","idade_seg":7})",
+                               R"("4":{"entrada_bps":100,"saida_bps":2.5,"idade_seg":1},"5":{"saida_bps":9})");
+    const QByteArray b = corpo(R"("1":{"status":"offline","cpu":7.25},"2":{"status":"online","memoria":40},)"
+                               R"("30":{"status":"alerta","latencia":null})",
+                               R"("4":{"entrada_bps":3e9},"5":{"entrada_bps":1,"saida_bps":1,"idade_seg":60})");
+    const QByteArray emOutraOrdem = corpo(R"("30":{"status":"online"},"2":{"cpu":1},"1":{"status":"offline","cpu":99})",
+                                          R"("5":{"entrada_bps":8},"4":{"saida_bps":7})");
+    const QByteArray umAMais = corpo(R"("1":{"status":"online"},"2":{"status":"online"},"30":{},"31":{"cpu":3})",
+                                     R"("4":{},"5":{},"6":{"entrada_bps":6})");
+    const QByteArray umAMenos = corpo(R"("1":{"status":"online"},"30":{"status":"offline"})", R"("5":{})");
+    const QByteArray outraChave =
+        corpo(R"("1":{"status":"online"},"2":{"status":"online"},"3":{"cpu":2})", R"("4":{},"50":{"saida_bps":5})");
+    const QByteArray repetidas =
+        corpo(R"("1":{"status":"online"},"2":{"status":"offline"},"1":{"status":"sem_dado","cpu":4},"30":{})",
+              R"("4":{"entrada_bps":1},"04":{"entrada_bps":2},"5":{},"4":{"saida_bps":3})");
+    const QByteArray escapadas = corpo(R"("1":{"status":"offline"},"2":{"status":"on\nline"},"30":{})",
+                                       R"("4":{"entrada_bps":5},"5":{"saida_bps":5})");
+    const QByteArray vazio = corpo("", "");
+    const char* const modos[] = {", largadas", ", guardada a última", ", guardadas todas"};
+    for (int segurar = 0; segurar < 3; ++segurar) {
+        const auto linha = [&](const char* nome) -> QTestData& {
+            return QTest::newRow(qPrintable(QString::fromUtf8(nome) + QString::fromUtf8(modos[segurar])));
+        };
+        linha("mesmas chaves, valores novos") << QList<QByteArray>{a, b, a, b, a} << segurar;
+        linha("mesmas chaves em outra ordem no corpo")
+            << QList<QByteArray>{a, emOutraOrdem, a, emOutraOrdem} << segurar;
+        linha("um dispositivo e um enlace a mais") << QList<QByteArray>{a, b, umAMais, umAMais, a} << segurar;
+        linha("um dispositivo e um enlace a menos") << QList<QByteArray>{a, b, umAMenos, a, umAMenos} << segurar;
+        linha("mesmo número de chaves, uma trocada") << QList<QByteArray>{a, b, outraChave, a, outraChave} << segurar;
+        linha("chaves repetidas") << QList<QByteArray>{repetidas, a, repetidas, repetidas, b} << segurar;
+        linha("chaves com escapes") << QList<QByteArray>{a, escapadas, escapadas, a, escapadas} << segurar;
+        linha("tabelas vazias no meio") << QList<QByteArray>{a, vazio, vazio, a, b} << segurar;
+    }
+}
+
+void TesteLeituraDireta::leiturasSeguidas()
+{
+    QFETCH(QList<QByteArray>, corpos);
+    QFETCH(int, segurar);
+    QList<TabelasEstado> seguradas;
+    QList<QStringList> comoEram;
+    for (const QByteArray& corpo : std::as_const(corpos)) {
+        TabelasEstado t;
+        QVERIFY(lerEstadosDoCorpo(corpo, t));
+        const QStringList lido = descrever(t);
+        QCOMPARE(lido, descrever(lerEstados(objetoDoCorpo(corpo))));
+        if (segurar == 1 && !seguradas.isEmpty()) {
+            QCOMPARE(descrever(seguradas.last()), comoEram.last());
+            seguradas.clear();
+            comoEram.clear();
+        }
+        if (segurar > 0) {
+            seguradas.append(t);
+            comoEram.append(lido);
+        }
+    }
+    for (qsizetype i = 0; i < seguradas.size(); ++i)
+        QCOMPARE(descrever(seguradas.at(i)), comoEram.at(i));
 }
 
 QTEST_GUILESS_MAIN(TesteLeituraDireta)
