@@ -1,6 +1,7 @@
 #include "CachesDoDesenho.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <QFontMetricsF>
@@ -15,6 +16,8 @@ namespace {
 constexpr int kMaiorFiguraGuardada = 1024;
 // Teto da memória dos cartões e rótulos guardados: passando dele, recomeça.
 constexpr qint64 kBytesDasImagens = qint64(96) << 20;
+
+std::atomic<bool> g_imagensLigadas{true};
 
 } // namespace
 
@@ -153,6 +156,16 @@ size_t qHash(const CachesDoDesenho::ChaveDaImagem& c, size_t semente)
     const size_t textos = qHashMulti(semente, c.textos[0], c.textos[1], c.textos[2], c.textos[3], c.figura);
     const size_t cores = qHashMulti(textos, quint64(c.cor), quint64(c.propria), quint64(c.semDado), c.marcas, c.escala);
     return qHashMulti(cores, c.largura, c.altura, c.topo, c.kx, c.ky, c.fx, c.fy, c.dpr);
+}
+
+void CachesDoDesenho::definirImagensLigadas(bool ligadas)
+{
+    g_imagensLigadas = ligadas;
+}
+
+bool CachesDoDesenho::imagensLigadas()
+{
+    return g_imagensLigadas;
 }
 
 QImage CachesDoDesenho::imagem(const ChaveDaImagem& chave) const

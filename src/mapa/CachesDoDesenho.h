@@ -73,6 +73,9 @@ public:
         QFont fonte;
         bool operator==(const ChaveDaImagem& o) const;
     };
+    // Desligadas, cartões e rótulos se desenham direto (a referência dos testes de fidelidade).
+    static void definirImagensLigadas(bool ligadas);
+    static bool imagensLigadas();
     // A imagem guardada da chave (nula quando não há).
     QImage imagem(const ChaveDaImagem& chave) const;
     // Guarda a imagem rasterizada fora da trava; quando outra faixa guardou a mesma

@@ -89,8 +89,8 @@ void PintorMapa::desenharFigura(QPainter* p, const InstantaneoMapa& q, const QSt
     // pixels inteiros a desloca igual.
     const QTransform t = p->combinedTransform();
     if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
-        const QRectF dispositivo(t.map(alvo.topLeft()) * dpr,
-                                 QSizeF(alvo.width() * t.m11(), alvo.height() * t.m22()) * dpr);
+        // A transformação combinada já leva a escala do dispositivo.
+        const QRectF dispositivo(t.map(alvo.topLeft()), QSizeF(alvo.width() * t.m11(), alvo.height() * t.m22()));
         const double x0 = std::floor(dispositivo.x()), y0 = std::floor(dispositivo.y());
         const int dx = int(std::lround((dispositivo.x() - x0) * 8)), dy = int(std::lround((dispositivo.y() - y0) * 8));
         const int largura = int(std::lround(dispositivo.width() * 8)),
@@ -128,14 +128,19 @@ bool PintorMapa::colarGuardado(QPainter* p, CachesDoDesenho::ChaveDaImagem chave
                                const QRectF& alcance, const std::function<void(QPainter*)>& desenhar) const
 {
     const QTransform t = p->combinedTransform();
-    if (t.type() > QTransform::TxScale || !(t.m11() > 0) || !(t.m22() > 0) || !p->device())
+    if (!CachesDoDesenho::imagensLigadas() || t.type() > QTransform::TxScale || !(t.m11() > 0) || !(t.m22() > 0)
+        || !p->device())
         return false;
-    // A escala do alvo (a camada ou a faixa dela), nunca a do widget.
+    // A escala do alvo (a camada ou a faixa dela), nunca a do widget; só inteira,
+    // para a imagem cair em pixels inteiros do dispositivo. A transformação
+    // combinada já leva a escala do dispositivo: está em pixels dele.
     const double dpr = p->device()->devicePixelRatioF();
-    const double kx = t.m11() * dpr, ky = t.m22() * dpr;
+    if (dpr != std::round(dpr) || dpr < 1)
+        return false;
+    const double kx = t.m11(), ky = t.m22();
     // A origem em pixels do dispositivo: o pixel inteiro e a fração dentro dele.
     // Numa panorâmica de pixels inteiros só o pixel muda, e a imagem é a mesma.
-    const double ex = (origem.x() * t.m11() + t.dx()) * dpr, ey = (origem.y() * t.m22() + t.dy()) * dpr;
+    const double ex = origem.x() * kx + t.dx(), ey = origem.y() * ky + t.dy();
     const double ix = std::floor(ex), iy = std::floor(ey);
     const double fx = ex - ix, fy = ey - iy;
     // O canto e o tamanho da imagem só dependem da chave (escala, fração, alcance).
@@ -143,8 +148,8 @@ bool PintorMapa::colarGuardado(QPainter* p, CachesDoDesenho::ChaveDaImagem chave
     const double x1 = std::ceil(fx + alcance.right() * kx) + 1, y1 = std::ceil(fy + alcance.bottom() * ky) + 1;
     if (!(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) > double(kMaiorImagemGuardada))
         return false;
-    chave.kx = t.m11();
-    chave.ky = t.m22();
+    chave.kx = kx;
+    chave.ky = ky;
     chave.fx = fx;
     chave.fy = fy;
     chave.dpr = dpr;
@@ -157,7 +162,8 @@ bool PintorMapa::colarGuardado(QPainter* p, CachesDoDesenho::ChaveDaImagem chave
         {
             QPainter ip(&nova);
             prepararPintor(ip);
-            ip.setWorldTransform(QTransform(t.m11(), 0, 0, t.m22(), (fx - x0) / dpr, (fy - y0) / dpr));
+            // Em pixels lógicos da imagem: o pintor dela leva a escala do dispositivo.
+            ip.setWorldTransform(QTransform(kx / dpr, 0, 0, ky / dpr, (fx - x0) / dpr, (fy - y0) / dpr));
             desenhar(&ip);
         }
         imagem = m_caches.guardarImagem(chave, nova);
