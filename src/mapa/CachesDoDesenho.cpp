@@ -136,6 +136,7 @@ void CachesDoDesenho::esquecerFontes()
     const QMutexLocker trava(&m_trava);
     m_fontes.clear();
     m_cortes.clear();
+    const QMutexLocker travaImagens(&m_travaImagens);
     m_imagens.clear();
     m_bytesDasImagens = 0;
 }
@@ -170,13 +171,13 @@ bool CachesDoDesenho::imagensLigadas()
 
 QImage CachesDoDesenho::imagem(const ChaveDaImagem& chave) const
 {
-    const QMutexLocker trava(&m_trava);
+    const QMutexLocker trava(&m_travaImagens);
     return m_imagens.value(chave);
 }
 
 QImage CachesDoDesenho::guardarImagem(const ChaveDaImagem& chave, const QImage& imagem) const
 {
-    const QMutexLocker trava(&m_trava);
+    const QMutexLocker trava(&m_travaImagens);
     const auto it = m_imagens.constFind(chave);
     if (it != m_imagens.constEnd())
         return *it;
@@ -184,6 +185,8 @@ QImage CachesDoDesenho::guardarImagem(const ChaveDaImagem& chave, const QImage& 
         m_imagens.clear();
         m_bytesDasImagens = 0;
     }
+    if (m_imagens.isEmpty())
+        m_imagens.reserve(8192); // um quadro cheio de cartões sem refazer a tabela
     m_bytesDasImagens += imagem.sizeInBytes();
     return *m_imagens.insert(chave, imagem);
 }

@@ -93,7 +93,10 @@ private:
     mutable QFont m_base; // a fonte de base de m_fontes e m_cortes
     mutable QHash<quint32, QFont> m_fontes; // por tamanho e peso
     mutable QHash<QString, TextoCortado> m_cortes; // texto cortado por fonte e largura
-    mutable QHash<ChaveDaImagem, QImage> m_imagens; // cartões e rótulos rasterizados
+    // Cartões e rótulos rasterizados, com trava própria: cada nó do quadro passa
+    // por ela, e com a trava de fontes e cortes as faixas se esperariam.
+    mutable QMutex m_travaImagens;
+    mutable QHash<ChaveDaImagem, QImage> m_imagens;
     mutable qint64 m_bytesDasImagens = 0;
 };
 
