@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -104,16 +103,6 @@ public:
     static void prepararNoMundo(QPainter& p, const InstantaneoMapa& q, double topo);
 
 private:
-    // O desenho guardado de um cartão ou rótulo: desenhar pinta com a origem no
-    // ponto origem do mundo, dentro de alcance (relativo a ela); a imagem se
-    // rasteriza uma vez por chave na grade de pixels do dispositivo e se cola sem
-    // escala, em pixels inteiros. false quando o pintor não tem só escala e
-    // translação ou a imagem sairia grande demais: quem chama desenha direto.
-    bool colarGuardado(QPainter* p, CachesDoDesenho::ChaveDaImagem chave, const QPointF& origem, const QRectF& alcance,
-                       const std::function<void(QPainter*)>& desenhar) const;
-    void desenharNoDireto(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n) const;
-    void desenharRotuloDireto(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e, double largura,
-                              const QPointF& meio) const;
     void desenharFigura(QPainter* p, const InstantaneoMapa& q, const QString& nome, QSvgRenderer* icone,
                         const QRectF& alvo) const;
     void pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>& areas) const;

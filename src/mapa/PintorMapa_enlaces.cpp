@@ -411,22 +411,7 @@ void PintorMapa::desenharRotuloDoEnlace(QPainter* p, const InstantaneoMapa& q, c
     const double largura = std::max(m_caches.cortado(q.fonte, e.rx, 11, 600, -1).avanco,
                                     m_caches.cortado(q.fonte, e.tx, 11, 600, -1).avanco)
         + 16;
-    // O rótulo guardado, pintado com o meio do enlace na origem.
-    CachesDoDesenho::ChaveDaImagem chave;
-    chave.textos[0] = e.rx;
-    chave.textos[1] = e.tx;
-    chave.marcas = CachesDoDesenho::ChaveDaImagem::Rotulo;
-    chave.largura = largura;
-    chave.fonte = q.fonte;
-    const QRectF alcance(-largura / 2 - 2, -19, largura + 4, 38);
-    if (!colarGuardado(p, chave, (e.pa + e.pb) / 2, alcance,
-                       [&](QPainter* ip) { desenharRotuloDireto(ip, q, e, largura, QPointF(0, 0)); }))
-        desenharRotuloDireto(p, q, e, largura, (e.pa + e.pb) / 2);
-}
-
-void PintorMapa::desenharRotuloDireto(QPainter* p, const InstantaneoMapa& q, const EnlaceDaCena& e, double largura,
-                                      const QPointF& m) const
-{
+    const QPointF m = (e.pa + e.pb) / 2;
     p->save();
     p->setPen(Qt::NoPen);
     p->setBrush(QColor(15, 23, 42, 217));

@@ -20,59 +20,6 @@ QString segundaLinha(const No& no)
     return no.endereco.isEmpty() ? no.tipo : QStringLiteral("%1 · %2").arg(no.tipo, no.endereco);
 }
 
-QString posicaoDaFigura(const No& no)
-{
-    return no.imagem_pos.isEmpty() ? QStringLiteral("ESQ") : no.imagem_pos.toUpper();
-}
-
-// Onde vai a figura do nó que é só a figura (no mundo).
-QRectF alvoDaFiguraSo(const NoDaCena& n)
-{
-    const No& no = n.no;
-    const QRectF& r = n.retangulo;
-    const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    const double e = std::clamp(no.imagem_escala / 100.0, 0.2, 2.0);
-    const QString rotulo = !no.objeto || no.exibir_nome ? no.nome : QString();
-    const double banda = rotulo.isEmpty() ? 0 : 18;
-    const double s = std::max(e * std::min(0.95 * (h - banda), 0.92 * w), 12.0);
-    return QRectF(x + (w - s) / 2, y + std::max((h - banda - s) / 2, 0.0), s, s);
-}
-
-// Onde vai a figura do cartão (no mundo); vazio sem figura. Com a escala da
-// figura acima de 100 % ela pode passar do cartão.
-QRectF alvoDaFigura(const NoDaCena& n)
-{
-    const No& no = n.no;
-    const QRectF& r = n.retangulo;
-    const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    if (no.ehRede || !n.icone)
-        return QRectF();
-    const double e = std::clamp(no.imagem_escala / 100.0, 0.2, 2.0);
-    if (no.so_imagem)
-        return alvoDaFiguraSo(n);
-    if (no.objeto) {
-        const double m = 0.55 * std::min(w, h);
-        return QRectF(x + (w - m) / 2, y + 0.16 * h, m, m);
-    }
-    const double k = h / 54;
-    const QString pos = posicaoDaFigura(no);
-    if (pos == QLatin1String("ESQ") || pos == QLatin1String("DIR")) {
-        const double s = std::max((h - 12 * k) * e, 10.0);
-        return QRectF(pos == QLatin1String("ESQ") ? x + 8 * k : x + w - s - 8 * k, y + (h - s) / 2, s, s);
-    }
-    if (pos == QLatin1String("CIMA") || pos == QLatin1String("BAIXO")) {
-        const double s = std::min(h - 16 * k, std::max(std::min(0.6 * h, 0.95 * w) * e, 10.0));
-        return QRectF(x + (w - s) / 2, pos == QLatin1String("CIMA") ? y + 5 * k : y + h - s - 5 * k, s, s);
-    }
-    return QRectF();
-}
-
-// Folga do desenho de um nó além do retângulo dele e da figura (a mesma das áreas
-// que a pintura em parte refaz).
-constexpr double kFolgaDoCartao = 8;
-// Maior imagem guardada de um cartão ou rótulo, em pixels do dispositivo.
-constexpr qint64 kMaiorImagemGuardada = 512 * 512;
-
 } // namespace
 
 void PintorMapa::desenharFigura(QPainter* p, const InstantaneoMapa& q, const QString& nome, QSvgRenderer* icone,
@@ -89,8 +36,8 @@ void PintorMapa::desenharFigura(QPainter* p, const InstantaneoMapa& q, const QSt
     // pixels inteiros a desloca igual.
     const QTransform t = p->combinedTransform();
     if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
-        // A transformação combinada já leva a escala do dispositivo.
-        const QRectF dispositivo(t.map(alvo.topLeft()), QSizeF(alvo.width() * t.m11(), alvo.height() * t.m22()));
+        const QRectF dispositivo(t.map(alvo.topLeft()) * dpr,
+                                 QSizeF(alvo.width() * t.m11(), alvo.height() * t.m22()) * dpr);
         const double x0 = std::floor(dispositivo.x()), y0 = std::floor(dispositivo.y());
         const int dx = int(std::lround((dispositivo.x() - x0) * 8)), dy = int(std::lround((dispositivo.y() - y0) * 8));
         const int largura = int(std::lround(dispositivo.width() * 8)),
@@ -124,98 +71,7 @@ void PintorMapa::desenharTexto(QPainter* p, const InstantaneoMapa& q, const QRec
     p->drawText(r, flags, c.texto);
 }
 
-bool PintorMapa::colarGuardado(QPainter* p, CachesDoDesenho::ChaveDaImagem chave, const QPointF& origem,
-                               const QRectF& alcance, const std::function<void(QPainter*)>& desenhar) const
-{
-    const QTransform t = p->combinedTransform();
-    if (!CachesDoDesenho::imagensLigadas() || t.type() > QTransform::TxScale || !(t.m11() > 0) || !(t.m22() > 0)
-        || !p->device())
-        return false;
-    // A escala do alvo (a camada ou a faixa dela), nunca a do widget; só inteira,
-    // para a imagem cair em pixels inteiros do dispositivo. A transformação
-    // combinada já leva a escala do dispositivo: está em pixels dele.
-    const double dpr = p->device()->devicePixelRatioF();
-    if (dpr != std::round(dpr) || dpr < 1)
-        return false;
-    const double kx = t.m11(), ky = t.m22();
-    // A origem em pixels do dispositivo: o pixel inteiro e a fração dentro dele.
-    // Numa panorâmica de pixels inteiros só o pixel muda, e a imagem é a mesma.
-    const double ex = origem.x() * kx + t.dx(), ey = origem.y() * ky + t.dy();
-    const double ix = std::floor(ex), iy = std::floor(ey);
-    const double fx = ex - ix, fy = ey - iy;
-    // O canto e o tamanho da imagem só dependem da chave (escala, fração, alcance).
-    const double x0 = std::floor(fx + alcance.left() * kx) - 1, y0 = std::floor(fy + alcance.top() * ky) - 1;
-    const double x1 = std::ceil(fx + alcance.right() * kx) + 1, y1 = std::ceil(fy + alcance.bottom() * ky) + 1;
-    if (!(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) > double(kMaiorImagemGuardada))
-        return false;
-    chave.kx = kx;
-    chave.ky = ky;
-    chave.fx = fx;
-    chave.fy = fy;
-    chave.dpr = dpr;
-    QImage imagem = m_caches.imagem(chave);
-    if (imagem.isNull()) {
-        // Fora da trava: outra faixa pode rasterizar a mesma chave ao mesmo tempo.
-        QImage nova(int(x1 - x0), int(y1 - y0), QImage::Format_ARGB32_Premultiplied);
-        nova.fill(Qt::transparent);
-        nova.setDevicePixelRatio(dpr);
-        {
-            QPainter ip(&nova);
-            prepararPintor(ip);
-            // Em pixels lógicos da imagem: o pintor dela leva a escala do dispositivo.
-            ip.setWorldTransform(QTransform(kx / dpr, 0, 0, ky / dpr, (fx - x0) / dpr, (fy - y0) / dpr));
-            desenhar(&ip);
-        }
-        imagem = m_caches.guardarImagem(chave, nova);
-    }
-    p->save();
-    p->resetTransform();
-    p->drawImage(QPointF(ix + x0, iy + y0) / dpr, imagem);
-    p->restore();
-    return true;
-}
-
 void PintorMapa::desenharNo(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n) const
-{
-    // O cartão guardado, pintado com o nó na origem: a imagem não depende de onde ele está.
-    const No& no = n.no;
-    const QRectF& r = n.retangulo;
-    NoDaCena local = n;
-    local.retangulo = QRectF(QPointF(0, 0), r.size());
-    local.no.x -= r.x();
-    local.no.y -= r.y();
-    QRectF alcance = local.retangulo;
-    const QRectF figura = alvoDaFigura(local);
-    if (!figura.isNull())
-        alcance = alcance.united(figura);
-    alcance.adjust(-kFolgaDoCartao, -kFolgaDoCartao, kFolgaDoCartao, kFolgaDoCartao);
-    CachesDoDesenho::ChaveDaImagem chave;
-    chave.textos[0] = no.nome;
-    chave.textos[1] = no.tipo;
-    chave.textos[2] = no.endereco;
-    chave.textos[3] = n.resumo;
-    if (n.icone)
-        chave.figura = no.imagem;
-    chave.forma = no.forma;
-    chave.glifo = no.glifo;
-    chave.posicao = no.imagem_pos;
-    chave.cor = n.cor.rgba64();
-    chave.propria = no.cor.rgba64();
-    chave.semDado = q.tema.noSemDado.rgba64();
-    using Chave = CachesDoDesenho::ChaveDaImagem;
-    chave.marcas = (no.ehRede ? Chave::EhRede : 0) | (no.so_imagem ? Chave::SoImagem : 0)
-        | (no.objeto ? Chave::Objeto : 0) | (no.exibir_nome ? Chave::ExibirNome : 0)
-        | (n.cor.isValid() ? Chave::CorValida : 0) | (no.cor.isValid() ? Chave::PropriaValida : 0);
-    chave.escala = no.imagem_escala;
-    chave.largura = r.width();
-    chave.altura = r.height();
-    chave.topo = local.no.y;
-    chave.fonte = q.fonte;
-    if (!colarGuardado(p, chave, r.topLeft(), alcance, [&](QPainter* ip) { desenharNoDireto(ip, q, local); }))
-        desenharNoDireto(p, q, n);
-}
-
-void PintorMapa::desenharNoDireto(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n) const
 {
     const No& no = n.no;
     const QRectF& r = n.retangulo;
@@ -240,7 +96,8 @@ void PintorMapa::desenharNoDireto(QPainter* p, const InstantaneoMapa& q, const N
         if (no.objeto) {
             const QString rotulo = no.exibir_nome ? no.nome : QString();
             if (icone) {
-                desenharFigura(p, q, no.imagem, icone, alvoDaFigura(n));
+                const double m = 0.55 * std::min(w, h);
+                desenharFigura(p, q, no.imagem, icone, QRectF(x + (w - m) / 2, y + 0.16 * h, m, m));
                 desenharTexto(p, q, QRectF(x, y + 0.84 * h - 9, w, 18), Qt::AlignCenter, rotulo, 12, 600, w - 8,
                               kBranco);
             } else {
@@ -248,20 +105,24 @@ void PintorMapa::desenharNoDireto(QPainter* p, const InstantaneoMapa& q, const N
             }
         } else {
             const double k = h / 54;
-            const QString pos = posicaoDaFigura(no);
-            const QRectF alvo = alvoDaFigura(n);
+            const double e = std::clamp(no.imagem_escala / 100.0, 0.2, 2.0);
+            const QString pos = no.imagem_pos.isEmpty() ? QStringLiteral("ESQ") : no.imagem_pos.toUpper();
             if (icone && (pos == QLatin1String("ESQ") || pos == QLatin1String("DIR"))) {
+                const double s = std::max((h - 12 * k) * e, 10.0);
                 const bool esq = pos == QLatin1String("ESQ");
+                const QRectF alvo(esq ? x + 8 * k : x + w - s - 8 * k, y + (h - s) / 2, s, s);
                 desenharFigura(p, q, no.imagem, icone, alvo);
                 if (esq)
                     desenharTextoDoCartao(p, q, n, k, alvo.right() + 8, x + w - 10);
                 else
                     desenharTextoDoCartao(p, q, n, k, x + 12, alvo.left() - 8);
             } else if (icone && (pos == QLatin1String("CIMA") || pos == QLatin1String("BAIXO"))) {
+                const double s = std::min(h - 16 * k, std::max(std::min(0.6 * h, 0.95 * w) * e, 10.0));
                 const bool cima = pos == QLatin1String("CIMA");
+                const QRectF alvo(x + (w - s) / 2, cima ? y + 5 * k : y + h - s - 5 * k, s, s);
                 desenharFigura(p, q, no.imagem, icone, alvo);
                 const double topo = cima ? alvo.bottom() + 6 * k : y + 4 * k;
-                desenharTextoEmBloco(p, q, n, k, x, w, topo, h - alvo.height() - 10 * k);
+                desenharTextoEmBloco(p, q, n, k, x, w, topo, h - s - 10 * k);
             } else {
                 p->setPen(Qt::NoPen);
                 p->setBrush(QColor(255, 255, 255, 217));
@@ -279,7 +140,10 @@ void PintorMapa::desenharSoImagem(QPainter* p, const InstantaneoMapa& q, const N
     const QRectF& r = n.retangulo;
     const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
     const QString rotulo = !no.objeto || no.exibir_nome ? no.nome : QString();
-    const QRectF alvo = alvoDaFiguraSo(n);
+    const double banda = rotulo.isEmpty() ? 0 : 18;
+    const double e = std::clamp(no.imagem_escala / 100.0, 0.2, 2.0);
+    const double s = std::max(e * std::min(0.95 * (h - banda), 0.92 * w), 12.0);
+    const QRectF alvo(x + (w - s) / 2, y + std::max((h - banda - s) / 2, 0.0), s, s);
     desenharFigura(p, q, no.imagem, n.icone.data(), alvo);
     if (!no.objeto) {
         p->setPen(QPen(QColor(255, 255, 255, 230), 1.6));

@@ -6,9 +6,7 @@
 #include <QtTest>
 
 #include "mapa/DesenhoEnlace.h"
-#include "mapa/GeometriaMapa.h"
 #include "mapa/Minimapa.h"
-#include "mapa/PintorMapa.h"
 #include "mapa/PinturaEmFaixas.h"
 #include "mapa/RasterEfeito.h"
 #include "mapa/TelaMapa.h"
@@ -155,84 +153,6 @@ QString diferencas(const QImage& a, const QImage& b)
         .arg(primeiro.y());
 }
 
-// Um nó pronto para o pintor, com a figura carregada como a tela carrega.
-NoDaCena noParaPintar(const No& no, const QColor& cor, const QString& resumo)
-{
-    NoDaCena n;
-    n.no = no;
-    n.retangulo = retanguloDoNo(no);
-    n.cor = cor;
-    n.resumo = resumo;
-    if (!no.imagem.isEmpty())
-        n.icone.reset(new QSvgRenderer(QStringLiteral(":/imagens/dispositivos/") + no.imagem));
-    return n;
-}
-
-// Cartões de cada jeito: figura de cada lado, sem figura, objetos, só a figura e rede.
-No cartaoDe(const QString& qual)
-{
-    No no = liso(QStringLiteral("1"), 0, 20.25, 16.5);
-    no.nome = QStringLiteral("Concentrador norte de fibra");
-    no.tipo = QStringLiteral("OLT");
-    no.endereco = QStringLiteral("10.1.2.3");
-    if (qual == QStringLiteral("esquerda")) {
-        no.imagem = QStringLiteral("roteador.svg");
-    } else if (qual == QStringLiteral("cima")) {
-        no.imagem = QStringLiteral("torre.svg");
-        no.imagem_pos = QStringLiteral("CIMA");
-        no.alt = 90;
-    } else if (qual == QStringLiteral("direita grande")) {
-        no.imagem = QStringLiteral("servidor.svg");
-        no.imagem_pos = QStringLiteral("DIR");
-        no.imagem_escala = 150;
-    } else if (qual == QStringLiteral("nuvem")) {
-        no.objeto = true;
-        no.forma = QStringLiteral("NUVEM");
-        no.imagem = QStringLiteral("switch.svg");
-    } else if (qual == QStringLiteral("círculo")) {
-        no.objeto = true;
-        no.forma = QStringLiteral("CIRCULO");
-    } else if (qual == QStringLiteral("só a figura")) {
-        no.so_imagem = true;
-        no.imagem = QStringLiteral("olt.svg");
-        no.imagem_escala = 200;
-    } else if (qual == QStringLiteral("rede")) {
-        no.ehRede = true;
-        no.glifo = QStringLiteral("GLOBO");
-        no.cor = QColor(0x25, 0x63, 0xeb);
-    }
-    return no;
-}
-
-// A vista de um cartão: zoom, escala do dispositivo, tema e fonte.
-InstantaneoMapa vistaDoCartao(double zoom, int dpr, const Tema& tema)
-{
-    InstantaneoMapa q;
-    q.tema = tema;
-    q.fundo = tema.fundoMapa;
-    q.zoom = std::round(zoom * 65536) / 65536;
-    q.deslocamento = QPointF(17, 23);
-    q.tamanho = QSize(420, 240);
-    q.dpr = dpr;
-    q.fonte = QApplication::font();
-    return q;
-}
-
-// O nó pintado pelo pintor na vista dada, sobre o fundo dela.
-QImage pintarCartao(const PintorMapa& pintor, const InstantaneoMapa& q, const NoDaCena& n)
-{
-    QImage img(q.tamanho * int(q.dpr), QImage::Format_RGB32);
-    img.setDevicePixelRatio(q.dpr);
-    img.fill(q.fundo);
-    QPainter p(&img);
-    PintorMapa::prepararPintor(p);
-    p.translate(q.deslocamento);
-    p.scale(q.zoom, q.zoom);
-    pintor.desenharNo(&p, q, n);
-    p.end();
-    return img;
-}
-
 // Uma tela 600 × 400 em zoom 1, com o mundo a partir de (0, 0) no canto.
 struct Cena {
     TelaMapa tela;
@@ -297,10 +217,6 @@ private Q_SLOTS:
     void zoomNitidoQuandoPara();
     void minimapaGuardadoIgualAoRefeito_data();
     void minimapaGuardadoIgualAoRefeito();
-    void cartaoGuardadoComoODesenhado_data();
-    void cartaoGuardadoComoODesenhado();
-    void cartaoGuardadoSegueOQueMostra_data();
-    void cartaoGuardadoSegueOQueMostra();
 };
 
 void TesteDesenhoMapa::corDeEstadoNoCentro_data()
@@ -1503,139 +1419,6 @@ void TesteDesenhoMapa::minimapaGuardadoIgualAoRefeito()
         const QString dif = diferencas(guardado, nova.tela.minimapa()->grab().toImage());
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(i + 1).arg(dif)));
     }
-}
-
-void TesteDesenhoMapa::cartaoGuardadoComoODesenhado_data()
-{
-    QTest::addColumn<QString>("qual");
-    QTest::addColumn<double>("zoom");
-    QTest::addColumn<int>("dpr");
-    QTest::addColumn<QString>("tema");
-    QTest::newRow("figura à esquerda, zoom 1, claro")
-        << QStringLiteral("esquerda") << 1.0 << 1 << QStringLiteral("claro");
-    QTest::newRow("figura à esquerda, zoom 0,2 (a visão ajustada)")
-        << QStringLiteral("esquerda") << 0.2 << 1 << QStringLiteral("escuro");
-    QTest::newRow("figura em cima, zoom 1,5, dpr 2") << QStringLiteral("cima") << 1.5 << 2 << QStringLiteral("noturno");
-    QTest::newRow("figura à direita em 150%, zoom 0,7")
-        << QStringLiteral("direita grande") << 0.7 << 1 << QStringLiteral("claro");
-    QTest::newRow("sem figura, zoom 2,3, dpr 2") << QString() << 2.3 << 2 << QStringLiteral("escuro");
-    QTest::newRow("objeto em nuvem, zoom 0,9") << QStringLiteral("nuvem") << 0.9 << 1 << QStringLiteral("noturno");
-    QTest::newRow("objeto em círculo, zoom 0,45, dpr 2")
-        << QStringLiteral("círculo") << 0.45 << 2 << QStringLiteral("claro");
-    QTest::newRow("só a figura em 200%, zoom 1,25")
-        << QStringLiteral("só a figura") << 1.25 << 1 << QStringLiteral("escuro");
-    QTest::newRow("rede com glifo, zoom 0,6, dpr 2") << QStringLiteral("rede") << 0.6 << 2 << QStringLiteral("claro");
-}
-
-void TesteDesenhoMapa::cartaoGuardadoComoODesenhado()
-{
-    // O cartão guardado como imagem e colado tem de cair nos mesmos pixels do
-    // desenhado direto, na mesma escala e no mesmo lugar: só o arredondamento da
-    // mistura da borda suavizada (a imagem transparente misturada depois) muda.
-    QFETCH(QString, qual);
-    QFETCH(double, zoom);
-    QFETCH(int, dpr);
-    QFETCH(QString, tema);
-    const Tema t = tema == QStringLiteral("claro") ? Tema::claro()
-        : tema == QStringLiteral("escuro")         ? Tema::escuroOled()
-                                                   : Tema::noturnoAzul();
-    const InstantaneoMapa q = vistaDoCartao(zoom, dpr, t);
-    const NoDaCena n = noParaPintar(cartaoDe(qual), t.noOffline, QStringLiteral("12 ms   CPU 37%"));
-    PintorMapa pintor;
-    const QImage guardado = pintarCartao(pintor, q, n);
-    // A segunda vez já vem da imagem guardada.
-    QCOMPARE(pintarCartao(pintor, q, n), guardado);
-    CachesDoDesenho::definirImagensLigadas(false);
-    const QImage direto = pintarCartao(PintorMapa(), q, n);
-    CachesDoDesenho::definirImagensLigadas(true);
-    int diferentes = 0, pior = 0;
-    for (int y = 0; y < direto.height(); ++y)
-        for (int x = 0; x < direto.width(); ++x) {
-            const QRgb a = guardado.pixel(x, y), b = direto.pixel(x, y);
-            const int dif =
-                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            diferentes += dif > 0;
-            pior = std::max(pior, dif);
-        }
-    QVERIFY2(pior <= 2, qPrintable(QStringLiteral("%1 pixels diferentes, pior %2").arg(diferentes).arg(pior)));
-}
-
-void TesteDesenhoMapa::cartaoGuardadoSegueOQueMostra_data()
-{
-    QTest::addColumn<QString>("qual");
-    QTest::addColumn<QString>("mudanca");
-    const QString cartao = QStringLiteral("esquerda");
-    for (const char* m : {"nome", "tipo", "endereço", "resumo", "cor do estado", "figura", "escala da figura",
-                          "figura em cima", "tamanho", "meio pixel", "zoom", "fonte itálica", "dpr 2"})
-        QTest::newRow(m) << cartao << QString::fromUtf8(m);
-    QTest::newRow("forma do objeto") << QStringLiteral("círculo") << QStringLiteral("forma");
-    QTest::newRow("objeto sem o nome") << QStringLiteral("círculo") << QStringLiteral("sem nome");
-    QTest::newRow("só a figura") << cartao << QStringLiteral("só a figura");
-    QTest::newRow("cor própria da rede") << QStringLiteral("rede") << QStringLiteral("cor própria");
-    QTest::newRow("glifo da rede") << QStringLiteral("rede") << QStringLiteral("glifo");
-    QTest::newRow("rede sem cor, outra cor sem dado no tema") << QStringLiteral("rede") << QStringLiteral("tema");
-}
-
-void TesteDesenhoMapa::cartaoGuardadoSegueOQueMostra()
-{
-    // Tudo o que o cartão mostra entra na chave da imagem guardada: o pintor que já
-    // guardou o cartão de antes pinta o de depois igual a um pintor novo.
-    QFETCH(QString, qual);
-    QFETCH(QString, mudanca);
-    No no = cartaoDe(qual);
-    if (mudanca == QStringLiteral("tema"))
-        no.cor = QColor();
-    const InstantaneoMapa antes = vistaDoCartao(1, 1, Tema::claro());
-    const NoDaCena n = noParaPintar(no, Tema::claro().noOnline, QStringLiteral("12 ms   CPU 37%"));
-    InstantaneoMapa q = antes;
-    NoDaCena d = n;
-    No& m = d.no;
-    if (mudanca == QStringLiteral("nome"))
-        m.nome = QStringLiteral("Roteador sul");
-    else if (mudanca == QStringLiteral("tipo"))
-        m.tipo = QStringLiteral("SWITCH");
-    else if (mudanca == QStringLiteral("endereço"))
-        m.endereco = QStringLiteral("10.1.2.4");
-    else if (mudanca == QStringLiteral("resumo"))
-        d.resumo = QStringLiteral("13 ms   CPU 37%");
-    else if (mudanca == QStringLiteral("cor do estado"))
-        d.cor = Tema::claro().noOffline;
-    else if (mudanca == QStringLiteral("figura"))
-        m.imagem = QStringLiteral("torre.svg");
-    else if (mudanca == QStringLiteral("escala da figura"))
-        m.imagem_escala = 70;
-    else if (mudanca == QStringLiteral("figura em cima"))
-        m.imagem_pos = QStringLiteral("CIMA");
-    else if (mudanca == QStringLiteral("tamanho"))
-        m.larg = 170;
-    else if (mudanca == QStringLiteral("meio pixel"))
-        m.x += 0.5;
-    else if (mudanca == QStringLiteral("zoom"))
-        q.zoom = 1.25;
-    else if (mudanca == QStringLiteral("fonte itálica"))
-        q.fonte.setItalic(true);
-    else if (mudanca == QStringLiteral("dpr 2"))
-        q.dpr = 2;
-    else if (mudanca == QStringLiteral("forma"))
-        m.forma = QStringLiteral("OVAL");
-    else if (mudanca == QStringLiteral("sem nome"))
-        m.exibir_nome = false;
-    else if (mudanca == QStringLiteral("só a figura"))
-        m.so_imagem = true;
-    else if (mudanca == QStringLiteral("cor própria"))
-        m.cor = QColor(0xdc, 0x26, 0x26);
-    else if (mudanca == QStringLiteral("glifo"))
-        m.glifo = QStringLiteral("MALHA");
-    else if (mudanca == QStringLiteral("tema"))
-        q.tema.noSemDado = QColor(0x33, 0x41, 0x55);
-    d = noParaPintar(m, d.cor, d.resumo);
-    PintorMapa usado;
-    const QImage deAntes = pintarCartao(usado, antes, n);
-    const QImage depois = pintarCartao(usado, q, d);
-    const QImage novo = pintarCartao(PintorMapa(), q, d);
-    if (q.dpr == antes.dpr)
-        QVERIFY2(depois != deAntes, "a mudança não muda o cartão");
-    QVERIFY2(diferencas(depois, novo).isEmpty(), qPrintable(diferencas(depois, novo)));
 }
 
 QTEST_MAIN(TesteDesenhoMapa)
