@@ -36,8 +36,8 @@ void PintorMapa::desenharFigura(QPainter* p, const InstantaneoMapa& q, const QSt
     // pixels inteiros a desloca igual.
     const QTransform t = p->combinedTransform();
     if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
-        const QRectF dispositivo(t.map(alvo.topLeft()) * dpr,
-                                 QSizeF(alvo.width() * t.m11(), alvo.height() * t.m22()) * dpr);
+        // A transformação combinada já leva a escala do dispositivo: está em pixels dele.
+        const QRectF dispositivo(t.map(alvo.topLeft()), QSizeF(alvo.width() * t.m11(), alvo.height() * t.m22()));
         const double x0 = std::floor(dispositivo.x()), y0 = std::floor(dispositivo.y());
         const int dx = int(std::lround((dispositivo.x() - x0) * 8)), dy = int(std::lround((dispositivo.y() - y0) * 8));
         const int largura = int(std::lround(dispositivo.width() * 8)),

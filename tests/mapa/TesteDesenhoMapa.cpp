@@ -187,6 +187,8 @@ private Q_SLOTS:
     void tiqueSoComTipoAnimado_data();
     void tiqueSoComTipoAnimado();
     void figurasEmbutidas();
+    void figuraComDoisPixelsPorPixelNoLugar_data();
+    void figuraComDoisPixelsPorPixelNoLugar();
     void nomeEstranhoNaoViraCaminho_data();
     void nomeEstranhoNaoViraCaminho();
     void animadoIgualAoDesenhoDireto();
@@ -415,6 +417,68 @@ void TesteDesenhoMapa::figurasEmbutidas()
         QCOMPARE(r->viewBoxF(), QRectF(0, 0, 64, 64));
         QCOMPARE(tela.iconeDoDispositivo(n + QStringLiteral(".svg")), r); // guardado
     }
+}
+
+void TesteDesenhoMapa::figuraComDoisPixelsPorPixelNoLugar_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QString>("posicao");
+    QTest::newRow("zoom 1, figura à esquerda") << 1.0 << QStringLiteral("ESQ");
+    QTest::newRow("zoom 0,6, figura à direita") << 0.6 << QStringLiteral("DIR");
+    QTest::newRow("zoom 1,5, figura em cima") << 1.5 << QStringLiteral("CIMA");
+}
+
+void TesteDesenhoMapa::figuraComDoisPixelsPorPixelNoLugar()
+{
+    // Numa tela com dois pixels do dispositivo por pixel lógico o cartão sai o mesmo,
+    // só mais fino: a figura no mesmo lugar e do mesmo tamanho, não no dobro.
+    QFETCH(double, zoom);
+    QFETCH(QString, posicao);
+    No no = liso(QStringLiteral("1"), 0, 40, 30);
+    no.nome = QStringLiteral("Concentrador");
+    no.imagem = QStringLiteral("servidor.svg");
+    no.imagem_pos = posicao;
+    no.larg = 200;
+    no.alt = 90;
+    NoDaCena n;
+    n.no = no;
+    n.retangulo = retanguloDoNo(no);
+    n.cor = Tema().noOnline;
+    n.icone.reset(new QSvgRenderer(QStringLiteral(":/imagens/dispositivos/") + no.imagem));
+    const PintorMapa pintor;
+    const auto pintar = [&](int dpr) {
+        InstantaneoMapa q;
+        q.tema = Tema();
+        q.fundo = q.tema.fundoMapa;
+        q.zoom = zoom;
+        q.deslocamento = QPointF(13, 9);
+        q.tamanho = QSize(420, 260);
+        q.dpr = dpr;
+        q.fonte = QApplication::font();
+        QImage img(q.tamanho * dpr, QImage::Format_RGB32);
+        img.setDevicePixelRatio(dpr);
+        img.fill(q.fundo);
+        QPainter p(&img);
+        PintorMapa::prepararPintor(p);
+        p.translate(q.deslocamento);
+        p.scale(q.zoom, q.zoom);
+        pintor.desenharNo(&p, q, n);
+        p.end();
+        return img;
+    };
+    const QImage um = pintar(1);
+    const QImage dois = pintar(2).scaled(um.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Só as bordas mudam com a resolução: na média, pouco; a figura no dobro do
+    // lugar mudaria cartão e fundo inteiros.
+    double soma = 0;
+    for (int y = 0; y < um.height(); ++y)
+        for (int x = 0; x < um.width(); ++x) {
+            const QRgb a = um.pixel(x, y), b = dois.pixel(x, y);
+            soma +=
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    const double media = soma / (um.width() * um.height());
+    QVERIFY2(media < 3, qPrintable(QStringLiteral("média %1").arg(media)));
 }
 
 void TesteDesenhoMapa::nomeEstranhoNaoViraCaminho_data()
