@@ -589,14 +589,19 @@ int main(int argc, char** argv)
     PrefsMapa prefs;
     prefs.animacao = true;
 
-    if (rodar("cena")) {
-        const Mapa m = grade(100, 50, 200, 110, 0, 0, 10000, false);
-        TelaMapa tela;
+    // A cena de 5.000 nós e 10.000 enlaces, com estado e tráfego.
+    const auto montarCena = [&prefs](TelaMapa& tela, const Mapa& m) {
         tela.resize(1920, 1080);
         tela.definirPrefs(prefs);
         tela.definirMapa(m);
         tela.mostrarRede(1);
         tela.definirEstados(estadosDe(m), trafegoDe(m));
+    };
+
+    if (rodar("cena")) {
+        const Mapa m = grade(100, 50, 200, 110, 0, 0, 10000, false);
+        TelaMapa tela;
+        montarCena(tela, m);
         std::printf("mapa: %lld nós, %lld enlaces; pintura em %d faixas ao mesmo tempo\n", qint64(m.nos.size()),
                     qint64(m.enlaces.size()), PinturaEmFaixas::faixas(tela.pintor().conjunto()));
         const auto pintarDireto = [&]() {
@@ -673,11 +678,7 @@ int main(int argc, char** argv)
     if (parte == "parada") {
         const Mapa m = grade(100, 50, 200, 110, 0, 0, 10000, false);
         TelaMapa tela;
-        tela.resize(1920, 1080);
-        tela.definirPrefs(prefs);
-        tela.definirMapa(m);
-        tela.mostrarRede(1);
-        tela.definirEstados(estadosDe(m), trafegoDe(m));
+        montarCena(tela, m);
         definirMinimapa(tela);
         tela.show();
         tela.centrarEm(QPointF(5000, 2800), 1.0);

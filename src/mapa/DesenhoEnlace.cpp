@@ -35,6 +35,41 @@ double ruido(double q, double t)
     return 0.5 * std::sin(12.9898 * q + 0.017 * t) + 0.5 * std::sin(78.233 * q + 0.031 * t);
 }
 
+// A forquilha f do pulso i do cabo, com a cabeça em ph: o cotovelo e a ponta. O
+// desenho e as caixas do que se move usam a mesma conta.
+struct Forquilha {
+    QPointF cotovelo;
+    QPointF ponta;
+};
+
+Forquilha forquilhaDoPulso(const QPointF& ph, const QPointF& eixo, const QPointF& n, double d, int i, int f, double t)
+{
+    const QPointF m(3.1 * f + i, 7.7 * f + i + 5);
+    const double a1 = ruido(m.x(), t);
+    const double a2 = ruido(m.y(), t);
+    const double lado = f % 2 == 0 ? 1.0 : -1.0;
+    const double l1 = (5 * d + 4) * (0.6 + 0.4 * std::abs(a1));
+    const double l2 = (6 * d + 4) * (0.6 + 0.4 * std::abs(a2));
+    const QPointF p1 = ph + lado * l1 * n - 0.5 * l1 * eixo;
+    return {p1, p1 + lado * 0.5 * l2 * a2 * n - 0.7 * l2 * eixo};
+}
+
+// A faísca j (de `faiscas`) do pulso i: onde está e a fase dela (0 ao nascer, 1 ao sumir).
+struct Faisca {
+    QPointF centro;
+    double fase = 0;
+};
+
+Faisca faiscaDoPulso(const QPointF& ph, const QPointF& eixo, const QPointF& n, double d, double s, int i, int j,
+                     int faiscas, double t)
+{
+    const double fase = fracao(0.13 * i + double(j) / faiscas + t / (420 - 260 * s));
+    const double bb = ruido(5.3 * j + i, t);
+    const double dist = (11 * d + 7) * fase;
+    const double lado = j % 2 == 0 ? 1.0 : -1.0;
+    return {ph + lado * dist * n + 0.45 * bb * dist * eixo, fase};
+}
+
 // sen(a0 + k·passo) para k = 0, 1, 2…, girando em vez de recalcular o seno.
 struct Fasor {
     double seno, cosseno, senoPasso, cossenoPasso;
@@ -424,29 +459,18 @@ void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, dou
         u.larguraForquilha = 0.5 * d + 1;
         u.nForquilhas = d > 0.55 ? 3 : 2;
         for (int k = 0; k < u.nForquilhas; ++k) {
-            const QPointF m(3.1 * k + i, 7.7 * k + i + 5);
-            const double a1 = ruido(m.x(), t);
-            const double a2 = ruido(m.y(), t);
-            const double lado = k % 2 == 0 ? 1.0 : -1.0;
-            const double l1 = (5 * d + 4) * (0.6 + 0.4 * std::abs(a1));
-            const double l2 = (6 * d + 4) * (0.6 + 0.4 * std::abs(a2));
-            const QPointF p1 = ph + lado * l1 * n - 0.5 * l1 * eixo;
-            const QPointF p2 = p1 + lado * 0.5 * l2 * a2 * n - 0.7 * l2 * eixo;
+            const Forquilha f = forquilhaDoPulso(ph, eixo, n, d, i, k, t);
             u.forquilhas[k][0] = ph;
-            u.forquilhas[k][1] = p1;
-            u.forquilhas[k][2] = p2;
+            u.forquilhas[k][1] = f.cotovelo;
+            u.forquilhas[k][2] = f.ponta;
         }
 
         // Faíscas.
         const int faiscas = static_cast<int>(std::round(3 * d)) + 2;
         for (int j = 0; j < faiscas; ++j) {
-            const double fase = fracao(0.13 * i + double(j) / faiscas + t / (420 - 260 * s));
-            const double r = 5.3 * j + i;
-            const double bb = ruido(r, t);
-            const double dist = (11 * d + 7) * fase;
-            const double lado = j % 2 == 0 ? 1.0 : -1.0;
-            u.pontos[u.nPontos++] = {ph + lado * dist * n + 0.45 * bb * dist * eixo, (1 - fase / 2) * (0.9 * d + 1),
-                                     faisca, faisca, 0.95 * (1 - fase) * brilho};
+            const Faisca f = faiscaDoPulso(ph, eixo, n, d, s, i, j, faiscas, t);
+            u.pontos[u.nPontos++] = {f.centro, (1 - f.fase / 2) * (0.9 * d + 1), faisca, faisca,
+                                     0.95 * (1 - f.fase) * brilho};
         }
         u.pontos[u.nPontos++] = {ph, 1.7 * d + 2, Qt::white, arco, brilho};
     }
@@ -498,24 +522,14 @@ int caixasDaCorrenteDoCabo(const QPointF& a, const QPointF& b, double largura, d
         saida[k++] = caixaDoSegmento(ph, ph, 3.2 * (1.7 * d + 2));
         const int forquilhas = d > 0.55 ? 3 : 2;
         for (int f = 0; f < forquilhas; ++f) {
-            const QPointF m(3.1 * f + i, 7.7 * f + i + 5);
-            const double a1 = ruido(m.x(), t);
-            const double a2 = ruido(m.y(), t);
-            const double lado = f % 2 == 0 ? 1.0 : -1.0;
-            const double l1 = (5 * d + 4) * (0.6 + 0.4 * std::abs(a1));
-            const double l2 = (6 * d + 4) * (0.6 + 0.4 * std::abs(a2));
-            const QPointF p1 = ph + lado * l1 * n - 0.5 * l1 * eixo;
-            const QPointF p2 = p1 + lado * 0.5 * l2 * a2 * n - 0.7 * l2 * eixo;
-            saida[k++] = caixaDoSegmento(ph, p1, (0.5 * d + 1) / 2).united(caixaDoSegmento(p1, p2, (0.5 * d + 1) / 2));
+            const Forquilha q = forquilhaDoPulso(ph, eixo, n, d, i, f, t);
+            saida[k++] = caixaDoSegmento(ph, q.cotovelo, (0.5 * d + 1) / 2)
+                             .united(caixaDoSegmento(q.cotovelo, q.ponta, (0.5 * d + 1) / 2));
         }
         const int faiscas = static_cast<int>(std::round(3 * d)) + 2;
         for (int j = 0; j < faiscas; ++j) {
-            const double fase = fracao(0.13 * i + double(j) / faiscas + t / (420 - 260 * s));
-            const double bb = ruido(5.3 * j + i, t);
-            const double dist = (11 * d + 7) * fase;
-            const double lado = j % 2 == 0 ? 1.0 : -1.0;
-            const QPointF c = ph + lado * dist * n + 0.45 * bb * dist * eixo;
-            saida[k++] = caixaDoSegmento(c, c, 3.2 * (1 - fase / 2) * (0.9 * d + 1));
+            const Faisca f = faiscaDoPulso(ph, eixo, n, d, s, i, j, faiscas, t);
+            saida[k++] = caixaDoSegmento(f.centro, f.centro, 3.2 * (1 - f.fase / 2) * (0.9 * d + 1));
         }
     }
     return k;
