@@ -402,24 +402,49 @@ void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, con
         }
 }
 
+namespace {
+
+// A corrente de um cabo: o que o desenho e as caixas do tique contam igual.
+struct Corrente {
+    double total = 0;
+    double d = 0; // intensidade, 0..1
+    double s = 0; // velocidade, 0..1
+    QPointF eixo;
+    QPointF n; // normal ao eixo
+    int pulsos = 0;
+    double lp = 0; // comprimento do pulso
+    Corrente(const QPointF& a, const QPointF& b, double intensidade, double velocidade)
+        : total(comprimento(b - a))
+        , d(fator(intensidade))
+        , s(fator(velocidade))
+        , eixo(total > 0 ? (b - a) / total : QPointF())
+        , n(-eixo.y(), eixo.x())
+        , pulsos(static_cast<int>(std::round(2 * d)) + 1)
+        , lp(std::min(34 * d + 26, total / 2))
+    {
+    }
+    // Onde está a cabeça do pulso i (g) e onde começa a cauda (hc), ao longo do eixo.
+    double cabeca(int i, double t) const { return fracao(double(i) / pulsos + t / (2600 - 1900 * s)) * total; }
+    double cauda(double g) const { return std::max(g - lp, 0.0); }
+};
+
+} // namespace
+
 void desenharCorrenteDoCabo(QPainter* p, const QPointF& a, const QPointF& b, double largura, double intensidade,
                             double velocidade, double t)
 {
-    const double total = comprimento(b - a);
-    if (total < 10)
+    const Corrente c(a, b, intensidade, velocidade);
+    if (c.total < 10)
         return;
     const QColor arco(125, 211, 252);
     const QColor faisca(251, 191, 36);
-    const double d = fator(intensidade);
-    const double s = fator(velocidade);
-    const QPointF eixo = (b - a) / total;
-    const QPointF n(-eixo.y(), eixo.x());
-    const int pulsos = static_cast<int>(std::round(2 * d)) + 1;
-    const double lp = std::min(34 * d + 26, total / 2);
+    const double d = c.d, s = c.s, lp = c.lp;
+    const QPointF eixo = c.eixo, n = c.n;
+    const int pulsos = c.pulsos;
     PulsoDoCabo todos[3];
     for (int i = 0; i < pulsos; ++i) {
-        const double g = fracao(double(i) / pulsos + t / (2600 - 1900 * s)) * total;
-        const double hc = std::max(g - lp, 0.0);
+        const double g = c.cabeca(i, t);
+        const double hc = c.cauda(g);
         const QPointF ph = a + g * eixo;
         const QPointF pt = a + hc * eixo;
         const double brilho = 0.72 + 0.28 * std::abs(std::sin(1.7 * i + (0.05 * s + 0.02) * t));
@@ -500,22 +525,19 @@ QRectF caixaDoSegmento(const QPointF& de, const QPointF& ate, double m)
 int caixasDaCorrenteDoCabo(const QPointF& a, const QPointF& b, double largura, double intensidade, double velocidade,
                            double t, QRectF* saida)
 {
-    const double total = comprimento(b - a);
-    if (total < 10)
+    const Corrente c(a, b, intensidade, velocidade);
+    if (c.total < 10)
         return 0;
-    const double d = fator(intensidade);
-    const double s = fator(velocidade);
-    const QPointF eixo = (b - a) / total;
-    const QPointF n(-eixo.y(), eixo.x());
-    const int pulsos = static_cast<int>(std::round(2 * d)) + 1;
-    const double lp = std::min(34 * d + 26, total / 2);
+    const double d = c.d, s = c.s;
+    const QPointF eixo = c.eixo, n = c.n;
+    const int pulsos = c.pulsos;
     // Ao longo do pulso: o brilho (meia largura da passada mais larga, ponta redonda)
     // e o arco (desvio máximo e meia largura do traço).
     const double corpo = std::max((1.15 * largura + 7 * d + 9) / 2, 3.6 * d + 1.8 + (1.8 * d + 3) / 2);
     int k = 0;
     for (int i = 0; i < pulsos; ++i) {
-        const double g = fracao(double(i) / pulsos + t / (2600 - 1900 * s)) * total;
-        const double hc = std::max(g - lp, 0.0);
+        const double g = c.cabeca(i, t);
+        const double hc = c.cauda(g);
         const QPointF ph = a + g * eixo;
         saida[k++] = caixaDoSegmento(a + hc * eixo, ph, corpo);
         // A cabeça com o seu halo; as forquilhas e as faíscas onde estão agora.

@@ -169,6 +169,33 @@ struct Cena {
     QImage imagem() { return tela.grab().toImage(); }
 };
 
+// A tela animada com grade, parada no instante dado; o tique vem só da chamada direta.
+void prepararAnimada(Cena& c, const QPointF& centro, double zoom, qint64 instante, int intensidade, int velocidade)
+{
+    PrefsMapa p;
+    p.animacao = true;
+    p.grade = true;
+    p.intensidade = intensidade;
+    p.velocidade = velocidade;
+    c.tela.definirIntervaloAnimacao(1000000);
+    c.tela.definirPrefs(p);
+    c.tela.centrarEm(centro, zoom);
+    c.tela.pararRelogioDaAnimacao(instante);
+}
+
+// Mostra a tela anotando as regiões que ela pinta, e guarda o quadro inteiro dela.
+bool mostrarAnotando(Cena& c, RegiaoPintada& pintada, QImage* quadro)
+{
+    c.tela.installEventFilter(&pintada);
+    c.tela.show();
+    if (!QTest::qWaitForWindowExposed(&c.tela))
+        return false;
+    QCoreApplication::processEvents();
+    *quadro = QImage(c.tela.size(), QImage::Format_ARGB32_Premultiplied);
+    c.tela.render(quadro);
+    return true;
+}
+
 } // namespace
 
 class TesteDesenhoMapa : public QObject
@@ -871,26 +898,13 @@ void TesteDesenhoMapa::tiqueRepintaSoOQueSeMove()
     QFETCH(QPointF, centro);
     QFETCH(int, faixas);
     const Mapa m = mapaDenso();
-    const auto preparar = [&](Cena& c, qint64 instante) {
-        PrefsMapa p;
-        p.animacao = true;
-        p.grade = true;
-        p.intensidade = 100;
-        c.tela.definirIntervaloAnimacao(1000000); // o tique vem só da chamada direta
-        c.tela.definirPrefs(p);
-        c.tela.centrarEm(centro, zoom);
-        c.tela.pararRelogioDaAnimacao(instante);
-    };
+    const auto preparar = [&](Cena& c, qint64 instante) { prepararAnimada(c, centro, zoom, instante, 100, 50); };
     PinturaEmFaixas::definirFaixas(faixas);
     Cena c(m);
     preparar(c, 300);
     RegiaoPintada pintada;
-    c.tela.installEventFilter(&pintada);
-    c.tela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&c.tela));
-    QCoreApplication::processEvents();
-    QImage tela(c.tela.size(), QImage::Format_ARGB32_Premultiplied);
-    c.tela.render(&tela);
+    QImage tela;
+    QVERIFY(mostrarAnotando(c, pintada, &tela));
 
     c.tela.pararRelogioDaAnimacao(950);
     pintada.regiao = QRegion();
@@ -986,26 +1000,14 @@ void TesteDesenhoMapa::tiquesSeguidosIguaisATelaNova()
     QFETCH(int, faixas);
     const Mapa m = mapaDoTipo(tipo, comprimento);
     const auto preparar = [&](Cena& c, qint64 instante) {
-        PrefsMapa p;
-        p.animacao = true;
-        p.grade = true;
-        p.intensidade = intensidade;
-        p.velocidade = 70;
-        c.tela.definirIntervaloAnimacao(1000000); // o tique vem só da chamada direta
-        c.tela.definirPrefs(p);
-        c.tela.centrarEm(centro, zoom);
-        c.tela.pararRelogioDaAnimacao(instante);
+        prepararAnimada(c, centro, zoom, instante, intensidade, 70);
     };
     PinturaEmFaixas::definirFaixas(faixas);
     Cena c(m);
     preparar(c, 100);
     RegiaoPintada pintada;
-    c.tela.installEventFilter(&pintada);
-    c.tela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&c.tela));
-    QCoreApplication::processEvents();
-    QImage tela(c.tela.size(), QImage::Format_ARGB32_Premultiplied);
-    c.tela.render(&tela);
+    QImage tela;
+    QVERIFY(mostrarAnotando(c, pintada, &tela));
 
     // Passos de um quadro e saltos maiores: o que estava longe some, o que chega aparece.
     const qint64 instantes[] = {116, 132, 148, 400, 416, 1300, 2950};
@@ -1019,7 +1021,8 @@ void TesteDesenhoMapa::tiquesSeguidosIguaisATelaNova()
         for (const QRect& r : regiao)
             area += qint64(r.width()) * r.height();
         QVERIFY2(2 * area < qint64(c.tela.width()) * c.tela.height(),
-                 qPrintable(QStringLiteral("no instante %1 o tique pediu %2 pixels").arg(instante).arg(area)));
+                 qPrintable(QStringLiteral("no instante %1 o tique pediu %2 pixels")
+                                .arg(QString::number(instante), QString::number(area))));
         c.tela.render(&tela, regiao.boundingRect().topLeft(), regiao);
 
         Cena nova(m);
@@ -1027,7 +1030,7 @@ void TesteDesenhoMapa::tiquesSeguidosIguaisATelaNova()
         QImage direto(nova.tela.size(), QImage::Format_ARGB32_Premultiplied);
         nova.tela.render(&direto);
         const QString dif = diferencas(tela, direto);
-        QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no instante %1: %2").arg(instante).arg(dif)));
+        QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no instante %1: %2").arg(QString::number(instante), dif)));
     }
     PinturaEmFaixas::definirFaixas(0);
 }
@@ -1378,7 +1381,7 @@ void TesteDesenhoMapa::panoramicaIgualATelaNova()
         Cena nova(m);
         preparar(nova, centro);
         const QString dif = diferencas(depois, nova.imagem());
-        QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(i + 1).arg(dif)));
+        QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(QString::number(i + 1), dif)));
     }
 }
 
@@ -1481,7 +1484,7 @@ void TesteDesenhoMapa::minimapaGuardadoIgualAoRefeito()
         preparar(nova, centro);
         nova.imagem();
         const QString dif = diferencas(guardado, nova.tela.minimapa()->grab().toImage());
-        QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(i + 1).arg(dif)));
+        QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(QString::number(i + 1), dif)));
     }
 }
 
