@@ -345,6 +345,14 @@ struct PinturaDireta {
     }
 };
 
+// "--so TEXTO": só as interações cujo nome tem o texto (as outras linhas seguem).
+QString g_so;
+
+bool medir(const QString& nome)
+{
+    return g_so.isEmpty() || nome.contains(g_so);
+}
+
 PinturaDireta& direta()
 {
     static PinturaDireta d;
@@ -420,6 +428,8 @@ void relatarQuadros(const QString& nome, const Quadros& nosso, const Quadros& di
 void interacao(const QString& nome, int n, TelaMapa& tela, QImage& alvo, const std::function<void()>& inicio,
                const std::function<void(int)>& passo, double orcamento, const char* guardado)
 {
+    if (!medir(nome))
+        return;
     inicio();
     quadro(tela, alvo);
     const Quadros nosso = medirQuadros(n, tela, alvo, passo);
@@ -439,6 +449,8 @@ void interacao(const QString& nome, int n, TelaMapa& tela, QImage& alvo, const s
 // reduzido; parada, o quadro nítido, refeito inteiro.
 void rodaDeVerdade(const QString& prefixo, int n, TelaMapa& tela, QImage& alvo, const QPointF& centro)
 {
+    if (!medir(prefixo + QStringLiteral("roda")))
+        return;
     tela.centrarEm(centro, 1.0);
     quadro(tela, alvo);
     const auto girar = [&](int i) {
@@ -528,7 +540,7 @@ void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const 
         prefixo + QStringLiteral("botões de zoom: 1 ↔ 0,2"), n, tela, alvo, [&]() { tela.centrarEm(centro, 1.0); },
         [&](int i) { tela.aplicarZoom((i / 15) % 2 == 0 ? 0.9 : 1 / 0.9); }, 16,
         "nosso: zoom novo a cada quadro, detalhe reduzido enquanto os cliques se seguem");
-    {
+    if (medir(prefixo + QStringLiteral("botões de zoom parados"))) {
         // Os botões parados: o quadro nítido, refeito inteiro no zoom em que pararam.
         tela.centrarEm(centro, 1.0);
         quadro(tela, alvo);
@@ -579,10 +591,14 @@ int main(int argc, char** argv)
     const bool curto = passadaCurta(argc, argv);
     // "--parte cena|parada|leitura|simulador|tique|estados": só essa parte (todas sem a
     // opção); "parada" é só o processador com a cena de 5.000 nós parada e animando.
+    // "--so TEXTO": dentro delas, só as interações cujo nome tem o texto.
     QByteArray parte;
-    for (int i = 1; i + 1 < argc; ++i)
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--parte") == 0)
             parte = argv[i + 1];
+        if (std::strcmp(argv[i], "--so") == 0)
+            g_so = QString::fromUtf8(argv[i + 1]);
+    }
     const auto rodar = [&parte](const char* nome) { return parte.isEmpty() || parte == nome; };
     const int vezes = curto ? 3 : 30;
     QImage alvo(1920, 1080, QImage::Format_ARGB32_Premultiplied);
@@ -643,7 +659,7 @@ int main(int argc, char** argv)
         conduzir("5.000 nós", tela, alvo, curto, estados, trafego, QPointF(5000, 2800));
 
         // Com o conjunto global do Qt ocupado por tarefas longas, o quadro não espera por elas.
-        {
+        if (medir(QStringLiteral("conjunto global"))) {
             const int ocupadas = std::max(QThreadPool::globalInstance()->maxThreadCount(), 1);
             for (int i = 0; i < ocupadas; ++i)
                 QThreadPool::globalInstance()->start([curto]() { QThread::msleep(curto ? 300 : 1000); });
@@ -660,19 +676,21 @@ int main(int argc, char** argv)
         }
 
         // Processador com a tela parada: com animação (só o tique repinta) e sem.
-        tela.resize(1920, 1080);
-        tela.show();
-        tela.centrarEm(QPointF(5000, 2800), 1.0);
-        const int janela = curto ? 1500 : 30000;
-        const double comAnimacao = cpuParada(tela, janela);
-        PrefsMapa parado = prefs;
-        parado.animacao = false;
-        tela.definirPrefs(parado);
-        const double semAnimacao = cpuParada(tela, janela);
-        tela.hide();
-        relatar("parada, animação ligada: % de um núcleo", comAnimacao, 15, "%");
-        relatar("parada, animação desligada: % de um núcleo", semAnimacao, 2, "%");
-        std::printf("    medido em %d ms de laço de eventos\n", janela);
+        if (medir(QStringLiteral("parada"))) {
+            tela.resize(1920, 1080);
+            tela.show();
+            tela.centrarEm(QPointF(5000, 2800), 1.0);
+            const int janela = curto ? 1500 : 30000;
+            const double comAnimacao = cpuParada(tela, janela);
+            PrefsMapa parado = prefs;
+            parado.animacao = false;
+            tela.definirPrefs(parado);
+            const double semAnimacao = cpuParada(tela, janela);
+            tela.hide();
+            relatar("parada, animação ligada: % de um núcleo", comAnimacao, 15, "%");
+            relatar("parada, animação desligada: % de um núcleo", semAnimacao, 2, "%");
+            std::printf("    medido em %d ms de laço de eventos\n", janela);
+        }
     }
 
     if (parte == "parada") {

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <memory>
+#include <unordered_map>
+
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QMutex>
+#include <QRectF>
 #include <QString>
 
 class QPainter;
+class QThread;
 class QRectF;
 class QSvgRenderer;
 
@@ -23,6 +30,26 @@ public:
         QString texto;
         double avanco = 0;
     };
+
+    // Um texto já cortado, medido e composto em glifos, pronto para colar num
+    // retângulo de um tamanho dado com o alinhamento dado: sai o mesmo que o
+    // drawText do pintor, sem refazer a composição (HarfBuzz) a cada quadro.
+    struct TextoComposto {
+        QList<QGlyphRun> glifos; // relativos ao canto do retângulo
+        QRectF limites; // o que o texto ocupa, relativo ao mesmo canto
+        bool porGlifos = false; // false: quem chama usa o drawText com o texto
+        QString texto; // cortado
+    };
+    // O texto na fonte dada, cortado à direita em largura (< 0: inteiro), num retângulo
+    // de tamanho tamanho com flags de alinhamento (Qt::AlignLeft ou AlignHCenter com
+    // AlignVCenter ou AlignTop). Só vale na linha de execução que o pediu.
+    std::shared_ptr<const TextoComposto> composto(const QFont& base, const QString& texto, int px, int peso,
+                                                  double largura, int flags, const QSizeF& tamanho) const;
+
+    // O texto pelo composto, com a caneta de quem chama: o mesmo que setFont e
+    // drawText(r, flags, texto cortado em largura) na fonte de px e peso dados.
+    void pintarTexto(QPainter* p, const QFont& base, const QRectF& r, int flags, const QString& texto, int px, int peso,
+                     double largura) const;
 
     QFont fonte(const QFont& base, int px, int peso) const;
     // largura < 0: o texto inteiro, só medido.
@@ -41,7 +68,30 @@ public:
     void esquecerFontes();
 
 private:
+    struct ChaveComposto {
+        QString texto;
+        int px = 0;
+        int peso = 0;
+        int flags = 0;
+        qint64 largura = 0; // em oitavos de unidade
+        qint64 w = 0;
+        qint64 h = 0;
+        friend bool operator==(const ChaveComposto& a, const ChaveComposto& b)
+        {
+            return a.px == b.px && a.peso == b.peso && a.flags == b.flags && a.largura == b.largura && a.w == b.w
+                && a.h == b.h && a.texto == b.texto;
+        }
+        friend size_t qHash(const ChaveComposto& c, size_t semente = 0)
+        {
+            return qHashMulti(semente, c.texto, c.px, c.peso, c.flags, c.largura, c.w, c.h);
+        }
+    };
+
     mutable QMutex m_trava;
+    // Por linha de execução (sob m_trava só a escolha da tabela; cada tabela, só a sua linha a usa).
+    mutable std::unordered_map<const QThread*,
+                               std::unique_ptr<QHash<ChaveComposto, std::shared_ptr<const TextoComposto>>>>
+        m_compostos;
     mutable QMutex m_travaRaster;
     mutable QHash<QString, QImage> m_figuras; // figura por nome e lado em pixels
     mutable QHash<QString, QImage> m_naGrade; // figura por nome, lado, fração e tamanho

@@ -51,6 +51,12 @@ struct EnlaceDaCena {
     QString tx;
 };
 
+// O alcance do rótulo do tráfego de um enlace monitorado, no meio dele (no mundo).
+inline QRectF caixaDoRotulo(const QPointF& pa, const QPointF& pb)
+{
+    return QRectF((pa + pb) / 2 - QPointF(100, 22), QSizeF(200, 44));
+}
+
 // A vista mostrada pronta para pintar: nós e enlaces da vista, na ordem das listas.
 struct CenaMapa {
     QVector<NoDaCena> nos;

@@ -55,6 +55,27 @@ struct Ladrilhos {
         for (int c = c0; c <= c1; ++c)
             marcados[qsizetype(l) * colunas + c] = true;
     }
+    // Os ladrilhos por onde passa o segmento de a a b (pixels), com a folga m para os lados.
+    void marcarSegmento(const QPointF& a, const QPointF& b, double m)
+    {
+        const double topo = std::min(a.y(), b.y()) - m;
+        const double base = std::max(a.y(), b.y()) + m;
+        const int l0 = std::max(0, int(std::floor(topo / lado)));
+        const int l1 = std::min(linhas - 1, int(std::floor(base / lado)));
+        const double dy = b.y() - a.y();
+        for (int k = l0; k <= l1; ++k) {
+            // O trecho do segmento entre as linhas do ladrilho (com a folga), e a folga dos lados.
+            double x0 = std::min(a.x(), b.x()), x1 = std::max(a.x(), b.x());
+            if (std::abs(dy) > 1e-9) {
+                const double t0 = std::clamp((k * lado - m - a.y()) / dy, 0.0, 1.0);
+                const double t1 = std::clamp(((k + 1) * lado + m - a.y()) / dy, 0.0, 1.0);
+                const double xa = a.x() + t0 * (b.x() - a.x()), xb = a.x() + t1 * (b.x() - a.x());
+                x0 = std::min(xa, xb);
+                x1 = std::max(xa, xb);
+            }
+            marcar(k, x0 - m, x1 + m);
+        }
+    }
     void marcarRetangulo(const QRectF& r)
     {
         const int l0 = std::max(0, int(std::floor(r.top() / lado)));
@@ -143,32 +164,7 @@ void colarEmFatias(QPainter& p, const QImage& alvo, const QImage& camada, const 
 
 QVector<QRect> PintorMapa::ladrilhosDosEnlaces(const InstantaneoMapa& q, const QVector<int>& enlaces)
 {
-    Ladrilhos l(q.tamanho);
-    const double m = kFolgaDoQueSeMove * q.zoom + 3;
-    const int lado = kLadoDoLadrilho;
-    for (int i : enlaces) {
-        const EnlaceDaCena& e = q.cena->enlaces.at(i);
-        const QPointF a = e.pa * q.zoom + q.deslocamento;
-        const QPointF b = e.pb * q.zoom + q.deslocamento;
-        const double topo = std::min(a.y(), b.y()) - m;
-        const double base = std::max(a.y(), b.y()) + m;
-        const int l0 = std::max(0, int(std::floor(topo / lado)));
-        const int l1 = std::min(l.linhas - 1, int(std::floor(base / lado)));
-        const double dy = b.y() - a.y();
-        for (int k = l0; k <= l1; ++k) {
-            // O trecho do segmento entre as linhas do ladrilho (com a folga), e a folga dos lados.
-            double x0 = std::min(a.x(), b.x()), x1 = std::max(a.x(), b.x());
-            if (std::abs(dy) > 1e-9) {
-                const double t0 = std::clamp((k * lado - m - a.y()) / dy, 0.0, 1.0);
-                const double t1 = std::clamp(((k + 1) * lado + m - a.y()) / dy, 0.0, 1.0);
-                const double xa = a.x() + t0 * (b.x() - a.x()), xb = a.x() + t1 * (b.x() - a.x());
-                x0 = std::min(xa, xb);
-                x1 = std::max(xa, xb);
-            }
-            l.marcar(k, x0 - m, x1 + m);
-        }
-    }
-    return l.retangulos(q.tamanho);
+    return ladrilhosDasAreas(q, {}, enlaces);
 }
 
 QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
@@ -199,7 +195,8 @@ QRectF PintorMapa::telaDaCaixa(const InstantaneoMapa& q, const QRectF& mundo)
     return QRectF(mundo.topLeft() * q.zoom + q.deslocamento, mundo.size() * q.zoom).adjusted(-2, -2, 2, 2);
 }
 
-QVector<QRect> PintorMapa::ladrilhosDasAreas(const InstantaneoMapa& q, const QVector<QRectF>& mundo)
+QVector<QRect> PintorMapa::ladrilhosDasAreas(const InstantaneoMapa& q, const QVector<QRectF>& mundo,
+                                             const QVector<int>& enlaces)
 {
     Ladrilhos l(q.tamanho);
     const QRectF tela(QPointF(0, 0), QSizeF(q.tamanho));
@@ -208,6 +205,14 @@ QVector<QRect> PintorMapa::ladrilhosDasAreas(const InstantaneoMapa& q, const QVe
         const QRectF t = QRectF(r.topLeft() * q.zoom + q.deslocamento, r.size() * q.zoom).adjusted(-2, -2, 2, 2);
         if (t.intersects(tela))
             l.marcarRetangulo(t);
+    }
+    // Um enlace desenha a menos de kFolgaDoQueSeMove do seu segmento (brilho, antenas,
+    // ondas): só os ladrilhos ao longo dele, não a caixa inteira (a de um enlace longo
+    // e inclinado cobre meia tela).
+    const double m = kFolgaDoQueSeMove * q.zoom + 3;
+    for (int i : enlaces) {
+        const EnlaceDaCena& e = q.cena->enlaces.at(i);
+        l.marcarSegmento(e.pa * q.zoom + q.deslocamento, e.pb * q.zoom + q.deslocamento, m);
     }
     return l.retangulos(q.tamanho);
 }
@@ -248,6 +253,9 @@ PintorMapa::PintorMapa()
     // A linha da GUI pinta uma das faixas: o conjunto tem uma linha a menos que os núcleos.
     m_conjunto->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7));
     m_conjunto->setObjectName(QStringLiteral("pinturaDoMapa"));
+    // As linhas ficam enquanto a tela vive: cada uma guarda os textos que compôs (com
+    // os motores de fonte dela), e uma linha nova recomeçaria do zero.
+    m_conjunto->setExpiryTimeout(-1);
 }
 
 PintorMapa::~PintorMapa()

@@ -74,8 +74,10 @@ public:
     static int caixasDoQueSeMove(const EnlaceDaCena& e, double t, QRectF* saida);
     // Uma caixa do mundo na tela (pixels lógicos), com a folga da borda suavizada.
     static QRectF telaDaCaixa(const InstantaneoMapa& q, const QRectF& mundo);
-    // Os ladrilhos que tocam os retângulos dados (no mundo), juntos como acima.
-    static QVector<QRect> ladrilhosDasAreas(const InstantaneoMapa& q, const QVector<QRectF>& mundo);
+    // Os ladrilhos que tocam os retângulos dados (no mundo) e os por onde passam os
+    // enlaces dados (como em ladrilhosDosEnlaces), juntos como acima.
+    static QVector<QRect> ladrilhosDasAreas(const InstantaneoMapa& q, const QVector<QRectF>& mundo,
+                                            const QVector<int>& enlaces = {});
     // As áreas em pixels do dispositivo; vazio fora da escala inteira.
     static QVector<QRect> areasNoDispositivo(const InstantaneoMapa& q, const QVector<QRect>* so);
 

@@ -65,10 +65,8 @@ void PintorMapa::desenharTexto(QPainter* p, const InstantaneoMapa& q, const QRec
 {
     if (texto.isEmpty())
         return;
-    const CachesDoDesenho::TextoCortado c = m_caches.cortado(q.fonte, texto, px, peso, largura);
-    p->setFont(m_caches.fonte(q.fonte, px, peso));
     p->setPen(cor);
-    p->drawText(r, flags, c.texto);
+    m_caches.pintarTexto(p, q.fonte, r, flags, texto, px, peso, largura);
 }
 
 void PintorMapa::desenharNo(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n) const

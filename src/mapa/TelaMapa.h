@@ -300,6 +300,7 @@ private:
     struct EstadoSujo {
         quint64 desde = ~quint64(0);
         QVector<QRectF> mundo;
+        QVector<int> enlaces; // índices na cena: só os ladrilhos ao longo de cada um
         bool soNos = true; // nenhum enlace mudou: só a camada dos nós (quando separada) se refaz
     };
 

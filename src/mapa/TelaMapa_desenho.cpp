@@ -152,7 +152,9 @@ bool TelaMapa::atualizarEstadoDaCena()
         if (e.cor != cor || e.animando != animando || e.animacao.animar != animacao.animar
             || e.animacao.intensidade != animacao.intensidade || e.animacao.velocidade != animacao.velocidade
             || e.rx != rx || e.tx != tx) {
-            m_sujo.mundo.append(e.caixa);
+            m_sujo.enlaces.append(int(&e - m_cena->enlaces.data()));
+            if (e.monitorar)
+                m_sujo.mundo.append(caixaDoRotulo(e.pa, e.pb));
             m_sujo.soNos = false;
             mudou = true;
         }
@@ -212,7 +214,7 @@ bool TelaMapa::repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& cha
     antes.versao = chave.versao;
     if (m_sujo.desde == ~quint64(0) || m_sujo.desde != m_chaveCamadas.versao || !(antes == chave))
         return false;
-    const QVector<QRect> areas = PintorMapa::ladrilhosDasAreas(q, m_sujo.mundo);
+    const QVector<QRect> areas = PintorMapa::ladrilhosDasAreas(q, m_sujo.mundo, m_sujo.enlaces);
     qint64 soma = 0;
     for (const QRect& r : areas)
         soma += qint64(r.width()) * r.height();

@@ -63,7 +63,7 @@ EnlaceDaCena TelaMapa::enlaceDaCena(const Enlace& enlace, int indice, const No& 
         e.geometria = geometriaDoEnlace(a, b);
     e.caixa = QRectF(e.pa, e.pb).normalized().adjusted(-kFolgaEnlace, -kFolgaEnlace, kFolgaEnlace, kFolgaEnlace);
     if (enlace.monitorar)
-        e.caixa = e.caixa.united(QRectF((e.pa + e.pb) / 2 - QPointF(100, 22), QSizeF(200, 44)));
+        e.caixa = e.caixa.united(caixaDoRotulo(e.pa, e.pb));
     e.tipoAnimado = enlaceTemTipoAnimado(enlace.tipo);
     estadoDoEnlace(e, enlace);
     return e;

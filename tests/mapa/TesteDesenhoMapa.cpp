@@ -5,6 +5,7 @@
 #include <QSvgRenderer>
 #include <QtTest>
 
+#include "mapa/CachesDoDesenho.h"
 #include "mapa/DesenhoEnlace.h"
 #include "mapa/Minimapa.h"
 #include "mapa/PinturaEmFaixas.h"
@@ -246,6 +247,8 @@ private Q_SLOTS:
     void zoomNitidoQuandoPara();
     void minimapaGuardadoIgualAoRefeito_data();
     void minimapaGuardadoIgualAoRefeito();
+    void textoCompostoIgualAoDrawText_data();
+    void textoCompostoIgualAoDrawText();
 };
 
 void TesteDesenhoMapa::corDeEstadoNoCentro_data()
@@ -1092,10 +1095,17 @@ void TesteDesenhoMapa::consultaRepintaSoOQueMudou_data()
     QTest::addColumn<bool>("animacao");
     QTest::addColumn<bool>("porDados");
     QTest::addColumn<double>("zoom");
-    QTest::newRow("parada, zoom 1") << false << false << 1.0;
-    QTest::newRow("animada, zoom 1") << true << false << 1.0;
-    QTest::newRow("pelo tráfego, zoom 0,7") << true << true << 0.7;
-    QTest::newRow("pelo tráfego, zoom 1,5") << true << true << 1.5;
+    QTest::addColumn<QStringList>("mudam");
+    const QStringList doisNos{QStringLiteral("8"), QStringLiteral("15")};
+    QTest::newRow("parada, zoom 1") << false << false << 1.0 << doisNos;
+    QTest::newRow("animada, zoom 1") << true << false << 1.0 << doisNos;
+    QTest::newRow("pelo tráfego, zoom 0,7") << true << true << 0.7 << doisNos;
+    QTest::newRow("pelo tráfego, zoom 1,5") << true << true << 1.5 << doisNos;
+    // O nó longe volta: a fibra longa e inclinada que cruza a tela muda de cor, e só
+    // os ladrilhos ao longo dela se repintam (a caixa dela cobre a tela toda).
+    QTest::newRow("fibra longa muda de cor, parada") << false << false << 1.0 << QStringList{QStringLiteral("longe")};
+    QTest::newRow("fibra longa muda de cor, animada, zoom 0,7")
+        << true << false << 0.7 << QStringList{QStringLiteral("longe")};
 }
 
 void TesteDesenhoMapa::consultaRepintaSoOQueMudou()
@@ -1106,6 +1116,7 @@ void TesteDesenhoMapa::consultaRepintaSoOQueMudou()
     QFETCH(bool, animacao);
     QFETCH(bool, porDados);
     QFETCH(double, zoom);
+    QFETCH(QStringList, mudam);
     const Mapa m = mapaDenso();
     const auto estados = [&](bool segundo) {
         QHash<QString, Estado> porNo;
@@ -1113,7 +1124,7 @@ void TesteDesenhoMapa::consultaRepintaSoOQueMudou()
             Estado s;
             const int k = n.chave.toInt();
             s.status = k % 5 == 0 ? QStringLiteral("offline") : QStringLiteral("online");
-            if (segundo && (k == 8 || k == 15))
+            if (segundo && mudam.contains(n.chave))
                 s.status = s.status == QLatin1String("online") ? QStringLiteral("offline") : QStringLiteral("online");
             s.latencia = k + (segundo && k == 3 ? 40 : 0);
             s.cpu = 30;
@@ -1486,6 +1497,93 @@ void TesteDesenhoMapa::minimapaGuardadoIgualAoRefeito()
         const QString dif = diferencas(guardado, nova.tela.minimapa()->grab().toImage());
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(QString::number(i + 1), dif)));
     }
+}
+
+void TesteDesenhoMapa::textoCompostoIgualAoDrawText_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("px");
+    QTest::addColumn<int>("peso");
+    QTest::addColumn<double>("largura");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QRectF>("retangulo");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("deslocamento");
+    QTest::addColumn<bool>("porGlifos");
+    const int linha = Qt::AlignLeft | Qt::AlignVCenter;
+    const int centro = Qt::AlignCenter;
+    const QString nome = QStringLiteral("CPE-4821 bairro São João");
+    // As linhas do cartão (k = 1), o rótulo do tráfego, o nome da rede, e o cartão nos
+    // zooms do mapa, com deslocamentos que não caem em pixels inteiros.
+    QTest::newRow("nome do cartão, zoom 1")
+        << nome << 13 << 600 << 82.0 << linha << QRectF(58, 3, 82, 26) << 1.0 << QPointF(0, 0) << true;
+    QTest::newRow("segunda linha cortada") << QStringLiteral("RADIO · 10.200.154.77 e mais um pouco") << 11 << 400
+                                           << 60.0 << linha << QRectF(58, 21, 60, 22) << 1.0 << QPointF(0, 0) << true;
+    QTest::newRow("resumo, zoom 0,2") << QStringLiteral("12 ms · CPU 37%") << 11 << 400 << 82.0 << linha
+                                      << QRectF(5058, 2835, 82, 22) << 0.2 << QPointF(-930.4, -540.2) << true;
+    QTest::newRow("nome, zoom 0,7 e meio pixel")
+        << nome << 13 << 600 << 82.0 << linha << QRectF(258.5, 113.25, 82, 26) << 0.7 << QPointF(3.5, -12.75) << true;
+    QTest::newRow("nome, zoom 2,5") << nome << 13 << 600 << 82.0 << linha << QRectF(18, 13, 82, 26) << 2.5
+                                    << QPointF(-7, 4) << true;
+    QTest::newRow("rótulo do tráfego centrado") << QStringLiteral("RX ↓ 152,4 Mbps") << 11 << 600 << -1.0 << centro
+                                                << QRectF(40, 30, 96, 16) << 1.0 << QPointF(0, 0) << true;
+    QTest::newRow("nome da rede centrado e cortado")
+        << QStringLiteral("Rede do provedor regional norte") << 13 << 600 << 88.0 << centro << QRectF(6, 40, 100, 18)
+        << 0.5 << QPointF(11, 7) << true;
+    // Fonte de 7 numa faixa de 2,4 de alto: o texto passa do retângulo e se recorta nele.
+    QTest::newRow("maior que o retângulo")
+        << nome << 7 << 600 << 40.0 << linha << QRectF(20, 20, 40, 2.4) << 3.0 << QPointF(0, 0) << true;
+    QTest::newRow("texto da direita para a esquerda") << QStringLiteral("שרת ראשי") << 12 << 600 << 70.0 << linha
+                                                      << QRectF(10, 10, 70, 24) << 1.0 << QPointF(0, 0) << true;
+    // Quebra de linha e "&": o próprio drawText.
+    QTest::newRow("com quebra de linha") << QStringLiteral("linha um\nlinha dois") << 11 << 400 << 90.0 << centro
+                                         << QRectF(10, 10, 90, 40) << 1.0 << QPointF(0, 0) << false;
+    QTest::newRow("com e comercial") << QStringLiteral("Loja & Cia") << 11 << 400 << 90.0 << linha
+                                     << QRectF(10, 10, 90, 22) << 1.0 << QPointF(0, 0) << false;
+}
+
+void TesteDesenhoMapa::textoCompostoIgualAoDrawText()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, px);
+    QFETCH(int, peso);
+    QFETCH(double, largura);
+    QFETCH(int, flags);
+    QFETCH(QRectF, retangulo);
+    QFETCH(double, zoom);
+    QFETCH(QPointF, deslocamento);
+    QFETCH(bool, porGlifos);
+    const CachesDoDesenho caches;
+    const QFont base = QApplication::font();
+    QCOMPARE(caches.composto(base, texto, px, peso, largura, flags, retangulo.size())->porGlifos, porGlifos);
+    const auto pintar = [&](bool composto) {
+        QImage imagem(240, 160, QImage::Format_ARGB32_Premultiplied);
+        imagem.fill(QColor(22, 101, 52));
+        QPainter p(&imagem);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.translate(deslocamento);
+        p.scale(zoom, zoom);
+        p.setPen(QColor(255, 255, 255, 235));
+        if (composto) {
+            caches.pintarTexto(&p, base, retangulo, flags, texto, px, peso, largura);
+        } else {
+            QFont f = base;
+            f.setPixelSize(px);
+            f.setWeight(QFont::Weight(peso));
+            p.setFont(f);
+            const QString t = largura < 0 ? texto : QFontMetricsF(f).elidedText(texto, Qt::ElideRight, largura);
+            p.drawText(retangulo, flags, t);
+        }
+        return imagem;
+    };
+    const QImage esperado = pintar(false);
+    QImage fundo(esperado.size(), esperado.format());
+    fundo.fill(QColor(22, 101, 52));
+    QVERIFY2(esperado != fundo, "o texto não apareceu");
+    // Duas vezes: a segunda vem da composição guardada.
+    QCOMPARE(pintar(true), esperado);
+    QCOMPARE(pintar(true), esperado);
 }
 
 QTEST_MAIN(TesteDesenhoMapa)
