@@ -155,9 +155,8 @@ void PintorMapa::desenharSoImagem(QPainter* p, const InstantaneoMapa& q, const N
     p->setPen(Qt::NoPen);
     p->setBrush(QColor(15, 23, 42, 184));
     p->drawRoundedRect(caixa, 8, 8);
-    p->setFont(m_caches.fonte(q.fonte, 12, 600));
     p->setPen(kBranco);
-    p->drawText(caixa, Qt::AlignCenter, c.texto);
+    m_caches.pintarTexto(p, q.fonte, caixa, Qt::AlignCenter, rotulo, 12, 600, w - 12);
 }
 
 void PintorMapa::desenharTextoDoCartao(QPainter* p, const InstantaneoMapa& q, const NoDaCena& n, double k,
