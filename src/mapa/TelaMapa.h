@@ -456,6 +456,7 @@ private:
         quint64 versao = 0;
         int rede = 0;
         quint64 valor = 0;
+        quint64 posicoes = 0; // só as posições dos nós e o número de enlaces, sem as cores
     };
     mutable AssinaturaGuardada m_assinatura;
 
@@ -470,6 +471,10 @@ private:
         QPointF deslocamento;
         QColor fundo;
         QImage imagem;
+        // Fundo, conteúdo e enlaces, sem os nós: uma consulta que só muda cores refaz
+        // só os nós por cima dela.
+        quint64 versaoEnlaces = ~quint64(0);
+        QImage enlaces;
     };
     mutable MiniaturaGuardada m_miniatura;
 

@@ -141,29 +141,31 @@ AjusteMinimapa TelaMapa::desenharMinimapa(QPainter* p, const QSize& area) const
     const auto retangulo = [&](const QRectF& r) { return QRectF(ponto(r.topLeft()), r.size() * a.escala); };
 
     // O fundo, o conteúdo, os enlaces e os nós numa imagem, refeita só quando eles
-    // ou o enquadramento mudam; a vista que anda só redesenha o seu retângulo.
+    // ou o enquadramento mudam; a vista que anda só redesenha o seu retângulo. Os
+    // enlaces têm a sua (sem os nós): uma consulta que muda cores refaz só os nós.
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
     MiniaturaGuardada& g = m_miniatura;
     // Refeita quando muda o que ela mostra (posições, nós, cores): uma consulta que
     // não muda cor nenhuma, como o tráfego ou a latência, não a refaz.
     assinaturaDoConteudo();
     const quint64 conteudo = m_assinatura.valor ^ (m_versaoGeometria * 0x9E3779B97F4A7C15ULL);
-    if (g.versao != conteudo || g.rede != m_redeAtual || g.area != area || g.dpr != dpr || g.escala != a.escala
-        || g.deslocamento != a.deslocamento || g.fundo != fundo) {
-        g.imagem = QImage(area * dpr, QImage::Format_ARGB32_Premultiplied);
-        g.imagem.setDevicePixelRatio(dpr);
-        QPainter q(&g.imagem);
+    const quint64 geometria = m_assinatura.posicoes ^ (m_versaoGeometria * 0x9E3779B97F4A7C15ULL);
+    const bool mesmoQuadro = g.rede == m_redeAtual && g.area == area && g.dpr == dpr && g.escala == a.escala
+        && g.deslocamento == a.deslocamento && g.fundo == fundo;
+    // A cena da vista, quando em dia, já tem as pontas resolvidas e as cores (no
+    // arrasto ela guarda as posições de antes dos nós arrastados).
+    const bool cenaEmDia =
+        m_cena && !m_arrasto.montadas && m_versaoCena == m_versao && m_geometriaCena == m_versaoGeometria;
+    const Mapa& m = mapaMostrado();
+    if (!mesmoQuadro || g.versaoEnlaces != geometria) {
+        g.enlaces = QImage(area * dpr, QImage::Format_ARGB32_Premultiplied);
+        g.enlaces.setDevicePixelRatio(dpr);
+        QPainter q(&g.enlaces);
         q.setRenderHints(p->renderHints());
         q.fillRect(QRect(QPoint(0, 0), area), fundo);
         q.setBrush(Qt::NoBrush);
         q.setPen(QPen(QColor(0x94, 0xa3, 0xb8, 115), 1));
         q.drawRect(retangulo(retanguloDoConteudo()));
-
-        // A cena da vista, quando em dia, já tem as pontas resolvidas e as cores (no
-        // arrasto ela guarda as posições de antes dos nós arrastados).
-        const bool cenaEmDia =
-            m_cena && !m_arrasto.montadas && m_versaoCena == m_versao && m_geometriaCena == m_versaoGeometria;
-        const Mapa& m = mapaMostrado();
         QVector<QLineF> linhas;
         if (cenaEmDia) {
             linhas.reserve(m_cena->enlaces.size());
@@ -180,7 +182,16 @@ AjusteMinimapa TelaMapa::desenharMinimapa(QPainter* p, const QSize& area) const
         }
         q.setPen(QPen(QColor(0x94, 0xa3, 0xb8, 128), 1));
         q.drawLines(linhas);
-
+        q.end();
+        g.versaoEnlaces = geometria;
+        g.versao = ~quint64(0);
+    }
+    if (!mesmoQuadro || g.versao != conteudo) {
+        // Os nós por cima de uma cópia dos enlaces, como se tudo se pintasse de uma vez.
+        g.imagem = g.enlaces.copy();
+        g.imagem.setDevicePixelRatio(dpr);
+        QPainter q(&g.imagem);
+        q.setRenderHints(p->renderHints());
         q.setPen(Qt::NoPen);
         const auto marca = [&](const No& no, const QColor& cor) {
             q.setBrush(cor);
@@ -241,7 +252,7 @@ quint64 TelaMapa::assinaturaDoConteudo() const
     // Os nós (posições e cores) só se percorrem quando o desenho muda; a vista se mistura a cada pedido.
     AssinaturaGuardada& g = m_assinatura;
     if (!g.valida || g.versao != m_versao || g.rede != m_redeAtual) {
-        quint64 h = 1469598103934665603ULL;
+        quint64 h = 1469598103934665603ULL, posicoes = h;
         const Mapa& m = mapaMostrado();
         for (const No& no : m.nos) {
             if (!noNaVista(no))
@@ -249,8 +260,11 @@ quint64 TelaMapa::assinaturaDoConteudo() const
             h = misturar(h, comSinal(arredondar(no.x)));
             h = misturar(h, comSinal(arredondar(no.y)));
             h = misturar(h, quint64(corDoNo(no).rgba()));
+            posicoes = misturar(posicoes, comSinal(arredondar(no.x)));
+            posicoes = misturar(posicoes, comSinal(arredondar(no.y)));
         }
-        g = {true, m_versao, m_redeAtual, misturar(h, quint64(m.enlaces.size()))};
+        g = {true, m_versao, m_redeAtual, misturar(h, quint64(m.enlaces.size())),
+             misturar(posicoes, quint64(m.enlaces.size()))};
     }
     quint64 h = (quint64(qint64(m_redeAtual) + 100000) ^ 1469598103934665603ULL) * 1099511628211ULL;
     h = misturar(h, comSinal(arredondar(m_zoom * 10000)));

@@ -1467,8 +1467,11 @@ void TesteDesenhoMapa::minimapaGuardadoIgualAoRefeito_data()
 {
     QTest::addColumn<double>("zoom");
     QTest::addColumn<QPointF>("passo"); // pixels da tela por quadro
-    QTest::newRow("zoom 1, a vista dentro do conteúdo") << 1.0 << QPointF(12, -7);
-    QTest::newRow("zoom 0,3, a vista maior que o conteúdo") << 0.3 << QPointF(-9, 5);
+    QTest::addColumn<bool>("consultas"); // a cada quadro uma consulta muda a cor de um nó
+    QTest::newRow("zoom 1, a vista dentro do conteúdo") << 1.0 << QPointF(12, -7) << false;
+    QTest::newRow("zoom 0,3, a vista maior que o conteúdo") << 0.3 << QPointF(-9, 5) << false;
+    QTest::newRow("zoom 1, consultas entre os quadros") << 1.0 << QPointF(12, -7) << true;
+    QTest::newRow("zoom 0,3, só as consultas") << 0.3 << QPointF(0, 0) << true;
 }
 
 void TesteDesenhoMapa::minimapaGuardadoIgualAoRefeito()
@@ -1477,7 +1480,18 @@ void TesteDesenhoMapa::minimapaGuardadoIgualAoRefeito()
     // o retângulo da vista por cima: tem de sair igual ao minimapa de uma tela nova.
     QFETCH(double, zoom);
     QFETCH(QPointF, passo);
+    QFETCH(bool, consultas);
     const Mapa m = mapaDenso();
+    // Na consulta i, o nó i + 1 fica fora do ar e os outros no ar.
+    const auto estados = [&](int i) {
+        QHash<QString, Estado> porNo;
+        for (const No& n : m.nos) {
+            Estado e;
+            e.status = n.chave == QString::number(i + 1) ? QStringLiteral("offline") : QStringLiteral("online");
+            porNo.insert(n.chave, e);
+        }
+        return porNo;
+    };
     const auto preparar = [&](Cena& c, const QPointF& centro) {
         c.tela.definirMinimapaVisivel(true);
         c.tela.centrarEm(centro, zoom);
@@ -1489,10 +1503,14 @@ void TesteDesenhoMapa::minimapaGuardadoIgualAoRefeito()
     for (int i = 0; i < 4; ++i) {
         centro -= passo / zoom;
         c.tela.centrarEm(centro, zoom);
+        if (consultas)
+            c.tela.definirEstados(estados(i), {});
         c.imagem();
         const QImage guardado = c.tela.minimapa()->grab().toImage();
         Cena nova(m);
         preparar(nova, centro);
+        if (consultas)
+            nova.tela.definirEstados(estados(i), {});
         nova.imagem();
         const QString dif = diferencas(guardado, nova.tela.minimapa()->grab().toImage());
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(QString::number(i + 1), dif)));
