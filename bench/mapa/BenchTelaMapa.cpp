@@ -704,6 +704,8 @@ int main(int argc, char** argv)
         relatar("parada, animação ligada: % de um núcleo", cpuParada(tela, janela), 15, "%");
         std::printf("    medido em %d ms de laço de eventos\n", janela);
         tela.hide();
+        if (!medir(QStringLiteral("simulador")))
+            return 0;
         ModeloDemo modelo(20000);
         ContaSimulada conta;
         conta.permissao = QStringLiteral("ADMINISTRADOR");

@@ -682,12 +682,13 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
                         destino[x] = RasterEfeito::sobrePixel(origem[x], destino[x]);
             }
     };
-    // Pouca área (o tique de sempre): na linha de quem chama, sem acordar o conjunto,
-    // que custaria mais processador que o próprio quadro.
+    // Até meia tela (o tique de sempre): na linha de quem chama, sem acordar o
+    // conjunto, que a cada 16 ms custaria mais processador que o próprio quadro (o
+    // acordar e dormir das linhas); mais que isso, em faixas, para caber no tique.
     qint64 area = 0;
     for (const QRect& r : areas)
         area += qint64(r.width()) * r.height();
-    if (4 * area <= qint64(fundo.width()) * fundo.height()) {
+    if (2 * area <= qint64(fundo.width()) * fundo.height()) {
         pintarPedacos(c.quadro, areas);
         return;
     }

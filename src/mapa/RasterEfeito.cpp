@@ -50,23 +50,34 @@ void preMultiplicada(const QColor& c, double alfa, float* saida)
     saida[3] = a;
 }
 
+// Mínimo e máximo por valor, como std::min e std::max (b só quando passa de a):
+// sem referências, o compilador leva os laços por pixel a vetores.
+inline float minimo(float a, float b)
+{
+    return b < a ? b : a;
+}
+
+inline float maximo(float a, float b)
+{
+    return a < b ? b : a;
+}
+
 // Quanto do pixel (caixa de um pixel, medida na direção da distância d) cai
 // dentro de uma faixa de meia largura m.
 inline float cobertura(float d, float m)
 {
-    return std::max(0.0f, std::min(d + 0.5f, m) - std::max(d - 0.5f, -m));
+    return maximo(0.0f, minimo(d + 0.5f, m) - maximo(d - 0.5f, -m));
 }
 
+// Sem desvio: com cobertura 0 o pixel sai o mesmo (cor × 0 + destino × 1), e as
+// quatro componentes vão numa conta só de vetor.
 inline void sobre(float* destino, const float* cor, float c)
 {
-    const float a = cor[3] * c;
-    if (a <= 0)
-        return;
-    const float resto = 1 - a;
+    const float resto = 1 - cor[3] * c;
     destino[0] = cor[0] * c + destino[0] * resto;
     destino[1] = cor[1] * c + destino[1] * resto;
     destino[2] = cor[2] * c + destino[2] * resto;
-    destino[3] = a + destino[3] * resto;
+    destino[3] = cor[3] * c + destino[3] * resto;
 }
 
 } // namespace
@@ -536,17 +547,14 @@ void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, int ultimo, int x
                 const float corda = std::sqrt(resto);
                 const int lx0 = std::max(cx0, int(std::floor(px - corda - 1)));
                 const int lx1 = std::min(cx1, int(std::ceil(px + corda + 1)));
+                // Sem desvios: além do halo e do disco a cobertura é 0 e o pixel sai o mesmo.
+                float* linha = &cor[size_t(y - ry0) * larg * 4] - size_t(kx0) * 4;
                 for (int x = lx0; x < lx1; ++x) {
-                    const float dx = x + 0.5f - px;
-                    const float d2 = dx * dx + dy * dy;
-                    if (d2 >= alcance2)
-                        continue;
-                    const float d = std::sqrt(d2);
-                    float* destino = &cor[(size_t(y - ry0) * larg + (x - kx0)) * 4];
-                    if (d < rh)
-                        sobre(destino, c.cor[0], 1 - d * inversoRh);
-                    if (d < r + 0.5f) // além disso o disco não cobre nada
-                        sobre(destino, c.cor[1], cobertura(d, r) * pequeno);
+                    const float dx = float(x) + 0.5f - px;
+                    const float d = std::sqrt(dx * dx + dy * dy);
+                    float* destino = linha + size_t(x) * 4;
+                    sobre(destino, c.cor[0], d < rh ? 1 - d * inversoRh : 0.0f);
+                    sobre(destino, c.cor[1], cobertura(d, r) * pequeno);
                 }
             }
             continue;
@@ -616,54 +624,81 @@ void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, int ultimo, int x
                         fimDaLinha[size_t(y - ry0)] = std::max(fimDaLinha[size_t(y - ry0)], lx1);
                         continue;
                     }
-                    float* linha = &distancia[size_t(y - ry0) * larg];
-                    float* linhaFina = &distanciaFina[size_t(y - ry0) * larg];
+                    float* linha = &distancia[size_t(y - ry0) * larg] - kx0;
+                    float* linhaFina = &distanciaFina[size_t(y - ry0) * larg] - kx0;
+                    // Sem desvios no laço (o compilador o leva a vetores): o mínimo só
+                    // muda dentro do alcance, e o fio fino vai num laço à parte.
                     for (int x = lx0; x < lx1; ++x) {
-                        const float px = x + 0.5f - ax;
-                        const float t = std::clamp((px * vx + py * vy) * inv, 0.0f, 1.0f);
+                        const float px = float(x) + 0.5f - ax;
+                        const float t = minimo(maximo((px * vx + py * vy) * inv, 0.0f), 1.0f);
                         const float dx = px - t * vx, dy = py - t * vy;
                         const float d2 = dx * dx + dy * dy;
-                        if (d2 < alcance2)
-                            linha[x - kx0] = std::min(linha[x - kx0], d2);
-                        if (algumFino) {
-                            const float qx = px - fx, qy = py - fy;
-                            const float tf = std::clamp((qx * vx + qy * vy) * inv, 0.0f, 1.0f);
-                            const float ex = qx - tf * vx, ey = qy - tf * vy;
-                            linhaFina[x - kx0] = std::min(linhaFina[x - kx0], (ex * ex + ey * ey) * inverso2);
-                        }
+                        const float antes = linha[x];
+                        linha[x] = d2 < alcance2 ? minimo(antes, d2) : antes;
                     }
+                    if (algumFino)
+                        for (int x = lx0; x < lx1; ++x) {
+                            const float qx = float(x) + 0.5f - ax - fx, qy = py - fy;
+                            const float tf = minimo(maximo((qx * vx + qy * vy) * inv, 0.0f), 1.0f);
+                            const float ex = qx - tf * vx, ey = qy - tf * vy;
+                            linhaFina[x] = minimo(linhaFina[x], (ex * ex + ey * ey) * inverso2);
+                        }
                 }
             }
         }
-        const float alcance = std::max(maior + 0.5f, algumFino ? 1.0f : 0.0f);
-        const float alcance2 = alcance * alcance;
-        for (int y = cy0; y < cy1; ++y)
-            for (int x = inicioDaLinha[size_t(y - ry0)], fim = fimDaLinha[size_t(y - ry0)]; x < fim; ++x) {
-                const float d2 = distancia[size_t(y - ry0) * larg + (x - kx0)];
-                const float f2 = algumFino ? distanciaFina[size_t(y - ry0) * larg + (x - kx0)] : 1.0f;
-                if (d2 >= alcance2 && f2 >= 1)
-                    continue;
-                const float d = std::sqrt(d2);
-                const float fina = algumFino ? std::max(0.0f, 1 - std::sqrt(f2)) : 0;
-                float* destino = &cor[(size_t(y - ry0) * larg + (x - kx0)) * 4];
-                for (int k = 0; k < c.camadas; ++k)
-                    sobre(destino, c.cor[k], c.meia[k] < 0.5f ? 2 * c.meia[k] * fina : cobertura(d, c.meia[k]));
+        // A composição, camada por camada em cada linha (a ordem de cada pixel é a
+        // mesma): as raízes primeiro, depois cada camada num laço sem desvios. Fora do
+        // alcance a cobertura é 0 e o pixel sai o mesmo.
+        thread_local std::vector<float> raizes, finas;
+        raizes.resize(size_t(larg));
+        finas.resize(size_t(larg));
+        for (int y = cy0; y < cy1; ++y) {
+            const int i0 = inicioDaLinha[size_t(y - ry0)], i1 = fimDaLinha[size_t(y - ry0)];
+            if (i0 >= i1)
+                continue;
+            const int n = i1 - i0;
+            const float* d2 = &distancia[size_t(y - ry0) * larg + (i0 - kx0)];
+            const float* f2 = &distanciaFina[size_t(y - ry0) * larg + (i0 - kx0)];
+            float* d = raizes.data();
+            float* fina = finas.data();
+            for (int i = 0; i < n; ++i)
+                d[i] = std::sqrt(d2[i]);
+            if (algumFino)
+                for (int i = 0; i < n; ++i)
+                    fina[i] = maximo(0.0f, 1 - std::sqrt(f2[i]));
+            float* destino = &cor[(size_t(y - ry0) * larg + (i0 - kx0)) * 4];
+            for (int k = 0; k < c.camadas; ++k) {
+                const float m = c.meia[k];
+                const float* corDaCamada = c.cor[k];
+                if (m < 0.5f) {
+                    const float dobro = 2 * m;
+                    for (int i = 0; i < n; ++i)
+                        sobre(destino + 4 * i, corDaCamada, dobro * fina[i]);
+                } else {
+                    for (int i = 0; i < n; ++i)
+                        sobre(destino + 4 * i, corDaCamada, cobertura(d[i], m));
+                }
             }
+        }
     }
 
     if (areas) {
+        thread_local std::vector<int> inteiros;
+        inteiros.resize(size_t(larg) * 4);
         for (int y = ry0; y < ry1; ++y) {
             QRgb* destino = reinterpret_cast<QRgb*>(areas->m_bits + areas->m_bytesPorLinha * (y0 + y)) + x0 + kx0;
             const float* origem = &cor[size_t(y - ry0) * larg * 4];
-            for (int x = 0; x < larg; ++x, origem += 4) {
-                const float alfa = origem[3] * 255 + 0.5f;
-                if (alfa < 1)
-                    continue; // alfa 0 não muda o pixel
-                const int a = int(alfa);
-                const QRgb pixel =
-                    qRgba(std::min(a, int(origem[0] * 255 + 0.5f)), std::min(a, int(origem[1] * 255 + 0.5f)),
-                          std::min(a, int(origem[2] * 255 + 0.5f)), a);
-                destino[x] = sobrePixel(pixel, destino[x]);
+            // Sem desvios (o compilador leva o laço a vetores): alfa 0 dá o pixel de
+            // destino, e alfa 255 o de origem, pela mesma conta.
+            int* q = inteiros.data();
+            for (int i = 0; i < 4 * larg; ++i)
+                q[i] = int(origem[i] * 255 + 0.5f);
+            for (int x = 0; x < larg; ++x) {
+                const uint a = uint(q[4 * x + 3]);
+                const uint vermelho = std::min(a, uint(q[4 * x]));
+                const uint verde = std::min(a, uint(q[4 * x + 1]));
+                const uint azul = std::min(a, uint(q[4 * x + 2]));
+                destino[x] = sobrePixelSemDesvio((a << 24) | (vermelho << 16) | (verde << 8) | azul, destino[x]);
             }
         }
         return;

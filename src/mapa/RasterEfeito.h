@@ -103,6 +103,18 @@ public:
         return origem + (rb | ag);
     }
 
+    // A mesma conta sem os atalhos de origem opaca ou vazia (que ela dá igual), para
+    // laços que o compilador leva a vetores.
+    static QRgb sobrePixelSemDesvio(QRgb origem, QRgb destino)
+    {
+        const uint a = 255 - (origem >> 24);
+        uint rb = (destino & 0xff00ffu) * a;
+        rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+        uint ag = ((destino >> 8) & 0xff00ffu) * a;
+        ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+        return origem + (rb | ag);
+    }
+
     bool comecar(QPainter* p);
     // Em unidades do mundo; cor com o seu alfa. Traço com pontas e junções redondas.
     // Camadas de um mesmo traço, compostas em ordem (até seis): a linha com brilho e o arco,
