@@ -375,7 +375,7 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
     QPainter p(this);
     PintorMapa::prepararPintor(p);
     if (reduzido) {
-        p.drawImage(QPointF(0, 0), m_camadas.reduzido);
+        copiarPorRetangulos(p, m_camadas.reduzido, {rect()});
     } else if (separadas && !arrastando) {
         // O tique pede só os ladrilhos do que se move: o quadro se compõe só neles.
         const QRegion regiao = evento ? evento->region() : QRegion();
@@ -385,10 +385,10 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
             copiarPorRetangulos(p, m_camadas.quadro, so);
         } else {
             m_pintor.pintarQuadroAnimado(q, m_camadas);
-            p.drawImage(QPointF(0, 0), m_camadas.quadro);
+            copiarPorRetangulos(p, m_camadas.quadro, {rect()});
         }
     } else {
-        p.drawImage(QPointF(0, 0), m_camadas.fundo);
+        copiarPorRetangulos(p, m_camadas.fundo, {rect()});
         if (arrastando)
             p.drawImage(QPointF(0, 0), m_camadas.enlaces);
     }

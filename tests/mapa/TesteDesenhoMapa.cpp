@@ -249,6 +249,8 @@ private Q_SLOTS:
     void minimapaGuardadoIgualAoRefeito();
     void textoCompostoIgualAoDrawText_data();
     void textoCompostoIgualAoDrawText();
+    void minimapaTracaOsEnlaces_data();
+    void minimapaTracaOsEnlaces();
 };
 
 void TesteDesenhoMapa::corDeEstadoNoCentro_data()
@@ -1602,6 +1604,45 @@ void TesteDesenhoMapa::textoCompostoIgualAoDrawText()
     // Duas vezes: a segunda vem da composição guardada.
     QCOMPARE(pintar(true), esperado);
     QCOMPARE(pintar(true), esperado);
+}
+
+void TesteDesenhoMapa::minimapaTracaOsEnlaces_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::newRow("um pixel por pixel") << qreal(1);
+    QTest::newRow("dois pixels por pixel") << qreal(2);
+}
+
+void TesteDesenhoMapa::minimapaTracaOsEnlaces()
+{
+    // Um enlace vertical no minimapa: a cobertura somada numa linha da imagem que o
+    // cruza é a largura do traço (um pixel lógico), e longe dele fica o fundo.
+    QFETCH(qreal, dpr);
+    Mapa m;
+    m.nos = {liso(QStringLiteral("a"), 0, 0, 0), liso(QStringLiteral("b"), 0, 0, 3000),
+             liso(QStringLiteral("c"), 0, 3000, 0)};
+    m.enlaces = {enlace(1, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("VPN"))};
+    Cena c(m);
+    const QSize area(190, 140);
+    QImage imagem(area * dpr, QImage::Format_ARGB32_Premultiplied);
+    imagem.setDevicePixelRatio(dpr);
+    imagem.fill(Qt::black);
+    QPainter p(&imagem);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AjusteMinimapa a = c.tela.desenharMinimapa(&p, area);
+    p.end();
+    QVERIFY(a.valido);
+    const QPointF meio = a.deslocamento + a.escala * centroDoNo(m.nos.at(0)) + QPointF(0, 40);
+    const int y = int(meio.y() * dpr);
+    const int x = int(meio.x() * dpr);
+    const QColor fundo = imagem.pixelColor(x + int(20 * dpr), y);
+    QCOMPARE(imagem.pixelColor(x - int(15 * dpr), y), fundo);
+    // Cobertura pelo vermelho: 0 no fundo, 1 com o traço inteiro (0x94 a 128/255 por cima).
+    const double cheio = 0x94 * (128 / 255.0) + fundo.red() * (1 - 128 / 255.0);
+    double soma = 0;
+    for (int k = x - int(4 * dpr); k <= x + int(4 * dpr); ++k)
+        soma += (imagem.pixelColor(k, y).red() - fundo.red()) / (cheio - fundo.red());
+    QVERIFY2(std::abs(soma - dpr) < 0.1, qPrintable(QString::number(soma)));
 }
 
 QTEST_MAIN(TesteDesenhoMapa)
