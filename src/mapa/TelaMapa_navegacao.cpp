@@ -14,6 +14,13 @@ namespace kr {
 
 namespace {
 
+// Um pixel pré-multiplicado vezes a/255, por canal, arredondado.
+QRgb multiplicar(QRgb pixel, int a)
+{
+    const auto vezes = [a](int v) { return (v * a + 127) / 255; };
+    return qRgba(vezes(qRed(pixel)), vezes(qGreen(pixel)), vezes(qBlue(pixel)), vezes(qAlpha(pixel)));
+}
+
 // Linhas de meia largura m (pixels do dispositivo; pontos em pixels lógicos, vezes
 // dpr) direto na memória de uma imagem ARGB32 pré-multiplicada: a cobertura de cada
 // pixel pela distância do seu centro ao segmento (filtro de caixa de um pixel, pontas
@@ -54,11 +61,30 @@ void tracarLinhasNaImagem(QImage& imagem, const QVector<QLineF>& linhas, const Q
                 const int a = int(c * 255 + 0.5f);
                 if (a <= 0)
                     continue;
-                const auto vezes = [a](int v) { return (v * a + 127) / 255; };
-                const QRgb origem =
-                    qRgba(vezes(qRed(base)), vezes(qGreen(base)), vezes(qBlue(base)), vezes(qAlpha(base)));
-                pixels[x] = RasterEfeito::sobrePixel(origem, pixels[x]);
+                pixels[x] = RasterEfeito::sobrePixel(multiplicar(base, a), pixels[x]);
             }
+        }
+    }
+}
+
+// Um retângulo (pixels lógicos, vezes dpr) preenchido direto na memória da imagem,
+// com a cobertura de cada pixel pela área que o retângulo ocupa nele, em "source
+// over": as marcas dos nós do minimapa, milhares a cada consulta que muda cores.
+void preencherNaImagem(QImage& imagem, const QRectF& r, const QColor& cor, qreal dpr)
+{
+    const double x0 = r.left() * dpr, x1 = r.right() * dpr, y0 = r.top() * dpr, y1 = r.bottom() * dpr;
+    const int c0 = std::max(0, int(std::floor(x0))), c1 = std::min(imagem.width() - 1, int(std::ceil(x1)) - 1);
+    const int l0 = std::max(0, int(std::floor(y0))), l1 = std::min(imagem.height() - 1, int(std::ceil(y1)) - 1);
+    const QRgb base = qPremultiply(cor.rgba());
+    for (int l = l0; l <= l1; ++l) {
+        const double cy = std::min(l + 1.0, y1) - std::max(double(l), y0);
+        QRgb* pixels = reinterpret_cast<QRgb*>(imagem.scanLine(l));
+        for (int c = c0; c <= c1; ++c) {
+            const double cx = std::min(c + 1.0, x1) - std::max(double(c), x0);
+            const int a = int(cx * cy * 255 + 0.5);
+            if (a <= 0)
+                continue;
+            pixels[c] = RasterEfeito::sobrePixel(a >= 255 ? base : multiplicar(base, a), pixels[c]);
         }
     }
 }
@@ -240,14 +266,12 @@ AjusteMinimapa TelaMapa::desenharMinimapa(QPainter* p, const QSize& area) const
         // Os nós por cima de uma cópia dos enlaces, como se tudo se pintasse de uma vez.
         g.imagem = g.enlaces.copy();
         g.imagem.setDevicePixelRatio(dpr);
-        QPainter q(&g.imagem);
-        q.setRenderHints(p->renderHints());
-        q.setPen(Qt::NoPen);
         const auto marca = [&](const No& no, const QColor& cor) {
-            q.setBrush(cor);
-            q.drawRect(
+            preencherNaImagem(
+                g.imagem,
                 QRectF(ponto(QPointF(no.x, no.y)),
-                       QSizeF(std::max(larguraDoNo(no) * a.escala, 2.0), std::max(alturaDoNo(no) * a.escala, 2.0))));
+                       QSizeF(std::max(larguraDoNo(no) * a.escala, 2.0), std::max(alturaDoNo(no) * a.escala, 2.0))),
+                cor, dpr);
         };
         if (cenaEmDia) {
             for (const NoDaCena& n : std::as_const(m_cena->nos))
@@ -257,7 +281,6 @@ AjusteMinimapa TelaMapa::desenharMinimapa(QPainter* p, const QSize& area) const
                 if (noNaVista(no))
                     marca(no, corDoNo(no));
         }
-        q.end();
         g.versao = conteudo;
         g.rede = m_redeAtual;
         g.area = area;

@@ -1643,6 +1643,11 @@ void TesteDesenhoMapa::minimapaTracaOsEnlaces()
     for (int k = x - int(4 * dpr); k <= x + int(4 * dpr); ++k)
         soma += (imagem.pixelColor(k, y).red() - fundo.red()) / (cheio - fundo.red());
     QVERIFY2(std::abs(soma - dpr) < 0.1, qPrintable(QString::number(soma)));
+    // A marca do nó sem estado, na cor dele: o pixel que ela cobre inteiro.
+    const No& sem = m.nos.at(2);
+    const QPointF canto = (a.deslocamento + a.escala * QPointF(sem.x, sem.y)) * dpr;
+    const QColor marca = imagem.pixelColor(int(std::floor(canto.x())) + 1, int(std::floor(canto.y())) + 1);
+    QCOMPARE(marca.rgba(), Tema().noSemDado.rgba());
 }
 
 QTEST_MAIN(TesteDesenhoMapa)
