@@ -64,8 +64,9 @@ std::shared_ptr<const CachesDoDesenho::TextoComposto> CachesDoDesenho::composto(
         && (vertical == Qt::AlignVCenter || vertical == Qt::AlignTop)
         && (flags & ~int(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)) == 0;
     const QRectF retangulo(QPointF(0, 0), tamanho);
+    const QFontMetricsF metrica(f);
     // Os limites pela mesma conta do drawText (a da métrica com TextDontPrint).
-    c->limites = QFontMetricsF(f).boundingRect(retangulo, flags, c->texto);
+    c->limites = metrica.boundingRect(retangulo, flags, c->texto);
     if (alinhamentoConhecido && linhaSimples(c->texto) && !c->texto.isEmpty()) {
         QTextLayout composicao(c->texto, f);
         QTextOption opcao;
@@ -80,7 +81,7 @@ std::shared_ptr<const CachesDoDesenho::TextoComposto> CachesDoDesenho::composto(
             // Como o drawText: a linha no topo dos limites, abaixo do entrelinha
             // arredondado para cima, e centrada pelo próprio avanço.
             const double x = horizontal == Qt::AlignHCenter ? (tamanho.width() - linha.horizontalAdvance()) / 2 : 0.0;
-            linha.setPosition(QPointF(x, c->limites.top() + std::ceil(QFontMetricsF(f).leading())));
+            linha.setPosition(QPointF(x, c->limites.top() + std::ceil(metrica.leading())));
         }
         const bool sobra = composicao.createLine().isValid();
         composicao.endLayout();

@@ -162,11 +162,6 @@ void colarEmFatias(QPainter& p, const QImage& alvo, const QImage& camada, const 
 
 } // namespace
 
-QVector<QRect> PintorMapa::ladrilhosDosEnlaces(const InstantaneoMapa& q, const QVector<int>& enlaces)
-{
-    return ladrilhosDasAreas(q, {}, enlaces);
-}
-
 QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
                                             double agora)
 {

@@ -57,11 +57,8 @@ public:
     // enlace num traço fino da sua cor e cada nó no seu retângulo da sua cor, em c.reduzido.
     void pintarReduzido(const InstantaneoMapa& q, Camadas& c) const;
 
-    // Os ladrilhos da tela (pixels lógicos, lado kLadoDoLadrilho) por onde passam os
-    // enlaces dados (índices em CenaMapa::enlaces), com a folga do que se move
-    // neles; ladrilhos vizinhos de uma linha vêm juntos num retângulo só.
+    // Lado dos ladrilhos da tela (pixels lógicos) que as consultas repintam.
     static constexpr int kLadoDoLadrilho = 32;
-    static QVector<QRect> ladrilhosDosEnlaces(const InstantaneoMapa& q, const QVector<int>& enlaces);
     // O que muda na tela entre os instantes antes e agora (ms) nos enlaces dados: as
     // caixas do que se move neles nos dois instantes, em ladrilhos de kLadoFino,
     // em faixas e sem sobreposição (como numa QRegion); vazio quando nada disso
@@ -75,7 +72,8 @@ public:
     // Uma caixa do mundo na tela (pixels lógicos), com a folga da borda suavizada.
     static QRectF telaDaCaixa(const InstantaneoMapa& q, const QRectF& mundo);
     // Os ladrilhos que tocam os retângulos dados (no mundo) e os por onde passam os
-    // enlaces dados (como em ladrilhosDosEnlaces), juntos como acima.
+    // enlaces dados (índices em CenaMapa::enlaces, com a folga do desenho deles);
+    // ladrilhos vizinhos de uma linha vêm juntos num retângulo só.
     static QVector<QRect> ladrilhosDasAreas(const InstantaneoMapa& q, const QVector<QRectF>& mundo,
                                             const QVector<int>& enlaces = {});
     // As áreas em pixels do dispositivo; vazio fora da escala inteira.

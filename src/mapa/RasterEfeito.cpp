@@ -62,11 +62,9 @@ inline float maximo(float a, float b)
     return a < b ? b : a;
 }
 
-// Quanto do pixel (caixa de um pixel, medida na direção da distância d) cai
-// dentro de uma faixa de meia largura m.
 inline float cobertura(float d, float m)
 {
-    return maximo(0.0f, minimo(d + 0.5f, m) - maximo(d - 0.5f, -m));
+    return RasterEfeito::coberturaDaFaixa(d, m);
 }
 
 // Sem desvio: com cobertura 0 o pixel sai o mesmo (cor × 0 + destino × 1), e as

@@ -95,14 +95,8 @@ public:
             return origem;
         if (origem == 0)
             return destino;
-        const uint a = 255 - qAlpha(origem);
-        uint rb = (destino & 0xff00ffu) * a;
-        rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-        uint ag = ((destino >> 8) & 0xff00ffu) * a;
-        ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-        return origem + (rb | ag);
+        return sobrePixelSemDesvio(origem, destino);
     }
-
     // A mesma conta sem os atalhos de origem opaca ou vazia (que ela dá igual), para
     // laços que o compilador leva a vetores.
     static QRgb sobrePixelSemDesvio(QRgb origem, QRgb destino)
@@ -113,6 +107,14 @@ public:
         uint ag = ((destino >> 8) & 0xff00ffu) * a;
         ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
         return origem + (rb | ag);
+    }
+    // Quanto de um pixel (caixa de um pixel, medida na direção da distância d) cai
+    // dentro de uma faixa de meia largura m.
+    static float coberturaDaFaixa(float d, float m)
+    {
+        // Mínimo e máximo por valor (sem desvios nos laços que a chamam).
+        const float dentro = (m < d + 0.5f ? m : d + 0.5f) - (d - 0.5f < -m ? -m : d - 0.5f);
+        return 0.0f < dentro ? dentro : 0.0f;
     }
 
     bool comecar(QPainter* p);

@@ -57,7 +57,7 @@ void tracarLinhasNaImagem(QImage& imagem, const QVector<QLineF>& linhas, const Q
                 const float t = std::clamp((px * vx + py * vy) * inv, 0.0f, 1.0f);
                 const float dx = px - t * vx, dy = py - t * vy;
                 const float d = std::sqrt(dx * dx + dy * dy);
-                const float c = std::max(0.0f, std::min(d + 0.5f, m) - std::max(d - 0.5f, -m));
+                const float c = RasterEfeito::coberturaDaFaixa(d, m);
                 const int a = int(c * 255 + 0.5f);
                 if (a <= 0)
                     continue;
