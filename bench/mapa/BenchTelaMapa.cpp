@@ -445,6 +445,51 @@ void interacao(const QString& nome, int n, TelaMapa& tela, QImage& alvo, const s
     relatarQuadros(nome, nosso, percentis(ms), orcamento, guardado);
 }
 
+// Parado o zoom, a GUI segue com o quadro reduzido enquanto as camadas nítidas se
+// pintam ao fundo. gui: a maior volta do laço de eventos nessa espera ou o quadro
+// nítido (que compõe as camadas prontas), o que for maior; ate: do fim do intervalo
+// da nitidez até as camadas prontas; naGui: o mesmo quadro nítido pintado inteiro
+// na linha da GUI, como antes de ir ao fundo.
+struct Nitidos {
+    QList<double> gui, ate, naGui;
+};
+
+constexpr int kIntervaloNitidez = 150;
+
+void esperarNitido(TelaMapa& tela, QImage& alvo, Nitidos& n, bool compararNaGui, int descontar = kIntervaloNitidez)
+{
+    QElapsedTimer espera;
+    espera.start();
+    double maior = 0;
+    while (tela.nitidezReduzida() && espera.elapsed() < 5000) {
+        QElapsedTimer volta;
+        volta.start();
+        QCoreApplication::processEvents();
+        maior = std::max(maior, volta.nsecsElapsed() / 1e6);
+        QThread::usleep(200);
+    }
+    n.ate.append(std::max(espera.nsecsElapsed() / 1e6 - descontar, 0.0));
+    n.gui.append(std::max(maior, quadro(tela, alvo)));
+    if (compararNaGui) {
+        tela.esquecerCamadas();
+        n.naGui.append(quadro(tela, alvo));
+    }
+}
+
+void relatarNitidos(const QString& nome, const Nitidos& n)
+{
+    const Quadros gui = percentis(n.gui), ate = percentis(n.ate), naGui = percentis(n.naGui);
+    relatar(qPrintable(nome + QStringLiteral(": quadro nítido")), gui.p90, 16, "ms");
+    std::printf("    p50 %.2f ms, p90 %.2f ms: a maior espera da GUI, com o reduzido na tela enquanto as camadas "
+                "nítidas se pintam ao fundo, ou o quadro que as compõe prontas\n",
+                gui.p50, gui.p90);
+    relatar(qPrintable(nome + QStringLiteral(": nítido pronto depois de")), ate.p90, 100, "ms");
+    std::printf("    p50 %.2f ms, p90 %.2f ms depois dos %d ms do intervalo | pintado inteiro na linha da GUI, "
+                "parando-a: p50 %.2f, p90 %.2f ms\n",
+                ate.p50, ate.p90, kIntervaloNitidez, naGui.p50, naGui.p90);
+    std::fflush(stdout);
+}
+
 // A roda de verdade (eventos no meio da tela): enquanto gira, quadros com detalhe
 // reduzido; parada, o quadro nítido, refeito inteiro.
 void rodaDeVerdade(const QString& prefixo, int n, TelaMapa& tela, QImage& alvo, const QPointF& centro)
@@ -461,22 +506,16 @@ void rodaDeVerdade(const QString& prefixo, int n, TelaMapa& tela, QImage& alvo, 
         QApplication::sendEvent(&tela, &roda);
     };
     const Quadros girando = medirQuadros(n, tela, alvo, girar);
-    QList<double> nitidos;
+    Nitidos nitidos;
     for (int i = 0; i < std::max(n / 6, 2); ++i) {
         girar(i);
-        QElapsedTimer espera;
-        espera.start();
-        while (tela.nitidezReduzida() && espera.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        nitidos.append(quadro(tela, alvo));
+        quadro(tela, alvo); // o reduzido na tela
+        esperarNitido(tela, alvo, nitidos, true);
     }
-    const Quadros nitido = percentis(nitidos);
     relatar(qPrintable(prefixo + QStringLiteral("roda girando (detalhe reduzido)")), girando.p90, 16, "ms");
     std::printf("    p50 %.2f ms, p90 %.2f ms: cada quadro num zoom novo, enlaces em traço fino e nós em retângulos\n",
                 girando.p50, girando.p90);
-    relatar(qPrintable(prefixo + QStringLiteral("roda parada: quadro nítido")), nitido.p90, 16, "ms");
-    std::printf("    p50 %.2f ms, p90 %.2f ms: camadas refeitas inteiras no zoom novo\n", nitido.p50, nitido.p90);
-    std::fflush(stdout);
+    relatarNitidos(prefixo + QStringLiteral("roda parada"), nitidos);
 }
 
 void definirMinimapa(TelaMapa& tela)
@@ -511,6 +550,7 @@ void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const 
 {
     const int n = curto ? 6 : 90;
     const QString prefixo = QString::fromUtf8(cena) + QStringLiteral(": ");
+    tela.definirIntervaloNitidez(kIntervaloNitidez);
     const auto estadoVariado = [&](int i) {
         QHash<QString, Estado> e = estados;
         int k = 0;
@@ -544,29 +584,65 @@ void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const 
         // Os botões parados: o quadro nítido, refeito inteiro no zoom em que pararam.
         tela.centrarEm(centro, 1.0);
         quadro(tela, alvo);
-        QList<double> nitidos, diretos;
+        Nitidos nitidos;
+        QList<double> diretos;
         for (int i = 0; i < std::max(n / 6, 2); ++i) {
             tela.aplicarZoom((i / 4) % 2 == 0 ? 0.9 : 1 / 0.9);
-            QElapsedTimer espera;
-            espera.start();
-            while (tela.nitidezReduzida() && espera.elapsed() < 5000)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            nitidos.append(quadro(tela, alvo));
+            quadro(tela, alvo); // o reduzido na tela
+            esperarNitido(tela, alvo, nitidos, true);
             if (!curto)
                 diretos.append(quadroDireto(tela, alvo));
         }
-        relatarQuadros(prefixo + QStringLiteral("botões de zoom parados: quadro nítido"), percentis(nitidos),
-                       percentis(diretos), 16, "nosso: camadas refeitas inteiras no zoom novo");
+        relatarNitidos(prefixo + QStringLiteral("botões de zoom parados"), nitidos);
+        const Quadros d = percentis(diretos);
+        std::printf("    direta (a mesma imagem, recorte simples da vista, nada guardado): p50 %.2f, p90 %.2f ms\n",
+                    d.p50, d.p90);
     }
     rodaDeVerdade(prefixo, n, tela, alvo, centro);
     for (const double z : {1.0, ajuste}) {
-        interacao(
-            prefixo
-                + (z == 1.0 ? QStringLiteral("quadro depois da consulta, zoom 1")
-                            : QStringLiteral("quadro depois da consulta, ajustado")),
-            curto ? 4 : 60, tela, alvo, [&]() { tela.centrarEm(z == 1.0 ? centro : meio, z); },
-            [&](int i) { tela.definirEstados(i % 2 ? estados : outro, trafego); }, 16,
-            "nosso: só os ladrilhos do que o estado mudou, ou tudo quando passam de meia tela");
+        const QString nome = prefixo
+            + (z == 1.0 ? QStringLiteral("quadro depois da consulta, zoom 1")
+                        : QStringLiteral("quadro depois da consulta, ajustado"));
+        if (!medir(nome))
+            continue;
+        // Cada consulta como chega, segundos depois da outra: o quadro que ela pede e,
+        // quando as camadas novas vão ao fundo, a espera por elas e o quadro que as compõe.
+        tela.centrarEm(z == 1.0 ? centro : meio, z);
+        quadro(tela, alvo);
+        Nitidos fundo;
+        QList<double> gui, pedidos, diretos;
+        const int consultas = curto ? 4 : 60;
+        for (int i = 0; i < consultas; ++i) {
+            tela.definirEstados(i % 2 ? estados : outro, trafego);
+            const double pedido = quadro(tela, alvo);
+            pedidos.append(pedido);
+            if (tela.pintandoAoFundo()) {
+                esperarNitido(tela, alvo, fundo, true, 0);
+                gui.append(std::max(pedido, fundo.gui.constLast()));
+            } else {
+                gui.append(pedido);
+            }
+            if (!curto && i % 15 == 0)
+                diretos.append(quadroDireto(tela, alvo));
+        }
+        const Quadros g = percentis(gui), d = percentis(diretos);
+        relatar(qPrintable(nome), g.p90, 16, "ms");
+        std::printf("    p50 %.2f ms, p90 %.2f ms (cada consulta muda o estado; nosso: só os ladrilhos do que o "
+                    "estado mudou; passando de meia tela numa cena grande, as camadas novas ao fundo, com as de "
+                    "antes na tela, e a maior espera da GUI até o quadro que as compõe) | direta (a mesma imagem, "
+                    "recorte simples da vista, nada guardado): p50 %.2f, p90 %.2f ms\n",
+                    g.p50, g.p90, d.p50, d.p90);
+        if (!fundo.ate.isEmpty()) {
+            const Quadros ate = percentis(fundo.ate), naGui = percentis(fundo.naGui);
+            relatar(qPrintable(nome + QStringLiteral(": estado novo pronto depois de")), ate.p90, 100, "ms");
+            const Quadros p = percentis(pedidos), compoe = percentis(fundo.gui);
+            std::printf("    p50 %.2f ms, p90 %.2f ms em %lld de %d consultas | pintado inteiro na linha da GUI, "
+                        "parando-a: p50 %.2f, p90 %.2f ms | o quadro que a consulta pede: p50 %.2f, p90 %.2f ms; "
+                        "a maior espera até as novas ou o quadro que as compõe: p50 %.2f, p90 %.2f ms\n",
+                        ate.p50, ate.p90, qint64(fundo.ate.size()), consultas, naGui.p50, naGui.p90, p.p50, p.p90,
+                        compoe.p50, compoe.p90);
+        }
+        std::fflush(stdout);
     }
     // O primeiro movimento do ponteiro depois de uma consulta: o índice continua valendo.
     tela.noSobCursor(tela.paraMundo(QPointF(400, 300))); // o índice da cena carregada
@@ -817,6 +893,7 @@ int main(int argc, char** argv)
             // com o mesmo corpo de novo (nada muda na tela), para comparar.
             for (const bool novos : {true, false}) {
                 QList<double> consulta, leitura, estados, janela, pintura;
+                Nitidos fundo; // as consultas cujas camadas novas vão ao fundo
                 int conferencia = 0;
                 for (int i = 0; i < (curto ? 4 : 20); ++i) {
                     const QByteArray& corpo =
@@ -841,6 +918,10 @@ int main(int argc, char** argv)
                     estados.append(definido - lido);
                     janela.append(contado - definido);
                     pintura.append(consulta.last() - contado);
+                    // As camadas novas ao fundo: a espera da GUI até elas e o quadro que
+                    // as compõe vêm noutra volta do laço, cada um um quadro à parte.
+                    if (tela.pintandoAoFundo())
+                        esperarNitido(tela, alvo, fundo, false, 0);
                 }
                 if (novos)
                     relatar(geral ? "simulador, visão geral: consulta inteira"
@@ -853,6 +934,13 @@ int main(int argc, char** argv)
                             percentis(leitura).p50, percentis(estados).p50, percentis(janela).p50,
                             percentis(pintura).p50, novos ? "corpos novos a cada consulta" : "o mesmo corpo",
                             conferencia);
+                if (!fundo.gui.isEmpty()) {
+                    const Quadros gui = percentis(fundo.gui), ate = percentis(fundo.ate);
+                    std::printf("    em %lld consultas as camadas novas foram ao fundo: prontas depois de p50 %.2f, "
+                                "p90 %.2f ms; a maior espera da GUI até elas, ou o quadro que as compõe: p50 %.2f, "
+                                "p90 %.2f ms\n",
+                                qint64(fundo.gui.size()), ate.p50, ate.p90, gui.p50, gui.p90);
+                }
             }
             conduzir(geral ? "simulador, visão geral" : "simulador, uma rede", tela, alvo, curto, tabelas.porNo,
                      tabelas.porEnlace, centro);

@@ -4,12 +4,19 @@
 #include <cmath>
 #include <cstring>
 
+#include <QObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QThread>
 #include <QThreadPool>
 #include <QVarLengthArray>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "DesenhoEnlace.h"
 #include "PinturaEmFaixas.h"
@@ -20,6 +27,22 @@ namespace kr {
 namespace {
 
 constexpr double kFolgaNo = 8;
+
+// As linhas da pintura ao fundo cedem os núcleos às da GUI: no Linux a prioridade
+// do QThread não vale para linhas comuns (só a ociosa, que pararia de vez numa
+// máquina ocupada), e o nice da linha sim. Uma vez por linha, que fica.
+void baixarPrioridadeDestaLinha()
+{
+    thread_local bool baixada = false;
+    if (baixada)
+        return;
+    baixada = true;
+#ifdef Q_OS_LINUX
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#else
+    QThread::currentThread()->setPriority(QThread::LowPriority);
+#endif
+}
 
 void garantirCamada(QImage& camada, const QSize& px, qreal dpr, QImage::Format formato)
 {
@@ -251,11 +274,36 @@ PintorMapa::PintorMapa()
     // As linhas ficam enquanto a tela vive: cada uma guarda os textos que compôs (com
     // os motores de fonte dela), e uma linha nova recomeçaria do zero.
     m_conjunto->setExpiryTimeout(-1);
+    m_conjuntoDoFundo = std::make_unique<QThreadPool>();
+    m_conjuntoDoFundo->setMaxThreadCount(m_conjunto->maxThreadCount());
+    m_conjuntoDoFundo->setObjectName(QStringLiteral("pinturaAoFundo"));
+    m_conjuntoDoFundo->setExpiryTimeout(-1);
+    m_aoFundo = std::make_unique<QThreadPool>();
+    m_aoFundo->setMaxThreadCount(1);
+    m_aoFundo->setObjectName(QStringLiteral("camadasAoFundo"));
+    m_aoFundo->setExpiryTimeout(-1);
 }
 
 PintorMapa::~PintorMapa()
 {
+    // O trabalho ao fundo pinta pelo conjunto dele: ele para antes.
+    m_aoFundo->waitForDone();
+    m_conjuntoDoFundo->waitForDone();
     m_conjunto->waitForDone();
+}
+
+void PintorMapa::pintarCamadasAoFundo(const InstantaneoMapa& q, std::shared_ptr<Camadas> c, bool separadas,
+                                      QObject* contexto, std::function<void(std::shared_ptr<Camadas>)> pronto) const
+{
+    // O contexto vive mais que o trabalho: quem o tem tem este pintor, e o destrutor
+    // do pintor espera o trabalho acabar. O pedido que o trabalho deixa na fila do
+    // contexto se apaga com ele, se não rodar antes.
+    m_aoFundo->start([this, q, c = std::move(c), separadas, contexto, pronto = std::move(pronto)]() mutable {
+        pintarCamadasNo(m_conjuntoDoFundo.get(), true, q, *c, separadas, nullptr, nullptr, false);
+        QMetaObject::invokeMethod(
+            contexto, [c = std::move(c), pronto = std::move(pronto)]() mutable { pronto(std::move(c)); },
+            Qt::QueuedConnection);
+    });
 }
 
 void PintorMapa::prepararPintor(QPainter& p)
@@ -358,6 +406,13 @@ QVector<QRect> PintorMapa::areasNoDispositivo(const InstantaneoMapa& q, const QV
 void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separadas, const QVector<bool>* deFora,
                                const QVector<QRect>* so, bool soNos) const
 {
+    pintarCamadasNo(m_conjunto.get(), false, q, c, separadas, deFora, so, soNos);
+}
+
+void PintorMapa::pintarCamadasNo(QThreadPool* conjunto, bool aoFundo, const InstantaneoMapa& q, Camadas& c,
+                                 bool separadas, const QVector<bool>* deFora, const QVector<QRect>* so,
+                                 bool soNos) const
+{
     // Cada faixa pinta o fundo e os enlaces das suas linhas e, na camada
     // transparente deles, os nós (com animação ou no arrasto); sem animação nem
     // arrasto os nós vão direto por cima do fundo. No arrasto (com os nós de fora)
@@ -423,6 +478,8 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
 
     const QRectF quadro = ancoraNoDispositivo(q);
     const auto pintarArea = [&](QImage& imagem, const QRect& linhas) {
+        if (aoFundo)
+            baixarPrioridadeDestaLinha();
         const QRectF recorte = PinturaEmFaixas::recorte(imagem, linhas);
         const RasterEfeito::Quadro ancora(quadro, QRectF(linhas));
         const QRectF mundo = q.areaNoMundo(recorte);
@@ -486,9 +543,9 @@ void PintorMapa::pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separa
         }
     };
     if (parcial)
-        PinturaEmFaixas::pintarAreas(m_conjunto.get(), c.fundo, areas, pintarArea);
+        PinturaEmFaixas::pintarAreas(conjunto, c.fundo, areas, pintarArea);
     else
-        PinturaEmFaixas::pintar(m_conjunto.get(), c.fundo, pintarArea);
+        PinturaEmFaixas::pintar(conjunto, c.fundo, pintarArea);
 }
 
 void PintorMapa::pintarReduzido(const InstantaneoMapa& q, Camadas& c) const

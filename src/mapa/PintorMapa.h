@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -8,6 +9,7 @@
 #include "CachesDoDesenho.h"
 #include "InstantaneoMapa.h"
 
+class QObject;
 class QPainter;
 class QThreadPool;
 
@@ -18,7 +20,9 @@ namespace kr {
 // do widget. É o único lugar em que código do programa roda fora da linha da
 // GUI: as camadas se pintam em faixas horizontais ao mesmo tempo, nas linhas de
 // um conjunto próprio (do tamanho dos núcleos), porque um quadro numa linha só
-// não cabe nos 16 ms com milhares de enlaces.
+// não cabe nos 16 ms com milhares de enlaces; e as camadas nítidas de um zoom
+// novo se pintam inteiras numa linha a mais, também própria, enquanto a GUI
+// segue com o quadro reduzido.
 class PintorMapa
 {
 public:
@@ -56,6 +60,11 @@ public:
     // Detalhe reduzido, enquanto a roda gira: fundo, grade e sombra de fora, cada
     // enlace num traço fino da sua cor e cada nó no seu retângulo da sua cor, em c.reduzido.
     void pintarReduzido(const InstantaneoMapa& q, Camadas& c) const;
+    // As camadas inteiras (pintarCamadas sem áreas nem arrasto) em c, na linha do
+    // fundo, fora da linha de quem pede; prontas, pronto(c) roda na linha de contexto
+    // (nada roda se o contexto já se foi). c é só do trabalho até ele acabar.
+    void pintarCamadasAoFundo(const InstantaneoMapa& q, std::shared_ptr<Camadas> c, bool separadas, QObject* contexto,
+                              std::function<void(std::shared_ptr<Camadas>)> pronto) const;
 
     // Lado dos ladrilhos da tela (pixels lógicos) que as consultas repintam.
     static constexpr int kLadoDoLadrilho = 32;
@@ -106,11 +115,21 @@ private:
     void desenharFigura(QPainter* p, const InstantaneoMapa& q, const QString& nome, QSvgRenderer* icone,
                         const QRectF& alvo) const;
     void pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>& areas) const;
+    // pintarCamadas pelas linhas do conjunto dado; aoFundo baixa a prioridade de cada
+    // linha que pinta uma faixa (a GUI, que espera as suas, passa na frente).
+    void pintarCamadasNo(QThreadPool* conjunto, bool aoFundo, const InstantaneoMapa& q, Camadas& c, bool separadas,
+                         const QVector<bool>* deFora, const QVector<QRect>* so, bool soNos) const;
     void desenharTexto(QPainter* p, const InstantaneoMapa& q, const QRectF& r, int flags, const QString& texto, int px,
                        int peso, double largura, const QColor& cor) const;
 
     std::unique_ptr<QThreadPool> m_conjunto;
     CachesDoDesenho m_caches;
+    // A linha das camadas pintadas ao fundo (um trabalho de cada vez), e o conjunto
+    // das faixas delas: outro, de prioridade menor, para os quadros da GUI não
+    // esperarem na fila atrás delas. O destrutor espera o trabalho antes de desfazer
+    // o resto do pintor, que ele usa.
+    std::unique_ptr<QThreadPool> m_conjuntoDoFundo;
+    std::unique_ptr<QThreadPool> m_aoFundo;
 };
 
 } // namespace kr

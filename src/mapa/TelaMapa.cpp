@@ -27,7 +27,7 @@ TelaMapa::TelaMapa(QWidget* parent)
     connect(&m_timerMovimentos, &QTimer::timeout, this, &TelaMapa::confirmarMovimentosPorTeclado);
     m_timerNitidez.setSingleShot(true);
     m_timerNitidez.setInterval(150);
-    connect(&m_timerNitidez, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&m_timerNitidez, &QTimer::timeout, this, &TelaMapa::comecarNitidez);
     m_timerSalvarVista.setSingleShot(true);
     m_timerSalvarVista.setInterval(350);
     connect(&m_timerSalvarVista, &QTimer::timeout, this, &TelaMapa::salvarVista);

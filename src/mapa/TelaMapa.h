@@ -163,10 +163,16 @@ public:
     QCursor cursorDeEdicao();
 
     // Enquanto a roda gira (ou os botões de zoom se seguem) o quadro sai com detalhe
-    // reduzido; este tempo depois do último passo (150 ms) ele volta nítido, igual a
-    // uma pintura nova.
+    // reduzido; este tempo depois do último passo (150 ms) as camadas nítidas começam
+    // a se pintar fora da linha da GUI, e prontas o quadro volta nítido, igual a uma
+    // pintura nova. Até lá, o reduzido fica na tela.
     void definirIntervaloNitidez(int ms) { m_timerNitidez.setInterval(ms); }
-    bool nitidezReduzida() const { return m_timerNitidez.isActive(); }
+    bool nitidezReduzida() const { return m_timerNitidez.isActive() || m_nitidez.rodando; }
+    // Numa cena com ao menos tantos nós e enlaces na vista (3000), uma consulta que
+    // pede a tela inteira também a pinta ao fundo: até as camadas novas ficarem
+    // prontas, a tela segue com as de antes (o estado anterior, por um quadro ou dois).
+    void definirLimiteAoFundo(int nosEEnlaces) { m_limiteAoFundo = nosEEnlaces; }
+    bool pintandoAoFundo() const { return m_nitidez.rodando; }
 
     // O tique de 16 ms: só decide se repinta.
     void avancarAnimacao();
@@ -343,8 +349,13 @@ private:
     void estadoDoEnlace(EnlaceDaCena& e, const Enlace& enlace) const;
     InstantaneoMapa instantaneo() const;
     ChaveCamadas chaveDasCamadas(const InstantaneoMapa& q) const;
-    bool repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave);
+    bool soOEstadoMudou(const ChaveCamadas& chave) const;
+    bool cenaGrande(const InstantaneoMapa& q) const;
+    bool repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave, bool senaoAoFundo = false);
     bool deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& chave);
+    // As camadas nítidas da vista de agora, pintadas ao fundo (o fim do detalhe reduzido).
+    void comecarNitidez();
+    void receberNitidas(std::shared_ptr<PintorMapa::Camadas> c);
     void pintarFundo(QPainter* p) const;
     bool arrastandoNos() const { return !m_chaveArrastada.isEmpty() && m_arrastoMoveu; }
     void montarCamadasDoArrasto(const InstantaneoMapa& q, bool separadas, const ChaveCamadas& chave);
@@ -487,6 +498,19 @@ private:
     ChaveCamadas m_chaveCamadas;
     PintorMapa::Camadas m_camadas;
     CamadasDoArrasto m_arrasto;
+    // As camadas nítidas que se pintam ao fundo, pela vista delas; a reserva são as
+    // imagens que o próximo trabalho reaproveita (as camadas que saíram da tela).
+    struct Nitidez {
+        bool rodando = false;
+        ChaveCamadas chave;
+        std::shared_ptr<PintorMapa::Camadas> reserva;
+        bool reduzidoNaTela = false; // o último quadro pintado saiu com detalhe reduzido
+        bool antigasNaTela = false; // ou com as camadas de antes de uma consulta
+        ChaveCamadas chaveDoReduzido; // a vista em que Camadas::reduzido se pintou
+        bool quadroPorCompor = false; // camadas trocadas: o quadro animado se compõe inteiro
+    };
+    Nitidez m_nitidez;
+    int m_limiteAoFundo = 3000;
     RegiaoDoTique m_tique;
     EstadoSujo m_sujo;
     PintorMapa m_pintor;

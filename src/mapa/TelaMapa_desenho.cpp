@@ -206,19 +206,41 @@ TelaMapa::ChaveCamadas TelaMapa::chaveDasCamadas(const InstantaneoMapa& q) const
     return chave;
 }
 
-bool TelaMapa::repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave)
+bool TelaMapa::soOEstadoMudou(const ChaveCamadas& chave) const
 {
-    // Só o estado ao vivo mudou desde as camadas (mesma vista, mesma separação):
-    // repintam-se os ladrilhos do que mudou, quando são menos que meia tela.
+    // Desde as camadas só o estado ao vivo mudou, na mesma vista e com a mesma
+    // separação: a cena é a mesma, nos mesmos índices, só com cores e textos novos.
     ChaveCamadas antes = m_chaveCamadas;
     antes.versao = chave.versao;
-    if (m_sujo.desde == ~quint64(0) || m_sujo.desde != m_chaveCamadas.versao || !(antes == chave))
+    return m_sujo.desde != ~quint64(0) && m_sujo.desde == m_chaveCamadas.versao && antes == chave;
+}
+
+bool TelaMapa::cenaGrande(const InstantaneoMapa& q) const
+{
+    // Nós e enlaces que tocam a vista: com muitos, pintar tudo passa de um quadro.
+    const QRectF visivel = q.visivel();
+    int n = 0;
+    for (const NoDaCena& no : std::as_const(q.cena->nos))
+        n += no.retangulo.intersects(visivel);
+    for (const EnlaceDaCena& e : std::as_const(q.cena->enlaces))
+        n += e.caixa.intersects(visivel);
+    return n >= m_limiteAoFundo;
+}
+
+bool TelaMapa::repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave, bool senaoAoFundo)
+{
+    // Só o estado ao vivo mudou desde as camadas (mesma vista, mesma separação):
+    // repintam-se os ladrilhos do que mudou, quando são menos que meia tela. Mais
+    // que isso, e podendo ir ao fundo, tudo vai ao fundo.
+    if (!soOEstadoMudou(chave))
         return false;
     const QVector<QRect> areas = PintorMapa::ladrilhosDasAreas(q, m_sujo.mundo, m_sujo.enlaces);
     qint64 soma = 0;
     for (const QRect& r : areas)
         soma += qint64(r.width()) * r.height();
     const bool muitas = 2 * soma > qint64(width()) * height();
+    if (muitas && senaoAoFundo)
+        return false;
     // Só cores e resumos de nós (a visão geral numa consulta): com os nós na sua
     // camada, só ela se refaz, e o fundo com os enlaces fica.
     if (chave.separadas && m_sujo.soNos) {
@@ -267,6 +289,49 @@ bool TelaMapa::deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& cha
         areas.append(QRect(x0, h + dy, largura, -dy));
     m_pintor.pintarCamadas(q, m_camadas, chave.separadas, nullptr, &areas);
     return true;
+}
+
+void TelaMapa::comecarNitidez()
+{
+    // Um trabalho de cada vez: o que roda, ao acabar, vê se a vista ainda é a dele.
+    if (m_nitidez.rodando || arrastandoNos())
+        return;
+    garantirCena();
+    const InstantaneoMapa q = instantaneo();
+    const ChaveCamadas chave = chaveDasCamadas(q);
+    if (chave == m_chaveCamadas) {
+        update();
+        return;
+    }
+    if (!m_nitidez.reserva)
+        m_nitidez.reserva = std::make_shared<PintorMapa::Camadas>();
+    m_nitidez.rodando = true;
+    m_nitidez.chave = chave;
+    m_pintor.pintarCamadasAoFundo(q, std::move(m_nitidez.reserva), chave.separadas, this,
+                                  [this](std::shared_ptr<PintorMapa::Camadas> c) { receberNitidas(std::move(c)); });
+}
+
+void TelaMapa::receberNitidas(std::shared_ptr<PintorMapa::Camadas> c)
+{
+    m_nitidez.rodando = false;
+    // A vista mudou enquanto se pintavam (a roda de novo, uma consulta, um tamanho
+    // novo): as imagens voltam à reserva e, parada a roda, a vista de agora se pinta.
+    const bool valem =
+        !arrastandoNos() && !m_timerNitidez.isActive() && m_nitidez.chave == chaveDasCamadas(instantaneo());
+    if (valem) {
+        std::swap(m_camadas.fundo, c->fundo);
+        std::swap(m_camadas.nos, c->nos);
+        std::swap(m_camadas.quadro, c->quadro);
+        std::swap(m_camadas.enlaces, c->enlaces);
+        std::swap(m_camadas.animadosVisiveis, c->animadosVisiveis);
+        m_chaveCamadas = m_nitidez.chave;
+        m_sujo = EstadoSujo();
+        m_nitidez.quadroPorCompor = true;
+    }
+    m_nitidez.reserva = std::move(c);
+    if (!valem && !m_timerNitidez.isActive() && (m_nitidez.reduzidoNaTela || m_nitidez.antigasNaTela))
+        comecarNitidez();
+    update();
 }
 
 void TelaMapa::pintarFundo(QPainter* p) const
@@ -335,11 +400,13 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
     const bool cenaRefeita = !m_cena || m_geometriaCena != m_versaoGeometria;
     garantirCena();
     InstantaneoMapa q = instantaneo();
+    const double tempoDoQuadroGuardado = m_tempoPintado;
     m_tempoPintado = q.tempo; // o que este quadro pintar de animado está neste instante
     const QRectF visivel = q.visivel();
     const ChaveCamadas chave = chaveDasCamadas(q);
     const bool separadas = chave.separadas;
     bool reduzido = false;
+    bool antigas = false; // as camadas de antes, na mesma vista, no lugar das desta versão
     if (arrastando) {
         ChaveCamadas vista = chave;
         vista.versao = 0;
@@ -361,15 +428,40 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
             }
             montarCamadasDoArrasto(q, separadas, vista);
         }
-    } else if (m_timerNitidez.isActive() && !(chave == m_chaveCamadas)) {
-        // A roda girando: as camadas ficam como estão, o quadro sai com detalhe reduzido.
-        m_pintor.pintarReduzido(q, m_camadas);
-        reduzido = true;
     } else if (!(chave == m_chaveCamadas)) {
-        if (!deslocarCamadas(q, chave) && !repintarSoOSujo(q, chave))
-            m_pintor.pintarCamadas(q, m_camadas, separadas);
-        m_chaveCamadas = chave;
-        m_sujo = EstadoSujo();
+        // A roda girando, ou as camadas desta vista se pintando ao fundo: as camadas
+        // ficam como estão e o quadro sai no lugar delas, com detalhe reduzido ou, se
+        // desde elas só o estado ao vivo mudou, com elas mesmas (o estado de antes, por
+        // um quadro ou dois). Ainda com o reduzido na tela, uma vista que pede tudo de
+        // novo (uma panorâmica logo depois do zoom) também vai ao fundo; e numa cena
+        // grande, uma consulta que pede tudo de novo também, em vez de parar a GUI.
+        const bool soEstado = soOEstadoMudou(chave);
+        bool noLugar = m_timerNitidez.isActive() || (m_nitidez.rodando && m_nitidez.chave == chave);
+        const bool aoFundo = m_nitidez.reduzidoNaTela || (soEstado && cenaGrande(q));
+        if (!noLugar && !deslocarCamadas(q, chave) && !repintarSoOSujo(q, chave, aoFundo)) {
+            if (aoFundo) {
+                noLugar = true;
+                if (!m_nitidez.rodando)
+                    comecarNitidez();
+            } else {
+                m_pintor.pintarCamadas(q, m_camadas, separadas);
+            }
+        }
+        antigas = noLugar && soEstado && !m_timerNitidez.isActive();
+        reduzido = noLugar && !antigas;
+        if (reduzido) {
+            if (!(m_nitidez.chaveDoReduzido == chave)) {
+                m_pintor.pintarReduzido(q, m_camadas);
+                m_nitidez.chaveDoReduzido = chave;
+            }
+        } else if (!antigas) {
+            m_chaveCamadas = chave;
+            m_sujo = EstadoSujo();
+        }
+    }
+    if (!arrastando) {
+        m_nitidez.reduzidoNaTela = reduzido;
+        m_nitidez.antigasNaTela = antigas;
     }
 
     QPainter p(this);
@@ -379,13 +471,20 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
     } else if (separadas && !arrastando) {
         // O tique pede só os ladrilhos do que se move: o quadro se compõe só neles.
         const QRegion regiao = evento ? evento->region() : QRegion();
-        if (!regiao.isEmpty() && !(regiao.rectCount() == 1 && regiao.boundingRect().contains(rect()))) {
+        const bool inteira = regiao.isEmpty() || (regiao.rectCount() == 1 && regiao.boundingRect().contains(rect()));
+        if (antigas && inteira && !m_nitidez.quadroPorCompor) {
+            // A consulta que foi ao fundo pede a tela inteira: com as camadas de antes,
+            // o quadro composto por último (no instante dele) vale como está.
+            copiarPorRetangulos(p, m_camadas.quadro, {rect()});
+            m_tempoPintado = tempoDoQuadroGuardado;
+        } else if (!m_nitidez.quadroPorCompor && !inteira) {
             const QVector<QRect> so(regiao.begin(), regiao.end());
             m_pintor.pintarQuadroAnimado(q, m_camadas, &so);
             copiarPorRetangulos(p, m_camadas.quadro, so);
         } else {
             m_pintor.pintarQuadroAnimado(q, m_camadas);
             copiarPorRetangulos(p, m_camadas.quadro, {rect()});
+            m_nitidez.quadroPorCompor = false;
         }
     } else {
         copiarPorRetangulos(p, m_camadas.fundo, {rect()});
@@ -464,7 +563,10 @@ void TelaMapa::avancarAnimacao()
     // Camadas por refazer (vista, estado ou arrasto): o quadro inteiro.
     const InstantaneoMapa q = instantaneo();
     const ChaveCamadas chave = chaveDasCamadas(q);
-    if (arrastandoNos() || !(chave == m_chaveCamadas)) {
+    // Com as camadas de antes na tela, enquanto as da consulta se pintam ao fundo, o
+    // que se move se repinta sobre elas, como sempre.
+    const bool antigas = m_nitidez.antigasNaTela && !m_timerNitidez.isActive() && soOEstadoMudou(chave);
+    if (arrastandoNos() || (!(chave == m_chaveCamadas) && !antigas)) {
         update();
         return;
     }

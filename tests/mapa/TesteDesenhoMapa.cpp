@@ -1,8 +1,11 @@
+#include <memory>
+
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThread>
 #include <QtTest>
 
 #include "mapa/CachesDoDesenho.h"
@@ -245,6 +248,9 @@ private Q_SLOTS:
     void panoramicaIgualATelaNova();
     void zoomNitidoQuandoPara_data();
     void zoomNitidoQuandoPara();
+    void desfeitaComPinturaAoFundo();
+    void consultaGrandeVaiAoFundo_data();
+    void consultaGrandeVaiAoFundo();
     void minimapaGuardadoIgualAoRefeito_data();
     void minimapaGuardadoIgualAoRefeito();
     void textoCompostoIgualAoDrawText_data();
@@ -1406,12 +1412,22 @@ void TesteDesenhoMapa::zoomNitidoQuandoPara_data()
     QTest::addColumn<bool>("animacao");
     QTest::addColumn<bool>("minimapa");
     QTest::addColumn<int>("relogio");
-    QTest::newRow("roda aproxima três passos, parada") << true << 3 << QPoint(123, 77) << false << false << 430;
-    QTest::newRow("roda afasta cinco passos, animada") << true << -5 << QPoint(480, 300) << true << false << 430;
-    QTest::newRow("roda aproxima um passo, animada") << true << 1 << QPoint(300, 200) << true << false << 430;
-    QTest::newRow("botões afastam quatro vezes, parada") << false << -4 << QPoint() << false << true << 270;
-    QTest::newRow("botões aproximam duas vezes, animada") << false << 2 << QPoint() << true << true << 270;
-    QTest::newRow("botões afastam até o limite, animada") << false << -12 << QPoint() << true << true << 270;
+    // Depois de parar, com o reduzido ainda na tela: 0 nada; 1 uma vista nova (outro
+    // zoom e outro centro), que também se pinta ao fundo; 2 a vista nova e uma
+    // consulta que chega com a pintura dela ao fundo rodando.
+    QTest::addColumn<int>("depois");
+    QTest::newRow("roda aproxima três passos, parada") << true << 3 << QPoint(123, 77) << false << false << 430 << 0;
+    QTest::newRow("roda afasta cinco passos, animada") << true << -5 << QPoint(480, 300) << true << false << 430 << 0;
+    QTest::newRow("roda aproxima um passo, animada") << true << 1 << QPoint(300, 200) << true << false << 430 << 0;
+    QTest::newRow("botões afastam quatro vezes, parada") << false << -4 << QPoint() << false << true << 270 << 0;
+    QTest::newRow("botões aproximam duas vezes, animada") << false << 2 << QPoint() << true << true << 270 << 0;
+    QTest::newRow("botões afastam até o limite, animada") << false << -12 << QPoint() << true << true << 270 << 0;
+    QTest::newRow("roda parada, vista nova com o reduzido na tela")
+        << true << 2 << QPoint(200, 150) << true << true << 430 << 1;
+    QTest::newRow("roda parada, consulta durante a pintura ao fundo")
+        << true << -3 << QPoint(400, 250) << true << false << 430 << 2;
+    QTest::newRow("botões parados, consulta durante a pintura ao fundo, sem animação")
+        << false << 2 << QPoint() << false << false << 270 << 2;
 }
 
 void TesteDesenhoMapa::zoomNitidoQuandoPara()
@@ -1425,7 +1441,15 @@ void TesteDesenhoMapa::zoomNitidoQuandoPara()
     QFETCH(bool, animacao);
     QFETCH(bool, minimapa);
     QFETCH(int, relogio);
+    QFETCH(int, depois);
     const Mapa m = mapaDenso();
+    // A consulta do caso 2: metade dos nós fora do ar.
+    QHash<QString, Estado> estados;
+    for (int i = 0; i < m.nos.size(); i += 2) {
+        Estado e;
+        e.status = QStringLiteral("offline");
+        estados.insert(m.nos.at(i).chave, e);
+    }
     const auto preparar = [&](Cena& c) {
         PrefsMapa p;
         p.animacao = animacao;
@@ -1453,15 +1477,134 @@ void TesteDesenhoMapa::zoomNitidoQuandoPara()
     QVERIFY(c.tela.nitidezReduzida());
     const QImage reduzido = c.imagem();
     QTRY_VERIFY(!c.tela.nitidezReduzida());
+    if (depois > 0) {
+        // O quadro desta vista ainda não se pintou: o reduzido segue na tela, e a
+        // vista nova, que não sai das camadas transladadas, vai ao fundo também.
+        const QPointF meio = c.tela.paraMundo(QPointF(c.tela.width(), c.tela.height()) / 2);
+        c.tela.centrarEm(meio + QPointF(37, -21), c.tela.zoom() * 1.05);
+        c.imagem();
+        QVERIFY(c.tela.nitidezReduzida());
+        if (depois == 2)
+            c.tela.definirEstados(estados, {});
+        QTRY_VERIFY(!c.tela.nitidezReduzida());
+    }
     const QImage parado = c.imagem();
     QVERIFY(reduzido != parado);
     QVERIFY(parado != antes);
 
     Cena nova(m);
     preparar(nova);
+    if (depois == 2)
+        nova.tela.definirEstados(estados, {});
     const QPointF centro = c.tela.paraMundo(QPointF(c.tela.width(), c.tela.height()) / 2);
     nova.tela.centrarEm(centro, c.tela.zoom());
     const QString dif = diferencas(parado, nova.imagem());
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+}
+
+void TesteDesenhoMapa::desfeitaComPinturaAoFundo()
+{
+    // A tela se desfaz com as camadas nítidas se pintando ao fundo: o trabalho acaba
+    // antes do pintor e das camadas, e o aviso de pronto, que ficou na fila, não roda.
+    const Mapa m = mapaDenso();
+    for (int i = 0; i < 3; ++i) {
+        auto c = std::make_unique<Cena>(m);
+        PrefsMapa p;
+        p.animacao = i != 1;
+        c->tela.definirPrefs(p);
+        c->tela.definirIntervaloNitidez(0);
+        c->tela.aplicarZoom(1.2);
+        c->imagem();
+        QTRY_VERIFY(!c->tela.nitidezReduzida());
+        c->tela.centrarEm(QPointF(250, 180), 0.8);
+        c->imagem();
+        QVERIFY(c->tela.nitidezReduzida());
+        if (i == 2)
+            QThread::msleep(30); // sem laço de eventos: se o trabalho acabou, o aviso está na fila
+        c.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+void TesteDesenhoMapa::consultaGrandeVaiAoFundo_data()
+{
+    QTest::addColumn<bool>("animacao");
+    // Com as camadas novas se pintando ao fundo: 0 nada; 1 outra consulta; 2 um nó
+    // movido (a cena muda, não só o estado); 3 uma panorâmica.
+    QTest::addColumn<int>("durante");
+    QTest::newRow("parada") << false << 0;
+    QTest::newRow("animada") << true << 0;
+    QTest::newRow("outra consulta durante, animada") << true << 1;
+    QTest::newRow("outra consulta durante, parada") << false << 1;
+    QTest::newRow("nó movido durante, animada") << true << 2;
+    QTest::newRow("panorâmica durante, animada") << true << 3;
+}
+
+void TesteDesenhoMapa::consultaGrandeVaiAoFundo()
+{
+    // Numa cena grande, a consulta que muda a tela quase toda não para a GUI: a tela
+    // segue com as camadas de antes enquanto as novas se pintam ao fundo, e prontas,
+    // o quadro sai igual ao de uma tela nova com o mesmo estado.
+    QFETCH(bool, animacao);
+    QFETCH(int, durante);
+    Mapa m = mapaDenso();
+    const auto todos = [&](const QString& status, int pulo) {
+        QHash<QString, Estado> porNo;
+        for (int i = 0; i < m.nos.size(); i += pulo) {
+            Estado e;
+            e.status = status;
+            porNo.insert(m.nos.at(i).chave, e);
+        }
+        return porNo;
+    };
+    const QHash<QString, Estado> primeiro = todos(QStringLiteral("online"), 1);
+    const QHash<QString, Estado> segundo = todos(QStringLiteral("offline"), 1);
+    const QHash<QString, Estado> terceiro = todos(QStringLiteral("offline"), 2);
+    const auto preparar = [&](Cena& c) {
+        PrefsMapa p;
+        p.animacao = animacao;
+        p.grade = true;
+        p.intensidade = 100;
+        c.tela.definirIntervaloAnimacao(1000000);
+        c.tela.definirPrefs(p);
+        c.tela.pararRelogioDaAnimacao(610);
+        c.tela.definirLimiteAoFundo(0);
+        // O minimapa mostra o estado novo já: fora, o quadro de antes se compara inteiro.
+        c.tela.definirMinimapaVisivel(false);
+    };
+    Cena c(m);
+    preparar(c);
+    c.tela.definirEstados(primeiro, {});
+    const QImage antes = c.imagem();
+    QVERIFY(!c.tela.pintandoAoFundo());
+
+    c.tela.definirEstados(segundo, {});
+    const QImage noLugar = c.imagem();
+    QVERIFY(c.tela.pintandoAoFundo());
+    // O quadro que a consulta pede é o de antes, como estava (com a animação no mesmo instante).
+    QVERIFY2(diferencas(noLugar, antes).isEmpty(), qPrintable(diferencas(noLugar, antes)));
+    QHash<QString, Estado> fim = segundo;
+    if (durante == 1) {
+        c.tela.definirEstados(terceiro, {});
+        fim = terceiro;
+        c.imagem();
+    } else if (durante == 2) {
+        m.nos[3].x += 40;
+        c.tela.definirMapa(m);
+        c.imagem();
+    } else if (durante == 3) {
+        c.tela.centrarEm(QPointF(330, 190), 1);
+        c.imagem();
+    }
+    QTRY_VERIFY(!c.tela.pintandoAoFundo());
+    const QImage depois = c.imagem();
+
+    Cena nova(m);
+    preparar(nova);
+    nova.tela.definirEstados(fim, {});
+    if (durante == 3)
+        nova.tela.centrarEm(QPointF(330, 190), 1);
+    const QString dif = diferencas(depois, nova.imagem());
     QVERIFY2(dif.isEmpty(), qPrintable(dif));
 }
 
