@@ -168,7 +168,7 @@ public:
     // pintura nova. Até lá, o reduzido fica na tela.
     void definirIntervaloNitidez(int ms) { m_timerNitidez.setInterval(ms); }
     bool nitidezReduzida() const { return m_timerNitidez.isActive() || m_nitidez.rodando; }
-    // Numa cena com ao menos tantos nós e enlaces na vista (3000), uma consulta que
+    // Numa cena com ao menos tantos nós e enlaces na vista (1000), uma consulta que
     // pede a tela inteira também a pinta ao fundo: até as camadas novas ficarem
     // prontas, a tela segue com as de antes (o estado anterior, por um quadro ou dois).
     void definirLimiteAoFundo(int nosEEnlaces) { m_limiteAoFundo = nosEEnlaces; }
@@ -351,7 +351,9 @@ private:
     ChaveCamadas chaveDasCamadas(const InstantaneoMapa& q) const;
     bool soOEstadoMudou(const ChaveCamadas& chave) const;
     bool cenaGrande(const InstantaneoMapa& q) const;
-    bool repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave, bool senaoAoFundo = false);
+    // repintadas: as áreas repintadas, quando não foi a tela inteira.
+    bool repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave, bool senaoAoFundo,
+                         QVector<QRect>* repintadas);
     bool deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& chave);
     // As camadas nítidas da vista de agora, pintadas ao fundo (o fim do detalhe reduzido).
     void comecarNitidez();
@@ -510,7 +512,7 @@ private:
         bool quadroPorCompor = false; // camadas trocadas: o quadro animado se compõe inteiro
     };
     Nitidez m_nitidez;
-    int m_limiteAoFundo = 3000;
+    int m_limiteAoFundo = 1000;
     RegiaoDoTique m_tique;
     EstadoSujo m_sujo;
     PintorMapa m_pintor;

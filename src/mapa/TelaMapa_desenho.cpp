@@ -227,7 +227,8 @@ bool TelaMapa::cenaGrande(const InstantaneoMapa& q) const
     return n >= m_limiteAoFundo;
 }
 
-bool TelaMapa::repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave, bool senaoAoFundo)
+bool TelaMapa::repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave, bool senaoAoFundo,
+                               QVector<QRect>* repintadas)
 {
     // Só o estado ao vivo mudou desde as camadas (mesma vista, mesma separação):
     // repintam-se os ladrilhos do que mudou, quando são menos que meia tela. Mais
@@ -239,17 +240,23 @@ bool TelaMapa::repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& cha
     for (const QRect& r : areas)
         soma += qint64(r.width()) * r.height();
     const bool muitas = 2 * soma > qint64(width()) * height();
+    // Fora da escala inteira as camadas se repintam inteiras.
+    const bool inteira = q.dpr >= 1 && q.dpr == std::round(q.dpr);
     if (muitas && senaoAoFundo)
         return false;
     // Só cores e resumos de nós (a visão geral numa consulta): com os nós na sua
     // camada, só ela se refaz, e o fundo com os enlaces fica.
     if (chave.separadas && m_sujo.soNos) {
         m_pintor.pintarCamadas(q, m_camadas, true, nullptr, muitas ? nullptr : &areas, true);
+        if (!muitas && inteira)
+            *repintadas = areas;
         return true;
     }
     if (muitas)
         return false;
     m_pintor.pintarCamadas(q, m_camadas, chave.separadas, nullptr, &areas);
+    if (inteira)
+        *repintadas = areas;
     return true;
 }
 
@@ -407,6 +414,7 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
     const bool separadas = chave.separadas;
     bool reduzido = false;
     bool antigas = false; // as camadas de antes, na mesma vista, no lugar das desta versão
+    QVector<QRect> daConsulta; // as áreas das camadas que só uma consulta repintou
     if (arrastando) {
         ChaveCamadas vista = chave;
         vista.versao = 0;
@@ -438,7 +446,7 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
         const bool soEstado = soOEstadoMudou(chave);
         bool noLugar = m_timerNitidez.isActive() || (m_nitidez.rodando && m_nitidez.chave == chave);
         const bool aoFundo = m_nitidez.reduzidoNaTela || (soEstado && cenaGrande(q));
-        if (!noLugar && !deslocarCamadas(q, chave) && !repintarSoOSujo(q, chave, aoFundo)) {
+        if (!noLugar && !deslocarCamadas(q, chave) && !repintarSoOSujo(q, chave, aoFundo, &daConsulta)) {
             if (aoFundo) {
                 noLugar = true;
                 if (!m_nitidez.rodando)
@@ -475,6 +483,15 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
         if (antigas && inteira && !m_nitidez.quadroPorCompor) {
             // A consulta que foi ao fundo pede a tela inteira: com as camadas de antes,
             // o quadro composto por último (no instante dele) vale como está.
+            copiarPorRetangulos(p, m_camadas.quadro, {rect()});
+            m_tempoPintado = tempoDoQuadroGuardado;
+        } else if (!daConsulta.isEmpty() && inteira && !m_nitidez.quadroPorCompor) {
+            // A consulta repintou só estes ladrilhos das camadas: o quadro se recompõe
+            // só neles, no instante em que o resto dele se compôs; o tique seguinte
+            // leva tudo ao instante dele, como sempre.
+            InstantaneoMapa noInstante = q;
+            noInstante.tempo = tempoDoQuadroGuardado;
+            m_pintor.pintarQuadroAnimado(noInstante, m_camadas, &daConsulta);
             copiarPorRetangulos(p, m_camadas.quadro, {rect()});
             m_tempoPintado = tempoDoQuadroGuardado;
         } else if (!m_nitidez.quadroPorCompor && !inteira) {
