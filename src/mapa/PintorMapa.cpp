@@ -715,24 +715,9 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
         }
         // Os nós por cima, com a mesma conta do pintor.
         for (const QRect& r : pedacos)
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                QRgb* destino = reinterpret_cast<QRgb*>(bits + linha * y);
-                const QRgb* origem = reinterpret_cast<const QRgb*>(nos.constScanLine(y));
-                int x = r.left();
-                // A camada dos nós é quase toda transparente: quatro pixels de uma vez.
-                for (; x + 3 <= r.right(); x += 4) {
-                    quint64 dois[2];
-                    std::memcpy(dois, origem + x, sizeof(dois));
-                    if ((dois[0] | dois[1]) == 0)
-                        continue;
-                    for (int i = x; i < x + 4; ++i)
-                        if (origem[i] != 0)
-                            destino[i] = RasterEfeito::sobrePixel(origem[i], destino[i]);
-                }
-                for (; x <= r.right(); ++x)
-                    if (origem[x] != 0)
-                        destino[x] = RasterEfeito::sobrePixel(origem[x], destino[x]);
-            }
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                RasterEfeito::comporLinha(reinterpret_cast<QRgb*>(bits + linha * y) + r.left(),
+                                          reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + r.left(), r.width());
     };
     // Até meia tela (o tique de sempre): na linha de quem chama, sem acordar o
     // conjunto, que a cada 16 ms custaria mais processador que o próprio quadro (o

@@ -10,6 +10,15 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+// Os laços por pixel mais quentes saem em duas versões, e o carregador escolhe a do
+// processador: com AVX2 (oito floats por instrução) e a de sempre. Sem FMA nas duas,
+// as contas são as mesmas, e o resultado também.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#define KR_DUAS_VERSOES __attribute__((target_clones("avx2", "default")))
+#else
+#define KR_DUAS_VERSOES
+#endif
+
 namespace kr {
 
 namespace {
@@ -500,8 +509,15 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
     rasterizarTrecho(p, primeiro, ultimo, x0, y0, kx0, kx1, ry0, ry1, nullptr);
 }
 
-void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, int ultimo, int x0, int y0, int kx0, int kx1, int ry0,
-                                    int ry1, const Areas* areas)
+KR_DUAS_VERSOES void RasterEfeito::comporLinha(QRgb* destino, const QRgb* origem, int n)
+{
+    // Sem desvios: origem vazia dá o destino, e opaca a origem, pela mesma conta.
+    for (int i = 0; i < n; ++i)
+        destino[i] = sobrePixelSemDesvio(origem[i], destino[i]);
+}
+
+KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, int ultimo, int x0, int y0, int kx0,
+                                                    int kx1, int ry0, int ry1, const Areas* areas)
 {
     // Por linha de execução: as faixas do quadro se rasterizam ao mesmo tempo. As
     // contas seguem na origem do retalho (x0, y0); só o trecho [kx0, kx1) × [ry0, ry1)

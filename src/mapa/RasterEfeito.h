@@ -108,6 +108,9 @@ public:
         ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
         return origem + (rb | ag);
     }
+    // Uma linha de pixels pré-multiplicados por cima de outra (n pixels), a mesma
+    // conta de sobrePixel em cada um, em vetores.
+    static void comporLinha(QRgb* destino, const QRgb* origem, int n);
     // Quanto de um pixel (caixa de um pixel, medida na direção da distância d) cai
     // dentro de uma faixa de meia largura m.
     static float coberturaDaFaixa(float d, float m)
