@@ -124,7 +124,8 @@ void TelaMapa::montarCena()
 bool TelaMapa::atualizarEstadoDaCena()
 {
     bool mudou = false;
-    // A pintura nunca guarda a cena além do quadro: aqui ela é só desta tela.
+    // A pintura ao fundo pode estar com a cena: ela então se copia, e a do trabalho
+    // fica como estava até ele acabar.
     if (m_cena.use_count() > 1)
         m_cena = std::make_shared<CenaMapa>(*m_cena);
     // O que mudou fica anotado, pela versão da cena de antes: as camadas pintadas
