@@ -511,8 +511,20 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
 
 KR_DUAS_VERSOES void RasterEfeito::comporLinha(QRgb* destino, const QRgb* origem, int n)
 {
-    // Sem desvios: origem vazia dá o destino, e opaca a origem, pela mesma conta.
-    for (int i = 0; i < n; ++i)
+    // Em blocos de oito: a camada dos nós é quase toda transparente, e o bloco vazio
+    // nem se escreve; no resto, sem desvios (origem vazia dá o destino, e opaca a
+    // origem, pela mesma conta).
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        QRgb alguma = 0;
+        for (int j = 0; j < 8; ++j)
+            alguma |= origem[i + j];
+        if (alguma == 0)
+            continue;
+        for (int j = 0; j < 8; ++j)
+            destino[i + j] = sobrePixelSemDesvio(origem[i + j], destino[i + j]);
+    }
+    for (; i < n; ++i)
         destino[i] = sobrePixelSemDesvio(origem[i], destino[i]);
 }
 
