@@ -13,7 +13,7 @@
 // Os laços por pixel mais quentes saem em duas versões, e o carregador escolhe a do
 // processador: com AVX2 (oito floats por instrução) e a de sempre. Sem FMA nas duas,
 // as contas são as mesmas, e o resultado também.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && (!defined(__clang__) || __clang_major__ >= 14)
 #define KR_DUAS_VERSOES __attribute__((target_clones("avx2", "default")))
 #else
 #define KR_DUAS_VERSOES

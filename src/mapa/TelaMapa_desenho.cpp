@@ -302,8 +302,14 @@ bool TelaMapa::deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& cha
 void TelaMapa::comecarNitidez()
 {
     // Um trabalho de cada vez: o que roda, ao acabar, vê se a vista ainda é a dele.
+    // Com as camadas do arrasto ainda montadas (o nó acabou de ser solto), a cena
+    // tem as posições do começo do arrasto: o próximo quadro a refaz e decide.
     if (m_nitidez.rodando || arrastandoNos())
         return;
+    if (m_arrasto.montadas) {
+        update();
+        return;
+    }
     garantirCena();
     const InstantaneoMapa q = instantaneo();
     const ChaveCamadas chave = chaveDasCamadas(q);
@@ -463,15 +469,16 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
                 m_pintor.pintarReduzido(q, m_camadas);
                 m_nitidez.chaveDoReduzido = chave;
             }
+            // O quadro animado guardado não é o deste instante: o próximo se compõe inteiro.
+            m_nitidez.quadroPorCompor = true;
         } else if (!antigas) {
             m_chaveCamadas = chave;
             m_sujo = EstadoSujo();
         }
     }
-    if (!arrastando) {
-        m_nitidez.reduzidoNaTela = reduzido;
-        m_nitidez.antigasNaTela = antigas;
-    }
+    // No arrasto o quadro sai das camadas dele, nítido.
+    m_nitidez.reduzidoNaTela = reduzido;
+    m_nitidez.antigasNaTela = antigas;
 
     QPainter p(this);
     PintorMapa::prepararPintor(p);
@@ -481,9 +488,10 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
         // O tique pede só os ladrilhos do que se move: o quadro se compõe só neles.
         const QRegion regiao = evento ? evento->region() : QRegion();
         const bool inteira = regiao.isEmpty() || (regiao.rectCount() == 1 && regiao.boundingRect().contains(rect()));
-        if (antigas && inteira && !m_nitidez.quadroPorCompor) {
-            // A consulta que foi ao fundo pede a tela inteira: com as camadas de antes,
-            // o quadro composto por último (no instante dele) vale como está.
+        if (antigas && !m_nitidez.quadroPorCompor) {
+            // Com as camadas de antes, o quadro composto por último (no instante dele)
+            // vale como está, e a animação espera as novas: compor o que se move com o
+            // estado novo sobre as camadas velhas misturaria os dois.
             copiarPorRetangulos(p, m_camadas.quadro, {rect()});
             m_tempoPintado = tempoDoQuadroGuardado;
         } else if (!daConsulta.isEmpty() && inteira && !m_nitidez.quadroPorCompor) {
@@ -581,10 +589,11 @@ void TelaMapa::avancarAnimacao()
     // Camadas por refazer (vista, estado ou arrasto): o quadro inteiro.
     const InstantaneoMapa q = instantaneo();
     const ChaveCamadas chave = chaveDasCamadas(q);
-    // Com as camadas de antes na tela, enquanto as da consulta se pintam ao fundo, o
-    // que se move se repinta sobre elas, como sempre.
-    const bool antigas = m_nitidez.antigasNaTela && !m_timerNitidez.isActive() && soOEstadoMudou(chave);
-    if (arrastandoNos() || (!(chave == m_chaveCamadas) && !antigas)) {
+    // Com as camadas de antes na tela, enquanto as da consulta se pintam ao fundo, a
+    // animação espera por elas (um quadro ou dois): nada se pede.
+    if (!arrastandoNos() && m_nitidez.antigasNaTela && !m_timerNitidez.isActive() && soOEstadoMudou(chave))
+        return;
+    if (arrastandoNos() || !(chave == m_chaveCamadas)) {
         update();
         return;
     }
