@@ -566,7 +566,9 @@ void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const 
             prefixo + QStringLiteral("panorâmica zoom 1, %1 px/quadro").arg(passo), n, tela, alvo,
             [&]() { tela.centrarEm(centro, 1.0); },
             [&](int i) { tela.centrarEm(centro + QPointF(passo * (i + 1), passo * (i + 1) / 3.0), 1.0); }, 16,
-            "nosso: camadas transladadas, só as tiras que entram se pintam");
+            "nosso: camadas e quadro animado transladados, só as tiras que entram se pintam; os quadros caem no "
+            "mesmo instante da animação, entre dois tiques (com o tique no meio, também o que se move: ver "
+            "bench_ponta_a_ponta)");
     }
     tela.ajustarTudo();
     const double ajuste = tela.zoom();
@@ -575,7 +577,9 @@ void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const 
         prefixo + QStringLiteral("panorâmica ajustada, 4 px/quadro"), n, tela, alvo,
         [&]() { tela.centrarEm(meio, ajuste); },
         [&](int i) { tela.centrarEm(meio + QPointF(4 * (i + 1), 0) / ajuste, ajuste); }, 16,
-        "nosso: camadas transladadas, só a tira que entra se pinta");
+        "nosso: camadas e quadro animado transladados, só a tira que entra se pinta; os quadros caem no mesmo "
+        "instante da animação, entre dois tiques (com o tique no meio, também o que se move: ver "
+        "bench_ponta_a_ponta)");
     interacao(
         prefixo + QStringLiteral("botões de zoom: 1 ↔ 0,2"), n, tela, alvo, [&]() { tela.centrarEm(centro, 1.0); },
         [&](int i) { tela.aplicarZoom((i / 15) % 2 == 0 ? 0.9 : 1 / 0.9); }, 16,

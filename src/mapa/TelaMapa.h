@@ -354,7 +354,8 @@ private:
     // repintadas: as áreas repintadas, quando não foi a tela inteira.
     bool repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave, bool senaoAoFundo,
                          QVector<QRect>* repintadas);
-    bool deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& chave);
+    // passo: a translação (pixels do dispositivo); tiras: as áreas que entraram.
+    bool deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& chave, QPoint* passo, QVector<QRect>* tiras);
     // As camadas nítidas da vista de agora, pintadas ao fundo (o fim do detalhe reduzido).
     void comecarNitidez();
     void receberNitidas(std::shared_ptr<PintorMapa::Camadas> c);

@@ -261,7 +261,8 @@ bool TelaMapa::repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& cha
     return true;
 }
 
-bool TelaMapa::deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& chave)
+bool TelaMapa::deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& chave, QPoint* passo,
+                               QVector<QRect>* tiras)
 {
     // Panorâmica de pixels inteiros, em escala inteira, sem nada mais mudado e com a
     // mesma âncora: as camadas se transladam e só o que entra na tela se pinta.
@@ -296,6 +297,8 @@ bool TelaMapa::deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& cha
     else if (dy < 0)
         areas.append(QRect(x0, h + dy, largura, -dy));
     m_pintor.pintarCamadas(q, m_camadas, chave.separadas, nullptr, &areas);
+    *passo = QPoint(dx * k, dy * k);
+    *tiras = areas;
     return true;
 }
 
@@ -422,6 +425,8 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
     bool reduzido = false;
     bool antigas = false; // as camadas de antes, na mesma vista, no lugar das desta versão
     QVector<QRect> daConsulta; // as áreas das camadas que só uma consulta repintou
+    QPoint passoDaPanoramica; // camadas transladadas (pixels do dispositivo), e as tiras que entraram
+    QVector<QRect> tirasDaPanoramica;
     if (arrastando) {
         ChaveCamadas vista = chave;
         vista.versao = 0;
@@ -453,7 +458,8 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
         const bool soEstado = soOEstadoMudou(chave);
         bool noLugar = m_timerNitidez.isActive() || (m_nitidez.rodando && m_nitidez.chave == chave);
         const bool aoFundo = m_nitidez.reduzidoNaTela || (soEstado && cenaGrande(q));
-        if (!noLugar && !deslocarCamadas(q, chave) && !repintarSoOSujo(q, chave, aoFundo, &daConsulta)) {
+        if (!noLugar && !deslocarCamadas(q, chave, &passoDaPanoramica, &tirasDaPanoramica)
+            && !repintarSoOSujo(q, chave, aoFundo, &daConsulta)) {
             if (aoFundo) {
                 noLugar = true;
                 if (!m_nitidez.rodando)
@@ -494,6 +500,33 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
             // estado novo sobre as camadas velhas misturaria os dois.
             copiarPorRetangulos(p, m_camadas.quadro, {rect()});
             m_tempoPintado = tempoDoQuadroGuardado;
+        } else if (!tirasDaPanoramica.isEmpty() && inteira && !m_nitidez.quadroPorCompor) {
+            // Panorâmica: o quadro composto por último se translada com as camadas, e
+            // se recompõe só nas tiras que entram e onde algo se move entre o instante
+            // dele e o de agora (o que o tique repintaria), no lugar da tela inteira.
+            // No mesmo instante do quadro (entre dois tiques) só as tiras; passando de
+            // meia tela, a composição inteira sai mais barata.
+            QRegion regiao;
+            for (const QRect& tira : std::as_const(tirasDaPanoramica))
+                regiao += tira; // as duas tiras de uma diagonal não formam faixas
+            if (tempoDoQuadroGuardado != q.tempo) {
+                const QVector<QRect> movem =
+                    PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis, tempoDoQuadroGuardado, q.tempo);
+                QRegion doQueSeMove;
+                doQueSeMove.setRects(movem.constData(), int(movem.size()));
+                regiao += doQueSeMove;
+            }
+            qint64 area = 0;
+            for (const QRect& r : regiao)
+                area += qint64(r.width()) * r.height();
+            if (2 * area > qint64(width()) * height()) {
+                m_pintor.pintarQuadroAnimado(q, m_camadas);
+            } else {
+                deslocarImagem(m_camadas.quadro, passoDaPanoramica.x(), passoDaPanoramica.y());
+                const QVector<QRect> so(regiao.begin(), regiao.end());
+                m_pintor.pintarQuadroAnimado(q, m_camadas, &so);
+            }
+            copiarPorRetangulos(p, m_camadas.quadro, {rect()});
         } else if (!daConsulta.isEmpty() && inteira && !m_nitidez.quadroPorCompor) {
             // A consulta repintou só estes ladrilhos das camadas: o quadro se recompõe
             // só neles, no instante em que o resto dele se compôs; o tique seguinte

@@ -1354,20 +1354,26 @@ void TesteDesenhoMapa::panoramicaIgualATelaNova_data()
     QTest::addColumn<QPointF>("passo"); // pixels da tela por quadro
     QTest::addColumn<int>("quadros");
     QTest::addColumn<bool>("animacao");
-    QTest::newRow("4 px para a direita, parada") << 1.0 << QPointF(4, 0) << 3 << false;
-    QTest::newRow("4 px para a direita, animada") << 1.0 << QPointF(4, 0) << 3 << true;
-    QTest::newRow("40 px na diagonal, animada") << 1.0 << QPointF(-40, 24) << 3 << true;
-    QTest::newRow("zoom 0,5, para cima") << 0.5 << QPointF(0, -30) << 4 << true;
-    QTest::newRow("zoom 0,5, para cima, parada") << 0.5 << QPointF(0, -30) << 4 << false;
-    QTest::newRow("zoom 2, para baixo e para a esquerda") << 2.0 << QPointF(-6, 10) << 3 << false;
-    QTest::newRow("passos que cruzam a âncora") << 1.0 << QPointF(150, -90) << 5 << true;
-    QTest::newRow("terço de pixel: a vista no pixel inteiro") << 1.0 << QPointF(4, 4.0 / 3) << 3 << true;
+    QTest::addColumn<int>("relogio"); // ms que a animação anda a cada quadro
+    QTest::newRow("4 px para a direita, parada") << 1.0 << QPointF(4, 0) << 3 << false << 0;
+    QTest::newRow("4 px para a direita, animada") << 1.0 << QPointF(4, 0) << 3 << true << 0;
+    QTest::newRow("40 px na diagonal, animada") << 1.0 << QPointF(-40, 24) << 3 << true << 0;
+    QTest::newRow("zoom 0,5, para cima") << 0.5 << QPointF(0, -30) << 4 << true << 0;
+    QTest::newRow("zoom 0,5, para cima, parada") << 0.5 << QPointF(0, -30) << 4 << false << 0;
+    QTest::newRow("zoom 2, para baixo e para a esquerda") << 2.0 << QPointF(-6, 10) << 3 << false << 0;
+    QTest::newRow("passos que cruzam a âncora") << 1.0 << QPointF(150, -90) << 5 << true << 0;
+    QTest::newRow("terço de pixel: a vista no pixel inteiro") << 1.0 << QPointF(4, 4.0 / 3) << 3 << true << 0;
     // Abaixo do zoom 1 os traços ficam mais finos que um pixel e os enlaces longos
     // atravessam as bordas da tela: cada pixel tem de sair igual ao da pintura nova.
-    QTest::newRow("zoom 0,3, diagonal, parada") << 0.3 << QPointF(-17, 9) << 4 << false;
-    QTest::newRow("zoom 0,3, diagonal, animada") << 0.3 << QPointF(23, -11) << 3 << true;
-    QTest::newRow("zoom 0,2, 40 px, animada") << 0.2 << QPointF(40, 0) << 4 << true;
-    QTest::newRow("zoom 0,7, passos que cruzam a âncora") << 0.7 << QPointF(-130, 70) << 4 << false;
+    QTest::newRow("zoom 0,3, diagonal, parada") << 0.3 << QPointF(-17, 9) << 4 << false << 0;
+    QTest::newRow("zoom 0,3, diagonal, animada") << 0.3 << QPointF(23, -11) << 3 << true << 0;
+    QTest::newRow("zoom 0,2, 40 px, animada") << 0.2 << QPointF(40, 0) << 4 << true << 0;
+    QTest::newRow("zoom 0,7, passos que cruzam a âncora") << 0.7 << QPointF(-130, 70) << 4 << false << 0;
+    // O relógio andando entre os quadros: o quadro animado translada com as camadas e
+    // se recompõe onde algo se move entre os dois instantes.
+    QTest::newRow("4 px para a direita, animada, o relógio andando") << 1.0 << QPointF(4, 0) << 4 << true << 37;
+    QTest::newRow("40 px na diagonal, animada, o relógio andando") << 1.0 << QPointF(-40, 24) << 3 << true << 53;
+    QTest::newRow("zoom 0,3, diagonal, animada, o relógio andando") << 0.3 << QPointF(-17, 9) << 4 << true << 16;
 }
 
 void TesteDesenhoMapa::panoramicaIgualATelaNova()
@@ -1378,6 +1384,7 @@ void TesteDesenhoMapa::panoramicaIgualATelaNova()
     QFETCH(QPointF, passo);
     QFETCH(int, quadros);
     QFETCH(bool, animacao);
+    QFETCH(int, relogio);
     const Mapa m = mapaDenso();
     const auto preparar = [&](Cena& c, const QPointF& centro) {
         PrefsMapa p;
@@ -1396,9 +1403,12 @@ void TesteDesenhoMapa::panoramicaIgualATelaNova()
     for (int i = 0; i < quadros; ++i) {
         centro -= passo / zoom;
         c.tela.centrarEm(centro, zoom);
+        const qint64 instante = 820 + qint64(i + 1) * relogio;
+        c.tela.pararRelogioDaAnimacao(instante);
         const QImage depois = c.imagem();
         Cena nova(m);
         preparar(nova, centro);
+        nova.tela.pararRelogioDaAnimacao(instante);
         const QString dif = diferencas(depois, nova.imagem());
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(QString::number(i + 1), dif)));
     }
