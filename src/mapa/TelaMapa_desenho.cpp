@@ -56,6 +56,16 @@ void copiarPorRetangulos(QPainter& p, const QImage& imagem, const QVector<QRect>
         }
 }
 
+// A área somada dos retângulos (sem sobreposição), em pixels.
+template <typename Retangulos>
+qint64 areaDe(const Retangulos& retangulos)
+{
+    qint64 soma = 0;
+    for (const QRect& r : retangulos)
+        soma += qint64(r.width()) * r.height();
+    return soma;
+}
+
 } // namespace
 
 void TelaMapa::mudouEstado()
@@ -237,10 +247,7 @@ bool TelaMapa::repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& cha
     if (!soOEstadoMudou(chave))
         return false;
     const QVector<QRect> areas = PintorMapa::ladrilhosDasAreas(q, m_sujo.mundo, m_sujo.enlaces);
-    qint64 soma = 0;
-    for (const QRect& r : areas)
-        soma += qint64(r.width()) * r.height();
-    const bool muitas = 2 * soma > qint64(width()) * height();
+    const bool muitas = 2 * areaDe(areas) > qint64(width()) * height();
     // Fora da escala inteira as camadas se repintam inteiras.
     const bool inteira = q.dpr >= 1 && q.dpr == std::round(q.dpr);
     if (muitas && senaoAoFundo)
@@ -506,24 +513,21 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
             // dele e o de agora (o que o tique repintaria), no lugar da tela inteira.
             // No mesmo instante do quadro (entre dois tiques) só as tiras; passando de
             // meia tela, a composição inteira sai mais barata.
-            QRegion regiao;
+            QRegion aRecompor;
             for (const QRect& tira : std::as_const(tirasDaPanoramica))
-                regiao += tira; // as duas tiras de uma diagonal não formam faixas
+                aRecompor += tira; // as duas tiras de uma diagonal não formam faixas
             if (tempoDoQuadroGuardado != q.tempo) {
                 const QVector<QRect> movem =
                     PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis, tempoDoQuadroGuardado, q.tempo);
                 QRegion doQueSeMove;
                 doQueSeMove.setRects(movem.constData(), int(movem.size()));
-                regiao += doQueSeMove;
+                aRecompor += doQueSeMove;
             }
-            qint64 area = 0;
-            for (const QRect& r : regiao)
-                area += qint64(r.width()) * r.height();
-            if (2 * area > qint64(width()) * height()) {
+            if (2 * areaDe(aRecompor) > qint64(width()) * height()) {
                 m_pintor.pintarQuadroAnimado(q, m_camadas);
             } else {
                 deslocarImagem(m_camadas.quadro, passoDaPanoramica.x(), passoDaPanoramica.y());
-                const QVector<QRect> so(regiao.begin(), regiao.end());
+                const QVector<QRect> so(aRecompor.begin(), aRecompor.end());
                 m_pintor.pintarQuadroAnimado(q, m_camadas, &so);
             }
             copiarPorRetangulos(p, m_camadas.quadro, {rect()});
