@@ -76,15 +76,50 @@ inline float cobertura(float d, float m)
     return RasterEfeito::coberturaDaFaixa(d, m);
 }
 
-// Sem desvio: com cobertura 0 o pixel sai o mesmo (cor × 0 + destino × 1), e as
-// quatro componentes vão numa conta só de vetor.
-inline void sobre(float* destino, const float* cor, float c)
+// Os quatro planos da cor acumulada (vermelho, verde, azul e alfa, pré-multiplicada),
+// a partir de um mesmo pixel: separados, o laço por pixel vai a vetores de oito
+// pixels, sem embaralhar componentes.
+struct Planos {
+    float* __restrict r;
+    float* __restrict g;
+    float* __restrict b;
+    float* __restrict a;
+    Planos(float* inicio, size_t plano)
+        : r(inicio)
+        , g(inicio + plano)
+        , b(inicio + 2 * plano)
+        , a(inicio + 3 * plano)
+    {
+    }
+};
+
+// Uma cor pré-multiplicada, por valor: no laço ela fica em registradores.
+struct Cor4 {
+    float r, g, b, a;
+    explicit Cor4(const float* c)
+        : r(c[0])
+        , g(c[1])
+        , b(c[2])
+        , a(c[3])
+    {
+    }
+};
+
+// "Source over" da cor com cobertura c no pixel i dos planos. Sem desvio: com
+// cobertura 0 o pixel sai o mesmo (cor × 0 + destino × 1).
+inline void sobre(float* __restrict r, float* __restrict g, float* __restrict b, float* __restrict a, int i,
+                  const Cor4 cor, float c)
 {
-    const float resto = 1 - cor[3] * c;
-    destino[0] = cor[0] * c + destino[0] * resto;
-    destino[1] = cor[1] * c + destino[1] * resto;
-    destino[2] = cor[2] * c + destino[2] * resto;
-    destino[3] = cor[3] * c + destino[3] * resto;
+    const float resto = 1 - cor.a * c;
+    r[i] = cor.r * c + r[i] * resto;
+    g[i] = cor.g * c + g[i] * resto;
+    b[i] = cor.b * c + b[i] * resto;
+    a[i] = cor.a * c + a[i] * resto;
+}
+
+inline void sobre(const Planos& p, int i, const Cor4 cor, float c)
+{
+    sobre(p.r, p.g, p.b, p.a, i, cor, c);
 }
 
 } // namespace
@@ -539,7 +574,9 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     thread_local std::vector<float> distanciaFina;
     const int nLinhas = ry1 - ry0;
     const int larg = kx1 - kx0;
-    cor.assign(size_t(larg) * nLinhas * 4, 0.0f);
+    // A cor acumulada em quatro planos (vermelho, verde, azul, alfa), pré-multiplicada.
+    const size_t plano = size_t(larg) * nLinhas;
+    cor.assign(plano * 4, 0.0f);
     distancia.resize(size_t(larg) * nLinhas);
     distanciaFina.resize(size_t(larg) * nLinhas);
 
@@ -564,6 +601,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
             // Disco menor que um pixel: a faixa radial vira área (π r² no lugar de 4 r²).
             const float pequeno = std::min(1.0f, 2 * r) * (1 - 0.2146f * std::max(0.0f, 1 - r));
             const float inversoRh = rh > 0 ? 1 / rh : 0;
+            const Cor4 halo(c.cor[0]), disco(c.cor[1]);
             for (int y = cy0; y < cy1; ++y) {
                 const float dy = y + 0.5f - py;
                 const float resto = alcance2 - dy * dy;
@@ -574,13 +612,12 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
                 const int lx0 = std::max(cx0, int(std::floor(px - corda - 1)));
                 const int lx1 = std::min(cx1, int(std::ceil(px + corda + 1)));
                 // Sem desvios: além do halo e do disco a cobertura é 0 e o pixel sai o mesmo.
-                float* linha = &cor[size_t(y - ry0) * larg * 4] - size_t(kx0) * 4;
+                const Planos linha(&cor[size_t(y - ry0) * larg] - size_t(kx0), plano);
                 for (int x = lx0; x < lx1; ++x) {
                     const float dx = float(x) + 0.5f - px;
                     const float d = std::sqrt(dx * dx + dy * dy);
-                    float* destino = linha + size_t(x) * 4;
-                    sobre(destino, c.cor[0], d < rh ? 1 - d * inversoRh : 0.0f);
-                    sobre(destino, c.cor[1], cobertura(d, r) * pequeno);
+                    sobre(linha, x, halo, d < rh ? 1 - d * inversoRh : 0.0f);
+                    sobre(linha, x, disco, cobertura(d, r) * pequeno);
                 }
             }
             continue;
@@ -692,40 +729,48 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
             if (algumFino)
                 for (int i = 0; i < n; ++i)
                     fina[i] = maximo(0.0f, 1 - std::sqrt(f2[i]));
-            float* destino = &cor[(size_t(y - ry0) * larg + (i0 - kx0)) * 4];
+            const Planos destino(&cor[size_t(y - ry0) * larg + (i0 - kx0)], plano);
             for (int k = 0; k < c.camadas; ++k) {
                 const float m = c.meia[k];
-                const float* corDaCamada = c.cor[k];
+                const Cor4 corDaCamada(c.cor[k]);
                 if (m < 0.5f) {
                     const float dobro = 2 * m;
                     for (int i = 0; i < n; ++i)
-                        sobre(destino + 4 * i, corDaCamada, dobro * fina[i]);
+                        sobre(destino, i, corDaCamada, dobro * fina[i]);
                 } else {
                     for (int i = 0; i < n; ++i)
-                        sobre(destino + 4 * i, corDaCamada, cobertura(d[i], m));
+                        sobre(destino, i, corDaCamada, cobertura(d[i], m));
                 }
             }
         }
     }
 
+    // Cada pixel da cor acumulada em 8 bits pré-multiplicados (componentes limitadas ao alfa).
+    const auto emPixels = [&](int y, QRgb* saida) {
+        const size_t linha = size_t(y) * larg;
+        const float* vermelho = &cor[linha];
+        const float* verde = vermelho + plano;
+        const float* azul = verde + plano;
+        const float* alfa = azul + plano;
+        // Sem desvios (o compilador leva o laço a vetores).
+        for (int x = 0; x < larg; ++x) {
+            const uint a = uint(int(alfa[x] * 255 + 0.5f));
+            const uint r = std::min(a, uint(int(vermelho[x] * 255 + 0.5f)));
+            const uint g = std::min(a, uint(int(verde[x] * 255 + 0.5f)));
+            const uint b = std::min(a, uint(int(azul[x] * 255 + 0.5f)));
+            saida[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    };
     if (areas) {
-        thread_local std::vector<int> inteiros;
-        inteiros.resize(size_t(larg) * 4);
+        thread_local std::vector<QRgb> pixels;
+        pixels.resize(size_t(larg));
         for (int y = ry0; y < ry1; ++y) {
             QRgb* destino = reinterpret_cast<QRgb*>(areas->m_bits + areas->m_bytesPorLinha * (y0 + y)) + x0 + kx0;
-            const float* origem = &cor[size_t(y - ry0) * larg * 4];
-            // Sem desvios (o compilador leva o laço a vetores): alfa 0 dá o pixel de
-            // destino, e alfa 255 o de origem, pela mesma conta.
-            int* q = inteiros.data();
-            for (int i = 0; i < 4 * larg; ++i)
-                q[i] = int(origem[i] * 255 + 0.5f);
-            for (int x = 0; x < larg; ++x) {
-                const uint a = uint(q[4 * x + 3]);
-                const uint vermelho = std::min(a, uint(q[4 * x]));
-                const uint verde = std::min(a, uint(q[4 * x + 1]));
-                const uint azul = std::min(a, uint(q[4 * x + 2]));
-                destino[x] = sobrePixelSemDesvio((a << 24) | (vermelho << 16) | (verde << 8) | azul, destino[x]);
-            }
+            emPixels(y - ry0, pixels.data());
+            // Alfa 0 dá o pixel de destino, e alfa 255 o de origem, pela mesma conta.
+            const QRgb* origem = pixels.data();
+            for (int x = 0; x < larg; ++x)
+                destino[x] = sobrePixelSemDesvio(origem[x], destino[x]);
         }
         return;
     }
@@ -733,15 +778,8 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     if (imagem.width() < larg || imagem.height() < nLinhas)
         imagem = QImage(std::max(larg, imagem.width()), std::max(nLinhas, imagem.height()),
                         QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < nLinhas; ++y) {
-        QRgb* linha = reinterpret_cast<QRgb*>(imagem.scanLine(y));
-        const float* origem = &cor[size_t(y) * larg * 4];
-        for (int x = 0; x < larg; ++x, origem += 4) {
-            const int a = int(origem[3] * 255 + 0.5f);
-            linha[x] = qRgba(std::min(a, int(origem[0] * 255 + 0.5f)), std::min(a, int(origem[1] * 255 + 0.5f)),
-                             std::min(a, int(origem[2] * 255 + 0.5f)), a);
-        }
-    }
+    for (int y = 0; y < nLinhas; ++y)
+        emPixels(y, reinterpret_cast<QRgb*>(imagem.scanLine(y)));
     imagem.setDevicePixelRatio(m_dpr);
     const QTransform guardada = p->worldTransform();
     p->setWorldTransform(QTransform());
