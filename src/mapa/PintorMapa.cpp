@@ -164,6 +164,45 @@ struct Ladrilhos {
     }
 };
 
+// Se o retângulo (pixels do dispositivo, dentro da imagem) da camada dos nós é todo de pixels opacos.
+bool todoOpaco(const QImage& nos, const QRect& r)
+{
+    QRgb todos = 0xffffffffu;
+    for (int y = r.top(); y <= r.bottom() && (todos >> 24) == 0xffu; ++y) {
+        const QRgb* linha = reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + r.left();
+        for (int x = 0; x < r.width(); ++x)
+            todos &= linha[x];
+    }
+    return (todos >> 24) == 0xffu;
+}
+
+// Desmarca os ladrilhos (de kLadoFino) que a camada dos nós cobre inteiros de pixels
+// opacos, vendo cada um uma vez enquanto ela não muda. Só em escala inteira.
+void deixarDeForaOsOpacos(Ladrilhos& l, const InstantaneoMapa& q, PintorMapa::Camadas& c)
+{
+    const QImage& nos = c.nos;
+    const int k = int(q.dpr);
+    if (k < 1 || q.dpr != k || nos.format() != QImage::Format_ARGB32_Premultiplied || nos.size() != q.tamanho * k)
+        return;
+    const qsizetype n = qsizetype(l.colunas) * l.linhas;
+    if (c.opacos.size() != n)
+        c.opacos.fill(-1, n);
+    const QRect imagem(QPoint(0, 0), nos.size());
+    for (int linha = 0; linha < l.linhas; ++linha)
+        for (int coluna = 0; coluna < l.colunas; ++coluna) {
+            const qsizetype i = qsizetype(linha) * l.colunas + coluna;
+            if (!l.marcados.at(i))
+                continue;
+            qint8& opaco = c.opacos[i];
+            if (opaco < 0)
+                opaco = todoOpaco(nos, QRect(coluna * l.lado * k, linha * l.lado * k, l.lado * k, l.lado * k) & imagem)
+                    ? 1
+                    : 0;
+            if (opaco)
+                l.marcados[i] = false;
+        }
+}
+
 // A âncora em pixels do dispositivo do alvo, para o quadro do retalho rasterizado.
 QRectF ancoraNoDispositivo(const InstantaneoMapa& q)
 {
@@ -186,7 +225,7 @@ void colarEmFatias(QPainter& p, const QImage& alvo, const QImage& camada, const 
 } // namespace
 
 QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
-                                            double agora)
+                                            double agora, Camadas* camadas)
 {
     Ladrilhos l(q.tamanho, kLadoFino);
     const QRectF tela(QPointF(0, 0), QSizeF(q.tamanho));
@@ -204,6 +243,8 @@ QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVec
                 break;
         }
     }
+    if (camadas)
+        deixarDeForaOsOpacos(l, q, *camadas);
     return l.corridas(q.tamanho);
 }
 
@@ -422,6 +463,7 @@ void PintorMapa::pintarCamadasNo(QThreadPool* conjunto, bool aoFundo, const Inst
     // deixaria ali.
     const CenaMapa& cena = *q.cena;
     const bool arrasto = deFora != nullptr;
+    c.opacos.clear(); // a camada dos nós vai mudar
     const bool nosAParte = separadas || arrasto;
     const QSize px = q.tamanho * q.dpr;
     const auto deixado = [&](int no) { return arrasto && deFora->at(no); };

@@ -37,6 +37,10 @@ public:
         QImage enlaces;
         QImage reduzido; // enquanto a roda gira: o quadro com detalhe reduzido
         QVector<int> animadosVisiveis; // índices em CenaMapa::enlaces
+        // Por ladrilho fino da tela (kLadoFino), se a camada dos nós o cobre inteiro de
+        // pixels opacos (ali o quadro é o dos nós, o que quer que se mova por baixo):
+        // 1 sim, 0 não, -1 por ver. Vazio quando a camada dos nós muda (quem a muda o esvazia).
+        QVector<qint8> opacos;
     };
 
     PintorMapa();
@@ -73,8 +77,11 @@ public:
     // em faixas e sem sobreposição (como numa QRegion); vazio quando nada disso
     // cai na tela. Conta só, sem pintar.
     static constexpr int kLadoFino = 16;
+    // Com camadas separadas, ficam de fora os ladrilhos que a camada dos nós delas cobre
+    // inteiros de pixels opacos: ali o quadro não muda (o que os nós já sabidos
+    // opacos ou não ficam anotados nelas).
     static QVector<QRect> areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
-                                           double agora);
+                                           double agora, Camadas* camadas = nullptr);
     // As caixas (no mundo) do que se move no enlace no instante t: fora delas a
     // parte animada do desenho não toca pixel; 0 quando nada nele se move.
     static int caixasDoQueSeMove(const EnlaceDaCena& e, double t, QRectF* saida);

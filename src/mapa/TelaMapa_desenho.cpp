@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -54,6 +55,46 @@ void copiarPorRetangulos(QPainter& p, const QImage& imagem, const QVector<QRect>
             const QRect f(r.left(), y, r.width(), std::min(kFatia, r.bottom() + 1 - y));
             p.drawImage(QRectF(f), imagem, QRectF(f.x() * dpr, f.y() * dpr, f.width() * dpr, f.height() * dpr));
         }
+}
+
+// A imagem na tela direto na memória do dispositivo do pintor (a imagem da janela,
+// ou a de QWidget::render), linha a linha nos retângulos dados (os da região do
+// evento, pixels lógicos): drawImage passa pelo recorte e pelo preparo do pintor a
+// cada chamada, e na visão geral o tique pede centenas de retângulos. Só quando o
+// pintor leva a tela ao dispositivo por uma translação de pixels inteiros, na escala
+// da imagem, e o dispositivo é uma imagem de 32 bits opaca ou pré-multiplicada, com
+// os retângulos dentro dele; senão, false (nada copiado) e quem chamou usa drawImage.
+bool copiarDireto(QPainter& p, const QImage& imagem, const QVector<QRect>& retangulos)
+{
+    QPaintEngine* motor = p.paintEngine();
+    QPaintDevice* dispositivo = motor ? motor->paintDevice() : nullptr;
+    if (!dispositivo || dispositivo->devType() != QInternal::Image || imagem.format() != QImage::Format_RGB32)
+        return false;
+    // Compartilhada, bits() a copiaria, e o pintor seguiria na memória de antes.
+    QImage& destino = *static_cast<QImage*>(dispositivo);
+    if ((destino.format() != QImage::Format_RGB32 && destino.format() != QImage::Format_ARGB32_Premultiplied)
+        || !destino.isDetached())
+        return false;
+    const QTransform t = p.deviceTransform();
+    const qreal k = imagem.devicePixelRatio();
+    if (t.type() > QTransform::TxScale || t.m11() != k || t.m22() != k || k != std::round(k)
+        || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+        return false;
+    const int dx = int(t.dx()), dy = int(t.dy()), e = int(k);
+    const QRect dentroDoDestino(QPoint(0, 0), destino.size());
+    const QRect dentroDaImagem(QPoint(0, 0), imagem.size());
+    for (const QRect& r : retangulos) {
+        const QRect origem(r.x() * e, r.y() * e, r.width() * e, r.height() * e);
+        if (!dentroDaImagem.contains(origem) || !dentroDoDestino.contains(origem.translated(dx, dy)))
+            return false;
+    }
+    uchar* bits = destino.bits();
+    const qsizetype linha = destino.bytesPerLine();
+    for (const QRect& r : retangulos)
+        for (int y = r.top() * e; y < (r.bottom() + 1) * e; ++y)
+            std::memcpy(bits + linha * (y + dy) + size_t(r.left() * e + dx) * 4,
+                        imagem.constScanLine(y) + size_t(r.left() * e) * 4, size_t(r.width() * e) * 4);
+    return true;
 }
 
 // A área somada dos retângulos (sem sobreposição), em pixels.
@@ -293,6 +334,7 @@ bool TelaMapa::deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& cha
     deslocarImagem(m_camadas.fundo, dx * k, dy * k);
     if (chave.separadas)
         deslocarImagem(m_camadas.nos, dx * k, dy * k);
+    m_camadas.opacos.clear();
     QVector<QRect> areas;
     if (dx > 0)
         areas.append(QRect(0, 0, dx, h));
@@ -348,6 +390,7 @@ void TelaMapa::receberNitidas(std::shared_ptr<PintorMapa::Camadas> c)
         std::swap(m_camadas.quadro, c->quadro);
         std::swap(m_camadas.enlaces, c->enlaces);
         std::swap(m_camadas.animadosVisiveis, c->animadosVisiveis);
+        std::swap(m_camadas.opacos, c->opacos);
         m_chaveCamadas = m_nitidez.chave;
         m_sujo = EstadoSujo();
         m_nitidez.quadroPorCompor = true;
@@ -517,8 +560,8 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
             for (const QRect& tira : std::as_const(tirasDaPanoramica))
                 aRecompor += tira; // as duas tiras de uma diagonal não formam faixas
             if (tempoDoQuadroGuardado != q.tempo) {
-                const QVector<QRect> movem =
-                    PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis, tempoDoQuadroGuardado, q.tempo);
+                const QVector<QRect> movem = PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis,
+                                                                          tempoDoQuadroGuardado, q.tempo, &m_camadas);
                 QRegion doQueSeMove;
                 doQueSeMove.setRects(movem.constData(), int(movem.size()));
                 aRecompor += doQueSeMove;
@@ -543,7 +586,8 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
         } else if (!m_nitidez.quadroPorCompor && !inteira) {
             const QVector<QRect> so(regiao.begin(), regiao.end());
             m_pintor.pintarQuadroAnimado(q, m_camadas, &so);
-            copiarPorRetangulos(p, m_camadas.quadro, so);
+            if (!copiarDireto(p, m_camadas.quadro, so))
+                copiarPorRetangulos(p, m_camadas.quadro, so);
         } else {
             m_pintor.pintarQuadroAnimado(q, m_camadas);
             copiarPorRetangulos(p, m_camadas.quadro, {rect()});
@@ -638,7 +682,7 @@ void TelaMapa::avancarAnimacao()
         // Só onde algo se move de fato: o que se move na posição do quadro pintado e
         // na de agora. Nada disso na tela, nada se pede.
         const QVector<QRect> areas =
-            PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis, m_tempoPintado, q.tempo);
+            PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis, m_tempoPintado, q.tempo, &m_camadas);
         if (!areas.isEmpty()) {
             QRegion regiao;
             regiao.setRects(areas.constData(), int(areas.size()));

@@ -238,6 +238,8 @@ private Q_SLOTS:
     void tiquesSeguidosIguaisATelaNova();
     void tiqueSemNadaSeMovendoNaTelaNaoPede_data();
     void tiqueSemNadaSeMovendoNaTelaNaoPede();
+    void tiqueNaoPedeOQueUmNoOpacoCobre_data();
+    void tiqueNaoPedeOQueUmNoOpacoCobre();
     void consultaRepintaSoOQueMudou_data();
     void consultaRepintaSoOQueMudou();
     void consultaNaVisaoGeralIgualATelaNova_data();
@@ -1044,6 +1046,91 @@ void TesteDesenhoMapa::tiquesSeguidosIguaisATelaNova()
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no instante %1: %2").arg(QString::number(instante), dif)));
     }
     PinturaEmFaixas::definirFaixas(0);
+}
+
+void TesteDesenhoMapa::tiqueNaoPedeOQueUmNoOpacoCobre_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("centro");
+    QTest::newRow("cabo, zoom 1") << QStringLiteral("CABO") << 1.0 << QPointF(300, 200);
+    QTest::newRow("fibra, zoom 1") << QStringLiteral("FIBRA") << 1.0 << QPointF(300, 200);
+    QTest::newRow("cabo, zoom 1,5, deslocamento quebrado") << QStringLiteral("CABO") << 1.5 << QPointF(297.3, 203.7);
+}
+
+void TesteDesenhoMapa::tiqueNaoPedeOQueUmNoOpacoCobre()
+{
+    // Um enlace de lado a lado da tela e, por cima do meio dele, um cartão largo: onde
+    // o cartão cobre ladrilhos inteiros o quadro é o do cartão, o que quer que se mova
+    // por baixo, e o tique não pede nada ali. A tela, quadro a quadro, segue igual a
+    // uma tela nova; sem o cartão, o tique pede aquele lugar.
+    QFETCH(QString, tipo);
+    QFETCH(double, zoom);
+    QFETCH(QPointF, centro);
+    const auto montar = [&](bool comCartao) {
+        Mapa m;
+        m.nos = {liso(QStringLiteral("1"), 0, -400, 173), liso(QStringLiteral("2"), 0, 900, 173)};
+        if (comCartao) {
+            No cartao = liso(QStringLiteral("3"), 0, 120, 130);
+            cartao.nome = QStringLiteral("Cartão por cima");
+            cartao.larg = 360;
+            cartao.alt = 140;
+            m.nos.append(cartao);
+        }
+        m.enlaces = {enlace(1, QStringLiteral("1"), QStringLiteral("2"), tipo)};
+        return m;
+    };
+    const auto preparar = [&](Cena& c, qint64 instante) { prepararAnimada(c, centro, zoom, instante, 100, 50); };
+    // Os ladrilhos que caem inteiros dentro do cartão, longe da borda arredondada.
+    Cena c(montar(true));
+    preparar(c, 300);
+    const QRectF cartao = QRectF(c.tela.paraTela(QPointF(120, 130)), c.tela.paraTela(QPointF(480, 270)));
+    const QRectF dentro = cartao.adjusted(12, 12, -12, -12);
+    const int lado = PintorMapa::kLadoFino;
+    QRegion cobertos;
+    for (int y = 0; y + lado <= c.tela.height(); y += lado)
+        for (int x = 0; x + lado <= c.tela.width(); x += lado)
+            if (dentro.contains(QRectF(x, y, lado, lado)))
+                cobertos += QRect(x, y, lado, lado);
+    QVERIFY(!cobertos.isEmpty());
+
+    const qint64 instantes[] = {316, 332, 348, 700, 716, 1100, 1500, 1900, 2300};
+    const auto tiques = [&](Cena& cena, QImage& tela, const Mapa& m, QRegion* pedido) -> QString {
+        RegiaoPintada pintada;
+        if (!mostrarAnotando(cena, pintada, &tela))
+            return QStringLiteral("a tela não apareceu");
+        for (const qint64 instante : instantes) {
+            cena.tela.pararRelogioDaAnimacao(instante);
+            pintada.regiao = QRegion();
+            cena.tela.avancarAnimacao();
+            QCoreApplication::processEvents();
+            const QRegion regiao = pintada.regiao;
+            *pedido += regiao;
+            if (!regiao.isEmpty())
+                cena.tela.render(&tela, regiao.boundingRect().topLeft(), regiao);
+            Cena nova(m);
+            preparar(nova, instante);
+            QImage direto(nova.tela.size(), QImage::Format_ARGB32_Premultiplied);
+            nova.tela.render(&direto);
+            const QString dif = diferencas(tela, direto);
+            if (!dif.isEmpty())
+                return QStringLiteral("no instante %1: %2").arg(QString::number(instante), dif);
+        }
+        return QString();
+    };
+    QImage tela;
+    QRegion pedido;
+    QString dif = tiques(c, tela, montar(true), &pedido);
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+    QVERIFY2(!pedido.isEmpty(), "o tique não pediu nada fora do cartão");
+    QVERIFY2(!pedido.intersects(cobertos), "o tique pediu ladrilhos que o cartão cobre inteiros");
+
+    Cena semCartao(montar(false));
+    preparar(semCartao, 300);
+    QRegion pedidoSem;
+    dif = tiques(semCartao, tela, montar(false), &pedidoSem);
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+    QVERIFY2(pedidoSem.intersects(cobertos), "sem o cartão, o que se move não passou por ali");
 }
 
 void TesteDesenhoMapa::tiqueSemNadaSeMovendoNaTelaNaoPede_data()
