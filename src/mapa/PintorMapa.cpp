@@ -164,41 +164,74 @@ struct Ladrilhos {
     }
 };
 
-// Se o retângulo (pixels do dispositivo, dentro da imagem) da camada dos nós é todo de pixels opacos.
-bool todoOpaco(const QImage& nos, const QRect& r)
+// Como a camada dos nós cobre o retângulo (pixels do dispositivo, dentro da imagem).
+PintorMapa::Camadas::Cobertura coberturaDe(const QImage& nos, const QRect& r)
 {
-    QRgb todos = 0xffffffffu;
-    for (int y = r.top(); y <= r.bottom() && (todos >> 24) == 0xffu; ++y) {
+    QRgb todos = 0xffffffffu, algum = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
         const QRgb* linha = reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + r.left();
-        for (int x = 0; x < r.width(); ++x)
+        for (int x = 0; x < r.width(); ++x) {
             todos &= linha[x];
+            algum |= linha[x];
+        }
     }
-    return (todos >> 24) == 0xffu;
+    if ((todos >> 24) == 0xffu)
+        return PintorMapa::Camadas::Opaca;
+    return algum == 0 ? PintorMapa::Camadas::Vazia : PintorMapa::Camadas::EmParte;
 }
 
-// Desmarca os ladrilhos (de kLadoFino) que a camada dos nós cobre inteiros de pixels
-// opacos, vendo cada um uma vez enquanto ela não muda. Só em escala inteira.
+// Os ladrilhos finos das camadas em escala inteira, com a cobertura de cada um vista
+// uma vez enquanto a camada dos nós não muda; fora da escala inteira, ou sem a
+// camada dos nós, nada se sabe.
+class CoberturaDosLadrilhos
+{
+public:
+    CoberturaDosLadrilhos(const InstantaneoMapa& q, PintorMapa::Camadas& c)
+        : m_c(c)
+        , m_k(int(q.dpr))
+        , m_colunas((q.tamanho.width() + PintorMapa::kLadoFino - 1) / PintorMapa::kLadoFino)
+        , m_linhas((q.tamanho.height() + PintorMapa::kLadoFino - 1) / PintorMapa::kLadoFino)
+    {
+        m_vale = m_k >= 1 && q.dpr == m_k && c.nos.format() == QImage::Format_ARGB32_Premultiplied
+            && c.nos.size() == q.tamanho * m_k;
+        const qsizetype n = qsizetype(m_colunas) * m_linhas;
+        if (m_vale && c.coberturaDosNos.size() != n)
+            c.coberturaDosNos.fill(PintorMapa::Camadas::PorVer, n);
+    }
+    bool vale() const { return m_vale; }
+    int colunas() const { return m_colunas; }
+    int linhas() const { return m_linhas; }
+    // O lado do ladrilho em pixels do dispositivo.
+    int lado() const { return PintorMapa::kLadoFino * m_k; }
+    PintorMapa::Camadas::Cobertura de(int coluna, int linha)
+    {
+        if (!m_vale)
+            return PintorMapa::Camadas::PorVer;
+        qint8& v = m_c.coberturaDosNos[qsizetype(linha) * m_colunas + coluna];
+        if (v == PintorMapa::Camadas::PorVer)
+            v = coberturaDe(m_c.nos, QRect(coluna * lado(), linha * lado(), lado(), lado())
+                                         & QRect(QPoint(0, 0), m_c.nos.size()));
+        return PintorMapa::Camadas::Cobertura(v);
+    }
+
+private:
+    PintorMapa::Camadas& m_c;
+    int m_k;
+    int m_colunas;
+    int m_linhas;
+    bool m_vale = false;
+};
+
+// Desmarca os ladrilhos (de kLadoFino) que a camada dos nós cobre inteiros de pixels opacos.
 void deixarDeForaOsOpacos(Ladrilhos& l, const InstantaneoMapa& q, PintorMapa::Camadas& c)
 {
-    const QImage& nos = c.nos;
-    const int k = int(q.dpr);
-    if (k < 1 || q.dpr != k || nos.format() != QImage::Format_ARGB32_Premultiplied || nos.size() != q.tamanho * k)
+    CoberturaDosLadrilhos cobertura(q, c);
+    if (!cobertura.vale() || cobertura.colunas() != l.colunas || cobertura.linhas() != l.linhas)
         return;
-    const qsizetype n = qsizetype(l.colunas) * l.linhas;
-    if (c.opacos.size() != n)
-        c.opacos.fill(-1, n);
-    const QRect imagem(QPoint(0, 0), nos.size());
     for (int linha = 0; linha < l.linhas; ++linha)
         for (int coluna = 0; coluna < l.colunas; ++coluna) {
             const qsizetype i = qsizetype(linha) * l.colunas + coluna;
-            if (!l.marcados.at(i))
-                continue;
-            qint8& opaco = c.opacos[i];
-            if (opaco < 0)
-                opaco = todoOpaco(nos, QRect(coluna * l.lado * k, linha * l.lado * k, l.lado * k, l.lado * k) & imagem)
-                    ? 1
-                    : 0;
-            if (opaco)
+            if (l.marcados.at(i) && cobertura.de(coluna, linha) == PintorMapa::Camadas::Opaca)
                 l.marcados[i] = false;
         }
 }
@@ -463,7 +496,7 @@ void PintorMapa::pintarCamadasNo(QThreadPool* conjunto, bool aoFundo, const Inst
     // deixaria ali.
     const CenaMapa& cena = *q.cena;
     const bool arrasto = deFora != nullptr;
-    c.opacos.clear(); // a camada dos nós vai mudar
+    c.coberturaDosNos.clear(); // a camada dos nós vai mudar
     const bool nosAParte = separadas || arrasto;
     const QSize px = q.tamanho * q.dpr;
     const auto deixado = [&](int no) { return arrasto && deFora->at(no); };
@@ -701,6 +734,24 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
         if (m.n > 0)
             moveis.append(m);
     }
+    // A cobertura da camada dos nós em cada ladrilho das áreas, vista aqui, na linha de
+    // quem chama (as faixas só a leem): onde ela é vazia, os nós não se compõem.
+    CoberturaDosLadrilhos cobertura(q, c);
+    const qint8* coberturaDosNos = nullptr;
+    const int ladoDoLadrilho = cobertura.lado();
+    const int colunasDeLadrilhos = cobertura.colunas();
+    if (cobertura.vale()) {
+        for (const QRect& r : areas)
+            for (int l = r.top() / ladoDoLadrilho; l <= r.bottom() / ladoDoLadrilho; ++l)
+                for (int col = r.left() / ladoDoLadrilho; col <= r.right() / ladoDoLadrilho; ++col)
+                    cobertura.de(col, l);
+        coberturaDosNos = c.coberturaDosNos.constData();
+    }
+    const auto comporNos = [&](uchar* bits, qsizetype linha, const QRect& r, int x0, int x1) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            RasterEfeito::comporLinha(reinterpret_cast<QRgb*>(bits + linha * y) + x0,
+                                      reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + x0, x1 - x0);
+    };
     const auto pintarPedacos = [&](QImage& imagem, const QVector<QRect>& pedacos) {
         uchar* bits = imagem.bits();
         const qsizetype linha = imagem.bytesPerLine();
@@ -755,11 +806,33 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
                     desenharParteAnimada(&p, q, cena.enlaces.at(m.enlace));
             }
         }
-        // Os nós por cima, com a mesma conta do pintor.
-        for (const QRect& r : pedacos)
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                RasterEfeito::comporLinha(reinterpret_cast<QRgb*>(bits + linha * y) + r.left(),
-                                          reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + r.left(), r.width());
+        // Os nós por cima, com a mesma conta do pintor; em cada linha de ladrilhos, só nos
+        // trechos de ladrilhos em que a camada dos nós tem algo.
+        for (const QRect& r : pedacos) {
+            if (!coberturaDosNos) {
+                comporNos(bits, linha, r, r.left(), r.right() + 1);
+                continue;
+            }
+            const int lado = ladoDoLadrilho;
+            for (int l = r.top() / lado; l <= r.bottom() / lado; ++l) {
+                const QRect faixa(r.left(), std::max(r.top(), l * lado), r.width(),
+                                  std::min(r.bottom() + 1, (l + 1) * lado) - std::max(r.top(), l * lado));
+                const qint8* daLinha = coberturaDosNos + qsizetype(l) * colunasDeLadrilhos;
+                const int ultima = r.right() / lado;
+                for (int col = r.left() / lado; col <= ultima;) {
+                    if (daLinha[col] == Camadas::Vazia) {
+                        ++col;
+                        continue;
+                    }
+                    int fim = col;
+                    while (fim < ultima && daLinha[fim + 1] != Camadas::Vazia)
+                        ++fim;
+                    comporNos(bits, linha, faixa, std::max(r.left(), col * lado),
+                              std::min(r.right() + 1, (fim + 1) * lado));
+                    col = fim + 1;
+                }
+            }
+        }
     };
     // Até meia tela (o tique de sempre): na linha de quem chama, sem acordar o
     // conjunto, que a cada 16 ms custaria mais processador que o próprio quadro (o

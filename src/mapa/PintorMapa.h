@@ -37,10 +37,12 @@ public:
         QImage enlaces;
         QImage reduzido; // enquanto a roda gira: o quadro com detalhe reduzido
         QVector<int> animadosVisiveis; // índices em CenaMapa::enlaces
-        // Por ladrilho fino da tela (kLadoFino), se a camada dos nós o cobre inteiro de
-        // pixels opacos (ali o quadro é o dos nós, o que quer que se mova por baixo):
-        // 1 sim, 0 não, -1 por ver. Vazio quando a camada dos nós muda (quem a muda o esvazia).
-        QVector<qint8> opacos;
+        // Por ladrilho fino da tela (kLadoFino), como a camada dos nós o cobre: inteiro
+        // de pixels opacos (ali o quadro é o dos nós, o que quer que se mova por baixo),
+        // nada (ali o quadro é o fundo com o que se move) ou em parte. Sabido aos poucos,
+        // e esquecido (vazio) quando a camada dos nós muda: quem a muda o esvazia.
+        enum Cobertura : qint8 { PorVer = -1, EmParte = 0, Opaca = 1, Vazia = 2 };
+        QVector<qint8> coberturaDosNos;
     };
 
     PintorMapa();
@@ -78,8 +80,8 @@ public:
     // cai na tela. Conta só, sem pintar.
     static constexpr int kLadoFino = 16;
     // Com camadas separadas, ficam de fora os ladrilhos que a camada dos nós delas cobre
-    // inteiros de pixels opacos: ali o quadro não muda (o que os nós já sabidos
-    // opacos ou não ficam anotados nelas).
+    // inteiros de pixels opacos: ali o quadro não muda (a cobertura vista de cada
+    // ladrilho fica anotada nelas).
     static QVector<QRect> areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
                                            double agora, Camadas* camadas = nullptr);
     // As caixas (no mundo) do que se move no enlace no instante t: fora delas a

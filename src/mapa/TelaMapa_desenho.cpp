@@ -334,7 +334,7 @@ bool TelaMapa::deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& cha
     deslocarImagem(m_camadas.fundo, dx * k, dy * k);
     if (chave.separadas)
         deslocarImagem(m_camadas.nos, dx * k, dy * k);
-    m_camadas.opacos.clear();
+    m_camadas.coberturaDosNos.clear();
     QVector<QRect> areas;
     if (dx > 0)
         areas.append(QRect(0, 0, dx, h));
@@ -390,7 +390,7 @@ void TelaMapa::receberNitidas(std::shared_ptr<PintorMapa::Camadas> c)
         std::swap(m_camadas.quadro, c->quadro);
         std::swap(m_camadas.enlaces, c->enlaces);
         std::swap(m_camadas.animadosVisiveis, c->animadosVisiveis);
-        std::swap(m_camadas.opacos, c->opacos);
+        std::swap(m_camadas.coberturaDosNos, c->coberturaDosNos);
         m_chaveCamadas = m_nitidez.chave;
         m_sujo = EstadoSujo();
         m_nitidez.quadroPorCompor = true;
