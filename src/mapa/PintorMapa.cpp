@@ -260,24 +260,48 @@ void colarEmFatias(QPainter& p, const QImage& alvo, const QImage& camada, const 
 QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
                                             double agora, Camadas* camadas)
 {
-    Ladrilhos l(q.tamanho, kLadoFino);
     const QRectF tela(QPointF(0, 0), QSizeF(q.tamanho));
     QRectF caixas[kMaxCaixasAnimadas];
+    // As caixas de agora de cada enlace, na tela; com as camadas, guardadas nelas.
+    Camadas::QueSeMove deAgora;
+    deAgora.tempo = agora;
+    Ladrilhos marcasDeAgora(q.tamanho, kLadoFino);
+    deAgora.inicio.reserve(enlaces.size() + 1);
     for (int i : enlaces) {
-        const EnlaceDaCena& e = q.cena->enlaces.at(i);
-        for (const double t : {antes, agora}) {
-            const int n = caixasDoQueSeMove(e, t, caixas);
-            for (int k = 0; k < n; ++k) {
-                const QRectF r = telaDaCaixa(q, caixas[k]);
-                if (r.intersects(tela))
-                    l.marcarRetangulo(r);
-            }
-            if (antes == agora)
-                break;
+        deAgora.inicio.append(int(deAgora.caixas.size()));
+        const int n = caixasDoQueSeMove(q.cena->enlaces.at(i), agora, caixas);
+        for (int k = 0; k < n; ++k) {
+            const QRectF r = telaDaCaixa(q, caixas[k]);
+            deAgora.caixas.append(r);
+            if (r.intersects(tela))
+                marcasDeAgora.marcarRetangulo(r);
         }
     }
-    if (camadas)
+    deAgora.inicio.append(int(deAgora.caixas.size()));
+    Ladrilhos l = marcasDeAgora;
+    if (antes != agora) {
+        // As de antes: as do último tique, quando foi nesse instante, ou contadas agora.
+        const Camadas::QueSeMove* guardadas = camadas ? &camadas->queSeMove : nullptr;
+        if (guardadas && guardadas->tempo == antes && guardadas->ladrilhos.size() == l.marcados.size()
+            && guardadas->inicio.size() == enlaces.size() + 1) {
+            for (qsizetype k = 0; k < l.marcados.size(); ++k)
+                l.marcados[k] = l.marcados.at(k) || guardadas->ladrilhos.at(k);
+        } else {
+            for (int i : enlaces) {
+                const int n = caixasDoQueSeMove(q.cena->enlaces.at(i), antes, caixas);
+                for (int k = 0; k < n; ++k) {
+                    const QRectF r = telaDaCaixa(q, caixas[k]);
+                    if (r.intersects(tela))
+                        l.marcarRetangulo(r);
+                }
+            }
+        }
+    }
+    if (camadas) {
+        deAgora.ladrilhos = std::move(marcasDeAgora.marcados);
+        camadas->queSeMove = std::move(deAgora);
         deixarDeForaOsOpacos(l, q, *camadas);
+    }
     return l.corridas(q.tamanho);
 }
 
@@ -496,7 +520,7 @@ void PintorMapa::pintarCamadasNo(QThreadPool* conjunto, bool aoFundo, const Inst
     // deixaria ali.
     const CenaMapa& cena = *q.cena;
     const bool arrasto = deFora != nullptr;
-    c.coberturaDosNos.clear(); // a camada dos nós vai mudar
+    c.esquecerCobertura(); // a camada dos nós vai mudar
     const bool nosAParte = separadas || arrasto;
     const QSize px = q.tamanho * q.dpr;
     const auto deixado = [&](int no) { return arrasto && deFora->at(no); };
@@ -717,13 +741,28 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
     QVector<Movel> moveis;
     const QRect imagemToda(QPoint(0, 0), fundo.size());
     QRectF mundo[kMaxCaixasAnimadas];
-    for (int i : std::as_const(c.animadosVisiveis)) {
-        const int n = caixasDoQueSeMove(cena.enlaces.at(i), q.tempo, mundo);
+    // As caixas deste instante guardadas pelo tique, quando foi nele.
+    const Camadas::QueSeMove& guardadas = c.queSeMove;
+    const bool usarGuardadas =
+        guardadas.tempo == q.tempo && guardadas.inicio.size() == c.animadosVisiveis.size() + 1;
+    QRectF naTela[kMaxCaixasAnimadas];
+    for (int indice = 0; indice < c.animadosVisiveis.size(); ++indice) {
+        const int i = c.animadosVisiveis.at(indice);
+        const QRectF* telas = naTela;
+        int n = 0;
+        if (usarGuardadas) {
+            telas = guardadas.caixas.constData() + guardadas.inicio.at(indice);
+            n = guardadas.inicio.at(indice + 1) - guardadas.inicio.at(indice);
+        } else {
+            n = caixasDoQueSeMove(cena.enlaces.at(i), q.tempo, mundo);
+            for (int j = 0; j < n; ++j)
+                naTela[j] = telaDaCaixa(q, mundo[j]);
+        }
         Movel m;
         m.enlace = i;
         m.primeira = int(caixas.size());
         for (int j = 0; j < n; ++j) {
-            const QRectF t = telaDaCaixa(q, mundo[j]);
+            const QRectF& t = telas[j];
             const QRect r = QRectF(t.topLeft() * k, t.size() * k).toAlignedRect().intersected(imagemToda);
             if (r.isEmpty())
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include <QImage>
@@ -43,6 +44,24 @@ public:
         // e esquecido (vazio) quando a camada dos nós muda: quem a muda o esvazia.
         enum Cobertura : qint8 { PorVer = -1, EmParte = 0, Opaca = 1, Vazia = 2 };
         QVector<qint8> coberturaDosNos;
+        // As caixas do que se move na tela (pixels lógicos, com a folga) em cada enlace de
+        // animadosVisiveis no instante do último tique, e os ladrilhos finos que elas
+        // marcam: o tique seguinte parte deles para o instante de antes, e o quadro
+        // desse instante usa as caixas em vez de contá-las de novo. Esquecidas (tempo
+        // NaN) com a camada dos nós, como a cobertura: quem muda uma muda a outra.
+        struct QueSeMove {
+            double tempo = std::numeric_limits<double>::quiet_NaN();
+            QVector<bool> ladrilhos;
+            QVector<QRectF> caixas;
+            QVector<int> inicio; // por enlace, a primeira caixa dele; mais uma no fim
+        };
+        QueSeMove queSeMove;
+        // Esquece o que se sabia da camada dos nós e do que se move nela.
+        void esquecerCobertura()
+        {
+            coberturaDosNos.clear();
+            queSeMove.tempo = std::numeric_limits<double>::quiet_NaN();
+        }
     };
 
     PintorMapa();

@@ -334,7 +334,7 @@ bool TelaMapa::deslocarCamadas(const InstantaneoMapa& q, const ChaveCamadas& cha
     deslocarImagem(m_camadas.fundo, dx * k, dy * k);
     if (chave.separadas)
         deslocarImagem(m_camadas.nos, dx * k, dy * k);
-    m_camadas.coberturaDosNos.clear();
+    m_camadas.esquecerCobertura();
     QVector<QRect> areas;
     if (dx > 0)
         areas.append(QRect(0, 0, dx, h));
@@ -391,6 +391,7 @@ void TelaMapa::receberNitidas(std::shared_ptr<PintorMapa::Camadas> c)
         std::swap(m_camadas.enlaces, c->enlaces);
         std::swap(m_camadas.animadosVisiveis, c->animadosVisiveis);
         std::swap(m_camadas.coberturaDosNos, c->coberturaDosNos);
+        std::swap(m_camadas.queSeMove, c->queSeMove);
         m_chaveCamadas = m_nitidez.chave;
         m_sujo = EstadoSujo();
         m_nitidez.quadroPorCompor = true;
