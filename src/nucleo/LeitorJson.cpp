@@ -1,11 +1,15 @@
 #include "LeitorJson.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QtAlgorithms>
+#include <QtEndian>
 
 namespace kr {
 
@@ -35,6 +39,29 @@ bool mesmosBytes(QByteArrayView a, QByteArrayView b)
 bool ehTextoSimples(unsigned char c)
 {
     return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+}
+
+// O primeiro byte a partir de p que não é texto simples, ou o fim. Oito bytes
+// de cada vez enquanto cabem: num byte que é controle, não ASCII, aspas ou barra,
+// o bit alto da máscara acende. Uma conta pode acender também bytes depois do
+// primeiro que casa (o empréstimo da subtração sobe), nunca antes dele: o bit
+// aceso mais baixo é sempre o certo.
+const char* fimDoTrechoSimples(const char* p, const char* fim)
+{
+    constexpr quint64 uns = 0x0101010101010101ULL;
+    constexpr quint64 altos = 0x8080808080808080ULL;
+    while (fim - p >= 8) {
+        const quint64 x = qFromLittleEndian<quint64>(p);
+        const quint64 aspas = x ^ (uns * '"');
+        const quint64 barra = x ^ (uns * '\\');
+        const quint64 m = (((x - uns * 0x20) & ~x) | ((aspas - uns) & ~aspas) | ((barra - uns) & ~barra) | x) & altos;
+        if (m != 0)
+            return p + qCountTrailingZeroBits(m) / 8;
+        p += 8;
+    }
+    while (p < fim && ehTextoSimples(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
 }
 
 // Potências de 10 exatas em double (até 10^22).
@@ -223,13 +250,18 @@ bool LeitorJson::falhar()
     return false;
 }
 
-void LeitorJson::pularBrancos()
+inline void LeitorJson::pularBrancos()
 {
     while (m_p < m_fim && ehBranco(*m_p))
         ++m_p;
 }
 
 ValorJson::Tipo LeitorJson::espiar()
+{
+    return tipoAFrente();
+}
+
+inline ValorJson::Tipo LeitorJson::tipoAFrente()
 {
     using T = ValorJson::Tipo;
     if (m_falhou)
@@ -291,7 +323,7 @@ void LeitorJson::fechar()
     m_primeiro = false;
 }
 
-bool LeitorJson::avancarElemento(char fechamento)
+inline bool LeitorJson::avancarElemento(char fechamento)
 {
     if (m_falhou)
         return false;
@@ -314,8 +346,11 @@ bool LeitorJson::avancarElemento(char fechamento)
 
 bool LeitorJson::proximaChave(QByteArrayView& chave)
 {
-    if (!avancarElemento('}'))
-        return false;
+    return avancarElemento('}') && lerChave(chave);
+}
+
+inline bool LeitorJson::lerChave(QByteArrayView& chave)
+{
     bool escapado = false;
     if (m_p == m_fim || *m_p != '"' || !lerTextoBruto(chave, escapado))
         return falhar();
@@ -331,6 +366,21 @@ bool LeitorJson::proximaChave(QByteArrayView& chave)
     return true;
 }
 
+inline bool LeitorJson::chaveIgualA(QByteArrayView nome)
+{
+    const qsizetype n = nome.size();
+    if (m_fim - m_p < n + 2 || m_p[0] != '"' || m_p[n + 1] != '"' || std::memcmp(m_p + 1, nome.data(), size_t(n)) != 0)
+        return false;
+    const char* p = m_p + n + 2;
+    while (p < m_fim && ehBranco(*p))
+        ++p;
+    if (p == m_fim || *p != ':')
+        return false; // o caminho comum lê de novo e acusa a falha
+    m_p = p + 1;
+    m_chaveTraduzida = false;
+    return true;
+}
+
 bool LeitorJson::proximoItem()
 {
     return avancarElemento(']');
@@ -343,8 +393,7 @@ bool LeitorJson::lerTextoBruto(QByteArrayView& bruto, bool& escapado)
     escapado = false;
     while (m_p < m_fim) {
         // O trecho comum (ASCII visível, sem aspas nem barra) passa direto.
-        while (m_p < m_fim && ehTextoSimples(static_cast<unsigned char>(*m_p)))
-            ++m_p;
+        m_p = fimDoTrechoSimples(m_p, m_fim);
         if (m_p == m_fim)
             break;
         const unsigned char c = static_cast<unsigned char>(*m_p);
@@ -396,7 +445,7 @@ bool LeitorJson::lerTextoBruto(QByteArrayView& bruto, bool& escapado)
     return falhar();
 }
 
-bool LeitorJson::lerNumero(ValorJson& v)
+inline bool LeitorJson::lerNumero(ValorJson& v)
 {
     const char* const inicio = m_p;
     const char* p = m_p;
@@ -412,6 +461,10 @@ bool LeitorJson::lerNumero(ValorJson& v)
     if (*p == '0') {
         ++p;
     } else {
+        // Dezoito dígitos não chegam a 2^63: até lá a conta vai sem conferir.
+        const char* const semConferir = p + std::min<qsizetype>(18, m_fim - p);
+        while (p < semConferir && ehDigito(*p))
+            acumulado = acumulado * 10 + quint64(*p++ - '0');
         while (p < m_fim && ehDigito(*p)) {
             const quint64 d = quint64(*p - '0');
             if (acumulado > (teto - d) / 10)
@@ -423,18 +476,21 @@ bool LeitorJson::lerNumero(ValorJson& v)
     }
     qsizetype digitos = p - inicio - (negativo ? 1 : 0);
     bool inteiro = true;
-    const char* fracao = p;
+    // Os dígitos todos, sem o ponto, para o decimal curto; só valem (sem dar a
+    // volta) quando são no máximo 15.
+    quint64 mantissa = acumulado;
+    qsizetype casas = 0;
     if (p < m_fim && *p == '.') {
         inteiro = false;
         ++p;
-        fracao = p;
+        const char* const fracao = p;
         if (p == m_fim || !ehDigito(*p))
             return falhar();
         while (p < m_fim && ehDigito(*p))
-            ++p;
-        digitos += p - fracao;
+            mantissa = mantissa * 10 + quint64(*p++ - '0');
+        casas = p - fracao;
+        digitos += casas;
     }
-    const char* const fimDaFracao = p;
     bool expoente = false;
     if (p < m_fim && (*p == 'e' || *p == 'E')) {
         expoente = true;
@@ -459,10 +515,7 @@ bool LeitorJson::lerNumero(ValorJson& v)
     // double e a divisão por uma potência exata de 10 já sai arredondada certo,
     // como from_chars daria.
     if (!inteiro && cabe && !expoente && digitos <= 15) {
-        quint64 m = acumulado;
-        for (const char* q = fracao; q < fimDaFracao; ++q)
-            m = m * 10 + quint64(*q - '0');
-        const double x = double(m) / potenciasExatas[fimDaFracao - fracao];
+        const double x = double(mantissa) / potenciasExatas[casas];
         v.tipo = ValorJson::Tipo::Real;
         v.real = negativo ? -x : x;
         return true;
@@ -495,7 +548,7 @@ void LeitorJson::pularConteiner()
         const bool mais = m_ehObjeto[static_cast<size_t>(m_profundidade)] ? proximaChave(chave) : proximoItem();
         if (!mais)
             continue;
-        switch (espiar()) {
+        switch (tipoAFrente()) {
         case ValorJson::Tipo::Objeto:
             abrir('{', true);
             break;
@@ -512,7 +565,7 @@ void LeitorJson::pularConteiner()
 ValorJson LeitorJson::lerValor()
 {
     ValorJson v;
-    switch (espiar()) {
+    switch (tipoAFrente()) {
     case ValorJson::Tipo::Objeto:
         if (abrir('{', true)) {
             pularConteiner();
@@ -556,22 +609,37 @@ int LeitorJson::lerCampos(const QByteArrayView* nomes, int quantos, ValorJson* v
     int membros = 0;
     int dica = 0; // as chaves costumam vir na ordem da tabela
     QByteArrayView chave;
-    while (proximaChave(chave)) {
-        ++membros;
+    while (avancarElemento('}')) {
         int achado = -1;
-        for (int i = 0; i < quantos; ++i) {
-            const int j = (dica + i) % quantos;
-            if (mesmosBytes(nomes[j], chave)) {
-                achado = j;
+        // A chave da dica, quando é ela, se confere nos próprios bytes: sem ler o
+        // texto nem procurá-lo na tabela.
+        if (quantos > 0 && chaveIgualA(nomes[dica])) {
+            achado = dica;
+        } else {
+            if (!lerChave(chave))
                 break;
+            for (int i = 0, j = dica; i < quantos; ++i, j = j + 1 == quantos ? 0 : j + 1) {
+                if (mesmosBytes(nomes[j], chave)) {
+                    achado = j;
+                    break;
+                }
             }
         }
+        ++membros;
         if (achado < 0) {
             pular();
             continue;
         }
-        valores[achado] = lerValor();
-        dica = achado + 1;
+        // Número, o valor de quase todo campo, lido aqui mesmo; o resto, como sempre.
+        ValorJson& v = valores[achado];
+        pularBrancos();
+        if (m_p < m_fim && (ehDigito(*m_p) || *m_p == '-')) {
+            v = ValorJson();
+            lerNumero(v);
+        } else {
+            v = lerValor();
+        }
+        dica = achado + 1 == quantos ? 0 : achado + 1;
     }
     return membros;
 }
@@ -586,7 +654,7 @@ bool LeitorJson::terminar()
 
 bool LeitorJson::entrarNoObjeto()
 {
-    if (espiar() != ValorJson::Tipo::Objeto) {
+    if (tipoAFrente() != ValorJson::Tipo::Objeto) {
         pular();
         return false;
     }

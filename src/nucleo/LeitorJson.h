@@ -43,10 +43,16 @@ constexpr int posicaoDoCampo(const QByteArrayView (&campos)[N], std::string_view
     throw "campo fora da lista";
 }
 
-// Campos na ordem dos bytes, a do QJsonObject, em que o servidor os escreve.
+// Campos na ordem dos bytes, a do QJsonObject, em que o servidor os escreve, e
+// cada nome em ASCII visível sem aspas nem barra (lerCampos o confere direto nos
+// bytes da resposta).
 template <std::size_t N>
 constexpr bool camposEmOrdem(const QByteArrayView (&campos)[N])
 {
+    for (std::size_t i = 0; i < N; ++i)
+        for (const char c : std::string_view(campos[i].data(), std::size_t(campos[i].size())))
+            if (c <= ' ' || c > '~' || c == '"' || c == '\\')
+                return false;
     for (std::size_t i = 1; i < N; ++i)
         if (!(std::string_view(campos[i - 1].data(), std::size_t(campos[i - 1].size()))
               < std::string_view(campos[i].data(), std::size_t(campos[i].size()))))
@@ -105,13 +111,19 @@ public:
 
 private:
     bool falhar();
-    void pularBrancos();
+    // As inline ficam no .cpp, o único que as usa: são o caminho de cada valor lido.
+    inline ValorJson::Tipo tipoAFrente();
+    inline void pularBrancos();
     bool abrir(char abre, bool objeto);
     void fechar();
     // Passa a vírgula entre elementos; false no fim do contêiner ou num erro.
-    bool avancarElemento(char fechamento);
+    inline bool avancarElemento(char fechamento);
+    // Depois de avancarElemento: a chave e o ":".
+    inline bool lerChave(QByteArrayView& chave);
+    // Os bytes a seguir são a chave `nome` (sem escapes) e o ":"; se são, consome os dois.
+    inline bool chaveIgualA(QByteArrayView nome);
     bool lerTextoBruto(QByteArrayView& bruto, bool& escapado);
-    bool lerNumero(ValorJson& v);
+    inline bool lerNumero(ValorJson& v);
     bool lerLiteral(const char* literal, qsizetype tamanho);
     void pularConteiner();
 

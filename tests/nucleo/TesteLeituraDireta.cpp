@@ -170,6 +170,8 @@ private Q_SLOTS:
     void cortesNuncaSaoAceitos();
     void textoTraduzido_data();
     void textoTraduzido();
+    void textoEmVoltaDosOitoBytes_data();
+    void textoEmVoltaDosOitoBytes();
     void leiturasSeguidas_data();
     void leiturasSeguidas();
 };
@@ -233,6 +235,11 @@ void TesteLeituraDireta::igualAoCaminhoComum_data()
     caso("acima do double", R"({"ok":true,"x":1e400})", false);
     caso("abaixo do double", R"({"ok":true,"x":1e-400})", false);
     caso("subnormal", R"({"ok":true,"dispositivos":{"1":{"cpu":4.9e-324}}})", true);
+    caso("inteiros de 18, 19 e 20 dígitos",
+         R"({"ok":true,"dispositivos":{"a":{"cpu":999999999999999999,"memoria":1000000000000000000,
+             "latencia":9223372036854775807,"idade_seg":99999999999999999999},
+             "b":{"cpu":-999999999999999999,"memoria":-9223372036854775809,"latencia":18446744073709551616}}})",
+         true);
     caso("menos zero", R"({"ok":true,"dispositivos":{"1":{"cpu":-0,"memoria":-0.0,"idade_seg":-0}}})", true);
     caso("números nas medidas",
          R"({"ok":true,"dispositivos":{"a":{"cpu":1E2,"memoria":12.50,"latencia":-3e-2,"idade_seg":4.0},
@@ -252,6 +259,14 @@ void TesteLeituraDireta::igualAoCaminhoComum_data()
              {"codigo":-9223372036854775808},{"codigo":12345678901234567890},{"codigo":-0},{"codigo":0.5}]},
              "prefs":{"limiar":9007199254740993,"banda_cheia":1e30,"intensidade":3e9,"velocidade":-7}})",
          true);
+    // Campos com escapes, brancos em volta do ":" e nomes parecidos com os esperados.
+    caso("nomes de campo escritos de outro jeito",
+         R"({"ok":true,"dispositivos":{"1":{"c\u0070u":5,"status" : "online","memoria"
+             :1,"latencia":2,"latenciaX":3,"idade_se":4,"cpu ":6,"":7},"2":{"status":"offline","status":"on"}},
+             "enlaces":{"3":{"saida_bps":1,"entrada_bps" :2,"idade_seg":3,"saida_bps":4}}})",
+         true);
+    caso("nome de campo sem o dois pontos", R"({"ok":true,"dispositivos":{"1":{"cpu" 5}}})", false);
+    caso("nome de campo cortado", R"({"ok":true,"dispositivos":{"1":{"cpu)", false);
     // Textos.
     caso("escapes e UTF-8",
          "{\"ok\":true,\"dispositivos\":{\"\\u0031\\u0037\":{\"status\":\"on\\u00e9\\n\\\"x\\\"\\/\\\\\"},"
@@ -370,6 +385,46 @@ void TesteLeituraDireta::textoTraduzido()
     const QJsonValue esperado = QJsonDocument::fromJson("[" + json + "]").array().at(0);
     QCOMPARE(v.texto(), esperado.toString());
     QCOMPARE(v.comoJson(), esperado);
+}
+
+void TesteLeituraDireta::textoEmVoltaDosOitoBytes_data()
+{
+    // O texto simples passa oito bytes de cada vez: o byte que interrompe tem de
+    // ser achado em qualquer posição, perto do fim ou não, e nada antes dele.
+    QTest::addColumn<QByteArray>("meio");
+    QTest::addColumn<bool>("aceito"); // senão, o caminho comum é que lê
+    QTest::newRow("controle") << QByteArray("\x1f") << false;
+    QTest::newRow("tabulação crua") << QByteArray("\t") << false;
+    QTest::newRow("NUL") << QByteArray(1, '\0') << false;
+    QTest::newRow("continuação solta") << QByteArray("\x80") << false;
+    QTest::newRow("byte FF") << QByteArray("\xff") << false;
+    QTest::newRow("aspas escapadas") << QByteArray(R"(\")") << true;
+    QTest::newRow("barra escapada") << QByteArray(R"(\\)") << true;
+    QTest::newRow("escape u") << QByteArray(R"(\u00e9)") << true;
+    QTest::newRow("UTF-8 de dois bytes") << QByteArray("\xc3\xa9") << true;
+    QTest::newRow("UTF-8 de quatro bytes") << QByteArray("\xf0\x9f\x98\x80") << true;
+    QTest::newRow("DEL") << QByteArray("\x7f") << true;
+    QTest::newRow("espaço") << QByteArray(" ") << true;
+    QTest::newRow("til") << QByteArray("~") << true;
+}
+
+void TesteLeituraDireta::textoEmVoltaDosOitoBytes()
+{
+    QFETCH(QByteArray, meio);
+    QFETCH(bool, aceito);
+    for (int n = 0; n <= 20; ++n) {
+        for (int k = 0; k <= n; ++k) {
+            const QByteArray json = '"' + QByteArray(k, 'a') + meio + QByteArray(n - k, 'b') + '"';
+            LeitorJson l(json);
+            const ValorJson v = l.lerValor();
+            const QString onde = QStringLiteral("%1 antes, %2 depois").arg(k).arg(n - k);
+            QVERIFY2((v.ehTexto() && l.terminar()) == aceito, qPrintable(onde));
+            if (aceito) {
+                const QJsonValue esperado = QJsonDocument::fromJson("[" + json + "]").array().at(0);
+                QVERIFY2(v.texto() == esperado.toString(), qPrintable(onde));
+            }
+        }
+    }
 }
 
 void TesteLeituraDireta::leiturasSeguidas_data()
