@@ -62,6 +62,7 @@ struct ChaveDeNo : ChaveBruta {
 struct ItemNo {
     ChaveDeNo chave;
     Estado estado;
+    int posicao = 0; // no corpo, entre as chaves da seção
 };
 
 struct ItemEnlace {
@@ -70,7 +71,43 @@ struct ItemEnlace {
     double entrada_bps = -1;
     double saida_bps = -1;
     int idade_seg = -1;
+    int posicao = 0;
 };
+
+// As chaves de uma seção ("dispositivos" ou "enlaces") na ordem do corpo, cada
+// uma com o tamanho e se tinha escapes, e quantas vezes a seção veio.
+struct OrdemDoCorpo {
+    QByteArray chaves;
+    int quantas = 0;
+    int vezes = 0;
+
+    void recomecar()
+    {
+        chaves.resize(0); // a memória fica para a próxima
+        quantas = 0;
+    }
+    void anexar(QByteArrayView chave, bool traduzida)
+    {
+        const qint64 n = qint64(chave.size()) * 2 + (traduzida ? 1 : 0);
+        chaves.append(reinterpret_cast<const char*>(&n), sizeof n);
+        chaves.append(chave.data(), chave.size());
+        ++quantas;
+    }
+};
+
+// Confere a chave da vez com a guardada em `p` (no formato de OrdemDoCorpo) e passa dela.
+bool mesmaChave(const char*& p, const char* fim, QByteArrayView chave, bool traduzida)
+{
+    qint64 n = 0;
+    if (fim - p < qsizetype(sizeof n))
+        return false;
+    std::memcpy(&n, p, sizeof n);
+    if (n != qint64(chave.size()) * 2 + (traduzida ? 1 : 0) || fim - p - qsizetype(sizeof n) < chave.size()
+        || std::memcmp(p + sizeof n, chave.data(), size_t(chave.size())) != 0)
+        return false;
+    p += sizeof n + size_t(chave.size());
+    return true;
+}
 
 void guardarChave(ChaveBruta& guardada, QByteArrayView chave, bool traduzida)
 {
@@ -135,42 +172,60 @@ QString statusDe(const ValorJson& v)
     return lerTexto(v);
 }
 
-void lerDispositivos(LeitorJson& l, std::vector<ItemNo>& itens)
+void lerEstadoDe(const ValorJson (&v)[TotalEstado], Estado& e)
+{
+    e.status = statusDe(v[Status]);
+    e.cpu = lerMedida(v[Cpu]);
+    e.memoria = lerMedida(v[Memoria]);
+    e.latencia = lerMedida(v[Latencia]);
+    e.idade_seg = lerInteiroSeAusente(v[IdadeEstado], -1);
+}
+
+template <typename Trafego>
+void lerTrafegoDe(const ValorJson (&v)[TotalEnlace], Trafego& t)
+{
+    t.entrada_bps = lerMedida(v[Entrada]);
+    t.saida_bps = lerMedida(v[Saida]);
+    t.idade_seg = lerInteiroSeAusente(v[IdadeEnlace], -1);
+}
+
+void lerDispositivos(LeitorJson& l, std::vector<ItemNo>& itens, OrdemDoCorpo& ordem)
 {
     itens.clear();
+    ordem.recomecar();
+    ++ordem.vezes;
     if (!l.entrarNoObjeto())
         return;
     QByteArrayView chave;
     while (l.proximaChave(chave)) {
         ItemNo item;
+        item.posicao = ordem.quantas;
+        ordem.anexar(chave, l.chaveTraduzida());
         guardarChave(item.chave, chave, l.chaveTraduzida());
         ValorJson v[TotalEstado];
         l.lerCampos(camposEstado, TotalEstado, v);
-        Estado& e = item.estado;
-        e.status = statusDe(v[Status]);
-        e.cpu = lerMedida(v[Cpu]);
-        e.memoria = lerMedida(v[Memoria]);
-        e.latencia = lerMedida(v[Latencia]);
-        e.idade_seg = lerInteiroSeAusente(v[IdadeEstado], -1);
+        lerEstadoDe(v, item.estado);
         itens.push_back(std::move(item));
     }
 }
 
-void lerEnlaces(LeitorJson& l, std::vector<ItemEnlace>& itens)
+void lerEnlaces(LeitorJson& l, std::vector<ItemEnlace>& itens, OrdemDoCorpo& ordem)
 {
     itens.clear();
+    ordem.recomecar();
+    ++ordem.vezes;
     if (!l.entrarNoObjeto())
         return;
     QByteArrayView chave;
     while (l.proximaChave(chave)) {
         ItemEnlace item;
+        item.posicao = ordem.quantas;
+        ordem.anexar(chave, l.chaveTraduzida());
         guardarChave(item.chave, chave, l.chaveTraduzida());
         item.codigo = codigoDaChave(chave, l.chaveTraduzida());
         ValorJson v[TotalEnlace];
         l.lerCampos(camposEnlace, TotalEnlace, v);
-        item.entrada_bps = lerMedida(v[Entrada]);
-        item.saida_bps = lerMedida(v[Saida]);
-        item.idade_seg = lerInteiroSeAusente(v[IdadeEnlace], -1);
+        lerTrafegoDe(v, item);
         itens.push_back(std::move(item));
     }
 }
@@ -219,16 +274,29 @@ void escrever(Enlace& e, const ItemEnlace& item)
 // tabela, os valores novos se escrevem no lugar dos velhos (nada de memória nova
 // nem de um texto por chave), e a tabela sai igual à que se montaria do zero:
 // mesmas chaves, mesma reserva e mesmas inserções, na mesma ordem.
+//
+// Guardam também as chaves do último corpo na ordem em que ele as trouxe, com o
+// valor que cada posição escreve: um corpo seguinte com as mesmas chaves na
+// mesma ordem se lê sem itens, sem ordenar e sem assinar (lerNaOrdem).
 struct TabelasGuardadas {
     TabelasEstado t;
     QByteArray assinatura;
     std::vector<Estado*> nos; // o valor de cada item, na ordem dos itens
     std::vector<Enlace*> enlaces;
+    // A ordem das chaves do corpo que montou ou reescreveu a tabela por último e,
+    // por posição, o valor que cada chave escreve (nullptr: uma que outra depois substitui).
+    bool temOrdem = false;
+    QByteArray chavesNos;
+    QByteArray chavesEnlaces;
+    std::vector<Estado*> nosNoCorpo;
+    std::vector<Enlace*> enlacesNoCorpo;
+
+    // Compartilhada, a escrita copiaria a tabela e os endereços guardados não valeriam mais.
+    bool livre() const { return t.porNo.isDetached() && t.porEnlace.isDetached(); }
 
     bool reaproveitar(const QByteArray& nova, std::vector<ItemNo>& itensNo, const std::vector<ItemEnlace>& itensEnlace)
     {
-        // Compartilhada, a escrita copiaria a tabela e os endereços guardados não valeriam mais.
-        if (!t.porNo.isDetached() || !t.porEnlace.isDetached() || assinatura != nova)
+        if (!livre() || assinatura != nova)
             return false;
         for (size_t i = 0; i < itensNo.size(); ++i)
             *nos[i] = std::move(itensNo[i].estado);
@@ -256,12 +324,149 @@ struct TabelasGuardadas {
         for (const ItemEnlace& item : itensEnlace)
             enlaces.push_back(&t.porEnlace.find(item.codigo).value());
     }
+
+    // Depois de reaproveitar ou montar, com os itens dessa leitura. Só quando cada
+    // seção veio uma vez e cada item tem um valor só dele: então cada posição do
+    // corpo escreve o seu, ou nada, e a escrita direta dá a mesma tabela.
+    void guardarOrdem(OrdemDoCorpo& ordemNos, OrdemDoCorpo& ordemEnlaces, const std::vector<ItemNo>& itensNo,
+                      const std::vector<ItemEnlace>& itensEnlace)
+    {
+        temOrdem = ordemNos.vezes <= 1 && ordemEnlaces.vezes <= 1 && t.porNo.size() == qsizetype(itensNo.size())
+            && t.porEnlace.size() == qsizetype(itensEnlace.size());
+        if (!temOrdem)
+            return;
+        chavesNos.swap(ordemNos.chaves);
+        chavesEnlaces.swap(ordemEnlaces.chaves);
+        nosNoCorpo.assign(size_t(ordemNos.quantas), nullptr);
+        for (size_t i = 0; i < itensNo.size(); ++i)
+            nosNoCorpo[size_t(itensNo[i].posicao)] = nos[i];
+        enlacesNoCorpo.assign(size_t(ordemEnlaces.quantas), nullptr);
+        for (size_t i = 0; i < itensEnlace.size(); ++i)
+            enlacesNoCorpo[size_t(itensEnlace[i].posicao)] = enlaces[i];
+    }
 };
+
+// Os valores de um corpo na ordem dele, até passarem para a tabela.
+struct Trafego {
+    double entrada_bps = -1;
+    double saida_bps = -1;
+    int idade_seg = -1;
+};
+
+// Uma seção lida na ordem guardada: cada chave tem de ser a da mesma posição no
+// corpo de antes, e a seção, ter o mesmo tanto de chaves.
+template <typename Valor, typename Ler>
+bool lerSecaoNaOrdem(LeitorJson& l, const QByteArray& chaves, std::vector<Valor>& valores, Ler ler)
+{
+    if (!l.entrarNoObjeto())
+        return valores.empty();
+    const char* p = chaves.constData();
+    const char* const fim = p + chaves.size();
+    size_t posicao = 0;
+    QByteArrayView chave;
+    while (l.proximaChave(chave)) {
+        if (posicao == valores.size() || !mesmaChave(p, fim, chave, l.chaveTraduzida()))
+            return false;
+        ler(valores[posicao++]);
+    }
+    return posicao == valores.size();
+}
+
+enum class NaOrdem { Lido, Recusado, Diferente };
+
+// O corpo lido com a ordem de chaves que `g` guarda, os valores para `estados` e
+// `trafegos` (posição a posição). Recusado: o caminho comum também recusaria
+// (JSON inválido ou "ok" que não é true). Diferente: outras chaves, ou em outra
+// ordem; o caminho comum é que lê.
+NaOrdem lerNaOrdem(const QByteArray& corpo, const TabelasGuardadas& g, std::vector<Estado>& estados,
+                   std::vector<Trafego>& trafegos)
+{
+    LeitorJson l(corpo);
+    if (l.espiar() != ValorJson::Tipo::Objeto)
+        return NaOrdem::Recusado;
+    l.abrirObjeto();
+    estados.resize(g.nosNoCorpo.size());
+    trafegos.resize(g.enlacesNoCorpo.size());
+    const auto lerEstado = [&l](Estado& e) {
+        ValorJson v[TotalEstado];
+        l.lerCampos(camposEstado, TotalEstado, v);
+        lerEstadoDe(v, e);
+    };
+    const auto lerTrafego = [&l](Trafego& t) {
+        ValorJson v[TotalEnlace];
+        l.lerCampos(camposEnlace, TotalEnlace, v);
+        lerTrafegoDe(v, t);
+    };
+    bool ok = false;
+    int vezesNos = 0;
+    int vezesEnlaces = 0;
+    QByteArrayView chave;
+    while (l.proximaChave(chave)) {
+        bool igual = true;
+        if (chave == "ok")
+            ok = l.lerValor().ehVerdadeiro();
+        else if (chave == "dispositivos")
+            igual = ++vezesNos == 1 && lerSecaoNaOrdem(l, g.chavesNos, estados, lerEstado);
+        else if (chave == "enlaces")
+            igual = ++vezesEnlaces == 1 && lerSecaoNaOrdem(l, g.chavesEnlaces, trafegos, lerTrafego);
+        else
+            l.pular();
+        if (l.falhou())
+            return NaOrdem::Recusado;
+        if (!igual)
+            return NaOrdem::Diferente;
+    }
+    if (!l.terminar() || !ok)
+        return NaOrdem::Recusado;
+    if ((vezesNos == 0 && !estados.empty()) || (vezesEnlaces == 0 && !trafegos.empty()))
+        return NaOrdem::Diferente;
+    return NaOrdem::Lido;
+}
+
+// Os valores lidos na ordem, cada posição no seu valor da tabela (o código de
+// cada enlace é o da chave, que é a mesma). Numa passada à parte, depois da
+// leitura inteira: a tabela só muda com o corpo aceito, e as escritas espalhadas
+// pela memória não param a leitura.
+void escreverNaOrdem(TabelasGuardadas& g, std::vector<Estado>& estados, const std::vector<Trafego>& trafegos)
+{
+    for (size_t i = 0; i < estados.size(); ++i)
+        if (Estado* e = g.nosNoCorpo[i])
+            *e = std::move(estados[i]);
+    for (size_t i = 0; i < trafegos.size(); ++i) {
+        if (Enlace* e = g.enlacesNoCorpo[i]) {
+            e->entrada_bps = trafegos[i].entrada_bps;
+            e->saida_bps = trafegos[i].saida_bps;
+            e->idade_seg = trafegos[i].idade_seg;
+        }
+    }
+}
 
 } // namespace
 
 bool lerEstadosDoCorpo(const QByteArray& corpo, TabelasEstado& tabelas)
 {
+    // A penúltima tabela primeiro: a última costuma estar com quem a recebeu.
+    thread_local TabelasGuardadas guardadas[2];
+    thread_local int ultima = 0;
+    // A cada 5 s o corpo traz as mesmas chaves na mesma ordem: confere-se a
+    // ordem da tabela livre, e os valores vão direto para ela.
+    for (const int i : {ultima ^ 1, ultima}) {
+        TabelasGuardadas& g = guardadas[i];
+        if (!g.temOrdem || !g.livre())
+            continue;
+        thread_local std::vector<Estado> estados;
+        thread_local std::vector<Trafego> trafegos;
+        const NaOrdem lido = lerNaOrdem(corpo, g, estados, trafegos);
+        if (lido == NaOrdem::Recusado)
+            return false;
+        if (lido == NaOrdem::Diferente)
+            break;
+        escreverNaOrdem(g, estados, trafegos);
+        ultima = i;
+        tabelas = g.t; // compartilhada: quem recebe pode mudá-la à vontade
+        return true;
+    }
+
     LeitorJson l(corpo);
     if (l.espiar() != ValorJson::Tipo::Objeto)
         return false;
@@ -270,17 +475,23 @@ bool lerEstadosDoCorpo(const QByteArray& corpo, TabelasEstado& tabelas)
     // mesmo tamanho, sem crescer nem buscar memória nova.
     thread_local std::vector<ItemNo> nos;
     thread_local std::vector<ItemEnlace> enlaces;
+    thread_local OrdemDoCorpo ordemNos;
+    thread_local OrdemDoCorpo ordemEnlaces;
     nos.clear();
     enlaces.clear();
+    for (OrdemDoCorpo* o : {&ordemNos, &ordemEnlaces}) {
+        o->recomecar();
+        o->vezes = 0;
+    }
     bool ok = false;
     QByteArrayView chave;
     while (l.proximaChave(chave)) {
         if (chave == "ok")
             ok = l.lerValor().ehVerdadeiro();
         else if (chave == "dispositivos")
-            lerDispositivos(l, nos);
+            lerDispositivos(l, nos, ordemNos);
         else if (chave == "enlaces")
-            lerEnlaces(l, enlaces);
+            lerEnlaces(l, enlaces, ordemEnlaces);
         else
             l.pular();
     }
@@ -291,9 +502,6 @@ bool lerEstadosDoCorpo(const QByteArray& corpo, TabelasEstado& tabelas)
     ordenarSemRepetidas(enlaces);
     thread_local QByteArray assinatura;
     assinar(assinatura, nos, enlaces);
-    // A penúltima tabela primeiro: a última costuma estar com quem a recebeu.
-    thread_local TabelasGuardadas guardadas[2];
-    thread_local int ultima = 0;
     bool reaproveitada = false;
     for (const int i : {ultima ^ 1, ultima}) {
         if (guardadas[i].reaproveitar(assinatura, nos, enlaces)) {
@@ -306,6 +514,7 @@ bool lerEstadosDoCorpo(const QByteArray& corpo, TabelasEstado& tabelas)
         ultima ^= 1;
         guardadas[ultima].montar(assinatura, nos, enlaces);
     }
+    guardadas[ultima].guardarOrdem(ordemNos, ordemEnlaces, nos, enlaces);
     nos.clear(); // as chaves dos enlaces apontam para o corpo: nada fica para depois
     enlaces.clear();
     tabelas = guardadas[ultima].t; // compartilhada: quem recebe pode mudá-la à vontade

@@ -458,6 +458,21 @@ void TesteLeituraDireta::leiturasSeguidas_data()
     const QByteArray escapadas = corpo(R"("1":{"status":"offline"},"2":{"status":"on\nline"},"30":{})",
                                        R"("4":{"entrada_bps":5},"5":{"saida_bps":5})");
     const QByteArray vazio = corpo("", "");
+    // As chaves de `a` na mesma ordem, mas o corpo não serve ou só parte dele é igual.
+    const QByteArray cortado = a.left(a.indexOf("\"30\"") + 8);
+    const QByteArray okFalso = QByteArray(a).replace("\"ok\":true", "\"ok\":false");
+    const QByteArray okNoFim = QByteArray(a).replace("\"ok\":true,", "").chopped(1) + ",\"ok\":true}";
+    const QByteArray trocadaNoMeio = corpo(R"("1":{"status":"online"},"20":{"status":"offline"},"30":{})",
+                                           R"("4":{"entrada_bps":1},"5":{"saida_bps":2})");
+    const QByteArray semEnlaces = QByteArray(R"({"ok":true,"dispositivos":{"1":{"status":"online"},)")
+        + R"("2":{"status":"offline"},"30":{"status":"sem_dado"}}})";
+    const QByteArray secaoRepetida = QByteArray(a).chopped(1) + R"(,"enlaces":{"4":{},"5":{"idade_seg":2}}})";
+    const QByteArray escapadaIgual = corpo(R"("\u0031":{"status":"offline"},"2":{"status":"online"},"30":{})",
+                                           R"("4":{"entrada_bps":7},"5":{"saida_bps":7})");
+    const QByteArray mesmoCodigo = corpo(R"("1":{"status":"online"},"2":{"status":"offline"},"30":{})",
+                                         R"("4":{"entrada_bps":1},"04":{"entrada_bps":2},"5":{"saida_bps":3})");
+    const QByteArray mesmoCodigoDeNovo = corpo(R"("1":{"status":"offline"},"2":{"status":"online"},"30":{})",
+                                               R"("4":{"entrada_bps":4},"04":{"entrada_bps":5},"5":{})");
     const char* const modos[] = {", largadas", ", guardada a última", ", guardadas todas"};
     for (int segurar = 0; segurar < 3; ++segurar) {
         const auto linha = [&](const char* nome) -> QTestData& {
@@ -472,6 +487,16 @@ void TesteLeituraDireta::leiturasSeguidas_data()
         linha("chaves repetidas") << QList<QByteArray>{repetidas, a, repetidas, repetidas, b} << segurar;
         linha("chaves com escapes") << QList<QByteArray>{a, escapadas, escapadas, a, escapadas} << segurar;
         linha("tabelas vazias no meio") << QList<QByteArray>{a, vazio, vazio, a, b} << segurar;
+        linha("corpo cortado no meio dos dispositivos") << QList<QByteArray>{a, b, cortado, a, b, a} << segurar;
+        linha("mesmas chaves com ok falso") << QList<QByteArray>{a, b, okFalso, a, okFalso, b} << segurar;
+        linha("ok depois das seções") << QList<QByteArray>{a, okNoFim, okNoFim, b, okNoFim} << segurar;
+        linha("uma chave trocada no meio") << QList<QByteArray>{a, b, trocadaNoMeio, b, a} << segurar;
+        linha("uma seção a menos") << QList<QByteArray>{a, b, semEnlaces, semEnlaces, a} << segurar;
+        linha("uma seção repetida") << QList<QByteArray>{a, b, secaoRepetida, secaoRepetida, a} << segurar;
+        linha("a mesma chave escrita com escape")
+            << QList<QByteArray>{a, b, escapadaIgual, a, escapadaIgual} << segurar;
+        linha("duas chaves no mesmo código de enlace")
+            << QList<QByteArray>{mesmoCodigo, mesmoCodigoDeNovo, mesmoCodigo, mesmoCodigoDeNovo, a} << segurar;
     }
 }
 
@@ -483,7 +508,12 @@ void TesteLeituraDireta::leiturasSeguidas()
     QList<QStringList> comoEram;
     for (const QByteArray& corpo : std::as_const(corpos)) {
         TabelasEstado t;
-        QVERIFY(lerEstadosDoCorpo(corpo, t));
+        const bool aceito = lerEstadosDoCorpo(corpo, t);
+        QCOMPARE(aceito, comumDariaSucesso(corpo));
+        if (!aceito) {
+            QVERIFY(t.porNo.isEmpty() && t.porEnlace.isEmpty());
+            continue;
+        }
         const QStringList lido = descrever(t);
         QCOMPARE(lido, descrever(lerEstados(objetoDoCorpo(corpo))));
         if (segurar == 1 && !seguradas.isEmpty()) {
