@@ -25,7 +25,7 @@
 #include "Medida.h"
 #include "ModeloDemo.h"
 #include "RespostaSimulada.h"
-#include "janela/ResumoRedes.h"
+#include "janela/ResumoPorRede.h"
 #include "mapa/DesenhoEnlace.h"
 #include "mapa/DesenhoNo.h"
 #include "mapa/Minimapa.h"
@@ -871,23 +871,30 @@ int main(int argc, char** argv)
             corposSeguintes.append(RespostaSimulada::ok(modelo.estadoJson()).corpo);
         }
         // Os contadores da barra e o resumo do seletor de redes, que a janela refaz a
-        // cada consulta, depois do mapa (JanelaPrincipal::distribuirEstado).
+        // cada consulta, depois do mapa (JanelaPrincipal::distribuirEstado): primeiro
+        // atualizarContadores, depois colorirSeletorRede, cada um pedindo a conta.
+        ResumoPorRede resumoRedes;
         const auto contadoresDaJanela = [&](const QHash<QString, Estado>& porNo, int rede) {
-            const QHash<int, ResumoRede> resumo = resumirRedes(resposta.mapa, porNo);
-            if (rede != codigoTodasAsRedes)
-                return contarEstadosNaRede(resposta.mapa, porNo, rede).online + int(resumo.size());
-            return contarDispositivos(resposta.mapa) + int(resumo.size());
+            resumoRedes.atualizar(resposta.mapa, porNo);
+            const int contador =
+                rede != codigoTodasAsRedes ? resumoRedes.contagem(rede).online : resumoRedes.dispositivos();
+            resumoRedes.atualizar(resposta.mapa, porNo);
+            const QHash<int, ResumoRede> resumo = resumoRedes.resumo();
+            return contador + int(resumo.size());
         };
         for (const bool geral : {true, false}) {
             tela.mostrarRede(geral ? 0 : resposta.mapa.redes.value(0).codigo);
             tela.definirEstados(tabelas.porNo, tabelas.porEnlace);
             tela.ajustarTudo();
             tela.render(&alvo); // a vista já na tela quando a consulta chega
-            // Duas consultas antes da medida: o regime de cada 5 s, com a consulta anterior guardada.
+            // Duas consultas antes da medida: o regime de cada 5 s, com a consulta anterior
+            // guardada (e o que a janela guarda do mapa desde que ele chegou).
             for (int i = 0; i < 2; ++i) {
                 TabelasEstado lidas;
-                if (lerEstadosDoCorpo(corposSeguintes.at(corposSeguintes.size() - 1 - i), lidas))
+                if (lerEstadosDoCorpo(corposSeguintes.at(corposSeguintes.size() - 1 - i), lidas)) {
                     tela.definirEstados(lidas.porNo, lidas.porEnlace);
+                    contadoresDaJanela(lidas.porNo, tela.redeMostrada());
+                }
                 tela.render(&alvo);
             }
             const QPointF centro = tela.paraMundo(QPointF(960, 540));

@@ -10,6 +10,7 @@
 
 #include "cadastros/JanelaSala.h"
 #include "janela/JanelasPorCodigo.h"
+#include "janela/ResumoPorRede.h"
 #include "janela/TelaHospedada.h"
 #include "mapa/TelaMapa.h"
 #include "nucleo/DispositivoCadastro.h"
@@ -288,6 +289,7 @@ private:
     No m_copia;
     bool m_temCopia = false;
     QHash<QString, Estado> m_estados;
+    ResumoPorRede m_resumoRedes; // contadores e seletor, de m_mapa e m_estados
     QList<TelaHospedada> m_telas; // em ordem de etapa
     // Por último: morrem antes das janelas filhas, cujos avisos de destruição
     // então não tocam mais as tabelas.

@@ -160,14 +160,15 @@ void JanelaPrincipal::atualizarContadores()
 {
     if (!m_rotuloContadores)
         return;
+    m_resumoRedes.atualizar(m_mapa, m_estados);
     if (m_telaMapa && m_telaMapa->redeMostrada() != codigoTodasAsRedes) {
-        const ContagemEstados c = contarEstadosNaRede(m_mapa, m_estados, m_telaMapa->redeMostrada());
+        const ContagemEstados c = m_resumoRedes.contagem(m_telaMapa->redeMostrada());
         m_rotuloContadores->setText(
             tr("%1 online · %2 offline · %3 sem dado").arg(c.online).arg(c.offline).arg(c.semDado));
         return;
     }
     m_rotuloContadores->setText(
-        tr("%1 rede(s) · %2 dispositivo(s)").arg(m_mapa.redes.size()).arg(contarDispositivos(m_mapa)));
+        tr("%1 rede(s) · %2 dispositivo(s)").arg(m_mapa.redes.size()).arg(m_resumoRedes.dispositivos()));
 }
 
 void JanelaPrincipal::atualizarAbaAtual()

@@ -261,8 +261,9 @@ void JanelaPrincipal::colorirSeletorRede()
 {
     if (!m_seletorRede || m_seletorRede->count() == 0)
         return;
-    // Uma passada pelos nós para todas as redes, em vez de uma por item.
-    const QHash<int, ResumoRede> resumo = resumirRedes(m_mapa, m_estados);
+    // Uma conta para todas as redes, em vez de uma por item.
+    m_resumoRedes.atualizar(m_mapa, m_estados);
+    const QHash<int, ResumoRede> resumo = m_resumoRedes.resumo();
     QHash<int, const Rede*> redes;
     redes.reserve(m_mapa.redes.size());
     for (const Rede& r : m_mapa.redes)

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "janela/RegrasBotoesEdicao.h"
+#include "janela/ResumoPorRede.h"
 #include "janela/ResumoRedes.h"
 
 using namespace kr;
@@ -23,6 +24,39 @@ Estado estado(const char* status)
     Estado e;
     e.status = QLatin1String(status);
     return e;
+}
+
+// Mapa em texto: "chave@rede" por nó, com "*" no fim para objeto e "!" para pseudo-nó de rede.
+Mapa mapaDe(const QString& texto)
+{
+    Mapa m;
+    for (QString n : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const bool objeto = n.endsWith(QLatin1Char('*'));
+        const bool ehRede = n.endsWith(QLatin1Char('!'));
+        if (objeto || ehRede)
+            n.chop(1);
+        const qsizetype arroba = n.lastIndexOf(QLatin1Char('@'));
+        No x = no(n.left(arroba), n.mid(arroba + 1).toInt(), objeto);
+        x.ehRede = ehRede;
+        m.nos.append(x);
+    }
+    return m;
+}
+
+// Tudo o que o resumo e os contadores dizem, na ordem do resumo.
+QStringList descrever(const QHash<int, ResumoRede>& resumo, const QList<ContagemEstados>& contagens, int dispositivos)
+{
+    QStringList r;
+    for (auto it = resumo.constBegin(); it != resumo.constEnd(); ++it)
+        r << QStringLiteral("rede %1: %2 %3 %4")
+                 .arg(it.key())
+                 .arg(it->quantidade)
+                 .arg(it->temOnline)
+                 .arg(it->temOffline);
+    for (const ContagemEstados& c : contagens)
+        r << QStringLiteral("%1 %2 %3").arg(c.online).arg(c.offline).arg(c.semDado);
+    r << QString::number(dispositivos);
+    return r;
 }
 
 // Visível e habilitado de um botão: "VH", "V-" ou, escondido (habilitado ou não), "--".
@@ -47,6 +81,8 @@ private Q_SLOTS:
     void resumoDasRedes();
     void contadoresNaRede_data();
     void contadoresNaRede();
+    void resumoGuardadoIgualAoDeCadaVez_data();
+    void resumoGuardadoIgualAoDeCadaVez();
 };
 
 void TesteRegrasJanela::botoesEdicao_data()
@@ -227,6 +263,113 @@ void TesteRegrasJanela::contadoresNaRede()
     QTEST(c.offline, "offline");
     QTEST(c.semDado, "semDado");
     QCOMPARE(contarDispositivos(m), 5);
+}
+
+void TesteRegrasJanela::resumoGuardadoIgualAoDeCadaVez_data()
+{
+    // Passos, como a janela os vê: "mapa ..." troca o mapa (mapaDe); "A ..." e
+    // "B ..." escrevem o estado ("chave=status") numa de duas tabelas que se
+    // alternam, como a leitura do estado faz: com as mesmas chaves, no lugar (as
+    // chaves são os mesmos textos); senão, tabela nova. "nova ..." monta uma tabela
+    // do zero, "de novo" repete a última conta e "mexida ..." muda a última tabela
+    // depois de contada. Depois de cada passo, ResumoPorRede tem de dar o que as
+    // funções de cada vez dão.
+    QTest::addColumn<QStringList>("passos");
+    const QString mapa = QStringLiteral("mapa 1@10 2@10 o1@20* r10@10! 3@10 4@30 5@0 o2@0* 6@30");
+    const QString a = QStringLiteral("1=online 2=offline o1=offline 3=online 4=sem_dado 5=online 6=online");
+    const QString b = QStringLiteral("1=offline 2=online o1=online 3=online 4=online 5=offline 6=alerta");
+    const QString c = QStringLiteral("1=online 2=online o1=offline 3=offline 4=offline 5= 6=Online");
+    QTest::newRow("tabelas alternadas, mesmas chaves") << QStringList{mapa,
+                                                                      QStringLiteral("A ") + a,
+                                                                      QStringLiteral("B ") + b,
+                                                                      QStringLiteral("A ") + c,
+                                                                      QStringLiteral("B ") + a,
+                                                                      QStringLiteral("A ") + b};
+    QTest::newRow("a mesma tabela de novo e mexida depois")
+        << QStringList{mapa,
+                       QStringLiteral("A ") + a,
+                       QStringLiteral("de novo"),
+                       QStringLiteral("mexida 2=online"),
+                       QStringLiteral("de novo"),
+                       QStringLiteral("mexida 1=offline 3=offline")};
+    QTest::newRow("tabelas montadas do zero a cada vez")
+        << QStringList{mapa, QStringLiteral("nova ") + a, QStringLiteral("nova ") + b, QStringLiteral("nova ") + c};
+    QTest::newRow("chaves que entram, saem e se trocam")
+        << QStringList{mapa,
+                       QStringLiteral("A ") + a,
+                       QStringLiteral("B 1=online 2=offline 7=offline 3=online"),
+                       QStringLiteral("A 1=offline 2=online x=online o1=online 3=online 4=online 5=offline 6=online"),
+                       QStringLiteral("B ") + b,
+                       QStringLiteral("A "),
+                       QStringLiteral("B ") + c};
+    QTest::newRow("offline antes e depois do online na ordem do mapa")
+        << QStringList{QStringLiteral("mapa 1@1 2@1 3@2 4@2 5@3 6@3 7@3"),
+                       QStringLiteral("A 1=offline 2=online 3=online 4=offline 5=online 6=offline 7=online"),
+                       QStringLiteral("B 1=online 2=offline 3=offline 4=online 5=offline 6=online 7=offline")};
+    QTest::newRow("chave repetida no mapa, em redes diferentes")
+        << QStringList{QStringLiteral("mapa 1@1 2@1 1@2 3@2 2@1 1@2*"), QStringLiteral("A 1=offline 2=online 3=online"),
+                       QStringLiteral("B 1=online 2=offline 3=sem_dado")};
+    QTest::newRow("redes que voltam depois de outras e nós sem rede")
+        << QStringList{QStringLiteral("mapa 1@1 2@2 3@1 4@0 5@2 6@1 7@-1 8@0"),
+                       QStringLiteral("A 1=online 2=offline 3=offline 4=online 5=online 6=online 7=offline 8=offline"),
+                       QStringLiteral("B 1=offline 2=online 3=online 4=offline 5=offline 6=offline 7=online 8=online")};
+    QTest::newRow("mapa trocado com a mesma tabela") << QStringList{
+        mapa, QStringLiteral("A ") + a, QStringLiteral("mapa 1@10 2@20 3@20 4@30 6@0 o1@10"), QStringLiteral("de novo"),
+        mapa, QStringLiteral("B ") + b};
+    QTest::newRow("sem estado e mapa vazio") << QStringList{
+        mapa, QStringLiteral("A "), QStringLiteral("B ") + a, QStringLiteral("mapa "), QStringLiteral("A ") + b, mapa};
+}
+
+void TesteRegrasJanela::resumoGuardadoIgualAoDeCadaVez()
+{
+    QFETCH(QStringList, passos);
+    ResumoPorRede guardado;
+    Mapa mapa;
+    QHash<QString, Estado> tabelas[2];
+    QHash<QString, Estado> atual;
+    const auto estados = [](const QString& texto) {
+        QList<QPair<QString, QString>> r;
+        for (const QString& par : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            r.append({par.section(QLatin1Char('='), 0, 0), par.section(QLatin1Char('='), 1)});
+        return r;
+    };
+    for (const QString& passo : std::as_const(passos)) {
+        const QString resto = passo.section(QLatin1Char(' '), 1);
+        if (passo.startsWith(QLatin1String("mapa"))) {
+            mapa = mapaDe(resto);
+            mapa.redes.resize(mapa.nos.size() / 2); // a reserva do resumo segue o número de redes
+        } else if (passo.startsWith(QLatin1String("nova"))) {
+            atual = QHash<QString, Estado>();
+            for (const auto& [chave, status] : estados(resto))
+                atual.insert(chave, estado(qPrintable(status)));
+        } else if (passo.startsWith(QLatin1String("mexida"))) {
+            for (const auto& [chave, status] : estados(resto))
+                atual[chave].status = status;
+        } else if (passo != QLatin1String("de novo")) {
+            QHash<QString, Estado>& t = tabelas[passo.startsWith(QLatin1Char('A')) ? 0 : 1];
+            const auto pares = estados(resto);
+            bool mesmasChaves = t.size() == pares.size();
+            for (const auto& par : pares)
+                mesmasChaves = mesmasChaves && t.contains(par.first);
+            if (!mesmasChaves) {
+                t = QHash<QString, Estado>();
+                for (const auto& par : pares)
+                    t.insert(par.first, Estado());
+            }
+            for (const auto& [chave, status] : pares)
+                t[chave].status = status;
+            atual = t;
+        }
+        guardado.atualizar(mapa, atual);
+        const QList<int> redes{10, 20, 30, 0, 1, 2, 3, 77, codigoSemRede, codigoTodasAsRedes};
+        QList<ContagemEstados> deCadaVez, guardadas;
+        for (const int rede : redes) {
+            deCadaVez.append(contarEstadosNaRede(mapa, atual, rede));
+            guardadas.append(guardado.contagem(rede));
+        }
+        QCOMPARE(descrever(guardado.resumo(), guardadas, guardado.dispositivos()),
+                 descrever(resumirRedes(mapa, atual), deCadaVez, contarDispositivos(mapa)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TesteRegrasJanela)
