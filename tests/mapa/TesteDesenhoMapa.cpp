@@ -187,6 +187,17 @@ void prepararAnimada(Cena& c, const QPointF& centro, double zoom, qint64 instant
     c.tela.pararRelogioDaAnimacao(instante);
 }
 
+// O quadro inteiro de uma tela nova do mapa, preparada para o instante dado.
+template <typename Preparar>
+QImage telaNova(const Mapa& m, const Preparar& preparar, qint64 instante)
+{
+    Cena nova(m);
+    preparar(nova, instante);
+    QImage direto(nova.tela.size(), QImage::Format_ARGB32_Premultiplied);
+    nova.tela.render(&direto);
+    return direto;
+}
+
 // Mostra a tela anotando as regiões que ela pinta, e guarda o quadro inteiro dela.
 bool mostrarAnotando(Cena& c, RegiaoPintada& pintada, QImage* quadro)
 {
@@ -1037,12 +1048,7 @@ void TesteDesenhoMapa::tiquesSeguidosIguaisATelaNova()
                  qPrintable(QStringLiteral("no instante %1 o tique pediu %2 pixels")
                                 .arg(QString::number(instante), QString::number(area))));
         c.tela.render(&tela, regiao.boundingRect().topLeft(), regiao);
-
-        Cena nova(m);
-        preparar(nova, instante);
-        QImage direto(nova.tela.size(), QImage::Format_ARGB32_Premultiplied);
-        nova.tela.render(&direto);
-        const QString dif = diferencas(tela, direto);
+        const QString dif = diferencas(tela, telaNova(m, preparar, instante));
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no instante %1: %2").arg(QString::number(instante), dif)));
     }
     PinturaEmFaixas::definirFaixas(0);
@@ -1108,11 +1114,7 @@ void TesteDesenhoMapa::tiqueNaoPedeOQueUmNoOpacoCobre()
             *pedido += regiao;
             if (!regiao.isEmpty())
                 cena.tela.render(&tela, regiao.boundingRect().topLeft(), regiao);
-            Cena nova(m);
-            preparar(nova, instante);
-            QImage direto(nova.tela.size(), QImage::Format_ARGB32_Premultiplied);
-            nova.tela.render(&direto);
-            const QString dif = diferencas(tela, direto);
+            const QString dif = diferencas(tela, telaNova(m, preparar, instante));
             if (!dif.isEmpty())
                 return QStringLiteral("no instante %1: %2").arg(QString::number(instante), dif);
         }
