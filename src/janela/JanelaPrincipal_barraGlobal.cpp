@@ -164,11 +164,13 @@ void JanelaPrincipal::atualizarContadores()
     if (m_telaMapa && m_telaMapa->redeMostrada() != codigoTodasAsRedes) {
         const ContagemEstados c = m_resumoRedes.contagem(m_telaMapa->redeMostrada());
         m_rotuloContadores->setText(
-            tr("%1 online · %2 offline · %3 sem dado").arg(c.online).arg(c.offline).arg(c.semDado));
+            tr("%1 online · %2 offline · %3 sem dado")
+                .arg(QString::number(c.online), QString::number(c.offline), QString::number(c.semDado)));
         return;
     }
     m_rotuloContadores->setText(
-        tr("%1 rede(s) · %2 dispositivo(s)").arg(m_mapa.redes.size()).arg(m_resumoRedes.dispositivos()));
+        tr("%1 rede(s) · %2 dispositivo(s)")
+            .arg(QString::number(m_mapa.redes.size()), QString::number(m_resumoRedes.dispositivos())));
 }
 
 void JanelaPrincipal::atualizarAbaAtual()

@@ -209,8 +209,8 @@ public:
             return PintorMapa::Camadas::PorVer;
         qint8& v = m_c.coberturaDosNos[qsizetype(linha) * m_colunas + coluna];
         if (v == PintorMapa::Camadas::PorVer)
-            v = coberturaDe(m_c.nos, QRect(coluna * lado(), linha * lado(), lado(), lado())
-                                         & QRect(QPoint(0, 0), m_c.nos.size()));
+            v = coberturaDe(
+                m_c.nos, QRect(coluna * lado(), linha * lado(), lado(), lado()) & QRect(QPoint(0, 0), m_c.nos.size()));
         return PintorMapa::Camadas::Cobertura(v);
     }
 
@@ -258,11 +258,11 @@ void colarEmFatias(QPainter& p, const QImage& alvo, const QImage& camada, const 
 } // namespace
 
 QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
-                                            double agora, Camadas* camadas)
+                                            double agora, Camadas& camadas)
 {
     const QRectF tela(QPointF(0, 0), QSizeF(q.tamanho));
     QRectF caixas[kMaxCaixasAnimadas];
-    // As caixas de agora de cada enlace, na tela; com as camadas, guardadas nelas.
+    // As caixas de agora de cada enlace, na tela, guardadas nas camadas.
     Camadas::QueSeMove deAgora;
     deAgora.tempo = agora;
     Ladrilhos marcasDeAgora(q.tamanho, kLadoFino);
@@ -281,11 +281,11 @@ QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVec
     Ladrilhos l = marcasDeAgora;
     if (antes != agora) {
         // As de antes: as do último tique, quando foi nesse instante, ou contadas agora.
-        const Camadas::QueSeMove* guardadas = camadas ? &camadas->queSeMove : nullptr;
-        if (guardadas && guardadas->tempo == antes && guardadas->ladrilhos.size() == l.marcados.size()
-            && guardadas->inicio.size() == enlaces.size() + 1) {
+        const Camadas::QueSeMove& guardadas = camadas.queSeMove;
+        if (guardadas.tempo == antes && guardadas.ladrilhos.size() == l.marcados.size()
+            && guardadas.inicio.size() == enlaces.size() + 1) {
             for (qsizetype k = 0; k < l.marcados.size(); ++k)
-                l.marcados[k] = l.marcados.at(k) || guardadas->ladrilhos.at(k);
+                l.marcados[k] = l.marcados.at(k) || guardadas.ladrilhos.at(k);
         } else {
             for (int i : enlaces) {
                 const int n = caixasDoQueSeMove(q.cena->enlaces.at(i), antes, caixas);
@@ -297,11 +297,9 @@ QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVec
             }
         }
     }
-    if (camadas) {
-        deAgora.ladrilhos = std::move(marcasDeAgora.marcados);
-        camadas->queSeMove = std::move(deAgora);
-        deixarDeForaOsOpacos(l, q, *camadas);
-    }
+    deAgora.ladrilhos = std::move(marcasDeAgora.marcados);
+    camadas.queSeMove = std::move(deAgora);
+    deixarDeForaOsOpacos(l, q, camadas);
     return l.corridas(q.tamanho);
 }
 
@@ -743,8 +741,7 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
     QRectF mundo[kMaxCaixasAnimadas];
     // As caixas deste instante guardadas pelo tique, quando foi nele.
     const Camadas::QueSeMove& guardadas = c.queSeMove;
-    const bool usarGuardadas =
-        guardadas.tempo == q.tempo && guardadas.inicio.size() == c.animadosVisiveis.size() + 1;
+    const bool usarGuardadas = guardadas.tempo == q.tempo && guardadas.inicio.size() == c.animadosVisiveis.size() + 1;
     QRectF naTela[kMaxCaixasAnimadas];
     for (int indice = 0; indice < c.animadosVisiveis.size(); ++indice) {
         const int i = c.animadosVisiveis.at(indice);

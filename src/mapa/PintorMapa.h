@@ -98,11 +98,11 @@ public:
     // em faixas e sem sobreposição (como numa QRegion); vazio quando nada disso
     // cai na tela. Conta só, sem pintar.
     static constexpr int kLadoFino = 16;
-    // Com camadas separadas, ficam de fora os ladrilhos que a camada dos nós delas cobre
-    // inteiros de pixels opacos: ali o quadro não muda (a cobertura vista de cada
-    // ladrilho fica anotada nelas).
+    // Ficam de fora os ladrilhos que a camada dos nós (das camadas separadas dadas)
+    // cobre inteiros de pixels opacos: ali o quadro não muda. As caixas de agora e a
+    // cobertura vista de cada ladrilho ficam anotadas nas camadas.
     static QVector<QRect> areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
-                                           double agora, Camadas* camadas = nullptr);
+                                           double agora, Camadas& camadas);
     // As caixas (no mundo) do que se move no enlace no instante t: fora delas a
     // parte animada do desenho não toca pixel; 0 quando nada nele se move.
     static int caixasDoQueSeMove(const EnlaceDaCena& e, double t, QRectF* saida);

@@ -562,7 +562,7 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
                 aRecompor += tira; // as duas tiras de uma diagonal não formam faixas
             if (tempoDoQuadroGuardado != q.tempo) {
                 const QVector<QRect> movem = PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis,
-                                                                          tempoDoQuadroGuardado, q.tempo, &m_camadas);
+                                                                          tempoDoQuadroGuardado, q.tempo, m_camadas);
                 QRegion doQueSeMove;
                 doQueSeMove.setRects(movem.constData(), int(movem.size()));
                 aRecompor += doQueSeMove;
@@ -683,7 +683,7 @@ void TelaMapa::avancarAnimacao()
         // Só onde algo se move de fato: o que se move na posição do quadro pintado e
         // na de agora. Nada disso na tela, nada se pede.
         const QVector<QRect> areas =
-            PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis, m_tempoPintado, q.tempo, &m_camadas);
+            PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis, m_tempoPintado, q.tempo, m_camadas);
         if (!areas.isEmpty()) {
             QRegion regiao;
             regiao.setRects(areas.constData(), int(areas.size()));

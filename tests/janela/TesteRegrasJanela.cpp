@@ -54,7 +54,8 @@ QStringList descrever(const QHash<int, ResumoRede>& resumo, const QList<Contagem
                  .arg(it->temOnline)
                  .arg(it->temOffline);
     for (const ContagemEstados& c : contagens)
-        r << QStringLiteral("%1 %2 %3").arg(c.online).arg(c.offline).arg(c.semDado);
+        r << QStringLiteral("%1 %2 %3")
+                 .arg(QString::number(c.online), QString::number(c.offline), QString::number(c.semDado));
     r << QString::number(dispositivos);
     return r;
 }

@@ -417,7 +417,7 @@ void TesteLeituraDireta::textoEmVoltaDosOitoBytes()
             const QByteArray json = '"' + QByteArray(k, 'a') + meio + QByteArray(n - k, 'b') + '"';
             LeitorJson l(json);
             const ValorJson v = l.lerValor();
-            const QString onde = QStringLiteral("%1 antes, %2 depois").arg(k).arg(n - k);
+            const QString onde = QStringLiteral("%1 antes, %2 depois").arg(QString::number(k), QString::number(n - k));
             QVERIFY2((v.ehTexto() && l.terminar()) == aceito, qPrintable(onde));
             if (aceito) {
                 const QJsonValue esperado = QJsonDocument::fromJson("[" + json + "]").array().at(0);
