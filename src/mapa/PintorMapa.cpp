@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <QVarLengthArray>
 
 #ifdef Q_OS_LINUX
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -44,10 +46,33 @@ void baixarPrioridadeDestaLinha()
 #endif
 }
 
+// As camadas de uma tela cheia (8 MB cada) em páginas grandes de memória, onde o
+// sistema as dá: o tique lê e escreve ladrilhos espalhados pelas três camadas, e
+// cada linha de pixels de um ladrilho cairia numa página de 4 KB diferente (a
+// cada 16 ms, milhares de idas às tabelas de páginas). Fora do Linux, ou sem a
+// memória alinhada, a imagem de sempre.
+QImage imagemEmPaginasGrandes(const QSize& px, QImage::Format formato)
+{
+#ifdef Q_OS_LINUX
+    constexpr size_t kPagina = size_t(2) << 20;
+    const qsizetype linha = qsizetype(px.width()) * 4;
+    const size_t bytes = size_t(linha) * size_t(std::max(px.height(), 0));
+    if (px.width() > 0 && bytes >= kPagina && (formato == QImage::Format_ARGB32_Premultiplied
+                                                  || formato == QImage::Format_RGB32)) {
+        const size_t total = (bytes + kPagina - 1) / kPagina * kPagina;
+        if (void* memoria = std::aligned_alloc(kPagina, total)) {
+            madvise(memoria, total, MADV_HUGEPAGE);
+            return QImage(static_cast<uchar*>(memoria), px.width(), px.height(), linha, formato, std::free, memoria);
+        }
+    }
+#endif
+    return QImage(px, formato);
+}
+
 void garantirCamada(QImage& camada, const QSize& px, qreal dpr, QImage::Format formato)
 {
     if (camada.size() != px || camada.format() != formato)
-        camada = QImage(px, formato);
+        camada = imagemEmPaginasGrandes(px, formato);
     camada.setDevicePixelRatio(dpr);
 }
 
@@ -681,7 +706,7 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
         return; // nenhuma área cai na tela
     const bool parcial = quadroValido && !areas.isEmpty();
     if (c.quadro.size() != fundo.size() || c.quadro.format() != fundo.format())
-        c.quadro = QImage(fundo.size(), fundo.format());
+        c.quadro = imagemEmPaginasGrandes(fundo.size(), fundo.format());
     c.quadro.setDevicePixelRatio(q.dpr);
     const CenaMapa& cena = *q.cena;
     const QVector<int>& animados = c.animadosVisiveis;
@@ -816,16 +841,20 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
             // regiões: na visão geral são milhares de caixas e de pedaços.
             constexpr int kCelula = 8;
             const int colunas = (imagem.width() + kCelula - 1) / kCelula;
-            const int linhas = (imagem.height() + kCelula - 1) / kCelula;
-            QVarLengthArray<bool, 1024> tocadas(qsizetype(colunas) * linhas);
+            // Só as linhas de células do contorno dos pedaços.
+            const int primeiraLinha = limite.top() / kCelula;
+            const int ultimaLinha = limite.bottom() / kCelula;
+            QVarLengthArray<bool, 1024> tocadas(qsizetype(colunas) * (ultimaLinha - primeiraLinha + 1));
             std::fill(tocadas.begin(), tocadas.end(), false);
             for (const QRect& r : pedacos)
                 for (int cy = r.top() / kCelula; cy <= r.bottom() / kCelula; ++cy)
-                    std::fill_n(tocadas.begin() + qsizetype(cy) * colunas + r.left() / kCelula,
+                    std::fill_n(tocadas.begin() + qsizetype(cy - primeiraLinha) * colunas + r.left() / kCelula,
                                 r.right() / kCelula - r.left() / kCelula + 1, true);
             const auto tocaPedaco = [&](const QRect& r) {
-                for (int cy = r.top() / kCelula; cy <= r.bottom() / kCelula; ++cy) {
-                    const bool* linhaDeCelulas = tocadas.constData() + qsizetype(cy) * colunas;
+                const int de = std::max(r.top() / kCelula, primeiraLinha);
+                const int ate = std::min(r.bottom() / kCelula, ultimaLinha);
+                for (int cy = de; cy <= ate; ++cy) {
+                    const bool* linhaDeCelulas = tocadas.constData() + qsizetype(cy - primeiraLinha) * colunas;
                     if (std::find(linhaDeCelulas + r.left() / kCelula, linhaDeCelulas + r.right() / kCelula + 1, true)
                         != linhaDeCelulas + r.right() / kCelula + 1)
                         return true;
@@ -880,7 +909,13 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
         pintarPedacos(c.quadro, areas);
         return;
     }
-    PinturaEmFaixas::pintarAreasPorFaixa(m_conjunto.get(), c.quadro, areas, pintarPedacos);
+    // Mais que isso, em faixas; mas uma por meio milhão de pixels, não uma por núcleo: cada
+    // faixa desenha de novo os enlaces que passam por ela, e com muitas o processador
+    // gasto passa do dobro do de uma linha só (na visão geral, a cada tique), para
+    // ganhar pouco na espera.
+    constexpr qint64 kPixelsPorFaixa = 512 * 1024;
+    const int faixas = int((area + kPixelsPorFaixa - 1) / kPixelsPorFaixa);
+    PinturaEmFaixas::pintarAreasPorFaixa(m_conjunto.get(), c.quadro, areas, pintarPedacos, faixas);
 }
 
 } // namespace kr

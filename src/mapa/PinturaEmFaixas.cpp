@@ -76,12 +76,13 @@ void PinturaEmFaixas::pintarAreas(QThreadPool* conjunto, QImage& alvo, const QVe
 
 void PinturaEmFaixas::pintarAreasPorFaixa(
     QThreadPool* conjunto, QImage& alvo, const QVector<QRect>& areas,
-    const std::function<void(QImage& imagem, const QVector<QRect>& pedacos)>& pintar)
+    const std::function<void(QImage& imagem, const QVector<QRect>& pedacos)>& pintar, int maximo)
 {
     if (alvo.isNull() || areas.isEmpty())
         return;
     const int altura = alvo.height();
-    const int n = std::clamp(std::min(faixas(conjunto), altura / kMinimoDeLinhas), 1, 64);
+    const int pedidas = maximo > 0 ? std::min(faixas(conjunto), maximo) : faixas(conjunto);
+    const int n = std::clamp(std::min(pedidas, altura / kMinimoDeLinhas), 1, 64);
     const qreal dpr = alvo.devicePixelRatio();
     const int passo = dpr >= 1 && dpr == std::round(dpr) ? int(dpr) : 1;
     QVector<QVector<QRect>> porFaixa(n);

@@ -37,9 +37,11 @@ public:
 
     // Como pintarAreas, mas cada faixa recebe de uma vez todos os pedaços das áreas que
     // caem nas suas linhas (na ordem das áreas); faixa sem pedaço não se pinta. Em escala
-    // inteira as bordas das faixas caem em pixels lógicos inteiros.
+    // inteira as bordas das faixas caem em pixels lógicos inteiros. maximo > 0: no máximo
+    // tantas faixas.
     static void pintarAreasPorFaixa(QThreadPool* conjunto, QImage& alvo, const QVector<QRect>& areas,
-                                    const std::function<void(QImage& imagem, const QVector<QRect>& pedacos)>& pintar);
+                                    const std::function<void(QImage& imagem, const QVector<QRect>& pedacos)>& pintar,
+                                    int maximo = 0);
 
     // A mesma memória de outra imagem (bits tomados antes de repartir, com bits()),
     // para uma faixa pintar nela também.
