@@ -190,16 +190,26 @@ struct Ladrilhos {
 };
 
 // Como a camada dos nós cobre o retângulo (pixels do dispositivo, dentro da imagem).
-PintorMapa::Camadas::Cobertura coberturaDe(const QImage& nos, const QRect& r)
+// blocos (quando dado, e o retângulo é de até 16 × 16): em cada linha do retângulo,
+// dois bits, um por bloco de 8 pixels, ligados onde a camada tem algum pixel.
+PintorMapa::Camadas::Cobertura coberturaDe(const QImage& nos, const QRect& r, quint32* blocos = nullptr)
 {
     QRgb todos = 0xffffffffu, algum = 0;
+    quint32 mascara = 0;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const QRgb* linha = reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + r.left();
+        QRgb blocosDaLinha[2] = {0, 0};
         for (int x = 0; x < r.width(); ++x) {
             todos &= linha[x];
-            algum |= linha[x];
+            blocosDaLinha[(x >> 3) & 1] |= linha[x];
         }
+        algum |= blocosDaLinha[0] | blocosDaLinha[1];
+        const int bit = 2 * (y - r.top());
+        if (bit < 32)
+            mascara |= (blocosDaLinha[0] ? 1u : 0u) << bit | (blocosDaLinha[1] ? 2u : 0u) << bit;
     }
+    if (blocos)
+        *blocos = r.width() <= 16 && r.height() <= 16 ? mascara : 0xffffffffu;
     if ((todos >> 24) == 0xffu)
         return PintorMapa::Camadas::Opaca;
     return algum == 0 ? PintorMapa::Camadas::Vazia : PintorMapa::Camadas::EmParte;
@@ -220,8 +230,10 @@ public:
         m_vale = m_k >= 1 && q.dpr == m_k && c.nos.format() == QImage::Format_ARGB32_Premultiplied
             && c.nos.size() == q.tamanho * m_k;
         const qsizetype n = qsizetype(m_colunas) * m_linhas;
-        if (m_vale && c.coberturaDosNos.size() != n)
+        if (m_vale && c.coberturaDosNos.size() != n) {
             c.coberturaDosNos.fill(PintorMapa::Camadas::PorVer, n);
+            c.blocosDosNos.fill(0xffffffffu, n);
+        }
     }
     bool vale() const { return m_vale; }
     int colunas() const { return m_colunas; }
@@ -234,8 +246,9 @@ public:
             return PintorMapa::Camadas::PorVer;
         qint8& v = m_c.coberturaDosNos[qsizetype(linha) * m_colunas + coluna];
         if (v == PintorMapa::Camadas::PorVer)
-            v = coberturaDe(
-                m_c.nos, QRect(coluna * lado(), linha * lado(), lado(), lado()) & QRect(QPoint(0, 0), m_c.nos.size()));
+            v = coberturaDe(m_c.nos,
+                            QRect(coluna * lado(), linha * lado(), lado(), lado()) & QRect(QPoint(0, 0), m_c.nos.size()),
+                            &m_c.blocosDosNos[qsizetype(linha) * m_colunas + coluna]);
         return PintorMapa::Camadas::Cobertura(v);
     }
 
@@ -799,6 +812,7 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
     // quem chama (as faixas só a leem): onde ela é vazia, os nós não se compõem.
     CoberturaDosLadrilhos cobertura(q, c);
     const qint8* coberturaDosNos = nullptr;
+    const quint32* blocosDosNos = nullptr;
     const int ladoDoLadrilho = cobertura.lado();
     const int colunasDeLadrilhos = cobertura.colunas();
     if (cobertura.vale()) {
@@ -807,6 +821,7 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
                 for (int col = r.left() / ladoDoLadrilho; col <= r.right() / ladoDoLadrilho; ++col)
                     cobertura.de(col, l);
         coberturaDosNos = c.coberturaDosNos.constData();
+        blocosDosNos = c.blocosDosNos.constData();
     }
     const auto comporNos = [&](uchar* bits, qsizetype linha, const QRect& r, int x0, int x1) {
         for (int y = r.top(); y <= r.bottom(); ++y)
@@ -872,7 +887,8 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
             }
         }
         // Os nós por cima, com a mesma conta do pintor; em cada linha de ladrilhos, só nos
-        // trechos de ladrilhos em que a camada dos nós tem algo.
+        // ladrilhos em que a camada dos nós tem algo e, nos de escala 1, só nos blocos de
+        // 8 pixels de cada linha em que ela tem algo (o resto nem se lê).
         for (const QRect& r : pedacos) {
             if (!coberturaDosNos) {
                 comporNos(bits, linha, r, r.left(), r.right() + 1);
@@ -880,21 +896,31 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
             }
             const int lado = ladoDoLadrilho;
             for (int l = r.top() / lado; l <= r.bottom() / lado; ++l) {
-                const QRect faixa(r.left(), std::max(r.top(), l * lado), r.width(),
-                                  std::min(r.bottom() + 1, (l + 1) * lado) - std::max(r.top(), l * lado));
+                const int topo = std::max(r.top(), l * lado);
+                const QRect faixa(r.left(), topo, r.width(), std::min(r.bottom() + 1, (l + 1) * lado) - topo);
                 const qint8* daLinha = coberturaDosNos + qsizetype(l) * colunasDeLadrilhos;
+                const quint32* blocosDaLinha = blocosDosNos + qsizetype(l) * colunasDeLadrilhos;
                 const int ultima = r.right() / lado;
-                for (int col = r.left() / lado; col <= ultima;) {
-                    if (daLinha[col] == Camadas::Vazia) {
-                        ++col;
+                for (int col = r.left() / lado; col <= ultima; ++col) {
+                    if (daLinha[col] == Camadas::Vazia)
+                        continue;
+                    const int x0 = std::max(r.left(), col * lado), x1 = std::min(r.right() + 1, (col + 1) * lado);
+                    const quint32 blocos = blocosDaLinha[col];
+                    if (k != 1 || blocos == 0xffffffffu) {
+                        comporNos(bits, linha, faixa, x0, x1);
                         continue;
                     }
-                    int fim = col;
-                    while (fim < ultima && daLinha[fim + 1] != Camadas::Vazia)
-                        ++fim;
-                    comporNos(bits, linha, faixa, std::max(r.left(), col * lado),
-                              std::min(r.right() + 1, (fim + 1) * lado));
-                    col = fim + 1;
+                    const int meio = col * lado + 8;
+                    for (int y = faixa.top(); y <= faixa.bottom(); ++y) {
+                        const quint32 dois = (blocos >> (2 * (y - l * lado))) & 3u;
+                        if (dois == 0)
+                            continue;
+                        const int a = (dois & 1u) ? x0 : std::max(x0, meio);
+                        const int b = (dois & 2u) ? x1 : std::min(x1, meio);
+                        if (a < b)
+                            RasterEfeito::comporLinha(reinterpret_cast<QRgb*>(bits + linha * y) + a,
+                                                      reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + a, b - a);
+                    }
                 }
             }
         }

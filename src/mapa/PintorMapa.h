@@ -44,6 +44,9 @@ public:
         // e esquecido (vazio) quando a camada dos nós muda: quem a muda o esvazia.
         enum Cobertura : qint8 { PorVer = -1, EmParte = 0, Opaca = 1, Vazia = 2 };
         QVector<qint8> coberturaDosNos;
+        // Junto da cobertura, por ladrilho: em cada linha dele, dois bits (um por bloco de
+        // 8 pixels) ligados onde a camada dos nós tem algo; todos ligados quando não se sabe.
+        QVector<quint32> blocosDosNos;
         // As caixas do que se move na tela (pixels lógicos, com a folga) em cada enlace de
         // animadosVisiveis no instante do último tique, e os ladrilhos finos que elas
         // marcam: o tique seguinte parte deles para o instante de antes, e o quadro
@@ -60,6 +63,7 @@ public:
         void esquecerCobertura()
         {
             coberturaDosNos.clear();
+            blocosDosNos.clear();
             queSeMove.tempo = std::numeric_limits<double>::quiet_NaN();
         }
     };

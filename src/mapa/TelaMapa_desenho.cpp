@@ -391,6 +391,7 @@ void TelaMapa::receberNitidas(std::shared_ptr<PintorMapa::Camadas> c)
         std::swap(m_camadas.enlaces, c->enlaces);
         std::swap(m_camadas.animadosVisiveis, c->animadosVisiveis);
         std::swap(m_camadas.coberturaDosNos, c->coberturaDosNos);
+        std::swap(m_camadas.blocosDosNos, c->blocosDosNos);
         std::swap(m_camadas.queSeMove, c->queSeMove);
         m_chaveCamadas = m_nitidez.chave;
         m_sujo = EstadoSujo();
