@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,8 +50,11 @@ void baixarPrioridadeDestaLinha()
 // As camadas de uma tela cheia (8 MB cada) em páginas grandes de memória, onde o
 // sistema as dá: o tique lê e escreve ladrilhos espalhados pelas três camadas, e
 // cada linha de pixels de um ladrilho cairia numa página de 4 KB diferente (a
-// cada 16 ms, milhares de idas às tabelas de páginas). Fora do Linux, ou sem a
-// memória alinhada, a imagem de sempre.
+// cada 16 ms, milhares de idas às tabelas de páginas). Cada camada começa num
+// deslocamento seu dentro das páginas: com o mesmo, o mesmo pixel de duas camadas
+// cairia nos mesmos conjuntos do cache (os 21 bits baixos do endereço iguais), e o
+// quadro inteiro, que lê o fundo e escreve o quadro linha a linha, sai duas vezes
+// mais lento. Fora do Linux, ou sem a memória alinhada, a imagem de sempre.
 QImage imagemEmPaginasGrandes(const QSize& px, QImage::Format formato)
 {
 #ifdef Q_OS_LINUX
@@ -59,10 +63,13 @@ QImage imagemEmPaginasGrandes(const QSize& px, QImage::Format formato)
     const size_t bytes = size_t(linha) * size_t(std::max(px.height(), 0));
     if (px.width() > 0 && bytes >= kPagina && (formato == QImage::Format_ARGB32_Premultiplied
                                                   || formato == QImage::Format_RGB32)) {
-        const size_t total = (bytes + kPagina - 1) / kPagina * kPagina;
+        static std::atomic<unsigned> vez{0};
+        const size_t desvio = size_t(vez++ % 8) * (4096 + 3 * 64);
+        const size_t total = (desvio + bytes + kPagina - 1) / kPagina * kPagina;
         if (void* memoria = std::aligned_alloc(kPagina, total)) {
             madvise(memoria, total, MADV_HUGEPAGE);
-            return QImage(static_cast<uchar*>(memoria), px.width(), px.height(), linha, formato, std::free, memoria);
+            return QImage(static_cast<uchar*>(memoria) + desvio, px.width(), px.height(), linha, formato, std::free,
+                          memoria);
         }
     }
 #endif
