@@ -85,6 +85,9 @@ struct InstantaneoMapa {
     // que se pintou nele sai igual, só transladado: as camadas se deslocam.
     QRectF ancora;
     static constexpr int kPassoDaAncora = 512;
+    // A vista parada há meio segundo (só o tique a repinta): o quadro grande gasta
+    // menos processador em vez de sair no menor tempo.
+    bool poupar = false;
     static QRectF ancoraDe(double zoom, const QPointF& deslocamento, const QSize& tamanho, qreal dpr);
 
     QRectF visivel() const { return QRectF(-deslocamento / zoom, QSizeF(tamanho) / zoom); }

@@ -942,12 +942,12 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
         pintarPedacos(c.quadro, areas);
         return;
     }
-    // Mais que isso, em faixas; mas uma por meio milhão de pixels, não uma por núcleo: cada
-    // faixa desenha de novo os enlaces que passam por ela, e com muitas o processador
-    // gasto passa do dobro do de uma linha só (na visão geral, a cada tique), para
-    // ganhar pouco na espera.
+    // Mais que isso, em faixas. Com a vista parada, uma por meio milhão de pixels, não uma
+    // por núcleo: cada faixa desenha de novo os enlaces que passam por ela, e com muitas
+    // o processador gasto passa do dobro do de uma linha só (na visão geral, a cada
+    // tique). Enquanto a vista anda, todas: o tique entre dois passos sai mais cedo.
     constexpr qint64 kPixelsPorFaixa = 512 * 1024;
-    const int faixas = int((area + kPixelsPorFaixa - 1) / kPixelsPorFaixa);
+    const int faixas = q.poupar ? int((area + kPixelsPorFaixa - 1) / kPixelsPorFaixa) : 0;
     PinturaEmFaixas::pintarAreasPorFaixa(m_conjunto.get(), c.quadro, areas, pintarPedacos, faixas);
 }
 

@@ -515,6 +515,10 @@ private:
     Nitidez m_nitidez;
     int m_limiteAoFundo = 1000;
     RegiaoDoTique m_tique;
+    // A vista dos últimos tiques e há quantos ela não muda: parada, o quadro poupa.
+    ChaveCamadas m_chaveDoTique;
+    int m_tiquesNaMesmaVista = 0;
+    static constexpr int kTiquesAtePoupar = 30;
     EstadoSujo m_sujo;
     PintorMapa m_pintor;
 };

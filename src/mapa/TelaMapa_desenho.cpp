@@ -243,6 +243,7 @@ InstantaneoMapa TelaMapa::instantaneo() const
     q.fonte = font();
     q.conteudo = retanguloDoConteudo();
     q.ancora = InstantaneoMapa::ancoraDe(q.zoom, q.deslocamento, q.tamanho, q.dpr);
+    q.poupar = m_tiquesNaMesmaVista >= kTiquesAtePoupar && chaveDasCamadas(q) == m_chaveDoTique;
     return q;
 }
 
@@ -672,6 +673,12 @@ void TelaMapa::avancarAnimacao()
     // Camadas por refazer (vista, estado ou arrasto): o quadro inteiro.
     const InstantaneoMapa q = instantaneo();
     const ChaveCamadas chave = chaveDasCamadas(q);
+    if (chave == m_chaveDoTique) {
+        m_tiquesNaMesmaVista = std::min(m_tiquesNaMesmaVista + 1, kTiquesAtePoupar);
+    } else {
+        m_chaveDoTique = chave;
+        m_tiquesNaMesmaVista = 0;
+    }
     // Com as camadas de antes na tela, enquanto as da consulta se pintam ao fundo, a
     // animação espera por elas (um quadro ou dois): nada se pede.
     if (!arrastandoNos() && m_nitidez.antigasNaTela && !m_timerNitidez.isActive() && soOEstadoMudou(chave))
