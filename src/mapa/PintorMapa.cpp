@@ -1,8 +1,8 @@
 #include "PintorMapa.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
