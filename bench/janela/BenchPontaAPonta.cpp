@@ -212,8 +212,12 @@ int main(int argc, char** argv)
     JanelaPrincipal janela(&api);
     janela.resize(1920, 1080);
     janela.show();
-    QSignalSpy estados(&api, &ClienteApi::estadoRecebido);
-    if (!QTest::qWaitFor([&] { return !janela.mapa().nos.isEmpty() && !estados.isEmpty(); }, 60000)) {
+    // Só quantas chegaram: um QSignalSpy guardaria cada tabela recebida, e o leitor do
+    // estado, que reescreve a tabela de antes quando ninguém mais a segura, montaria
+    // uma nova a cada consulta (o que o cliente de verdade não faz).
+    qsizetype estados = 0;
+    QObject::connect(&api, &ClienteApi::estadoRecebido, &api, [&estados] { ++estados; });
+    if (!QTest::qWaitFor([&] { return !janela.mapa().nos.isEmpty() && estados > 0; }, 60000)) {
         std::printf("o mapa e o estado não chegaram\n");
         return 1;
     }
@@ -272,11 +276,10 @@ int main(int argc, char** argv)
         const double antes = cpuDoProcessoMs();
         QElapsedTimer relogio;
         relogio.start();
-        estados.clear();
         for (int i = 0; i < consultas; ++i) {
             vigia.comecar();
-            const qsizetype vistas = estados.size();
-            if (!QTest::qWaitFor([&] { return estados.size() > vistas; }, 15000))
+            const qsizetype vistas = estados;
+            if (!QTest::qWaitFor([&] { return estados > vistas; }, 15000))
                 break;
             QTest::qWait(50); // a pintura que ela pediu
             travadas.append(vigia.parar());
