@@ -544,6 +544,60 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
     rasterizarTrecho(p, primeiro, ultimo, x0, y0, kx0, kx1, ry0, ry1, nullptr);
 }
 
+namespace {
+
+// O ponto luminoso de um retalho (centro e raios em pixels, contados da origem do
+// retalho): a corda de cada linha e a cobertura de cada pixel, as mesmas na
+// composição por planos e na direta.
+struct GeometriaDoPonto {
+    float px, py;
+    float rh, r; // raios do halo e do disco
+    float alcance2;
+    float pequeno; // disco menor que um pixel: a faixa radial vira área (π r² no lugar de 4 r²)
+    float inversoRh;
+    GeometriaDoPonto(const float* meia, const QPointF& centro, int x0, int y0)
+        : px(float(centro.x() - x0))
+        , py(float(centro.y() - y0))
+        , rh(meia[0])
+        , r(meia[1])
+        , alcance2(std::max(rh, r + 0.5f) * std::max(rh, r + 0.5f))
+        , pequeno(std::min(1.0f, 2 * r) * (1 - 0.2146f * std::max(0.0f, 1 - r)))
+        , inversoRh(rh > 0 ? 1 / rh : 0)
+    {
+    }
+    // Em cada linha só a corda do círculo de alcance (com um pixel de folga), dentro de [cx0, cx1).
+    bool linha(int y, int cx0, int cx1, int& lx0, int& lx1, float& dy) const
+    {
+        dy = y + 0.5f - py;
+        const float resto = alcance2 - dy * dy;
+        if (resto <= 0)
+            return false;
+        const float corda = std::sqrt(resto);
+        lx0 = std::max(cx0, int(std::floor(px - corda - 1)));
+        lx1 = std::min(cx1, int(std::ceil(px + corda + 1)));
+        return lx0 < lx1;
+    }
+    float distancia(int x, float dy) const
+    {
+        const float dx = float(x) + 0.5f - px;
+        return std::sqrt(dx * dx + dy * dy);
+    }
+    float halo(float d) const { return d < rh ? 1 - d * inversoRh : 0.0f; }
+    float disco(float d) const { return cobertura(d, r) * pequeno; }
+};
+
+// A cor acumulada de um pixel (pré-multiplicada, 0..1) em 8 bits, componentes limitadas ao alfa.
+inline QRgb emPixel(float vermelho, float verde, float azul, float alfa)
+{
+    const uint a = uint(int(alfa * 255 + 0.5f));
+    const uint r = std::min(a, uint(int(vermelho * 255 + 0.5f)));
+    const uint g = std::min(a, uint(int(verde * 255 + 0.5f)));
+    const uint b = std::min(a, uint(int(azul * 255 + 0.5f)));
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+} // namespace
+
 KR_DUAS_VERSOES void RasterEfeito::comporLinha(QRgb* destino, const QRgb* origem, int n)
 {
     // Em blocos de oito: a camada dos nós é quase toda transparente, e o bloco vazio
@@ -574,6 +628,42 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     thread_local std::vector<float> distanciaFina;
     const int nLinhas = ry1 - ry0;
     const int larg = kx1 - kx0;
+    if (areas && ultimo == primeiro + 1 && m_comandos.at(primeiro).ponto) {
+        // Um ponto sozinho (um ponto de cometa na visão geral): cada pixel se calcula
+        // e se compõe no alvo de uma vez, com as mesmas contas, sem os planos de cor.
+        const Comando& c = m_comandos.at(primeiro);
+        const int cx0 = std::max(kx0, int(std::floor(c.caixa[0])) - x0);
+        const int cy0 = std::max(ry0, int(std::floor(c.caixa[1])) - y0);
+        const int cx1 = std::min(kx1, int(std::ceil(c.caixa[2])) - x0);
+        const int cy1 = std::min(ry1, int(std::ceil(c.caixa[3])) - y0);
+        const GeometriaDoPonto ponto(c.meia, m_pontos.at(c.inicio), x0, y0);
+        const Cor4 halo(c.cor[0]), disco(c.cor[1]);
+        for (int y = cy0; y < cy1; ++y) {
+            int lx0 = 0, lx1 = 0;
+            float dy = 0;
+            if (!ponto.linha(y, cx0, cx1, lx0, lx1, dy))
+                continue;
+            QRgb* destino = reinterpret_cast<QRgb*>(areas->m_bits + areas->m_bytesPorLinha * (y0 + y)) + x0;
+            for (int x = lx0; x < lx1; ++x) {
+                const float d = ponto.distancia(x, dy);
+                float r = 0, g = 0, b = 0, a = 0;
+                sobre(&r, &g, &b, &a, 0, halo, ponto.halo(d));
+                sobre(&r, &g, &b, &a, 0, disco, ponto.disco(d));
+                destino[x] = sobrePixelSemDesvio(emPixel(r, g, b, a), destino[x]);
+            }
+        }
+        return;
+    }
+    if (areas) {
+        // As linhas do alvo pedidas já: o quadro foi copiado antes de todos os
+        // retalhos e saiu da cache, e a composição do fim esperaria por cada uma.
+        for (int y = ry0; y < ry1; ++y) {
+            const uchar* inicio = areas->m_bits + areas->m_bytesPorLinha * (y0 + y) + 4 * qsizetype(x0 + kx0);
+            for (qsizetype b = 0; b < 4 * qsizetype(larg); b += 64)
+                __builtin_prefetch(inicio + b, 1);
+            __builtin_prefetch(inicio + 4 * qsizetype(larg) - 1, 1);
+        }
+    }
     // A cor acumulada em quatro planos (vermelho, verde, azul, alfa), pré-multiplicada.
     const size_t plano = size_t(larg) * nLinhas;
     cor.assign(plano * 4, 0.0f);
@@ -594,30 +684,19 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
             continue;
 
         if (c.ponto) {
-            const float px = float(pts[0].x() - x0), py = float(pts[0].y() - y0);
-            const float rh = c.meia[0], r = c.meia[1];
-            const float alcance = std::max(rh, r + 0.5f);
-            const float alcance2 = alcance * alcance;
-            // Disco menor que um pixel: a faixa radial vira área (π r² no lugar de 4 r²).
-            const float pequeno = std::min(1.0f, 2 * r) * (1 - 0.2146f * std::max(0.0f, 1 - r));
-            const float inversoRh = rh > 0 ? 1 / rh : 0;
+            const GeometriaDoPonto ponto(c.meia, pts[0], x0, y0);
             const Cor4 halo(c.cor[0]), disco(c.cor[1]);
             for (int y = cy0; y < cy1; ++y) {
-                const float dy = y + 0.5f - py;
-                const float resto = alcance2 - dy * dy;
-                if (resto <= 0)
+                int lx0 = 0, lx1 = 0;
+                float dy = 0;
+                if (!ponto.linha(y, cx0, cx1, lx0, lx1, dy))
                     continue;
-                // Em cada linha só a corda do círculo de alcance (com um pixel de folga).
-                const float corda = std::sqrt(resto);
-                const int lx0 = std::max(cx0, int(std::floor(px - corda - 1)));
-                const int lx1 = std::min(cx1, int(std::ceil(px + corda + 1)));
                 // Sem desvios: além do halo e do disco a cobertura é 0 e o pixel sai o mesmo.
                 const Planos linha(&cor[size_t(y - ry0) * larg] - size_t(kx0), plano);
                 for (int x = lx0; x < lx1; ++x) {
-                    const float dx = float(x) + 0.5f - px;
-                    const float d = std::sqrt(dx * dx + dy * dy);
-                    sobre(linha, x, halo, d < rh ? 1 - d * inversoRh : 0.0f);
-                    sobre(linha, x, disco, cobertura(d, r) * pequeno);
+                    const float d = ponto.distancia(x, dy);
+                    sobre(linha, x, halo, ponto.halo(d));
+                    sobre(linha, x, disco, ponto.disco(d));
                 }
             }
             continue;
@@ -753,13 +832,8 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
         const float* azul = verde + plano;
         const float* alfa = azul + plano;
         // Sem desvios (o compilador leva o laço a vetores).
-        for (int x = 0; x < larg; ++x) {
-            const uint a = uint(int(alfa[x] * 255 + 0.5f));
-            const uint r = std::min(a, uint(int(vermelho[x] * 255 + 0.5f)));
-            const uint g = std::min(a, uint(int(verde[x] * 255 + 0.5f)));
-            const uint b = std::min(a, uint(int(azul[x] * 255 + 0.5f)));
-            saida[x] = (a << 24) | (r << 16) | (g << 8) | b;
-        }
+        for (int x = 0; x < larg; ++x)
+            saida[x] = emPixel(vermelho[x], verde[x], azul[x], alfa[x]);
     };
     if (areas) {
         thread_local std::vector<QRgb> pixels;
