@@ -565,7 +565,9 @@ struct GeometriaDoPonto {
         , inversoRh(rh > 0 ? 1 / rh : 0)
     {
     }
-    // Em cada linha só a corda do círculo de alcance (com um pixel de folga), dentro de [cx0, cx1).
+    // Em cada linha só os pixels cujo centro cai na corda do círculo de alcance, dentro de
+    // [cx0, cx1): fora dela o halo e o disco dão 0 e o pixel sai o mesmo. A folga de um
+    // milésimo de pixel cobre o arredondamento da raiz.
     bool linha(int y, int cx0, int cx1, int& lx0, int& lx1, float& dy) const
     {
         dy = y + 0.5f - py;
@@ -573,8 +575,8 @@ struct GeometriaDoPonto {
         if (resto <= 0)
             return false;
         const float corda = std::sqrt(resto);
-        lx0 = std::max(cx0, int(std::floor(px - corda - 1)));
-        lx1 = std::min(cx1, int(std::ceil(px + corda + 1)));
+        lx0 = std::max(cx0, int(std::floor(px - corda - 0.5f - 1e-3f)) + 1);
+        lx1 = std::min(cx1, int(std::ceil(px + corda - 0.5f + 1e-3f)));
         return lx0 < lx1;
     }
     float distancia(int x, float dy) const
