@@ -747,17 +747,32 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
     PinturaEmFaixas::pintar(m_conjunto.get(), c.quadro, [&](QImage& imagem, const QRect& linhas) {
         const RasterEfeito::Quadro ancora(quadro, QRectF(linhas));
         copiarFundo(imagem, linhas);
-        const QRectF recorte = PinturaEmFaixas::recorte(imagem, linhas);
-        QPainter p(&imagem);
-        p.setClipRect(recorte);
-        prepararNoMundo(p, q, 0);
-        const QRectF mundo = q.areaNoMundo(recorte);
-        for (int i : animados) {
-            const EnlaceDaCena& e = cena.enlaces.at(i);
-            if (e.caixa.intersects(mundo))
-                desenharEnlace(&p, q, e, false, true, false);
+        uchar* bits = imagem.bits();
+        {
+            // Os efeitos direto na memória da faixa, como no tique: um drawImage por
+            // retalho (milhares na visão geral) custava mais que os próprios retalhos.
+            const RasterEfeito::Areas naFaixa(bits, imagem.bytesPerLine(), imagem.size(), &linhas, 1);
+            const QRectF recorte = PinturaEmFaixas::recorte(imagem, linhas);
+            QPainter p(&imagem);
+            p.setClipRect(recorte);
+            prepararNoMundo(p, q, 0);
+            const QRectF mundo = q.areaNoMundo(recorte);
+            for (int i : animados) {
+                const EnlaceDaCena& e = cena.enlaces.at(i);
+                if (e.caixa.intersects(mundo))
+                    desenharEnlace(&p, q, e, false, true, false);
+            }
         }
-        p.resetTransform();
+        // Os nós por cima, com a conta do pintor, sem passar por ele.
+        if (nos.size() == imagem.size() && nos.format() == QImage::Format_ARGB32_Premultiplied
+            && imagem.depth() == 32) {
+            for (int y = linhas.top(); y <= linhas.bottom(); ++y)
+                RasterEfeito::comporLinha(reinterpret_cast<QRgb*>(bits + imagem.bytesPerLine() * y) + linhas.left(),
+                                          reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + linhas.left(),
+                                          linhas.width());
+            return;
+        }
+        QPainter p(&imagem);
         colarEmFatias(p, imagem, nos, linhas);
     });
 }
