@@ -303,8 +303,10 @@ void colarEmFatias(QPainter& p, const QImage& alvo, const QImage& camada, const 
 } // namespace
 
 QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
-                                            double agora, Camadas& camadas)
+                                            double agora, Camadas& camadas, qint64 limite, bool* passou)
 {
+    if (passou)
+        *passou = false;
     const QRectF tela(QPointF(0, 0), QSizeF(q.tamanho));
     QRectF caixas[kMaxCaixasAnimadas];
     // As caixas de agora de cada enlace, na tela, guardadas nas camadas.
@@ -344,6 +346,13 @@ QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVec
     }
     deAgora.ladrilhos = std::move(marcasDeAgora.marcados);
     camadas.queSeMove = std::move(deAgora);
+    if (limite > 0 && passou) {
+        const qint64 marcados = std::count(l.marcados.cbegin(), l.marcados.cend(), true);
+        if (marcados * l.lado * l.lado > limite) {
+            *passou = true;
+            return {};
+        }
+    }
     deixarDeForaOsOpacos(l, q, camadas);
     return l.corridas(q.tamanho);
 }

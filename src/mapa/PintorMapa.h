@@ -105,8 +105,12 @@ public:
     // Ficam de fora os ladrilhos que a camada dos nós (das camadas separadas dadas)
     // cobre inteiros de pixels opacos: ali o quadro não muda. As caixas de agora e a
     // cobertura vista de cada ladrilho ficam anotadas nas camadas.
+    // limite > 0: quando os ladrilhos marcados, antes de deixar os opacos de fora, já
+    // passam de limite pixels, *passou fica true e nada volta (quem chama vai compor
+    // tudo, e a cobertura, refeita a cada panorâmica, não se vê à toa).
     static QVector<QRect> areasDoQueSeMove(const InstantaneoMapa& q, const QVector<int>& enlaces, double antes,
-                                           double agora, Camadas& camadas);
+                                           double agora, Camadas& camadas, qint64 limite = 0,
+                                           bool* passou = nullptr);
     // As caixas (no mundo) do que se move no enlace no instante t: fora delas a
     // parte animada do desenho não toca pixel; 0 quando nada nele se move.
     static int caixasDoQueSeMove(const EnlaceDaCena& e, double t, QRectF* saida);

@@ -562,14 +562,18 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
             QRegion aRecompor;
             for (const QRect& tira : std::as_const(tirasDaPanoramica))
                 aRecompor += tira; // as duas tiras de uma diagonal não formam faixas
+            const qint64 metade = qint64(width()) * height() / 2;
+            bool tudo = false;
             if (tempoDoQuadroGuardado != q.tempo) {
-                const QVector<QRect> movem = PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis,
-                                                                          tempoDoQuadroGuardado, q.tempo, m_camadas);
+                // O que se move passando de meia tela (a visão geral ajustada), tudo se
+                // compõe: nem se vê o que os nós cobrem.
+                const QVector<QRect> movem = PintorMapa::areasDoQueSeMove(
+                    q, m_camadas.animadosVisiveis, tempoDoQuadroGuardado, q.tempo, m_camadas, metade, &tudo);
                 QRegion doQueSeMove;
                 doQueSeMove.setRects(movem.constData(), int(movem.size()));
                 aRecompor += doQueSeMove;
             }
-            if (2 * areaDe(aRecompor) > qint64(width()) * height()) {
+            if (tudo || areaDe(aRecompor) > metade) {
                 m_pintor.pintarQuadroAnimado(q, m_camadas);
             } else {
                 deslocarImagem(m_camadas.quadro, passoDaPanoramica.x(), passoDaPanoramica.y());

@@ -47,9 +47,12 @@ void tracarLinhasNaImagem(QImage& imagem, const QVector<QLineF>& linhas, const Q
             const float py = float(y) + 0.5f - ay;
             int x0 = bx0, x1 = bx1;
             if (largo < float(bx1 - bx0)) {
+                // Só os pixels cujo centro cai a menos de largo de onde a reta cruza a
+                // linha: os outros ficam a mais do alcance dela e a cobertura dá 0. A
+                // folga de um milésimo de pixel cobre o arredondamento.
                 const float xc = ax + py * vx / vy;
-                x0 = std::max(bx0, int(std::floor(xc - largo - 1)));
-                x1 = std::min(bx1, int(std::ceil(xc + largo + 1)));
+                x0 = std::max(bx0, int(std::floor(xc - largo - 0.5f - 1e-3f)) + 1);
+                x1 = std::min(bx1, int(std::ceil(xc + largo - 0.5f + 1e-3f)) - 1);
             }
             QRgb* pixels = reinterpret_cast<QRgb*>(imagem.scanLine(y));
             for (int x = x0; x <= x1; ++x) {
