@@ -693,9 +693,17 @@ void TelaMapa::avancarAnimacao()
     }
     if (chave.separadas) {
         // Só onde algo se move de fato: o que se move na posição do quadro pintado e
-        // na de agora. Nada disso na tela, nada se pede.
-        const QVector<QRect> areas =
-            PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis, m_tempoPintado, q.tempo, m_camadas);
+        // na de agora. Nada disso na tela, nada se pede. Logo depois de a vista mudar,
+        // passando de meia tela, a tela inteira: o quadro inteiro sai mais cedo que o
+        // das áreas, e a cobertura dos nós (refeita a cada panorâmica) nem se vê.
+        bool tudo = false;
+        const qint64 metade = q.poupar ? 0 : qint64(width()) * height() / 2;
+        const QVector<QRect> areas = PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis, m_tempoPintado,
+                                                                  q.tempo, m_camadas, metade, &tudo);
+        if (tudo) {
+            update();
+            return;
+        }
         if (!areas.isEmpty()) {
             QRegion regiao;
             regiao.setRects(areas.constData(), int(areas.size()));
