@@ -8,6 +8,7 @@
 
 #include "HintMapa.h"
 #include "Minimapa.h"
+#include "PinturaEmFaixas.h"
 #include "RasterEfeito.h"
 
 namespace kr {
@@ -27,17 +28,23 @@ QRgb multiplicar(QRgb pixel, int a)
 // redondas) e cada linha composta em "source over" sobre o que já está. Em cada linha
 // da imagem só os pixels perto do segmento se calculam: mil linhas que cruzam o
 // minimapa saem em pouco mais de um milissegundo (o pintor contorna cada uma).
-void tracarLinhasNaImagem(QImage& imagem, const QVector<QLineF>& linhas, const QColor& cor, float m, qreal dpr)
+// Só nas linhas da imagem da primeira à última (inclusive): cada pixel sai o mesmo,
+// e faixas de linhas podem se traçar ao mesmo tempo.
+void tracarLinhasNaImagem(QImage& imagem, const QVector<QLineF>& linhas, const QColor& cor, float m, qreal dpr,
+                          int primeira, int ultima)
 {
-    const int w = imagem.width(), h = imagem.height();
+    const int w = imagem.width(), h = std::min(imagem.height(), ultima + 1);
     const float alcance = m + 0.5f;
     const QRgb base = qPremultiply(cor.rgba());
+    // bits() uma vez: scanLine() não constante confere a cópia a cada linha.
+    uchar* bits = imagem.bits();
+    const qsizetype bytesPorLinha = imagem.bytesPerLine();
     for (const QLineF& l : linhas) {
         const float ax = float(l.x1() * dpr), ay = float(l.y1() * dpr);
         const float vx = float(l.x2() * dpr) - ax, vy = float(l.y2() * dpr) - ay;
         const float l2 = vx * vx + vy * vy;
         const float inv = l2 > 0 ? 1 / l2 : 0;
-        const int y0 = std::max(0, int(std::floor(std::min(ay, ay + vy) - alcance)));
+        const int y0 = std::max(primeira, int(std::floor(std::min(ay, ay + vy) - alcance)));
         const int y1 = std::min(h - 1, int(std::ceil(std::max(ay, ay + vy) + alcance)));
         const int bx0 = std::max(0, int(std::floor(std::min(ax, ax + vx) - alcance)));
         const int bx1 = std::min(w - 1, int(std::ceil(std::max(ax, ax + vx) + alcance)));
@@ -54,7 +61,7 @@ void tracarLinhasNaImagem(QImage& imagem, const QVector<QLineF>& linhas, const Q
                 x0 = std::max(bx0, int(std::floor(xc - largo - 0.5f - 1e-3f)) + 1);
                 x1 = std::min(bx1, int(std::ceil(xc + largo - 0.5f + 1e-3f)) - 1);
             }
-            QRgb* pixels = reinterpret_cast<QRgb*>(imagem.scanLine(y));
+            QRgb* pixels = reinterpret_cast<QRgb*>(bits + bytesPorLinha * y);
             for (int x = x0; x <= x1; ++x) {
                 const float px = float(x) + 0.5f - ax;
                 const float t = std::clamp((px * vx + py * vy) * inv, 0.0f, 1.0f);
@@ -79,9 +86,11 @@ void preencherNaImagem(QImage& imagem, const QRectF& r, const QColor& cor, qreal
     const int c0 = std::max(0, int(std::floor(x0))), c1 = std::min(imagem.width() - 1, int(std::ceil(x1)) - 1);
     const int l0 = std::max(0, int(std::floor(y0))), l1 = std::min(imagem.height() - 1, int(std::ceil(y1)) - 1);
     const QRgb base = qPremultiply(cor.rgba());
+    uchar* bits = imagem.bits();
+    const qsizetype bytesPorLinha = imagem.bytesPerLine();
     for (int l = l0; l <= l1; ++l) {
         const double cy = std::min(l + 1.0, y1) - std::max(double(l), y0);
-        QRgb* pixels = reinterpret_cast<QRgb*>(imagem.scanLine(l));
+        QRgb* pixels = reinterpret_cast<QRgb*>(bits + bytesPorLinha * l);
         for (int c = c0; c <= c1; ++c) {
             const double cx = std::min(c + 1.0, x1) - std::max(double(c), x0);
             const int a = int(cx * cy * 255 + 0.5);
@@ -261,7 +270,14 @@ AjusteMinimapa TelaMapa::desenharMinimapa(QPainter* p, const QSize& area) const
         }
         q.end();
         // Os enlaces, traços de um pixel lógico, pela conta própria (ver tracarLinhasNaImagem).
-        tracarLinhasNaImagem(g.enlaces, linhas, QColor(0x94, 0xa3, 0xb8, 128), float(dpr / 2), dpr);
+        // Muitos (a visão geral ajustada refaz a miniatura a cada passo da panorâmica): em
+        // faixas, no conjunto do pintor, livre depois do quadro do mapa.
+        constexpr int kLinhasParaRepartir = 256;
+        PinturaEmFaixas::pintar(linhas.size() >= kLinhasParaRepartir ? m_pintor.conjunto() : nullptr, g.enlaces,
+                                [&](QImage& imagem, const QRect& faixa) {
+                                    tracarLinhasNaImagem(imagem, linhas, QColor(0x94, 0xa3, 0xb8, 128), float(dpr / 2),
+                                                         dpr, faixa.top(), faixa.bottom());
+                                });
         g.versaoEnlaces = geometria;
         g.versao = ~quint64(0);
     }

@@ -270,6 +270,8 @@ private Q_SLOTS:
     void textoCompostoIgualAoDrawText();
     void minimapaTracaOsEnlaces_data();
     void minimapaTracaOsEnlaces();
+    void minimapaEmFaixasIgualAoDeUmaFaixa_data();
+    void minimapaEmFaixasIgualAoDeUmaFaixa();
 };
 
 void TesteDesenhoMapa::corDeEstadoNoCentro_data()
@@ -1890,6 +1892,46 @@ void TesteDesenhoMapa::minimapaTracaOsEnlaces()
     const QPointF canto = (a.deslocamento + a.escala * QPointF(sem.x, sem.y)) * dpr;
     const QColor marca = imagem.pixelColor(int(std::floor(canto.x())) + 1, int(std::floor(canto.y())) + 1);
     QCOMPARE(marca.rgba(), Tema().noSemDado.rgba());
+}
+
+void TesteDesenhoMapa::minimapaEmFaixasIgualAoDeUmaFaixa_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<int>("faixas");
+    QTest::newRow("um pixel por pixel, faixas de sempre") << qreal(1) << 0;
+    QTest::newRow("dois pixels por pixel, três faixas") << qreal(2) << 3;
+}
+
+void TesteDesenhoMapa::minimapaEmFaixasIgualAoDeUmaFaixa()
+{
+    // Com muitos enlaces o minimapa traça as linhas em faixas de linhas da imagem, ao
+    // mesmo tempo: onde as linhas se cruzam a ordem de cada pixel é a mesma, e a
+    // miniatura sai igual à traçada numa faixa só.
+    QFETCH(qreal, dpr);
+    QFETCH(int, faixas);
+    Mapa m;
+    for (int i = 0; i < 60; ++i)
+        m.nos.append(liso(QString::number(i + 1), 0, (i * 397) % 3000, (i * 211) % 2000));
+    for (int i = 0; i < 400; ++i)
+        m.enlaces.append(enlace(i + 1, QString::number(i % 60 + 1), QString::number((i * 7 + 13) % 60 + 1),
+                                QStringLiteral("VPN")));
+    const auto miniatura = [&](int n) {
+        PinturaEmFaixas::definirFaixas(n);
+        Cena c(m);
+        QImage imagem(QSize(190, 140) * dpr, QImage::Format_ARGB32_Premultiplied);
+        imagem.setDevicePixelRatio(dpr);
+        imagem.fill(Qt::black);
+        QPainter p(&imagem);
+        p.setRenderHint(QPainter::Antialiasing);
+        c.tela.desenharMinimapa(&p, QSize(190, 140));
+        p.end();
+        PinturaEmFaixas::definirFaixas(0);
+        return imagem;
+    };
+    const QImage emFaixas = miniatura(faixas);
+    const QImage numaFaixa = miniatura(1);
+    const QString dif = diferencas(emFaixas, numaFaixa);
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
 }
 
 QTEST_MAIN(TesteDesenhoMapa)
