@@ -579,6 +579,17 @@ struct GeometriaDoPonto {
         lx1 = std::min(cx1, int(std::ceil(px + corda - 0.5f + 1e-3f)));
         return lx0 < lx1;
     }
+    // Cada linha de [cy0, cy1) que a corda cruza: f(y, lx0, lx1, dy).
+    template <typename F>
+    void porLinha(int cy0, int cy1, int cx0, int cx1, const F& f) const
+    {
+        for (int y = cy0; y < cy1; ++y) {
+            int lx0 = 0, lx1 = 0;
+            float dy = 0;
+            if (linha(y, cx0, cx1, lx0, lx1, dy))
+                f(y, lx0, lx1, dy);
+        }
+    }
     float distancia(int x, float dy) const
     {
         const float dx = float(x) + 0.5f - px;
@@ -630,21 +641,22 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     thread_local std::vector<float> distanciaFina;
     const int nLinhas = ry1 - ry0;
     const int larg = kx1 - kx0;
+    // A caixa do comando dentro do trecho, contada da origem do retalho.
+    struct NoTrecho {
+        int cx0, cy0, cx1, cy1;
+    };
+    const auto noTrecho = [&](const Comando& c) {
+        return NoTrecho{std::max(kx0, int(std::floor(c.caixa[0])) - x0), std::max(ry0, int(std::floor(c.caixa[1])) - y0),
+                        std::min(kx1, int(std::ceil(c.caixa[2])) - x0), std::min(ry1, int(std::ceil(c.caixa[3])) - y0)};
+    };
     if (areas && ultimo == primeiro + 1 && m_comandos.at(primeiro).ponto) {
         // Um ponto sozinho (um ponto de cometa na visão geral): cada pixel se calcula
         // e se compõe no alvo de uma vez, com as mesmas contas, sem os planos de cor.
         const Comando& c = m_comandos.at(primeiro);
-        const int cx0 = std::max(kx0, int(std::floor(c.caixa[0])) - x0);
-        const int cy0 = std::max(ry0, int(std::floor(c.caixa[1])) - y0);
-        const int cx1 = std::min(kx1, int(std::ceil(c.caixa[2])) - x0);
-        const int cy1 = std::min(ry1, int(std::ceil(c.caixa[3])) - y0);
+        const auto [cx0, cy0, cx1, cy1] = noTrecho(c);
         const GeometriaDoPonto ponto(c.meia, m_pontos.at(c.inicio), x0, y0);
         const Cor4 halo(c.cor[0]), disco(c.cor[1]);
-        for (int y = cy0; y < cy1; ++y) {
-            int lx0 = 0, lx1 = 0;
-            float dy = 0;
-            if (!ponto.linha(y, cx0, cx1, lx0, lx1, dy))
-                continue;
+        ponto.porLinha(cy0, cy1, cx0, cx1, [&](int y, int lx0, int lx1, float dy) {
             QRgb* destino = reinterpret_cast<QRgb*>(areas->m_bits + areas->m_bytesPorLinha * (y0 + y)) + x0;
             for (int x = lx0; x < lx1; ++x) {
                 const float d = ponto.distancia(x, dy);
@@ -653,7 +665,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
                 sobre(&r, &g, &b, &a, 0, disco, ponto.disco(d));
                 destino[x] = sobrePixelSemDesvio(emPixel(r, g, b, a), destino[x]);
             }
-        }
+        });
         return;
     }
     if (areas) {
@@ -678,21 +690,14 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
         float maior = 0;
         for (int k = 0; k < c.camadas; ++k)
             maior = std::max(maior, c.meia[k]);
-        const int cx0 = std::max(kx0, int(std::floor(c.caixa[0])) - x0);
-        const int cy0 = std::max(ry0, int(std::floor(c.caixa[1])) - y0);
-        const int cx1 = std::min(kx1, int(std::ceil(c.caixa[2])) - x0);
-        const int cy1 = std::min(ry1, int(std::ceil(c.caixa[3])) - y0);
+        const auto [cx0, cy0, cx1, cy1] = noTrecho(c);
         if (cx0 >= cx1 || cy0 >= cy1)
             continue;
 
         if (c.ponto) {
             const GeometriaDoPonto ponto(c.meia, pts[0], x0, y0);
             const Cor4 halo(c.cor[0]), disco(c.cor[1]);
-            for (int y = cy0; y < cy1; ++y) {
-                int lx0 = 0, lx1 = 0;
-                float dy = 0;
-                if (!ponto.linha(y, cx0, cx1, lx0, lx1, dy))
-                    continue;
+            ponto.porLinha(cy0, cy1, cx0, cx1, [&](int y, int lx0, int lx1, float dy) {
                 // Sem desvios: além do halo e do disco a cobertura é 0 e o pixel sai o mesmo.
                 const Planos linha(&cor[size_t(y - ry0) * larg] - size_t(kx0), plano);
                 for (int x = lx0; x < lx1; ++x) {
@@ -700,7 +705,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
                     sobre(linha, x, halo, ponto.halo(d));
                     sobre(linha, x, disco, ponto.disco(d));
                 }
-            }
+            });
             continue;
         }
 
