@@ -942,14 +942,6 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
                         continue;
                     }
                     const int meio = col * lado + 8;
-                    // Cada linha do ladrilho cai numa linha de cache própria, longe das
-                    // outras: pedidas todas antes, a espera é uma só, não uma por linha.
-                    for (int y = faixa.top(); y <= faixa.bottom(); ++y) {
-                        if (((blocos >> (2 * (y - l * lado))) & 3u) == 0)
-                            continue;
-                        __builtin_prefetch(nos.constScanLine(y) + 4 * qsizetype(x0));
-                        __builtin_prefetch(nos.constScanLine(y) + 4 * qsizetype(x1) - 1);
-                    }
                     for (int y = faixa.top(); y <= faixa.bottom(); ++y) {
                         const quint32 dois = (blocos >> (2 * (y - l * lado))) & 3u;
                         if (dois == 0)

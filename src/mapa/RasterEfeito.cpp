@@ -668,16 +668,6 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
         });
         return;
     }
-    if (areas) {
-        // As linhas do alvo pedidas já: o quadro foi copiado antes de todos os
-        // retalhos e saiu da cache, e a composição do fim esperaria por cada uma.
-        for (int y = ry0; y < ry1; ++y) {
-            const uchar* inicio = areas->m_bits + areas->m_bytesPorLinha * (y0 + y) + 4 * qsizetype(x0 + kx0);
-            for (qsizetype b = 0; b < 4 * qsizetype(larg); b += 64)
-                __builtin_prefetch(inicio + b, 1);
-            __builtin_prefetch(inicio + 4 * qsizetype(larg) - 1, 1);
-        }
-    }
     // A cor acumulada em quatro planos (vermelho, verde, azul, alfa), pré-multiplicada.
     const size_t plano = size_t(larg) * nLinhas;
     cor.assign(plano * 4, 0.0f);

@@ -26,8 +26,7 @@ QRgb multiplicar(QRgb pixel, int a)
 // dpr) direto na memória de uma imagem ARGB32 pré-multiplicada: a cobertura de cada
 // pixel pela distância do seu centro ao segmento (filtro de caixa de um pixel, pontas
 // redondas) e cada linha composta em "source over" sobre o que já está. Em cada linha
-// da imagem só os pixels perto do segmento se calculam: mil linhas que cruzam o
-// minimapa saem em pouco mais de um milissegundo (o pintor contorna cada uma).
+// da imagem só os pixels perto do segmento se calculam (o pintor contornaria cada uma).
 // Só nas linhas da imagem da primeira à última (inclusive): cada pixel sai o mesmo,
 // e faixas de linhas podem se traçar ao mesmo tempo.
 void tracarLinhasNaImagem(QImage& imagem, const QVector<QLineF>& linhas, const QColor& cor, float m, qreal dpr,
