@@ -367,29 +367,51 @@ void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, con
     const double z = 0.6 * d + 0.7;
     const double periodo = 3000 - 2200 * s;
     const int cometas = static_cast<int>(std::round(3 * d)) + 1;
-    PontoDoEfeito todos[4][7];
+    // O ponto j de cada cometa: centro, raio e o j (o alfa e as cores vêm dele).
+    struct PontoDoCometa {
+        QPointF centro;
+        double raio = 0;
+        int j = 0;
+    };
+    PontoDoCometa todos[4][7];
     int quantos[4] = {0, 0, 0, 0};
     for (int i = 0; i < cometas; ++i) {
         const double h = fracao(double(i) / cometas + t / periodo);
-        PontoDoEfeito* pontos = todos[i];
+        PontoDoCometa* pontos = todos[i];
         int& n = quantos[i];
         for (int j = 0; j <= 6; ++j) {
             const double pos = h - 0.02 * j;
             if (pos < 0 || pos > 1)
                 continue;
             const double raio = j == 0 ? 3.4 * z : 2.4 * z * (7 - j) / 7.0;
-            const double alfa = j == 0 ? 0.9 : 0.9 * (7 - j) / 7.0;
-            pontos[n++] = {a + pos * (b - a), raio, Qt::white, brilho, alfa};
+            pontos[n++] = {a + pos * (b - a), raio, j};
         }
     }
+    const auto alfaDo = [](int j) { return j == 0 ? 0.9 : 0.9 * (7 - j) / 7.0; };
     // Todos os cometas da fibra num retalho (ou um por cometa, quando longe).
     RasterEfeito r;
     if (r.comecar(p)) {
+        // As cores dos sete pontos, uma vez por cor de fibra em cada linha de execução
+        // (a visão geral tem milhares de fibras de poucas cores). A chave é a cor em
+        // 16 bits por componente, que dá as mesmas contas; fora do RGB, a conta de sempre.
+        thread_local QRgba64 chave;
+        thread_local bool guardadas = false;
+        thread_local RasterEfeito::CoresDoPonto cores[7];
+        if (brilho.spec() != QColor::Rgb) {
+            guardadas = false;
+            for (int j = 0; j <= 6; ++j)
+                cores[j] = RasterEfeito::coresDoPonto(Qt::white, brilho, alfaDo(j));
+        } else if (!guardadas || brilho.rgba64() != chave) {
+            for (int j = 0; j <= 6; ++j)
+                cores[j] = RasterEfeito::coresDoPonto(Qt::white, brilho, alfaDo(j));
+            chave = brilho.rgba64();
+            guardadas = true;
+        }
         for (int i = 0; i < cometas; ++i) {
             r.grupo();
             for (int k = 0; k < quantos[i]; ++k) {
-                const PontoDoEfeito& o = todos[i][k];
-                r.ponto(o.centro, o.raio, o.nucleo, o.brilho, o.alfa);
+                const PontoDoCometa& o = todos[i][k];
+                r.ponto(o.centro, o.raio, cores[o.j]);
             }
         }
         if (r.terminar())
@@ -397,8 +419,8 @@ void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, con
     }
     for (int i = 0; i < cometas; ++i)
         for (int k = 0; k < quantos[i]; ++k) {
-            const PontoDoEfeito& o = todos[i][k];
-            desenharPontoLuminosoDireto(p, o.centro, o.raio, o.nucleo, o.brilho, o.alfa);
+            const PontoDoCometa& o = todos[i][k];
+            desenharPontoLuminosoDireto(p, o.centro, o.raio, Qt::white, brilho, alfaDo(o.j));
         }
 }
 

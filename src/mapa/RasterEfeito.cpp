@@ -262,26 +262,41 @@ void RasterEfeito::tracar(const QPointF* pontos, int n, const Camada* camadas, i
     m_comandos.append(c);
 }
 
+RasterEfeito::CoresDoPonto RasterEfeito::coresDoPonto(const QColor& nucleo, const QColor& brilho, double alfa)
+{
+    CoresDoPonto cores;
+    cores.visivel = alfa > 0;
+    preMultiplicada(brilho, std::min(0.55 * alfa, 1.0), cores.halo);
+    preMultiplicada(nucleo, alfa, cores.disco);
+    return cores;
+}
+
 void RasterEfeito::ponto(const QPointF& centro, double raio, const QColor& nucleo, const QColor& brilho, double alfa)
 {
     if (!m_pintor || alfa <= 0 || raio <= 0)
         return;
-    Comando c;
+    ponto(centro, raio, coresDoPonto(nucleo, brilho, alfa));
+}
+
+void RasterEfeito::ponto(const QPointF& centro, double raio, const CoresDoPonto& cores)
+{
+    if (!m_pintor || !cores.visivel || raio <= 0)
+        return;
+    Comando& c = m_comandos.emplace_back();
     c.ponto = true;
     c.inicio = int(m_pontos.size());
     c.n = 1;
     c.camadas = 2;
     c.meia[0] = float(3.2 * raio * m_escala);
     c.meia[1] = float(raio * m_escala);
-    preMultiplicada(brilho, std::min(0.55 * alfa, 1.0), c.cor[0]);
-    preMultiplicada(nucleo, alfa, c.cor[1]);
+    std::copy(cores.halo, cores.halo + 4, c.cor[0]);
+    std::copy(cores.disco, cores.disco + 4, c.cor[1]);
     const QPointF d = paraDispositivo(centro);
     m_pontos.append(d);
     const double r = c.meia[0] + 1;
     c.caixa[0] = c.caixa[1] = std::numeric_limits<double>::max();
     c.caixa[2] = c.caixa[3] = std::numeric_limits<double>::lowest();
     cobrir(c, d.x() - r, d.y() - r, d.x() + r, d.y() + r);
-    m_comandos.append(c);
 }
 
 namespace {
@@ -502,14 +517,29 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
     // Com áreas, cada pedaço de área que cai no retalho se calcula e se compõe à parte
     // (o recorte do pintor fica de fora): só os pixels dos pedaços se calculam.
     if (const Areas* areas = g_areas) {
-        const QRect retalho = QRect(x0 + kx0, y0 + ry0, kx1 - kx0, ry1 - ry0) & areas->m_limites;
+        // Interseção e união de retângulos (positivos) aqui mesmo: as do QRect não se
+        // expandem no laço, e na visão geral são dezenas de milhares por quadro.
+        const auto cortar = [](const QRect& a, const QRect& b) {
+            const int l = std::max(a.left(), b.left()), t = std::max(a.top(), b.top());
+            const int r = std::min(a.right(), b.right()), f = std::min(a.bottom(), b.bottom());
+            return l > r || t > f ? QRect() : QRect(QPoint(l, t), QPoint(r, f));
+        };
+        const auto unir = [](const QRect& a, const QRect& b) {
+            if (a.isEmpty())
+                return b;
+            if (b.isEmpty())
+                return a;
+            return QRect(QPoint(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
+                         QPoint(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
+        };
+        const QRect retalho = cortar(QRect(x0 + kx0, y0 + ry0, kx1 - kx0, ry1 - ry0), areas->m_limites);
         // E em cada pedaço só a caixa dos comandos que o tocam: fora delas o retalho é vazio.
         QVarLengthArray<QRect, 32> caixas;
         for (int indice = primeiro; indice < ultimo; ++indice) {
             const Comando& c = m_comandos.at(indice);
-            const QRect k = QRect(QPoint(int(std::floor(c.caixa[0])), int(std::floor(c.caixa[1]))),
-                                  QPoint(int(std::ceil(c.caixa[2])) - 1, int(std::ceil(c.caixa[3])) - 1))
-                & retalho;
+            const QRect k = cortar(QRect(QPoint(int(std::floor(c.caixa[0])), int(std::floor(c.caixa[1]))),
+                                         QPoint(int(std::ceil(c.caixa[2])) - 1, int(std::ceil(c.caixa[3])) - 1)),
+                                   retalho);
             if (!k.isEmpty())
                 caixas.append(k);
         }
@@ -527,12 +557,12 @@ void RasterEfeito::rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int
             const QRect* area = std::lower_bound(faixa, fimDaFaixa, retalho.left(),
                                                  [](const QRect& a, int esquerda) { return a.right() < esquerda; });
             for (; area != fimDaFaixa && area->left() <= retalho.right(); ++area) {
-                const QRect r = *area & retalho;
+                const QRect r = cortar(*area, retalho);
                 if (r.isEmpty())
                     continue;
                 QRect justa;
                 for (const QRect& k : caixas)
-                    justa |= k & r;
+                    justa = unir(justa, cortar(k, r));
                 if (!justa.isEmpty())
                     rasterizarTrecho(p, primeiro, ultimo, x0, y0, justa.left() - x0, justa.right() + 1 - x0,
                                      justa.top() - y0, justa.bottom() + 1 - y0, areas);

@@ -131,6 +131,16 @@ public:
     void tracar(const QPointF* pontos, int n, const Camada* camadas, int nCamadas);
     // O ponto luminoso: halo radial de raio 3,2r (brilho a 0,55 alfa no centro) e disco de raio r.
     void ponto(const QPointF& centro, double raio, const QColor& nucleo, const QColor& brilho, double alfa);
+    // As cores do ponto já pré-multiplicadas, para quem desenha muitos pontos de
+    // poucas cores (os cometas da visão geral): a conversão da QColor, feita uma
+    // vez, custava mais que o resto do comando.
+    struct CoresDoPonto {
+        float halo[4] = {};
+        float disco[4] = {};
+        bool visivel = false; // alfa acima de 0
+    };
+    static CoresDoPonto coresDoPonto(const QColor& nucleo, const QColor& brilho, double alfa);
+    void ponto(const QPointF& centro, double raio, const CoresDoPonto& cores);
     // Começa outro grupo (um pulso, um cometa, uma onda): grupos longe uns dos
     // outros vão em retalhos separados, na mesma ordem, para não colar vazio.
     void grupo();
@@ -173,7 +183,7 @@ private:
     QPointF m_desvio;
     // Na pilha: um efeito por enlace a cada quadro, sem ida ao alocador.
     QVarLengthArray<QPointF, 128> m_pontos;
-    QVarLengthArray<Comando, 24> m_comandos;
+    QVarLengthArray<Comando, 32> m_comandos; // os 28 pontos dos cometas de uma fibra cabem
     QVarLengthArray<int, 8> m_grupos; // primeiro comando de cada grupo
     int m_limite = 0;
     double m_caixa[4] = {0, 0, 0, 0};
