@@ -700,7 +700,46 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     }
     // A cor acumulada em quatro planos (vermelho, verde, azul, alfa), pré-multiplicada.
     const size_t plano = size_t(larg) * nLinhas;
-    cor.assign(plano * 4, 0.0f);
+    // Com áreas, cada linha só zera, converte e compõe o trecho que algum comando tocou
+    // (fora dele a cor acumulada é 0, que deixa o pixel de destino como estava): os
+    // cometas da visão geral ocupam pouco do seu retângulo. Sem áreas, a linha inteira,
+    // que vai para a imagem do retalho.
+    thread_local std::vector<int> tocadoDe, tocadoAte;
+    if (areas) {
+        cor.resize(plano * 4);
+        tocadoDe.assign(size_t(nLinhas), larg);
+        tocadoAte.assign(size_t(nLinhas), 0);
+    } else {
+        cor.assign(plano * 4, 0.0f);
+        tocadoDe.assign(size_t(nLinhas), 0);
+        tocadoAte.assign(size_t(nLinhas), larg);
+    }
+    // A linha y (do retalho) tocada em [a, b) (colunas do retalho): o que é novo se zera.
+    const auto tocar = [&](int y, int a, int b) {
+        const size_t l = size_t(y - ry0);
+        int& de = tocadoDe[l];
+        int& ate = tocadoAte[l];
+        a -= kx0;
+        b -= kx0;
+        const auto zerar = [&](int i, int f) {
+            for (size_t k = 0; k < 4; ++k)
+                std::fill_n(&cor[k * plano + l * larg + size_t(i)], f - i, 0.0f);
+        };
+        if (de >= ate) {
+            zerar(a, b);
+            de = a;
+            ate = b;
+            return;
+        }
+        if (a < de) {
+            zerar(a, de);
+            de = a;
+        }
+        if (b > ate) {
+            zerar(ate, b);
+            ate = b;
+        }
+    };
     distancia.resize(size_t(larg) * nLinhas);
     distanciaFina.resize(size_t(larg) * nLinhas);
 
@@ -718,6 +757,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
             const GeometriaDoPonto ponto(c.meia, pts[0], x0, y0);
             const Cor4 halo(c.cor[0]), disco(c.cor[1]);
             ponto.porLinha(cy0, cy1, cx0, cx1, [&](int y, int lx0, int lx1, float dy) {
+                tocar(y, lx0, lx1);
                 // Sem desvios: além do halo e do disco a cobertura é 0 e o pixel sai o mesmo.
                 const Planos linha(&cor[size_t(y - ry0) * larg] - size_t(kx0), plano);
                 for (int x = lx0; x < lx1; ++x) {
@@ -835,6 +875,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
             if (algumFino)
                 for (int i = 0; i < n; ++i)
                     fina[i] = maximo(0.0f, 1 - std::sqrt(f2[i]));
+            tocar(y, i0, i1);
             const Planos destino(&cor[size_t(y - ry0) * larg + (i0 - kx0)], plano);
             for (int k = 0; k < c.camadas; ++k) {
                 const float m = c.meia[k];
@@ -852,25 +893,29 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     }
 
     // Cada pixel da cor acumulada em 8 bits pré-multiplicados (componentes limitadas ao alfa).
-    const auto emPixels = [&](int y, QRgb* saida) {
+    // (só o trecho tocado de cada linha, [de, ate), contado da coluna kx0).
+    const auto emPixels = [&](int y, QRgb* saida, int de, int ate) {
         const size_t linha = size_t(y) * larg;
         const float* vermelho = &cor[linha];
         const float* verde = vermelho + plano;
         const float* azul = verde + plano;
         const float* alfa = azul + plano;
         // Sem desvios (o compilador leva o laço a vetores).
-        for (int x = 0; x < larg; ++x)
+        for (int x = de; x < ate; ++x)
             saida[x] = emPixel(vermelho[x], verde[x], azul[x], alfa[x]);
     };
     if (areas) {
         thread_local std::vector<QRgb> pixels;
         pixels.resize(size_t(larg));
         for (int y = ry0; y < ry1; ++y) {
+            const int de = tocadoDe[size_t(y - ry0)], ate = tocadoAte[size_t(y - ry0)];
+            if (de >= ate)
+                continue;
             QRgb* destino = reinterpret_cast<QRgb*>(areas->m_bits + areas->m_bytesPorLinha * (y0 + y)) + x0 + kx0;
-            emPixels(y - ry0, pixels.data());
+            emPixels(y - ry0, pixels.data(), de, ate);
             // Alfa 0 dá o pixel de destino, e alfa 255 o de origem, pela mesma conta.
             const QRgb* origem = pixels.data();
-            for (int x = 0; x < larg; ++x)
+            for (int x = de; x < ate; ++x)
                 destino[x] = sobrePixelSemDesvio(origem[x], destino[x]);
         }
         return;
@@ -880,7 +925,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
         imagem = QImage(std::max(larg, imagem.width()), std::max(nLinhas, imagem.height()),
                         QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < nLinhas; ++y)
-        emPixels(y, reinterpret_cast<QRgb*>(imagem.scanLine(y)));
+        emPixels(y, reinterpret_cast<QRgb*>(imagem.scanLine(y)), 0, larg);
     imagem.setDevicePixelRatio(m_dpr);
     const QTransform guardada = p->worldTransform();
     p->setWorldTransform(QTransform());
