@@ -397,15 +397,12 @@ void desenharCometasDaFibra(QPainter* p, const QPointF& a, const QPointF& b, con
         thread_local QRgba64 chave;
         thread_local bool guardadas = false;
         thread_local RasterEfeito::CoresDoPonto cores[7];
-        if (brilho.spec() != QColor::Rgb) {
-            guardadas = false;
-            for (int j = 0; j <= 6; ++j)
-                cores[j] = RasterEfeito::coresDoPonto(Qt::white, brilho, alfaDo(j));
-        } else if (!guardadas || brilho.rgba64() != chave) {
+        const bool emRgb = brilho.spec() == QColor::Rgb;
+        if (!emRgb || !guardadas || brilho.rgba64() != chave) {
             for (int j = 0; j <= 6; ++j)
                 cores[j] = RasterEfeito::coresDoPonto(Qt::white, brilho, alfaDo(j));
             chave = brilho.rgba64();
-            guardadas = true;
+            guardadas = emRgb;
         }
         for (int i = 0; i < cometas; ++i) {
             r.grupo();
