@@ -18,6 +18,12 @@
 #else
 #define KR_DUAS_VERSOES
 #endif
+// Os auxiliares desses laços entram em cada versão (com as instruções dela).
+#if defined(__GNUC__)
+#define KR_EM_LINHA inline __attribute__((always_inline))
+#else
+#define KR_EM_LINHA inline
+#endif
 
 namespace kr {
 
@@ -120,6 +126,37 @@ inline void sobre(float* __restrict r, float* __restrict g, float* __restrict b,
 inline void sobre(const Planos& p, int i, const Cor4 cor, float c)
 {
     sobre(p.r, p.g, p.b, p.a, i, cor, c);
+}
+
+// As N camadas de um traço (nenhuma de fio fino) sobre os n pixels de uma linha, numa
+// passada: a cor de cada pixel fica em registradores de uma camada para a outra, em vez
+// de ir e voltar da memória a cada uma. Mesmas contas, na mesma ordem, de sobre().
+template <int N>
+KR_EM_LINHA void comporCamadas(const Planos& destino, const float* __restrict d, int n, const float* meia, const float (*cores)[4])
+{
+    float m[N], cr[N], cg[N], cb[N], ca[N];
+    for (int k = 0; k < N; ++k) {
+        m[k] = meia[k];
+        cr[k] = cores[k][0];
+        cg[k] = cores[k][1];
+        cb[k] = cores[k][2];
+        ca[k] = cores[k][3];
+    }
+    for (int i = 0; i < n; ++i) {
+        float r = destino.r[i], g = destino.g[i], b = destino.b[i], a = destino.a[i];
+        for (int k = 0; k < N; ++k) {
+            const float c = cobertura(d[i], m[k]);
+            const float resto = 1 - ca[k] * c;
+            r = cr[k] * c + r * resto;
+            g = cg[k] * c + g * resto;
+            b = cb[k] * c + b * resto;
+            a = ca[k] * c + a * resto;
+        }
+        destino.r[i] = r;
+        destino.g[i] = g;
+        destino.b[i] = b;
+        destino.a[i] = a;
+    }
 }
 
 } // namespace
@@ -671,6 +708,14 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     thread_local std::vector<float> distanciaFina;
     const int nLinhas = ry1 - ry0;
     const int larg = kx1 - kx0;
+    // As linhas dos auxiliares em múltiplos de oito pixels, e os trechos de cada linha
+    // também, contados da coluna kx0: os laços por pixel saem em vetores inteiros, sem
+    // as sobras de um a sete pixels (que, nos traços curtos do arco e nos pontos,
+    // custavam mais que o próprio vetor). Os pixels a mais ficam de fora do alcance
+    // (cobertura 0, o pixel sai o mesmo) ou além da largura (não vão ao alvo).
+    const int passo = (larg + 7) & ~7;
+    const auto alinharDe = [&](int x) { return kx0 + ((x - kx0) & ~7); };
+    const auto alinharAte = [&](int x) { return kx0 + std::min((x - kx0 + 7) & ~7, passo); };
     // A caixa do comando dentro do trecho, contada da origem do retalho.
     struct NoTrecho {
         int cx0, cy0, cx1, cy1;
@@ -699,7 +744,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
         return;
     }
     // A cor acumulada em quatro planos (vermelho, verde, azul, alfa), pré-multiplicada.
-    const size_t plano = size_t(larg) * nLinhas;
+    const size_t plano = size_t(passo) * nLinhas;
     // Com áreas, cada linha só zera, converte e compõe o trecho que algum comando tocou
     // (fora dele a cor acumulada é 0, que deixa o pixel de destino como estava): os
     // cometas da visão geral ocupam pouco do seu retângulo. Sem áreas, a linha inteira,
@@ -707,7 +752,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     thread_local std::vector<int> tocadoDe, tocadoAte;
     if (areas) {
         cor.resize(plano * 4);
-        tocadoDe.assign(size_t(nLinhas), larg);
+        tocadoDe.assign(size_t(nLinhas), passo);
         tocadoAte.assign(size_t(nLinhas), 0);
     } else {
         cor.assign(plano * 4, 0.0f);
@@ -723,7 +768,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
         b -= kx0;
         const auto zerar = [&](int i, int f) {
             for (size_t k = 0; k < 4; ++k)
-                std::fill_n(&cor[k * plano + l * larg + size_t(i)], f - i, 0.0f);
+                std::fill_n(&cor[k * plano + l * passo + size_t(i)], f - i, 0.0f);
         };
         if (de >= ate) {
             zerar(a, b);
@@ -740,8 +785,8 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
             ate = b;
         }
     };
-    distancia.resize(size_t(larg) * nLinhas);
-    distanciaFina.resize(size_t(larg) * nLinhas);
+    distancia.resize(size_t(passo) * nLinhas);
+    distanciaFina.resize(size_t(passo) * nLinhas);
 
     for (int indice = primeiro; indice < ultimo; ++indice) {
         const Comando& c = m_comandos.at(indice);
@@ -757,9 +802,11 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
             const GeometriaDoPonto ponto(c.meia, pts[0], x0, y0);
             const Cor4 halo(c.cor[0]), disco(c.cor[1]);
             ponto.porLinha(cy0, cy1, cx0, cx1, [&](int y, int lx0, int lx1, float dy) {
+                lx0 = alinharDe(lx0);
+                lx1 = alinharAte(lx1);
                 tocar(y, lx0, lx1);
                 // Sem desvios: além do halo e do disco a cobertura é 0 e o pixel sai o mesmo.
-                const Planos linha(&cor[size_t(y - ry0) * larg] - size_t(kx0), plano);
+                const Planos linha(&cor[size_t(y - ry0) * passo] - size_t(kx0), plano);
                 for (int x = lx0; x < lx1; ++x) {
                     const float d = ponto.distancia(x, dy);
                     sobre(linha, x, halo, ponto.halo(d));
@@ -789,15 +836,18 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
         for (int etapa = 0; etapa < 2; ++etapa) {
             if (etapa == 1) {
                 for (int y = cy0; y < cy1; ++y) {
-                    const int i0 = inicioDaLinha[size_t(y - ry0)], i1 = fimDaLinha[size_t(y - ry0)];
+                    int& i0 = inicioDaLinha[size_t(y - ry0)];
+                    int& i1 = fimDaLinha[size_t(y - ry0)];
                     if (i0 >= i1)
                         continue;
-                    std::fill(distancia.begin() + ptrdiff_t(y - ry0) * larg + (i0 - kx0),
-                              distancia.begin() + ptrdiff_t(y - ry0) * larg + (i1 - kx0),
+                    i0 = alinharDe(i0);
+                    i1 = alinharAte(i1);
+                    std::fill(distancia.begin() + ptrdiff_t(y - ry0) * passo + (i0 - kx0),
+                              distancia.begin() + ptrdiff_t(y - ry0) * passo + (i1 - kx0),
                               std::numeric_limits<float>::max());
                     if (algumFino)
-                        std::fill(distanciaFina.begin() + ptrdiff_t(y - ry0) * larg + (i0 - kx0),
-                                  distanciaFina.begin() + ptrdiff_t(y - ry0) * larg + (i1 - kx0),
+                        std::fill(distanciaFina.begin() + ptrdiff_t(y - ry0) * passo + (i0 - kx0),
+                                  distanciaFina.begin() + ptrdiff_t(y - ry0) * passo + (i1 - kx0),
                                   std::numeric_limits<float>::max());
                 }
             }
@@ -833,8 +883,13 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
                         fimDaLinha[size_t(y - ry0)] = std::max(fimDaLinha[size_t(y - ry0)], lx1);
                         continue;
                     }
-                    float* linha = &distancia[size_t(y - ry0) * larg] - kx0;
-                    float* linhaFina = &distanciaFina[size_t(y - ry0) * larg] - kx0;
+                    if (lx0 >= lx1)
+                        continue;
+                    // Dentro do trecho alinhado da linha, que contém este.
+                    lx0 = alinharDe(lx0);
+                    lx1 = alinharAte(lx1);
+                    float* linha = &distancia[size_t(y - ry0) * passo] - kx0;
+                    float* linhaFina = &distanciaFina[size_t(y - ry0) * passo] - kx0;
                     // Sem desvios no laço (o compilador o leva a vetores): o mínimo só
                     // muda dentro do alcance, e o fio fino vai num laço à parte.
                     for (int x = lx0; x < lx1; ++x) {
@@ -859,15 +914,15 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
         // mesma): as raízes primeiro, depois cada camada num laço sem desvios. Fora do
         // alcance a cobertura é 0 e o pixel sai o mesmo.
         thread_local std::vector<float> raizes, finas;
-        raizes.resize(size_t(larg));
-        finas.resize(size_t(larg));
+        raizes.resize(size_t(passo));
+        finas.resize(size_t(passo));
         for (int y = cy0; y < cy1; ++y) {
             const int i0 = inicioDaLinha[size_t(y - ry0)], i1 = fimDaLinha[size_t(y - ry0)];
             if (i0 >= i1)
                 continue;
             const int n = i1 - i0;
-            const float* d2 = &distancia[size_t(y - ry0) * larg + (i0 - kx0)];
-            const float* f2 = &distanciaFina[size_t(y - ry0) * larg + (i0 - kx0)];
+            const float* d2 = &distancia[size_t(y - ry0) * passo + (i0 - kx0)];
+            const float* f2 = &distanciaFina[size_t(y - ry0) * passo + (i0 - kx0)];
             float* d = raizes.data();
             float* fina = finas.data();
             for (int i = 0; i < n; ++i)
@@ -876,7 +931,24 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
                 for (int i = 0; i < n; ++i)
                     fina[i] = maximo(0.0f, 1 - std::sqrt(f2[i]));
             tocar(y, i0, i1);
-            const Planos destino(&cor[size_t(y - ry0) * larg + (i0 - kx0)], plano);
+            const Planos destino(&cor[size_t(y - ry0) * passo + (i0 - kx0)], plano);
+            if (!algumFino && c.camadas >= 1 && c.camadas <= 4) {
+                switch (c.camadas) {
+                case 1:
+                    comporCamadas<1>(destino, d, n, c.meia, c.cor);
+                    break;
+                case 2:
+                    comporCamadas<2>(destino, d, n, c.meia, c.cor);
+                    break;
+                case 3:
+                    comporCamadas<3>(destino, d, n, c.meia, c.cor);
+                    break;
+                default:
+                    comporCamadas<4>(destino, d, n, c.meia, c.cor);
+                    break;
+                }
+                continue;
+            }
             for (int k = 0; k < c.camadas; ++k) {
                 const float m = c.meia[k];
                 const Cor4 corDaCamada(c.cor[k]);
@@ -895,7 +967,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     // Cada pixel da cor acumulada em 8 bits pré-multiplicados (componentes limitadas ao alfa).
     // (só o trecho tocado de cada linha, [de, ate), contado da coluna kx0).
     const auto emPixels = [&](int y, QRgb* saida, int de, int ate) {
-        const size_t linha = size_t(y) * larg;
+        const size_t linha = size_t(y) * passo;
         const float* vermelho = &cor[linha];
         const float* verde = vermelho + plano;
         const float* azul = verde + plano;
@@ -906,9 +978,10 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     };
     if (areas) {
         thread_local std::vector<QRgb> pixels;
-        pixels.resize(size_t(larg));
+        pixels.resize(size_t(passo));
         for (int y = ry0; y < ry1; ++y) {
-            const int de = tocadoDe[size_t(y - ry0)], ate = tocadoAte[size_t(y - ry0)];
+            // Só as colunas do trecho vão ao alvo.
+            const int de = tocadoDe[size_t(y - ry0)], ate = std::min(tocadoAte[size_t(y - ry0)], larg);
             if (de >= ate)
                 continue;
             QRgb* destino = reinterpret_cast<QRgb*>(areas->m_bits + areas->m_bytesPorLinha * (y0 + y)) + x0 + kx0;
