@@ -132,7 +132,8 @@ inline void sobre(const Planos& p, int i, const Cor4 cor, float c)
 // passada: a cor de cada pixel fica em registradores de uma camada para a outra, em vez
 // de ir e voltar da memória a cada uma. Mesmas contas, na mesma ordem, de sobre().
 template <int N>
-KR_EM_LINHA void comporCamadas(const Planos& destino, const float* __restrict d, int n, const float* meia, const float (*cores)[4])
+KR_EM_LINHA void comporCamadas(const Planos& destino, const float* __restrict d, int n, const float* meia,
+                               const float (*cores)[4])
 {
     float m[N], cr[N], cg[N], cb[N], ca[N];
     for (int k = 0; k < N; ++k) {

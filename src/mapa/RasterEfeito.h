@@ -162,13 +162,17 @@ public:
 
 private:
     struct Comando {
+        // Construtor próprio: um comando novo (milhares por quadro na visão geral) não
+        // passa por uma limpeza do objeto inteiro. Das camadas, só as `camadas`
+        // primeiras se escrevem e se leem.
+        Comando() {}
         bool ponto = false;
         int inicio = 0;
         int n = 0;
         int camadas = 0;
-        float meia[6] = {}; // meia largura (ou raio) de cada camada, em pixels
+        float meia[6]; // meia largura (ou raio) de cada camada, em pixels
         float fio[2] = {0, 0}; // desvio do fio fino, em pixels (o meio pixel do pintor)
-        float cor[6][4] = {}; // pré-multiplicada, 0..1
+        float cor[6][4]; // pré-multiplicada, 0..1
         double caixa[4] = {0, 0, 0, 0};
     };
     void cobrir(Comando& c, double x0, double y0, double x1, double y1);
