@@ -165,7 +165,7 @@ private:
         // Construtor próprio: um comando novo (milhares por quadro na visão geral) não
         // passa por uma limpeza do objeto inteiro. Das camadas, só as `camadas`
         // primeiras se escrevem e se leem.
-        Comando() {}
+        Comando() { }
         bool ponto = false;
         int inicio = 0;
         int n = 0;
