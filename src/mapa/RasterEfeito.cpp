@@ -345,13 +345,27 @@ struct Caixa {
     qint64 area() const { return x1 > x0 && y1 > y0 ? qint64(x1 - x0) * (y1 - y0) : 0; }
 };
 
-Caixa caixaInteira(const double* c, const double* alvo)
+// Chão e teto de um valor que cabe num int (aqui, já recortado ao alvo), sem o
+// arredondamento emulado do processador de base: mesmos resultados.
+inline int chao(double x)
+{
+    const int i = int(x);
+    return i - (x < i);
+}
+
+inline int teto(double x)
+{
+    const int i = int(x);
+    return i + (x > i);
+}
+
+inline Caixa caixaInteira(const double* c, const double* alvo)
 {
     Caixa k;
-    k.x0 = int(std::floor(std::clamp(c[0], alvo[0], alvo[2])));
-    k.y0 = int(std::floor(std::clamp(c[1], alvo[1], alvo[3])));
-    k.x1 = int(std::ceil(std::clamp(c[2], alvo[0], alvo[2])));
-    k.y1 = int(std::ceil(std::clamp(c[3], alvo[1], alvo[3])));
+    k.x0 = chao(std::clamp(c[0], alvo[0], alvo[2]));
+    k.y0 = chao(std::clamp(c[1], alvo[1], alvo[3]));
+    k.x1 = teto(std::clamp(c[2], alvo[0], alvo[2]));
+    k.y1 = teto(std::clamp(c[3], alvo[1], alvo[3]));
     return k;
 }
 
