@@ -544,6 +544,45 @@ double cpuParada(TelaMapa& tela, int ms)
     return 100 * (cpuDoProcessoMs() - antes) / double(relogio.elapsed());
 }
 
+// Processador por tique com os tiques dados à mão, em passos fixos de 16 ms do relógio
+// da animação (parado em cada instante): os mesmos quadros a cada rodada, sem a espera
+// entre tiques, para comparar duas versões sem o ruído do laço de eventos. inteira: a
+// tela inteira recomposta a cada instante, das camadas guardadas (o jeito direto).
+double cpuPorTiqueAMao(TelaMapa& tela, int tiques, bool inteira)
+{
+    tela.definirIntervaloAnimacao(1000000); // só os tiques daqui
+    const auto passo = [&](int i) {
+        tela.pararRelogioDaAnimacao(100000 + 16 * i);
+        if (inteira)
+            tela.update();
+        else
+            tela.avancarAnimacao();
+        QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < 30; ++i) // a cobertura dos nós e o que se move já vistos
+        passo(i);
+    const double antes = cpuDoProcessoMs();
+    for (int i = 30; i < 30 + tiques; ++i)
+        passo(i);
+    const double ms = (cpuDoProcessoMs() - antes) / tiques;
+    tela.pararRelogioDaAnimacao(-1);
+    tela.definirIntervaloAnimacao(16);
+    return ms;
+}
+
+// O tique dado à mão, o nosso e o direto; o orçamento é o do processador parado (uma
+// fração de um núcleo) num tique a cada 16,7 ms.
+void relatarTiqueAMao(const char* nome, TelaMapa& tela, bool curto, double fracao)
+{
+    const int tiques = curto ? 30 : 600;
+    const double nosso = cpuPorTiqueAMao(tela, tiques, false);
+    const double direto = cpuPorTiqueAMao(tela, curto ? 10 : 120, true);
+    relatar(nome, nosso, 16.7 * fracao, "ms");
+    std::printf("    %d tiques seguidos, processador do processo | direta (a tela inteira recomposta a cada "
+                "instante, das camadas guardadas): %.2f ms\n",
+                tiques, direto);
+}
+
 // A tela conduzida como um usuário conduz: panorâmica, roda, consulta, ponteiro.
 void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const QHash<QString, Estado>& estados,
               const QHash<int, Enlace>& trafego, const QPointF& centro)
@@ -760,6 +799,7 @@ int main(int argc, char** argv)
             tela.resize(1920, 1080);
             tela.show();
             tela.centrarEm(QPointF(5000, 2800), 1.0);
+            relatarTiqueAMao("parada: processador por tique dado à mão", tela, curto, 0.15);
             const int janela = curto ? 1500 : 30000;
             const double comAnimacao = cpuParada(tela, janela);
             PrefsMapa parado = prefs;
@@ -780,6 +820,7 @@ int main(int argc, char** argv)
         definirMinimapa(tela);
         tela.show();
         tela.centrarEm(QPointF(5000, 2800), 1.0);
+        relatarTiqueAMao("parada: processador por tique dado à mão", tela, curto, 0.15);
         const int janela = curto ? 1500 : 30000;
         relatar("parada, animação ligada: % de um núcleo", cpuParada(tela, janela), 15, "%");
         std::printf("    medido em %d ms de laço de eventos\n", janela);
@@ -805,6 +846,7 @@ int main(int argc, char** argv)
         geral.ajustarTudo();
         geral.show();
         geral.grab(); // o primeiro quadro fora da medida
+        relatarTiqueAMao("simulador, visão geral parada: processador por tique dado à mão", geral, curto, 0.30);
         relatar("simulador, visão geral parada, animação: % de um núcleo", cpuParada(geral, janela), 30, "%");
     }
 
@@ -960,6 +1002,7 @@ int main(int argc, char** argv)
         tela.show();
         tela.mostrarRede(0);
         tela.definirPrefs(prefs);
+        relatarTiqueAMao("simulador, visão geral parada: processador por tique dado à mão", tela, curto, 0.30);
         const int janela = curto ? 1500 : 30000;
         relatar("simulador, visão geral parada, animação: % de um núcleo", cpuParada(tela, janela), 30, "%");
         tela.hide();

@@ -753,6 +753,11 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
         pintarQuadroEmAreas(q, c, areas);
         return;
     }
+    // Com a vista parada (o tique da visão geral ajustada), uma faixa só, na linha de quem
+    // chama: cada faixa a mais monta de novo os efeitos dos enlaces que a cruzam e acorda
+    // uma linha a cada 16 ms, e o processador gasto crescia com elas (com 1, 2 e 4 faixas,
+    // cerca de 5, 6,5 e 8,5 ms por tique). Enquanto a vista anda, todas.
+    const int faixas = q.poupar ? 1 : 0;
     PinturaEmFaixas::pintar(m_conjunto.get(), c.quadro, [&](QImage& imagem, const QRect& linhas) {
         const RasterEfeito::Quadro ancora(quadro, QRectF(linhas));
         copiarFundo(imagem, linhas);
@@ -783,7 +788,7 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
         }
         QPainter p(&imagem);
         colarEmFatias(p, imagem, nos, linhas);
-    });
+    }, faixas);
 }
 
 void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>& areas) const

@@ -123,12 +123,12 @@ void PinturaEmFaixas::pintarAreasPorFaixa(
 }
 
 void PinturaEmFaixas::pintar(QThreadPool* conjunto, QImage& alvo,
-                             const std::function<void(QImage& imagem, const QRect& linhas)>& pintar)
+                             const std::function<void(QImage& imagem, const QRect& linhas)>& pintar, int maximo)
 {
     if (alvo.isNull())
         return;
     const int altura = alvo.height();
-    const int pedidas = faixas(conjunto);
+    const int pedidas = maximo > 0 ? std::min(faixas(conjunto), maximo) : faixas(conjunto);
     const int n = std::clamp(std::min(pedidas, altura / kMinimoDeLinhas), 1, 64);
     // bits() antes de repartir: separa a imagem de cópias rasas uma vez só, aqui.
     uchar* bits = alvo.bits();

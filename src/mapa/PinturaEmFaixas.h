@@ -26,9 +26,10 @@ public:
     static int faixas(const QThreadPool* conjunto);
 
     // pintar(imagem, linhas): linhas em pixels da imagem.
-    // A linha de quem chama pinta a última faixa e espera as outras.
+    // A linha de quem chama pinta a última faixa e espera as outras. maximo > 0: no
+    // máximo tantas faixas.
     static void pintar(QThreadPool* conjunto, QImage& alvo,
-                       const std::function<void(QImage& imagem, const QRect& linhas)>& pintar);
+                       const std::function<void(QImage& imagem, const QRect& linhas)>& pintar, int maximo = 0);
 
     // Só as áreas dadas (em pixels da imagem, sem sobreposição), repartidas pelas
     // mesmas faixas; pintar recebe cada pedaço de área, que pode não ter a largura toda.

@@ -693,13 +693,22 @@ void TelaMapa::avancarAnimacao()
     }
     if (chave.separadas) {
         // Só onde algo se move de fato: o que se move na posição do quadro pintado e
-        // na de agora. Nada disso na tela, nada se pede. Logo depois de a vista mudar,
-        // passando de meia tela, a tela inteira: o quadro inteiro sai mais cedo que o
-        // das áreas, e a cobertura dos nós (refeita a cada panorâmica) nem se vê.
+        // na de agora. Nada disso na tela, nada se pede. Passando de meia tela (a visão
+        // geral ajustada), a tela inteira: o quadro inteiro, composto linha a linha de
+        // cada faixa, gasta menos processador e sai mais cedo que o de centenas de áreas
+        // esparsas, e a cobertura dos nós nem se vê. Com a vista parada, depois de um
+        // tique assim, os seguintes pedem a tela inteira sem contar o que se move (a
+        // conta, até passar de meia tela, custava uma fração do próprio quadro).
+        if (q.poupar && m_tiquesInteiros > 0 && m_tiquesInteiros % kTiquesInteirosSemContar != 0) {
+            ++m_tiquesInteiros;
+            update();
+            return;
+        }
         bool tudo = false;
-        const qint64 metade = q.poupar ? 0 : qint64(width()) * height() / 2;
+        const qint64 metade = qint64(width()) * height() / 2;
         const QVector<QRect> areas = PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis, m_tempoPintado,
                                                                   q.tempo, m_camadas, metade, &tudo);
+        m_tiquesInteiros = tudo && q.poupar ? m_tiquesInteiros + 1 : 0;
         if (tudo) {
             update();
             return;
