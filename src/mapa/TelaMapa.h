@@ -519,10 +519,11 @@ private:
     ChaveCamadas m_chaveDoTique;
     int m_tiquesNaMesmaVista = 0;
     static constexpr int kTiquesAtePoupar = 30;
-    // Tiques seguidos, na mesma vista parada, em que o que se move passou de meia tela:
-    // os próximos pedem a tela inteira sem contar de novo, e de tantos em tantos contam.
-    int m_tiquesInteiros = 0;
-    static constexpr int kTiquesInteirosSemContar = 16;
+    // Na mesma vista parada, depois de um tique em que o que se move passou de meia tela,
+    // os seguintes pedem a tela inteira sem contar de novo: quantos já pediram desde a
+    // última conta (0: o próximo conta), e a cada tantos tiques um conta.
+    int m_tiquesSemContar = 0;
+    static constexpr int kTiquesPorConta = 16;
     EstadoSujo m_sujo;
     PintorMapa m_pintor;
 };

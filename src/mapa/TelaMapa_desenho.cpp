@@ -699,8 +699,8 @@ void TelaMapa::avancarAnimacao()
         // esparsas, e a cobertura dos nós nem se vê. Com a vista parada, depois de um
         // tique assim, os seguintes pedem a tela inteira sem contar o que se move (a
         // conta, até passar de meia tela, custava uma fração do próprio quadro).
-        if (q.poupar && m_tiquesInteiros > 0 && m_tiquesInteiros % kTiquesInteirosSemContar != 0) {
-            ++m_tiquesInteiros;
+        if (q.poupar && m_tiquesSemContar > 0 && m_tiquesSemContar < kTiquesPorConta) {
+            ++m_tiquesSemContar;
             update();
             return;
         }
@@ -708,7 +708,7 @@ void TelaMapa::avancarAnimacao()
         const qint64 metade = qint64(width()) * height() / 2;
         const QVector<QRect> areas = PintorMapa::areasDoQueSeMove(q, m_camadas.animadosVisiveis, m_tempoPintado,
                                                                   q.tempo, m_camadas, metade, &tudo);
-        m_tiquesInteiros = tudo && q.poupar ? m_tiquesInteiros + 1 : 0;
+        m_tiquesSemContar = tudo && q.poupar ? 1 : 0;
         if (tudo) {
             update();
             return;
