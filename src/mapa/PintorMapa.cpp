@@ -758,7 +758,7 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
     // uma linha a cada 16 ms, e o processador gasto crescia com elas (com 1, 2 e 4 faixas,
     // cerca de 5, 6,5 e 8,5 ms por tique). Enquanto a vista anda, todas.
     const int faixas = q.poupar ? 1 : 0;
-    PinturaEmFaixas::pintar(m_conjunto.get(), c.quadro, [&](QImage& imagem, const QRect& linhas) {
+    const auto pintarFaixa = [&](QImage& imagem, const QRect& linhas) {
         const RasterEfeito::Quadro ancora(quadro, QRectF(linhas));
         copiarFundo(imagem, linhas);
         uchar* bits = imagem.bits();
@@ -788,7 +788,8 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
         }
         QPainter p(&imagem);
         colarEmFatias(p, imagem, nos, linhas);
-    }, faixas);
+    };
+    PinturaEmFaixas::pintar(m_conjunto.get(), c.quadro, pintarFaixa, faixas);
 }
 
 void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>& areas) const
