@@ -225,6 +225,61 @@ PintorMapa::Camadas::Cobertura coberturaDe(const QImage& nos, const QRect& r, qu
 // Os ladrilhos finos das camadas em escala inteira, com a cobertura de cada um vista
 // uma vez enquanto a camada dos nós não muda; fora da escala inteira, ou sem a
 // camada dos nós, nada se sabe.
+// Os nós (a camada transparente deles) por cima do retângulo r da imagem (pixels do
+// dispositivo), com a mesma conta do pintor. Com a cobertura (vista antes, na linha de quem
+// chama; nula, tudo se compõe), em cada linha de ladrilhos só nos ladrilhos em que a camada
+// dos nós tem algo e, nos de escala 1, só nos blocos de 8 pixels de cada linha em que ela
+// tem algo (o resto nem se lê).
+struct NosPorCima {
+    const QImage& nos;
+    const qint8* cobertura = nullptr;
+    const quint32* blocos = nullptr;
+    int lado = 0; // do ladrilho, em pixels do dispositivo
+    int colunas = 0; // de ladrilhos
+    int k = 1; // a escala
+    void comporLinhas(uchar* bits, qsizetype linha, const QRect& r, int x0, int x1) const
+    {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            RasterEfeito::comporLinha(reinterpret_cast<QRgb*>(bits + linha * y) + x0,
+                                      reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + x0, x1 - x0);
+    }
+    void compor(uchar* bits, qsizetype linha, const QRect& r) const
+    {
+        if (!cobertura) {
+            comporLinhas(bits, linha, r, r.left(), r.right() + 1);
+            return;
+        }
+        for (int l = r.top() / lado; l <= r.bottom() / lado; ++l) {
+            const int topo = std::max(r.top(), l * lado);
+            const QRect faixa(r.left(), topo, r.width(), std::min(r.bottom() + 1, (l + 1) * lado) - topo);
+            const qint8* daLinha = cobertura + qsizetype(l) * colunas;
+            const quint32* blocosDaLinha = blocos + qsizetype(l) * colunas;
+            const int ultima = r.right() / lado;
+            for (int col = r.left() / lado; col <= ultima; ++col) {
+                if (daLinha[col] == PintorMapa::Camadas::Vazia)
+                    continue;
+                const int x0 = std::max(r.left(), col * lado), x1 = std::min(r.right() + 1, (col + 1) * lado);
+                const quint32 dosBlocos = blocosDaLinha[col];
+                if (k != 1 || dosBlocos == 0xffffffffu) {
+                    comporLinhas(bits, linha, faixa, x0, x1);
+                    continue;
+                }
+                const int meio = col * lado + 8;
+                for (int y = faixa.top(); y <= faixa.bottom(); ++y) {
+                    const quint32 dois = (dosBlocos >> (2 * (y - l * lado))) & 3u;
+                    if (dois == 0)
+                        continue;
+                    const int a = (dois & 1u) ? x0 : std::max(x0, meio);
+                    const int b = (dois & 2u) ? x1 : std::min(x1, meio);
+                    if (a < b)
+                        RasterEfeito::comporLinha(reinterpret_cast<QRgb*>(bits + linha * y) + a,
+                                                  reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + a, b - a);
+                }
+            }
+        }
+    }
+};
+
 class CoberturaDosLadrilhos
 {
 public:
@@ -247,6 +302,24 @@ public:
     int linhas() const { return m_linhas; }
     // O lado do ladrilho em pixels do dispositivo.
     int lado() const { return PintorMapa::kLadoFino * m_k; }
+    // Vê a cobertura de todos os ladrilhos que as áreas (pixels do dispositivo) tocam, para
+    // as faixas só a lerem: os nós por cima só onde há algo deles (tudo, sem a cobertura).
+    NosPorCima verTudo(const QVector<QRect>& areas, int k)
+    {
+        NosPorCima nos{m_c.nos};
+        if (!m_vale)
+            return nos;
+        for (const QRect& r : areas)
+            for (int l = r.top() / lado(); l <= r.bottom() / lado(); ++l)
+                for (int col = r.left() / lado(); col <= r.right() / lado(); ++col)
+                    de(col, l);
+        nos.cobertura = m_c.coberturaDosNos.constData();
+        nos.blocos = m_c.blocosDosNos.constData();
+        nos.lado = lado();
+        nos.colunas = m_colunas;
+        nos.k = k;
+        return nos;
+    }
     PintorMapa::Camadas::Cobertura de(int coluna, int linha)
     {
         if (!m_vale)
@@ -758,6 +831,14 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
     // uma linha a cada 16 ms, e o processador gasto crescia com elas (com 1, 2 e 4 faixas,
     // cerca de 5, 6,5 e 8,5 ms por tique). Enquanto a vista anda, todas.
     const int faixas = q.poupar ? 1 : 0;
+    // Parada a vista, a cobertura dos nós (que vale enquanto a camada deles não muda) poupa
+    // a leitura dela onde não há nó; enquanto a vista anda, ela se refaria a cada quadro.
+    const NosPorCima nosPorCima = [&] {
+        if (!q.poupar)
+            return NosPorCima{nos};
+        CoberturaDosLadrilhos cobertura(q, c);
+        return cobertura.verTudo({QRect(QPoint(0, 0), fundo.size())}, int(q.dpr));
+    }();
     const auto pintarFaixa = [&](QImage& imagem, const QRect& linhas) {
         const RasterEfeito::Quadro ancora(quadro, QRectF(linhas));
         copiarFundo(imagem, linhas);
@@ -780,10 +861,7 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
         // Os nós por cima, com a conta do pintor, sem passar por ele.
         if (nos.size() == imagem.size() && nos.format() == QImage::Format_ARGB32_Premultiplied
             && imagem.depth() == 32) {
-            for (int y = linhas.top(); y <= linhas.bottom(); ++y)
-                RasterEfeito::comporLinha(reinterpret_cast<QRgb*>(bits + imagem.bytesPerLine() * y) + linhas.left(),
-                                          reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + linhas.left(),
-                                          linhas.width());
+            nosPorCima.compor(bits, imagem.bytesPerLine(), linhas);
             return;
         }
         QPainter p(&imagem);
@@ -799,7 +877,6 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
     // e, por cima de tudo, os nós. Cada faixa pinta todos os seus pedaços de uma vez,
     // sob um recorte só: cada enlace se desenha uma vez por faixa, não uma por pedaço.
     const QImage& fundo = c.fundo;
-    const QImage& nos = c.nos;
     const CenaMapa& cena = *q.cena;
     const int k = int(q.dpr);
     const QRectF quadro = ancoraNoDispositivo(q);
@@ -848,23 +925,7 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
     // A cobertura da camada dos nós em cada ladrilho das áreas, vista aqui, na linha de
     // quem chama (as faixas só a leem): onde ela é vazia, os nós não se compõem.
     CoberturaDosLadrilhos cobertura(q, c);
-    const qint8* coberturaDosNos = nullptr;
-    const quint32* blocosDosNos = nullptr;
-    const int ladoDoLadrilho = cobertura.lado();
-    const int colunasDeLadrilhos = cobertura.colunas();
-    if (cobertura.vale()) {
-        for (const QRect& r : areas)
-            for (int l = r.top() / ladoDoLadrilho; l <= r.bottom() / ladoDoLadrilho; ++l)
-                for (int col = r.left() / ladoDoLadrilho; col <= r.right() / ladoDoLadrilho; ++col)
-                    cobertura.de(col, l);
-        coberturaDosNos = c.coberturaDosNos.constData();
-        blocosDosNos = c.blocosDosNos.constData();
-    }
-    const auto comporNos = [&](uchar* bits, qsizetype linha, const QRect& r, int x0, int x1) {
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            RasterEfeito::comporLinha(reinterpret_cast<QRgb*>(bits + linha * y) + x0,
-                                      reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + x0, x1 - x0);
-    };
+    const NosPorCima nosPorCima = cobertura.verTudo(areas, k);
     const auto pintarPedacos = [&](QImage& imagem, const QVector<QRect>& pedacos) {
         uchar* bits = imagem.bits();
         const qsizetype linha = imagem.bytesPerLine();
@@ -923,44 +984,9 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
                     desenharParteAnimada(&p, q, cena.enlaces.at(m.enlace));
             }
         }
-        // Os nós por cima, com a mesma conta do pintor; em cada linha de ladrilhos, só nos
-        // ladrilhos em que a camada dos nós tem algo e, nos de escala 1, só nos blocos de
-        // 8 pixels de cada linha em que ela tem algo (o resto nem se lê).
-        for (const QRect& r : pedacos) {
-            if (!coberturaDosNos) {
-                comporNos(bits, linha, r, r.left(), r.right() + 1);
-                continue;
-            }
-            const int lado = ladoDoLadrilho;
-            for (int l = r.top() / lado; l <= r.bottom() / lado; ++l) {
-                const int topo = std::max(r.top(), l * lado);
-                const QRect faixa(r.left(), topo, r.width(), std::min(r.bottom() + 1, (l + 1) * lado) - topo);
-                const qint8* daLinha = coberturaDosNos + qsizetype(l) * colunasDeLadrilhos;
-                const quint32* blocosDaLinha = blocosDosNos + qsizetype(l) * colunasDeLadrilhos;
-                const int ultima = r.right() / lado;
-                for (int col = r.left() / lado; col <= ultima; ++col) {
-                    if (daLinha[col] == Camadas::Vazia)
-                        continue;
-                    const int x0 = std::max(r.left(), col * lado), x1 = std::min(r.right() + 1, (col + 1) * lado);
-                    const quint32 blocos = blocosDaLinha[col];
-                    if (k != 1 || blocos == 0xffffffffu) {
-                        comporNos(bits, linha, faixa, x0, x1);
-                        continue;
-                    }
-                    const int meio = col * lado + 8;
-                    for (int y = faixa.top(); y <= faixa.bottom(); ++y) {
-                        const quint32 dois = (blocos >> (2 * (y - l * lado))) & 3u;
-                        if (dois == 0)
-                            continue;
-                        const int a = (dois & 1u) ? x0 : std::max(x0, meio);
-                        const int b = (dois & 2u) ? x1 : std::min(x1, meio);
-                        if (a < b)
-                            RasterEfeito::comporLinha(reinterpret_cast<QRgb*>(bits + linha * y) + a,
-                                                      reinterpret_cast<const QRgb*>(nos.constScanLine(y)) + a, b - a);
-                    }
-                }
-            }
-        }
+        // Os nós por cima, só onde a camada deles tem algo.
+        for (const QRect& r : pedacos)
+            nosPorCima.compor(bits, linha, r);
     };
     // Até meia tela (o tique de sempre): na linha de quem chama, sem acordar o
     // conjunto, que a cada 16 ms custaria mais processador que o próprio quadro (o

@@ -247,6 +247,7 @@ private Q_SLOTS:
     void tiqueSemEnlaceAnimadoNaTelaNaoPinta();
     void tiquesSeguidosIguaisATelaNova_data();
     void tiquesSeguidosIguaisATelaNova();
+    void tiquesDaVistaParadaIguaisATelaNova();
     void tiqueSemNadaSeMovendoNaTelaNaoPede_data();
     void tiqueSemNadaSeMovendoNaTelaNaoPede();
     void tiqueNaoPedeOQueUmNoOpacoCobre_data();
@@ -1054,6 +1055,52 @@ void TesteDesenhoMapa::tiquesSeguidosIguaisATelaNova()
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no instante %1: %2").arg(QString::number(instante), dif)));
     }
     PinturaEmFaixas::definirFaixas(0);
+}
+
+void TesteDesenhoMapa::tiquesDaVistaParadaIguaisATelaNova()
+{
+    // Uma malha de fibras e cabos que enche a tela: o que se move passa de meia tela, e
+    // cada tique pede a tela inteira. Parada a vista, o quadro sai numa faixa só, com os
+    // nós compostos só onde a camada deles tem algo, e os tiques seguintes pedem a tela
+    // inteira sem contar o que se move. Quadro a quadro, a tela segue igual a uma nova.
+    Mapa m;
+    constexpr int colunas = 7, linhas = 6;
+    const auto chave = [](int l, int c) { return QString::number(l * colunas + c + 1); };
+    for (int l = 0; l < linhas; ++l)
+        for (int c = 0; c < colunas; ++c)
+            m.nos.append(liso(chave(l, c), 0, 20 + c * 95, 20 + l * 75));
+    int codigo = 1;
+    for (int l = 0; l < linhas; ++l)
+        for (int c = 0; c < colunas; ++c) {
+            if (c + 1 < colunas)
+                m.enlaces.append(enlace(codigo++, chave(l, c), chave(l, c + 1), QStringLiteral("FIBRA")));
+            if (l + 1 < linhas)
+                m.enlaces.append(enlace(codigo++, chave(l, c), chave(l + 1, c), QStringLiteral("CABO")));
+        }
+    const auto preparar = [](Cena& c, qint64 instante) {
+        prepararAnimada(c, QPointF(305, 207), 1.0, instante, 100, 70);
+    };
+    Cena c(m);
+    preparar(c, 100);
+    RegiaoPintada pintada;
+    QImage tela;
+    QVERIFY(mostrarAnotando(c, pintada, &tela));
+    // Meio segundo de tiques na mesma vista e mais outros tantos, que já passam por
+    // vários pedidos sem conta.
+    for (int i = 1; i <= 60; ++i) {
+        const qint64 instante = 100 + 16 * i;
+        c.tela.pararRelogioDaAnimacao(instante);
+        pintada.regiao = QRegion();
+        c.tela.avancarAnimacao();
+        QTRY_VERIFY(!pintada.regiao.isEmpty());
+        QVERIFY2(pintada.regiao == QRegion(c.tela.rect()),
+                 qPrintable(QStringLiteral("no tique %1 o pedido não foi a tela inteira").arg(i)));
+        c.tela.render(&tela, QPoint(), pintada.regiao);
+        if (i % 5 != 0 && i < 28)
+            continue;
+        const QString dif = diferencas(tela, telaNova(m, preparar, instante));
+        QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no tique %1: %2").arg(QString::number(i), dif)));
+    }
 }
 
 void TesteDesenhoMapa::tiqueNaoPedeOQueUmNoOpacoCobre_data()
