@@ -304,7 +304,7 @@ public:
     int lado() const { return PintorMapa::kLadoFino * m_k; }
     // Vê a cobertura de todos os ladrilhos que as áreas (pixels do dispositivo) tocam, para
     // as faixas só a lerem: os nós por cima só onde há algo deles (tudo, sem a cobertura).
-    NosPorCima verTudo(const QVector<QRect>& areas, int k)
+    NosPorCima verTudo(const QVector<QRect>& areas)
     {
         NosPorCima nos{m_c.nos};
         if (!m_vale)
@@ -317,7 +317,7 @@ public:
         nos.blocos = m_c.blocosDosNos.constData();
         nos.lado = lado();
         nos.colunas = m_colunas;
-        nos.k = k;
+        nos.k = m_k;
         return nos;
     }
     PintorMapa::Camadas::Cobertura de(int coluna, int linha)
@@ -837,7 +837,7 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
         if (!q.poupar)
             return NosPorCima{nos};
         CoberturaDosLadrilhos cobertura(q, c);
-        return cobertura.verTudo({QRect(QPoint(0, 0), fundo.size())}, int(q.dpr));
+        return cobertura.verTudo({QRect(QPoint(0, 0), fundo.size())});
     }();
     const auto pintarFaixa = [&](QImage& imagem, const QRect& linhas) {
         const RasterEfeito::Quadro ancora(quadro, QRectF(linhas));
@@ -925,7 +925,7 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
     // A cobertura da camada dos nós em cada ladrilho das áreas, vista aqui, na linha de
     // quem chama (as faixas só a leem): onde ela é vazia, os nós não se compõem.
     CoberturaDosLadrilhos cobertura(q, c);
-    const NosPorCima nosPorCima = cobertura.verTudo(areas, k);
+    const NosPorCima nosPorCima = cobertura.verTudo(areas);
     const auto pintarPedacos = [&](QImage& imagem, const QVector<QRect>& pedacos) {
         uchar* bits = imagem.bits();
         const qsizetype linha = imagem.bytesPerLine();
