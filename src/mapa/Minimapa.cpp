@@ -76,7 +76,7 @@ void Minimapa::atualizarSeMudou()
         update();
 }
 
-void Minimapa::paintEvent(QPaintEvent*)
+void Minimapa::paintEvent(QPaintEvent* evento)
 {
     const quint64 assinatura = m_mapa->assinaturaDoConteudo();
     const qreal dpr = devicePixelRatioF();
@@ -91,8 +91,15 @@ void Minimapa::paintEvent(QPaintEvent*)
         desenharPainel(&q);
         m_versaoDoPainel = m_mapa->versaoDoDesenho();
     }
+    // Retângulo a retângulo da região pedida, cada um sob um recorte retangular: sob o
+    // recorte da região inteira (a do tique do mapa, que passa por baixo do painel) o Qt
+    // compõe linha a linha e reparte a cópia no conjunto de linhas dele, acordando-as a
+    // cada 16 ms.
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), m_painel);
+    for (const QRect& r : evento->region()) {
+        p.setClipRect(r);
+        p.drawImage(QRectF(r), m_painel, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+    }
 }
 
 void Minimapa::changeEvent(QEvent* evento)

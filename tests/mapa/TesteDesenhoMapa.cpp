@@ -267,6 +267,7 @@ private Q_SLOTS:
     void consultaGrandeVaiAoFundo();
     void minimapaGuardadoIgualAoRefeito_data();
     void minimapaGuardadoIgualAoRefeito();
+    void minimapaPorPedacosIgualAoInteiro();
     void textoCompostoIgualAoDrawText_data();
     void textoCompostoIgualAoDrawText();
     void minimapaTracaOsEnlaces_data();
@@ -1808,6 +1809,43 @@ void TesteDesenhoMapa::minimapaGuardadoIgualAoRefeito()
         const QString dif = diferencas(guardado, nova.tela.minimapa()->grab().toImage());
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("quadro %1: %2").arg(QString::number(i + 1), dif)));
     }
+}
+
+void TesteDesenhoMapa::minimapaPorPedacosIgualAoInteiro()
+{
+    // O tique do mapa pede áreas esparsas, e o Qt repinta o minimapa só onde elas o
+    // cruzam: pintado pedaço a pedaço por cima do fundo, tem de sair o minimapa
+    // inteiro (cada pedaço no lugar dele, nada fora dos pedaços).
+    const Mapa m = mapaDenso();
+    Cena c(m);
+    c.tela.definirMinimapaVisivel(true);
+    c.imagem();
+    Minimapa* mini = c.tela.minimapa();
+    QVERIFY(mini);
+    const QSize tamanho = mini->size();
+    const QColor fundo(40, 90, 160);
+    QImage inteiro(tamanho, QImage::Format_ARGB32_Premultiplied);
+    inteiro.fill(fundo);
+    mini->render(&inteiro);
+    // Faixas de 16 pixels com pedaços alternados, como as do tique, e o resto depois.
+    QRegion pedacos;
+    for (int y = 0; y < tamanho.height(); y += 16)
+        for (int x = (y / 16) % 2 * 16; x < tamanho.width(); x += 32)
+            pedacos += QRect(x, y, 16, 16);
+    pedacos &= QRect(QPoint(0, 0), tamanho);
+    QVERIFY(pedacos.rectCount() > 1);
+    QImage aos = inteiro;
+    aos.fill(fundo);
+    mini->render(&aos, QPoint(), pedacos);
+    // Fora dos pedaços, o fundo.
+    QImage so = aos;
+    for (int y = 0; y < tamanho.height(); ++y)
+        for (int x = 0; x < tamanho.width(); ++x)
+            if (!pedacos.contains(QPoint(x, y)))
+                QCOMPARE(so.pixelColor(x, y), fundo);
+    mini->render(&aos, QPoint(), QRegion(QRect(QPoint(0, 0), tamanho)) - pedacos);
+    const QString dif = diferencas(aos, inteiro);
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
 }
 
 void TesteDesenhoMapa::textoCompostoIgualAoDrawText_data()
