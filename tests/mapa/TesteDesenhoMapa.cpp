@@ -1087,9 +1087,22 @@ void TesteDesenhoMapa::tiquesDaVistaParadaIguaisATelaNova()
     QImage tela;
     QVERIFY(mostrarAnotando(c, pintada, &tela));
     // Meio segundo de tiques na mesma vista e mais outros tantos, que já passam por
-    // vários pedidos sem conta.
-    for (int i = 1; i <= 60; ++i) {
+    // vários pedidos sem conta. No tique 61 uma consulta tira um nó do ar: a camada dos
+    // nós muda, e o quadro da vista parada que volta depois é o do estado novo.
+    QHash<QString, Estado> estados;
+    const auto prepararComEstado = [&](Cena& nova, qint64 instante) {
+        preparar(nova, instante);
+        if (!estados.isEmpty())
+            nova.tela.definirEstados(estados, {});
+    };
+    for (int i = 1; i <= 120; ++i) {
         const qint64 instante = 100 + 16 * i;
+        if (i == 61) {
+            Estado fora;
+            fora.status = QStringLiteral("offline");
+            estados.insert(chave(2, 3), fora);
+            c.tela.definirEstados(estados, {});
+        }
         c.tela.pararRelogioDaAnimacao(instante);
         pintada.regiao = QRegion();
         c.tela.avancarAnimacao();
@@ -1099,7 +1112,9 @@ void TesteDesenhoMapa::tiquesDaVistaParadaIguaisATelaNova()
         c.tela.render(&tela, QPoint(), pintada.regiao);
         if (i % 5 != 0 && i < 28)
             continue;
-        const QString dif = diferencas(tela, telaNova(m, preparar, instante));
+        if (i % 5 != 0 && i > 60 && i < 88)
+            continue;
+        const QString dif = diferencas(tela, telaNova(m, prepararComEstado, instante));
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no tique %1: %2").arg(QString::number(i), dif)));
     }
 }
