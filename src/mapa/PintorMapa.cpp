@@ -852,10 +852,13 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
             p.setClipRect(recorte);
             prepararNoMundo(p, q, 0);
             const QRectF mundo = q.areaNoMundo(recorte);
+            // Só a parte animada, como no tique: sem guardar e repor o estado do pintor a
+            // cada enlace (na visão geral, milhares de cópias de caneta, pincel e fonte por quadro).
+            p.setBrush(Qt::NoBrush);
             for (int i : animados) {
                 const EnlaceDaCena& e = cena.enlaces.at(i);
                 if (e.caixa.intersects(mundo))
-                    desenharEnlace(&p, q, e, false, true, false);
+                    desenharParteAnimada(&p, q, e);
             }
         }
         // Os nós por cima, com a conta do pintor, sem passar por ele.
