@@ -222,9 +222,6 @@ PintorMapa::Camadas::Cobertura coberturaDe(const QImage& nos, const QRect& r, qu
     return algum == 0 ? PintorMapa::Camadas::Vazia : PintorMapa::Camadas::EmParte;
 }
 
-// Os ladrilhos finos das camadas em escala inteira, com a cobertura de cada um vista
-// uma vez enquanto a camada dos nós não muda; fora da escala inteira, ou sem a
-// camada dos nós, nada se sabe.
 // Os nós (a camada transparente deles) por cima do retângulo r da imagem (pixels do
 // dispositivo), com a mesma conta do pintor. Com a cobertura (vista antes, na linha de quem
 // chama; nula, tudo se compõe), em cada linha de ladrilhos só nos ladrilhos em que a camada
@@ -280,6 +277,9 @@ struct NosPorCima {
     }
 };
 
+// Os ladrilhos finos das camadas em escala inteira, com a cobertura de cada um vista
+// uma vez enquanto a camada dos nós não muda; fora da escala inteira, ou sem a
+// camada dos nós, nada se sabe.
 class CoberturaDosLadrilhos
 {
 public:
