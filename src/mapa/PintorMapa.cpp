@@ -798,18 +798,23 @@ void PintorMapa::pintarReduzido(const InstantaneoMapa& q, Camadas& c) const
     });
 }
 
-void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so) const
+void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so,
+                                     QImage* alvo) const
 {
     const QImage& fundo = c.fundo;
     const QImage& nos = c.nos;
+    if (alvo && (alvo->size() != fundo.size() || alvo->depth() != 32))
+        alvo = nullptr;
     const QVector<QRect> areas = areasNoDispositivo(q, so);
-    const bool quadroValido = c.quadro.size() == fundo.size() && c.quadro.format() == fundo.format();
+    // Num alvo de fora, o que ele tem fora das áreas é dele: as áreas valem sempre.
+    const bool quadroValido = alvo || (c.quadro.size() == fundo.size() && c.quadro.format() == fundo.format());
     if (so && quadroValido && areas.isEmpty() && q.dpr == std::round(q.dpr))
         return; // nenhuma área cai na tela
     const bool parcial = quadroValido && !areas.isEmpty();
-    if (c.quadro.size() != fundo.size() || c.quadro.format() != fundo.format())
+    if (!alvo && (c.quadro.size() != fundo.size() || c.quadro.format() != fundo.format()))
         c.quadro = imagemEmPaginasGrandes(fundo.size(), fundo.format());
-    c.quadro.setDevicePixelRatio(q.dpr);
+    QImage& destino = alvo ? *alvo : c.quadro;
+    destino.setDevicePixelRatio(q.dpr);
     const CenaMapa& cena = *q.cena;
     const QVector<int>& animados = c.animadosVisiveis;
     const QRectF quadro = ancoraNoDispositivo(q);
@@ -823,7 +828,7 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
             std::memcpy(bits + imagem.bytesPerLine() * y + inicio, fundo.constScanLine(y) + inicio, copia);
     };
     if (parcial) {
-        pintarQuadroEmAreas(q, c, areas);
+        pintarQuadroEmAreas(q, c, areas, destino);
         return;
     }
     // Com a vista parada (o tique da visão geral ajustada), uma faixa só, na linha de quem
@@ -870,10 +875,11 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
         QPainter p(&imagem);
         colarEmFatias(p, imagem, nos, linhas);
     };
-    PinturaEmFaixas::pintar(m_conjunto.get(), c.quadro, pintarFaixa, faixas);
+    PinturaEmFaixas::pintar(m_conjunto.get(), destino, pintarFaixa, faixas);
 }
 
-void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>& areas) const
+void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>& areas,
+                                     QImage& alvo) const
 {
     // Só nas áreas (pixels do dispositivo, em faixas e sem sobreposição): o fundo
     // copiado, por cima a parte animada dos enlaces cujo movimento de agora cai nelas
@@ -998,7 +1004,7 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
     for (const QRect& r : areas)
         area += qint64(r.width()) * r.height();
     if (2 * area <= qint64(fundo.width()) * fundo.height()) {
-        pintarPedacos(c.quadro, areas);
+        pintarPedacos(alvo, areas);
         return;
     }
     // Mais que isso, em faixas. Com a vista parada, uma por meio milhão de pixels, não uma
@@ -1007,7 +1013,7 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
     // tique). Enquanto a vista anda, todas: o tique entre dois passos sai mais cedo.
     constexpr qint64 kPixelsPorFaixa = 512 * 1024;
     const int faixas = q.poupar ? int((area + kPixelsPorFaixa - 1) / kPixelsPorFaixa) : 0;
-    PinturaEmFaixas::pintarAreasPorFaixa(m_conjunto.get(), c.quadro, areas, pintarPedacos, faixas);
+    PinturaEmFaixas::pintarAreasPorFaixa(m_conjunto.get(), alvo, areas, pintarPedacos, faixas);
 }
 
 } // namespace kr

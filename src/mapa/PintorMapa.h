@@ -85,7 +85,10 @@ public:
     void pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separadas, const QVector<bool>* deFora = nullptr,
                        const QVector<QRect>* so = nullptr, bool soNos = false) const;
     // Com animação: o fundo, o que se move e os nós, compostos em c.quadro (ou só nas áreas de so).
-    void pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so = nullptr) const;
+    // alvo: compostos nele, no lugar de c.quadro (outra imagem de 32 bits do mesmo tamanho,
+    // opaca ou pré-multiplicada, como a memória da janela), que então fica como estava.
+    void pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so = nullptr,
+                             QImage* alvo = nullptr) const;
     // Detalhe reduzido, enquanto a roda gira: fundo, grade e sombra de fora, cada
     // enlace num traço fino da sua cor e cada nó no seu retângulo da sua cor, em c.reduzido.
     void pintarReduzido(const InstantaneoMapa& q, Camadas& c) const;
@@ -150,7 +153,7 @@ public:
 private:
     void desenharFigura(QPainter* p, const InstantaneoMapa& q, const QString& nome, QSvgRenderer* icone,
                         const QRectF& alvo) const;
-    void pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>& areas) const;
+    void pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>& areas, QImage& alvo) const;
     // pintarCamadas pelas linhas do conjunto dado; aoFundo baixa a prioridade de cada
     // linha que pinta uma faixa (a GUI, que espera as suas, passa na frente).
     void pintarCamadasNo(QThreadPool* conjunto, bool aoFundo, const InstantaneoMapa& q, Camadas& c, bool separadas,

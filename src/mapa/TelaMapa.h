@@ -343,6 +343,7 @@ private:
     void garantirCena();
     void montarCena();
     bool atualizarEstadoDaCena(); // verdadeiro se algo da cena mudou
+    void guardarQuadroDaTela();
     NoDaCena noDaCena(const No& no, int indice);
     void estadoDoNo(NoDaCena& n, const No& no) const;
     EnlaceDaCena enlaceDaCena(const Enlace& enlace, int indice, const No& a, const No& b) const;
@@ -511,6 +512,10 @@ private:
         bool antigasNaTela = false; // ou com as camadas de antes de uma consulta
         ChaveCamadas chaveDoReduzido; // a vista em que Camadas::reduzido se pintou
         bool quadroPorCompor = false; // camadas trocadas: o quadro animado se compõe inteiro
+        // O último quadro inteiro se compôs direto na memória da janela, e Camadas::quadro
+        // ficou para trás: o que parte dele (as camadas de antes, a consulta, a
+        // panorâmica) compõe a tela inteira.
+        bool quadroSoNaTela = false;
     };
     Nitidez m_nitidez;
     int m_limiteAoFundo = 1000;

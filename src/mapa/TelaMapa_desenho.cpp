@@ -57,30 +57,49 @@ void copiarPorRetangulos(QPainter& p, const QImage& imagem, const QVector<QRect>
         }
 }
 
-// A imagem na tela direto na memória do dispositivo do pintor (a imagem da janela,
-// ou a de QWidget::render), linha a linha nos retângulos dados (os da região do
-// evento, pixels lógicos): drawImage passa pelo recorte e pelo preparo do pintor a
-// cada chamada, e na visão geral o tique pede centenas de retângulos. Só quando o
-// pintor leva a tela ao dispositivo por uma translação de pixels inteiros, na escala
-// da imagem, e o dispositivo é uma imagem de 32 bits opaca ou pré-multiplicada, com
-// os retângulos dentro dele; senão, false (nada copiado) e quem chamou usa drawImage.
-bool copiarDireto(QPainter& p, const QImage& imagem, const QVector<QRect>& retangulos)
+// A memória do dispositivo do pintor (a imagem da janela, ou a de QWidget::render), para
+// a tela ir direto a ela: só quando o pintor leva a tela ao dispositivo por uma
+// translação de pixels inteiros, na escala k, e o dispositivo é uma imagem de 32 bits
+// opaca ou pré-multiplicada, só dele; senão, destino nulo.
+struct MemoriaDoDispositivo {
+    QImage* destino = nullptr;
+    int dx = 0;
+    int dy = 0;
+    int e = 1;
+};
+
+MemoriaDoDispositivo memoriaDoDispositivo(QPainter& p, qreal k)
 {
     QPaintEngine* motor = p.paintEngine();
     QPaintDevice* dispositivo = motor ? motor->paintDevice() : nullptr;
-    if (!dispositivo || dispositivo->devType() != QInternal::Image || imagem.format() != QImage::Format_RGB32)
-        return false;
+    if (!dispositivo || dispositivo->devType() != QInternal::Image)
+        return {};
     // Compartilhada, bits() a copiaria, e o pintor seguiria na memória de antes.
     QImage& destino = *static_cast<QImage*>(dispositivo);
     if ((destino.format() != QImage::Format_RGB32 && destino.format() != QImage::Format_ARGB32_Premultiplied)
         || !destino.isDetached())
-        return false;
+        return {};
     const QTransform t = p.deviceTransform();
-    const qreal k = imagem.devicePixelRatio();
     if (t.type() > QTransform::TxScale || t.m11() != k || t.m22() != k || k != std::round(k)
         || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+        return {};
+    return {&destino, int(t.dx()), int(t.dy()), int(k)};
+}
+
+// A imagem na tela direto na memória do dispositivo do pintor, linha a linha nos
+// retângulos dados (os da região do evento, pixels lógicos): drawImage passa pelo
+// recorte e pelo preparo do pintor a cada chamada, e na visão geral o tique pede
+// centenas de retângulos. Com os retângulos dentro do dispositivo; senão, false (nada
+// copiado) e quem chamou usa drawImage.
+bool copiarDireto(QPainter& p, const QImage& imagem, const QVector<QRect>& retangulos)
+{
+    if (imagem.format() != QImage::Format_RGB32)
         return false;
-    const int dx = int(t.dx()), dy = int(t.dy()), e = int(k);
+    const MemoriaDoDispositivo m = memoriaDoDispositivo(p, imagem.devicePixelRatio());
+    if (!m.destino)
+        return false;
+    QImage& destino = *m.destino;
+    const int dx = m.dx, dy = m.dy, e = m.e;
     const QRect dentroDoDestino(QPoint(0, 0), destino.size());
     const QRect dentroDaImagem(QPoint(0, 0), imagem.size());
     for (const QRect& r : retangulos) {
@@ -97,6 +116,23 @@ bool copiarDireto(QPainter& p, const QImage& imagem, const QVector<QRect>& retan
     return true;
 }
 
+// A tela inteira na memória do dispositivo do pintor, como outra imagem do tamanho do
+// quadro (a mesma memória, sem cópia), para o quadro se compor ali direto; nula quando
+// o dispositivo não serve (veja memoriaDoDispositivo) ou não contém a tela.
+QImage telaNaMemoriaDoDispositivo(QPainter& p, const QImage& modelo)
+{
+    if (modelo.format() != QImage::Format_RGB32)
+        return QImage();
+    const MemoriaDoDispositivo m = memoriaDoDispositivo(p, modelo.devicePixelRatio());
+    if (!m.destino || !QRect(QPoint(0, 0), m.destino->size()).contains(QRect(QPoint(m.dx, m.dy), modelo.size())))
+        return QImage();
+    const qsizetype linha = m.destino->bytesPerLine();
+    QImage tela(m.destino->bits() + linha * m.dy + qsizetype(m.dx) * 4, modelo.width(), modelo.height(), linha,
+                m.destino->format());
+    tela.setDevicePixelRatio(modelo.devicePixelRatio());
+    return tela;
+}
+
 // A área somada dos retângulos (sem sobreposição), em pixels.
 template <typename Retangulos>
 qint64 areaDe(const Retangulos& retangulos)
@@ -109,8 +145,27 @@ qint64 areaDe(const Retangulos& retangulos)
 
 } // namespace
 
+void TelaMapa::guardarQuadroDaTela()
+{
+    if (!m_nitidez.quadroSoNaTela)
+        return;
+    m_nitidez.quadroSoNaTela = false;
+    // O quadro guardado, o da tela, no instante em que ela saiu: com a vista e as
+    // camadas de então; já outras, ele nem serve, e o próximo se compõe inteiro.
+    InstantaneoMapa q = instantaneo();
+    if (!m_cena || arrastandoNos() || m_nitidez.quadroPorCompor || !(chaveDasCamadas(q) == m_chaveCamadas)) {
+        m_nitidez.quadroPorCompor = true;
+        return;
+    }
+    q.tempo = m_tempoPintado;
+    m_pintor.pintarQuadroAnimado(q, m_camadas);
+}
+
 void TelaMapa::mudouEstado()
 {
+    // A tela de agora, com o estado de antes, é o que a consulta mostra enquanto as
+    // camadas novas se pintam ao fundo: ela se guarda antes de a cena mudar.
+    guardarQuadroDaTela();
     // Só cores, textos do estado e tráfego: posições, nós e índice continuam valendo.
     // Com a cena em dia, ela se atualiza já; se nada do que ela mostra mudou (a
     // consulta trouxe o mesmo), a tela fica como está: nem versão nova, nem pintura.
@@ -547,13 +602,15 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
         // O tique pede só os ladrilhos do que se move: o quadro se compõe só neles.
         const QRegion regiao = evento ? evento->region() : QRegion();
         const bool inteira = regiao.isEmpty() || (regiao.rectCount() == 1 && regiao.boundingRect().contains(rect()));
-        if (antigas && !m_nitidez.quadroPorCompor) {
+        // O quadro guardado é o da tela: dá para partir dele.
+        const bool quadroGuardado = !m_nitidez.quadroPorCompor && !m_nitidez.quadroSoNaTela;
+        if (antigas && quadroGuardado) {
             // Com as camadas de antes, o quadro composto por último (no instante dele)
             // vale como está, e a animação espera as novas: compor o que se move com o
             // estado novo sobre as camadas velhas misturaria os dois.
             copiarPorRetangulos(p, m_camadas.quadro, {rect()});
             m_tempoPintado = tempoDoQuadroGuardado;
-        } else if (!tirasDaPanoramica.isEmpty() && inteira && !m_nitidez.quadroPorCompor) {
+        } else if (!tirasDaPanoramica.isEmpty() && inteira && quadroGuardado) {
             // Panorâmica: o quadro composto por último se translada com as camadas, e
             // se recompõe só nas tiras que entram e onde algo se move entre o instante
             // dele e o de agora (o que o tique repintaria), no lugar da tela inteira.
@@ -581,7 +638,7 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
                 m_pintor.pintarQuadroAnimado(q, m_camadas, &so);
             }
             copiarPorRetangulos(p, m_camadas.quadro, {rect()});
-        } else if (!daConsulta.isEmpty() && inteira && !m_nitidez.quadroPorCompor) {
+        } else if (!daConsulta.isEmpty() && inteira && quadroGuardado) {
             // A consulta repintou só estes ladrilhos das camadas: o quadro se recompõe
             // só neles, no instante em que o resto dele se compôs; o tique seguinte
             // leva tudo ao instante dele, como sempre.
@@ -596,8 +653,20 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
             if (!copiarDireto(p, m_camadas.quadro, so))
                 copiarPorRetangulos(p, m_camadas.quadro, so);
         } else {
-            m_pintor.pintarQuadroAnimado(q, m_camadas);
-            copiarPorRetangulos(p, m_camadas.quadro, {rect()});
+            // Com a vista parada e a tela inteira pedida, o quadro inteiro se compõe direto
+            // na memória da janela: a cópia dele até ela, a cada tique, custava quase tanto
+            // quanto compô-lo (a memória dos dois, fria depois de 16 ms parada). Só com a
+            // tela inteira: fora da região pedida a janela tem o que os filhos pintaram
+            // por cima. Enquanto a vista anda, no quadro guardado, de onde a panorâmica parte.
+            QImage naTela = q.poupar && inteira ? telaNaMemoriaDoDispositivo(p, m_camadas.fundo) : QImage();
+            if (!naTela.isNull()) {
+                m_pintor.pintarQuadroAnimado(q, m_camadas, nullptr, &naTela);
+                m_nitidez.quadroSoNaTela = true;
+            } else {
+                m_pintor.pintarQuadroAnimado(q, m_camadas);
+                copiarPorRetangulos(p, m_camadas.quadro, {rect()});
+                m_nitidez.quadroSoNaTela = false;
+            }
             m_nitidez.quadroPorCompor = false;
         }
     } else {

@@ -198,6 +198,33 @@ QImage telaNova(const Mapa& m, const Preparar& preparar, qint64 instante)
     return direto;
 }
 
+// Uma malha de fibras (nas linhas) e cabos (nas colunas) que enche a tela de 600 × 400
+// em torno de (305, 207): o que se move passa de meia tela.
+constexpr int kColunasDaMalha = 7;
+constexpr int kLinhasDaMalha = 6;
+
+QString chaveDaMalha(int l, int c)
+{
+    return QString::number(l * kColunasDaMalha + c + 1);
+}
+
+Mapa malhaQueEncheATela()
+{
+    Mapa m;
+    for (int l = 0; l < kLinhasDaMalha; ++l)
+        for (int c = 0; c < kColunasDaMalha; ++c)
+            m.nos.append(liso(chaveDaMalha(l, c), 0, 20 + c * 95, 20 + l * 75));
+    int codigo = 1;
+    for (int l = 0; l < kLinhasDaMalha; ++l)
+        for (int c = 0; c < kColunasDaMalha; ++c) {
+            if (c + 1 < kColunasDaMalha)
+                m.enlaces.append(enlace(codigo++, chaveDaMalha(l, c), chaveDaMalha(l, c + 1), QStringLiteral("FIBRA")));
+            if (l + 1 < kLinhasDaMalha)
+                m.enlaces.append(enlace(codigo++, chaveDaMalha(l, c), chaveDaMalha(l + 1, c), QStringLiteral("CABO")));
+        }
+    return m;
+}
+
 // Mostra a tela anotando as regiões que ela pinta, e guarda o quadro inteiro dela.
 bool mostrarAnotando(Cena& c, RegiaoPintada& pintada, QImage* quadro)
 {
@@ -265,6 +292,7 @@ private Q_SLOTS:
     void desfeitaComPinturaAoFundo();
     void consultaGrandeVaiAoFundo_data();
     void consultaGrandeVaiAoFundo();
+    void consultaGrandeNaVistaParada();
     void minimapaGuardadoIgualAoRefeito_data();
     void minimapaGuardadoIgualAoRefeito();
     void minimapaPorPedacosIgualAoInteiro();
@@ -1064,20 +1092,8 @@ void TesteDesenhoMapa::tiquesDaVistaParadaIguaisATelaNova()
     // cada tique pede a tela inteira. Parada a vista, o quadro sai numa faixa só, com os
     // nós compostos só onde a camada deles tem algo, e os tiques seguintes pedem a tela
     // inteira sem contar o que se move. Quadro a quadro, a tela segue igual a uma nova.
-    Mapa m;
-    constexpr int colunas = 7, linhas = 6;
-    const auto chave = [](int l, int c) { return QString::number(l * colunas + c + 1); };
-    for (int l = 0; l < linhas; ++l)
-        for (int c = 0; c < colunas; ++c)
-            m.nos.append(liso(chave(l, c), 0, 20 + c * 95, 20 + l * 75));
-    int codigo = 1;
-    for (int l = 0; l < linhas; ++l)
-        for (int c = 0; c < colunas; ++c) {
-            if (c + 1 < colunas)
-                m.enlaces.append(enlace(codigo++, chave(l, c), chave(l, c + 1), QStringLiteral("FIBRA")));
-            if (l + 1 < linhas)
-                m.enlaces.append(enlace(codigo++, chave(l, c), chave(l + 1, c), QStringLiteral("CABO")));
-        }
+    const Mapa m = malhaQueEncheATela();
+    const auto chave = chaveDaMalha;
     const auto preparar = [](Cena& c, qint64 instante) {
         prepararAnimada(c, QPointF(305, 207), 1.0, instante, 100, 70);
     };
@@ -1770,6 +1786,57 @@ void TesteDesenhoMapa::consultaGrandeVaiAoFundo()
         nova.tela.centrarEm(QPointF(330, 190), 1);
     const QString dif = diferencas(depois, nova.imagem());
     QVERIFY2(dif.isEmpty(), qPrintable(dif));
+}
+
+void TesteDesenhoMapa::consultaGrandeNaVistaParada()
+{
+    // Parada a vista, com o que se move passando de meia tela, cada tique compõe o quadro
+    // inteiro direto na memória do dispositivo, e o quadro guardado fica para trás. Numa
+    // cena grande, a consulta vai ao fundo: enquanto as camadas novas se pintam, a tela
+    // pedida inteira é a do último tique, com o estado de antes; prontas, a de uma tela
+    // nova com o estado novo.
+    const Mapa m = malhaQueEncheATela();
+    QHash<QString, Estado> estados;
+    const auto preparar = [&](Cena& c, qint64 instante) {
+        prepararAnimada(c, QPointF(305, 207), 1.0, instante, 100, 70);
+        c.tela.definirLimiteAoFundo(0);
+        c.tela.definirMinimapaVisivel(false);
+        if (!estados.isEmpty())
+            c.tela.definirEstados(estados, {});
+    };
+    Cena c(m);
+    preparar(c, 100);
+    RegiaoPintada pintada;
+    QImage tela;
+    QVERIFY(mostrarAnotando(c, pintada, &tela));
+    qint64 instante = 100;
+    for (int i = 1; i <= 45; ++i) {
+        instante = 100 + 16 * i;
+        c.tela.pararRelogioDaAnimacao(instante);
+        pintada.regiao = QRegion();
+        c.tela.avancarAnimacao();
+        QTRY_VERIFY(!pintada.regiao.isEmpty());
+        c.tela.render(&tela, QPoint(), pintada.regiao);
+    }
+    const QImage doUltimoTique = tela.copy();
+    QVERIFY(!c.tela.pintandoAoFundo());
+
+    for (int l = 0; l < kLinhasDaMalha; ++l)
+        for (int col = 0; col < kColunasDaMalha; col += 2) {
+            Estado fora;
+            fora.status = QStringLiteral("offline");
+            estados.insert(chaveDaMalha(l, col), fora);
+        }
+    c.tela.definirEstados(estados, {});
+    c.tela.render(&tela);
+    QVERIFY(c.tela.pintandoAoFundo());
+    QString dif = diferencas(tela, doUltimoTique);
+    QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("com as camadas de antes: %1").arg(dif)));
+
+    QTRY_VERIFY(!c.tela.pintandoAoFundo());
+    c.tela.render(&tela);
+    dif = diferencas(tela, telaNova(m, preparar, instante));
+    QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("com as camadas novas: %1").arg(dif)));
 }
 
 void TesteDesenhoMapa::minimapaGuardadoIgualAoRefeito_data()
