@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLocale>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPainterPath>
@@ -583,6 +584,39 @@ void relatarTiqueAMao(const char* nome, TelaMapa& tela, bool curto, double fraca
                 tiques, direto);
 }
 
+// A visão geral de todas as redes do simulador com tantos dispositivos, ajustada, parada
+// e animando: o tique dado à mão e o processador do laço de eventos, com o orçamento
+// (a fração de um núcleo) dessa escala.
+void visaoGeralParada(const PrefsMapa& prefs, int dispositivos, bool curto, double fracao)
+{
+    ModeloDemo modelo(dispositivos);
+    ContaSimulada conta;
+    conta.permissao = QStringLiteral("ADMINISTRADOR");
+    RespostaMapa resposta;
+    if (!lerMapaDoCorpo(RespostaSimulada::ok(modelo.mapaJson(conta)).corpo, resposta))
+        std::printf("    o mapa do simulador não foi lido direto dos bytes\n");
+    TabelasEstado tabelas;
+    if (!lerEstadosDoCorpo(RespostaSimulada::ok(modelo.estadoJson()).corpo, tabelas))
+        std::printf("    o estado do simulador não foi lido direto dos bytes\n");
+    TelaMapa geral;
+    geral.resize(1920, 1080);
+    geral.definirPrefs(prefs);
+    geral.definirMapa(resposta.mapa);
+    definirMinimapa(geral);
+    geral.mostrarRede(0);
+    geral.definirEstados(tabelas.porNo, tabelas.porEnlace);
+    geral.ajustarTudo();
+    geral.show();
+    geral.grab(); // o primeiro quadro fora da medida
+    const QByteArray nome = QStringLiteral("simulador, %1 dispositivos, visão geral parada")
+                                .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(dispositivos))
+                                .toUtf8();
+    relatarTiqueAMao(QByteArray(nome + ": processador por tique dado à mão").constData(), geral, curto, fracao);
+    const int janela = curto ? 1500 : 30000;
+    relatar(QByteArray(nome + ", animação: % de um núcleo").constData(), cpuParada(geral, janela), 100 * fracao, "%");
+    std::printf("    %lld redes; medido em %d ms de laço de eventos\n", qint64(resposta.mapa.redes.size()), janela);
+}
+
 // A tela conduzida como um usuário conduz: panorâmica, roda, consulta, ponteiro.
 void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const QHash<QString, Estado>& estados,
               const QHash<int, Enlace>& trafego, const QPointF& centro)
@@ -827,27 +861,10 @@ int main(int argc, char** argv)
         tela.hide();
         if (!medir(QStringLiteral("simulador")))
             return 0;
-        ModeloDemo modelo(20000);
-        ContaSimulada conta;
-        conta.permissao = QStringLiteral("ADMINISTRADOR");
-        RespostaMapa resposta;
-        if (!lerMapaDoCorpo(RespostaSimulada::ok(modelo.mapaJson(conta)).corpo, resposta))
-            std::printf("    o mapa do simulador não foi lido direto dos bytes\n");
-        TabelasEstado tabelas;
-        if (!lerEstadosDoCorpo(RespostaSimulada::ok(modelo.estadoJson()).corpo, tabelas))
-            std::printf("    o estado do simulador não foi lido direto dos bytes\n");
-        TelaMapa geral;
-        geral.resize(1920, 1080);
-        geral.definirPrefs(prefs);
-        geral.definirMapa(resposta.mapa);
-        definirMinimapa(geral);
-        geral.mostrarRede(0);
-        geral.definirEstados(tabelas.porNo, tabelas.porEnlace);
-        geral.ajustarTudo();
-        geral.show();
-        geral.grab(); // o primeiro quadro fora da medida
-        relatarTiqueAMao("simulador, visão geral parada: processador por tique dado à mão", geral, curto, 0.30);
-        relatar("simulador, visão geral parada, animação: % de um núcleo", cpuParada(geral, janela), 30, "%");
+        // A visão geral do simulador, a vista em que a janela abre, ajustada: com 5.000
+        // dispositivos (250 redes) e com 20.000 (1.000 redes).
+        visaoGeralParada(prefs, 5000, curto, 0.15);
+        visaoGeralParada(prefs, 20000, curto, 0.30);
     }
 
     // A leitura do "/estado.php" de 20.000 dispositivos, sozinha.

@@ -721,6 +721,12 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     thread_local std::vector<float> cor;
     thread_local std::vector<float> distancia;
     thread_local std::vector<float> distanciaFina;
+    // Os auxiliares só crescem: o que cada trecho usa se escreve antes de se ler, e
+    // crescer de novo a cada trecho maior zerava a sobra à toa.
+    const auto garantir = [](auto& v, size_t n) {
+        if (v.size() < n)
+            v.resize(n);
+    };
     const int nLinhas = ry1 - ry0;
     const int larg = kx1 - kx0;
     // As linhas dos auxiliares em múltiplos de oito pixels, e os trechos de cada linha
@@ -766,7 +772,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     // que vai para a imagem do retalho.
     thread_local std::vector<int> tocadoDe, tocadoAte;
     if (areas) {
-        cor.resize(plano * 4);
+        garantir(cor, plano * 4);
         tocadoDe.assign(size_t(nLinhas), passo);
         tocadoAte.assign(size_t(nLinhas), 0);
     } else {
@@ -800,8 +806,8 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
             ate = b;
         }
     };
-    distancia.resize(size_t(passo) * nLinhas);
-    distanciaFina.resize(size_t(passo) * nLinhas);
+    garantir(distancia, size_t(passo) * nLinhas);
+    garantir(distanciaFina, size_t(passo) * nLinhas);
 
     for (int indice = primeiro; indice < ultimo; ++indice) {
         const Comando& c = m_comandos.at(indice);
@@ -929,8 +935,8 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
         // mesma): as raízes primeiro, depois cada camada num laço sem desvios. Fora do
         // alcance a cobertura é 0 e o pixel sai o mesmo.
         thread_local std::vector<float> raizes, finas;
-        raizes.resize(size_t(passo));
-        finas.resize(size_t(passo));
+        garantir(raizes, size_t(passo));
+        garantir(finas, size_t(passo));
         for (int y = cy0; y < cy1; ++y) {
             const int i0 = inicioDaLinha[size_t(y - ry0)], i1 = fimDaLinha[size_t(y - ry0)];
             if (i0 >= i1)
@@ -993,7 +999,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     };
     if (areas) {
         thread_local std::vector<QRgb> pixels;
-        pixels.resize(size_t(passo));
+        garantir(pixels, size_t(passo));
         for (int y = ry0; y < ry1; ++y) {
             // Só as colunas do trecho vão ao alvo.
             const int de = tocadoDe[size_t(y - ry0)], ate = std::min(tocadoAte[size_t(y - ry0)], larg);

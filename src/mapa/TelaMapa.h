@@ -512,9 +512,9 @@ private:
         bool antigasNaTela = false; // ou com as camadas de antes de uma consulta
         ChaveCamadas chaveDoReduzido; // a vista em que Camadas::reduzido se pintou
         bool quadroPorCompor = false; // camadas trocadas: o quadro animado se compõe inteiro
-        // O último quadro inteiro se compôs direto na memória da janela, e Camadas::quadro
-        // ficou para trás: o que parte dele (as camadas de antes, a consulta, a
-        // panorâmica) compõe a tela inteira.
+        // O último quadro (inteiro, ou nas áreas do tique) se compôs direto na memória da
+        // janela, e Camadas::quadro ficou para trás: o que parte dele (as camadas de antes,
+        // a consulta, a panorâmica) compõe a tela inteira.
         bool quadroSoNaTela = false;
     };
     Nitidez m_nitidez;

@@ -147,13 +147,17 @@ qint64 areaDe(const Retangulos& retangulos)
 
 void TelaMapa::guardarQuadroDaTela()
 {
-    if (!m_nitidez.quadroSoNaTela)
+    // Só numa cena grande, em que a consulta vai ao fundo e a tela segue como estava; nas
+    // outras, a tela da consulta se compõe inteira, já com o estado novo.
+    if (!m_nitidez.quadroSoNaTela || !m_cena)
+        return;
+    InstantaneoMapa q = instantaneo();
+    if (!cenaGrande(q))
         return;
     m_nitidez.quadroSoNaTela = false;
     // O quadro guardado, o da tela, no instante em que ela saiu: com a vista e as
     // camadas de então; já outras, ele nem serve, e o próximo se compõe inteiro.
-    InstantaneoMapa q = instantaneo();
-    if (!m_cena || arrastandoNos() || m_nitidez.quadroPorCompor || !(chaveDasCamadas(q) == m_chaveCamadas)) {
+    if (arrastandoNos() || m_nitidez.quadroPorCompor || !(chaveDasCamadas(q) == m_chaveCamadas)) {
         m_nitidez.quadroPorCompor = true;
         return;
     }
@@ -648,16 +652,24 @@ void TelaMapa::paintEvent(QPaintEvent* evento)
             copiarPorRetangulos(p, m_camadas.quadro, {rect()});
             m_tempoPintado = tempoDoQuadroGuardado;
         } else if (!m_nitidez.quadroPorCompor && !inteira) {
+            // Com a vista parada, as áreas se compõem direto na memória da janela (veja
+            // abaixo); o quadro guardado fica para trás nelas.
             const QVector<QRect> so(regiao.begin(), regiao.end());
-            m_pintor.pintarQuadroAnimado(q, m_camadas, &so);
-            if (!copiarDireto(p, m_camadas.quadro, so))
-                copiarPorRetangulos(p, m_camadas.quadro, so);
+            QImage naTela = q.poupar ? telaNaMemoriaDoDispositivo(p, m_camadas.fundo) : QImage();
+            if (!naTela.isNull()) {
+                m_pintor.pintarQuadroAnimado(q, m_camadas, &so, &naTela);
+                m_nitidez.quadroSoNaTela = true;
+            } else {
+                m_pintor.pintarQuadroAnimado(q, m_camadas, &so);
+                if (!copiarDireto(p, m_camadas.quadro, so))
+                    copiarPorRetangulos(p, m_camadas.quadro, so);
+            }
         } else {
             // Com a vista parada e a tela inteira pedida, o quadro inteiro se compõe direto
             // na memória da janela: a cópia dele até ela, a cada tique, custava quase tanto
-            // quanto compô-lo (a memória dos dois, fria depois de 16 ms parada). Só com a
-            // tela inteira: fora da região pedida a janela tem o que os filhos pintaram
-            // por cima. Enquanto a vista anda, no quadro guardado, de onde a panorâmica parte.
+            // quanto compô-lo (a memória dos dois, fria depois de 16 ms parada). Nunca além
+            // da região pedida: ali a janela tem o que os filhos pintaram por cima. Enquanto
+            // a vista anda, no quadro guardado, de onde a panorâmica parte.
             QImage naTela = q.poupar && inteira ? telaNaMemoriaDoDispositivo(p, m_camadas.fundo) : QImage();
             if (!naTela.isNull()) {
                 m_pintor.pintarQuadroAnimado(q, m_camadas, nullptr, &naTela);

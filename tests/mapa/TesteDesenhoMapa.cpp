@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QThread>
 #include <QtTest>
@@ -198,6 +199,15 @@ QImage telaNova(const Mapa& m, const Preparar& preparar, qint64 instante)
     return direto;
 }
 
+// A área somada dos retângulos da região, em pixels.
+qint64 areaDe(const QRegion& regiao)
+{
+    qint64 area = 0;
+    for (const QRect& r : regiao)
+        area += qint64(r.width()) * r.height();
+    return area;
+}
+
 // Uma malha de fibras (nas linhas) e cabos (nas colunas) que enche a tela de 600 × 400
 // em torno de (305, 207): o que se move passa de meia tela.
 constexpr int kColunasDaMalha = 7;
@@ -275,6 +285,8 @@ private Q_SLOTS:
     void tiquesSeguidosIguaisATelaNova_data();
     void tiquesSeguidosIguaisATelaNova();
     void tiquesDaVistaParadaIguaisATelaNova();
+    void tiquesDaVistaParadaEmAreasIgualATelaNova_data();
+    void tiquesDaVistaParadaEmAreasIgualATelaNova();
     void tiqueSemNadaSeMovendoNaTelaNaoPede_data();
     void tiqueSemNadaSeMovendoNaTelaNaoPede();
     void tiqueNaoPedeOQueUmNoOpacoCobre_data();
@@ -1086,6 +1098,72 @@ void TesteDesenhoMapa::tiquesSeguidosIguaisATelaNova()
     PinturaEmFaixas::definirFaixas(0);
 }
 
+void TesteDesenhoMapa::tiquesDaVistaParadaEmAreasIgualATelaNova_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("centro");
+    QTest::newRow("cabo, zoom 1") << QStringLiteral("CABO") << 1.0 << QPointF(300, 200);
+    QTest::newRow("fibra, zoom 1,5, deslocamento quebrado") << QStringLiteral("FIBRA") << 1.5 << QPointF(297.3, 203.7);
+    QTest::newRow("PTP, zoom 1") << QStringLiteral("PTP") << 1.0 << QPointF(300, 200);
+}
+
+void TesteDesenhoMapa::tiquesDaVistaParadaEmAreasIgualATelaNova()
+{
+    // Parada a vista, o tique compõe as suas áreas direto na memória do dispositivo, e o
+    // quadro guardado fica para trás nelas. No tique 40 uma consulta tira um nó do ar
+    // (numa cena pequena, a tela dela se compõe inteira): antes e depois, juntando à
+    // tela só o que foi pedido, ela segue igual a uma tela nova no mesmo instante. E a
+    // da janela, também: é nela que a consulta pinta primeiro. Do tique 81 em diante,
+    // uma panorâmica por tique, que parte da tela da vista parada.
+    QFETCH(QString, tipo);
+    QFETCH(double, zoom);
+    QFETCH(QPointF, centro);
+    const Mapa m = mapaDoTipo(tipo, 480);
+    QHash<QString, Estado> estados;
+    const auto preparar = [&](Cena& c, qint64 instante) {
+        prepararAnimada(c, centro, zoom, instante, 100, 70);
+        if (!estados.isEmpty())
+            c.tela.definirEstados(estados, {});
+    };
+    Cena c(m);
+    preparar(c, 100);
+    RegiaoPintada pintada;
+    QImage tela;
+    QVERIFY(mostrarAnotando(c, pintada, &tela));
+    for (int i = 1; i <= 84; ++i) {
+        const qint64 instante = 100 + 16 * i;
+        if (i > 80) {
+            centro += QPointF(9, -4);
+            c.tela.centrarEm(centro, zoom);
+        }
+        if (i == 40) {
+            Estado fora;
+            fora.status = QStringLiteral("offline");
+            estados.insert(QStringLiteral("3"), fora);
+            c.tela.definirEstados(estados, {});
+        }
+        c.tela.pararRelogioDaAnimacao(instante);
+        pintada.regiao = QRegion();
+        c.tela.avancarAnimacao();
+        QTRY_VERIFY(!pintada.regiao.isEmpty());
+        const QRegion regiao = pintada.regiao;
+        if (i > 30 && i != 40 && i <= 80)
+            QVERIFY2(2 * areaDe(regiao) < qint64(c.tela.width()) * c.tela.height(),
+                     qPrintable(QStringLiteral("no tique %1 o pedido passou de meia tela").arg(i)));
+        c.tela.render(&tela, regiao.boundingRect().topLeft(), regiao);
+        if (i % 5 != 0 && (i < 38 || i > 45) && i <= 80)
+            continue;
+        const QImage nova = telaNova(m, preparar, instante);
+        QString dif = diferencas(tela, nova);
+        QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no tique %1: %2").arg(QString::number(i), dif)));
+        const QImage naJanela = c.tela.screen()->grabWindow(c.tela.winId()).toImage();
+        dif = diferencas(naJanela, nova);
+        QVERIFY2(dif.isEmpty(),
+                 qPrintable(QStringLiteral("na janela, no tique %1: %2").arg(QString::number(i), dif)));
+    }
+}
+
 void TesteDesenhoMapa::tiquesDaVistaParadaIguaisATelaNova()
 {
     // Uma malha de fibras e cabos que enche a tela: o que se move passa de meia tela, e
@@ -1094,8 +1172,9 @@ void TesteDesenhoMapa::tiquesDaVistaParadaIguaisATelaNova()
     // inteira sem contar o que se move. Quadro a quadro, a tela segue igual a uma nova.
     const Mapa m = malhaQueEncheATela();
     const auto chave = chaveDaMalha;
-    const auto preparar = [](Cena& c, qint64 instante) {
-        prepararAnimada(c, QPointF(305, 207), 1.0, instante, 100, 70);
+    QPointF centro(305, 207);
+    const auto preparar = [&centro](Cena& c, qint64 instante) {
+        prepararAnimada(c, centro, 1.0, instante, 100, 70);
     };
     Cena c(m);
     preparar(c, 100);
@@ -1104,15 +1183,20 @@ void TesteDesenhoMapa::tiquesDaVistaParadaIguaisATelaNova()
     QVERIFY(mostrarAnotando(c, pintada, &tela));
     // Meio segundo de tiques na mesma vista e mais outros tantos, que já passam por
     // vários pedidos sem conta. No tique 61 uma consulta tira um nó do ar: a camada dos
-    // nós muda, e o quadro da vista parada que volta depois é o do estado novo.
+    // nós muda, e o quadro da vista parada que volta depois é o do estado novo. Do tique
+    // 121 em diante, uma panorâmica por tique, que parte da tela da vista parada.
     QHash<QString, Estado> estados;
     const auto prepararComEstado = [&](Cena& nova, qint64 instante) {
         preparar(nova, instante);
         if (!estados.isEmpty())
             nova.tela.definirEstados(estados, {});
     };
-    for (int i = 1; i <= 120; ++i) {
+    for (int i = 1; i <= 124; ++i) {
         const qint64 instante = 100 + 16 * i;
+        if (i > 120) {
+            centro += QPointF(12, -5);
+            c.tela.centrarEm(centro, 1.0);
+        }
         if (i == 61) {
             Estado fora;
             fora.status = QStringLiteral("offline");
@@ -1130,8 +1214,12 @@ void TesteDesenhoMapa::tiquesDaVistaParadaIguaisATelaNova()
             continue;
         if (i % 5 != 0 && i > 60 && i < 88)
             continue;
-        const QString dif = diferencas(tela, telaNova(m, prepararComEstado, instante));
+        const QImage nova = telaNova(m, prepararComEstado, instante);
+        QString dif = diferencas(tela, nova);
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no tique %1: %2").arg(QString::number(i), dif)));
+        dif = diferencas(c.tela.screen()->grabWindow(c.tela.winId()).toImage(), nova);
+        QVERIFY2(dif.isEmpty(),
+                 qPrintable(QStringLiteral("na janela, no tique %1: %2").arg(QString::number(i), dif)));
     }
 }
 
