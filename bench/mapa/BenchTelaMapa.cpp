@@ -12,8 +12,8 @@
 #include <QEventLoop>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QLocale>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
