@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -699,6 +700,28 @@ KR_DUAS_VERSOES void RasterEfeito::comporLinha(QRgb* destino, const QRgb* origem
     // nem se escreve; no resto, sem desvios (origem vazia dá o destino, e opaca a
     // origem, pela mesma conta).
     int i = 0;
+#if defined(__GNUC__)
+    // Os oito de uma vez, em vetores escritos à mão (o compilador deixava a conta pixel a
+    // pixel): as mesmas operações inteiras de sobrePixelSemDesvio, em cada componente.
+    typedef quint32 Oito __attribute__((vector_size(32)));
+    typedef quint64 Quatro __attribute__((vector_size(32)));
+    for (; i + 8 <= n; i += 8) {
+        Oito o;
+        std::memcpy(&o, origem + i, sizeof o);
+        const Quatro q = reinterpret_cast<Quatro>(o);
+        if ((q[0] | q[1] | q[2] | q[3]) == 0)
+            continue;
+        Oito d;
+        std::memcpy(&d, destino + i, sizeof d);
+        const Oito a = 255u - (o >> 24);
+        Oito rb = (d & 0xff00ffu) * a;
+        rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+        Oito ag = ((d >> 8) & 0xff00ffu) * a;
+        ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+        const Oito r = o + (rb | ag);
+        std::memcpy(destino + i, &r, sizeof r);
+    }
+#else
     for (; i + 8 <= n; i += 8) {
         QRgb alguma = 0;
         for (int j = 0; j < 8; ++j)
@@ -708,6 +731,7 @@ KR_DUAS_VERSOES void RasterEfeito::comporLinha(QRgb* destino, const QRgb* origem
         for (int j = 0; j < 8; ++j)
             destino[i + j] = sobrePixelSemDesvio(origem[i + j], destino[i + j]);
     }
+#endif
     for (; i < n; ++i)
         destino[i] = sobrePixelSemDesvio(origem[i], destino[i]);
 }
@@ -1008,9 +1032,7 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
             QRgb* destino = reinterpret_cast<QRgb*>(areas->m_bits + areas->m_bytesPorLinha * (y0 + y)) + x0 + kx0;
             emPixels(y - ry0, pixels.data(), de, ate);
             // Alfa 0 dá o pixel de destino, e alfa 255 o de origem, pela mesma conta.
-            const QRgb* origem = pixels.data();
-            for (int x = de; x < ate; ++x)
-                destino[x] = sobrePixelSemDesvio(origem[x], destino[x]);
+            comporLinha(destino + de, pixels.data() + de, ate - de);
         }
         return;
     }

@@ -275,6 +275,8 @@ private Q_SLOTS:
     void efeitoRasterizadoIgualAoDireto();
     void parteFixaRasterizadaIgualADireta_data();
     void parteFixaRasterizadaIgualADireta();
+    void composicaoDeLinhaIgualAoPintor_data();
+    void composicaoDeLinhaIgualAoPintor();
     void quadroEmFaixasIgualAoDeUmaFaixa_data();
     void quadroEmFaixasIgualAoDeUmaFaixa();
     void consultaIgualATelaNova_data();
@@ -1096,6 +1098,51 @@ void TesteDesenhoMapa::tiquesSeguidosIguaisATelaNova()
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no instante %1: %2").arg(QString::number(instante), dif)));
     }
     PinturaEmFaixas::definirFaixas(0);
+}
+
+void TesteDesenhoMapa::composicaoDeLinhaIgualAoPintor_data()
+{
+    QTest::addColumn<int>("largura");
+    QTest::addColumn<int>("vazios"); // a cada quantos blocos de oito, um vazio
+    QTest::newRow("oito") << 8 << 0;
+    QTest::newRow("com sobra de cinco") << 29 << 0;
+    QTest::newRow("blocos vazios no meio") << 72 << 2;
+    QTest::newRow("menos de um bloco") << 5 << 0;
+}
+
+void TesteDesenhoMapa::composicaoDeLinhaIgualAoPintor()
+{
+    // A linha pré-multiplicada por cima de outra, oito pixels de uma vez: a mesma conta do
+    // "source over" do pintor em cada pixel, com origem vazia, opaca ou de meio alfa, sobre
+    // destinos opacos e de meio alfa.
+    QFETCH(int, largura);
+    QFETCH(int, vazios);
+    QImage origem(largura, 4, QImage::Format_ARGB32_Premultiplied);
+    QImage destino(largura, 4, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator gerador(largura * 31 + vazios);
+    const auto pixel = [&](bool opacoPermitido) {
+        const int tipo = gerador.bounded(4);
+        const uint a = tipo == 0 ? 0 : (tipo == 1 && opacoPermitido ? 255 : gerador.bounded(256));
+        const auto canal = [&] { return a == 0 ? 0u : uint(gerador.bounded(int(a) + 1)); };
+        return qRgba(int(canal()), int(canal()), int(canal()), int(a));
+    };
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < largura; ++x) {
+            const bool vazio = vazios > 0 && (x / 8) % vazios == 1;
+            origem.setPixel(x, y, vazio ? 0u : pixel(true));
+            destino.setPixel(x, y, y % 2 ? pixel(true) : pixel(true) | 0xff000000u);
+        }
+    QImage pintado = destino.copy();
+    {
+        QPainter p(&pintado);
+        p.drawImage(0, 0, origem);
+    }
+    QImage composto = destino.copy();
+    for (int y = 0; y < 4; ++y)
+        RasterEfeito::comporLinha(reinterpret_cast<QRgb*>(composto.scanLine(y)),
+                                  reinterpret_cast<const QRgb*>(origem.constScanLine(y)), largura);
+    const QString dif = diferencas(composto, pintado);
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
 }
 
 void TesteDesenhoMapa::tiquesDaVistaParadaEmAreasIgualATelaNova_data()
