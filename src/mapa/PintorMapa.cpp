@@ -107,8 +107,8 @@ struct Ladrilhos {
             return;
         const int c0 = std::max(0, int(std::floor(x0 / lado)));
         const int c1 = std::min(colunas - 1, int(std::floor(x1 / lado)));
-        for (int c = c0; c <= c1; ++c)
-            marcados[qsizetype(l) * colunas + c] = true;
+        if (c0 <= c1)
+            std::fill_n(marcados.data() + qsizetype(l) * colunas + c0, c1 - c0 + 1, true);
     }
     // Os ladrilhos por onde passa o segmento de a a b (pixels), com a folga m para os lados.
     void marcarSegmento(const QPointF& a, const QPointF& b, double m)
@@ -404,8 +404,10 @@ QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVec
         const Camadas::QueSeMove& guardadas = camadas.queSeMove;
         if (guardadas.tempo == antes && guardadas.ladrilhos.size() == l.marcados.size()
             && guardadas.inicio.size() == enlaces.size() + 1) {
+            bool* marcados = l.marcados.data();
+            const bool* deAntes = guardadas.ladrilhos.constData();
             for (qsizetype k = 0; k < l.marcados.size(); ++k)
-                l.marcados[k] = l.marcados.at(k) || guardadas.ladrilhos.at(k);
+                marcados[k] = marcados[k] || deAntes[k];
         } else {
             for (int i : enlaces) {
                 const int n = caixasDoQueSeMove(q.cena->enlaces.at(i), antes, caixas);
