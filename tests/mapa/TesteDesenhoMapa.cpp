@@ -235,6 +235,17 @@ Mapa malhaQueEncheATela()
     return m;
 }
 
+// O que a tela juntada dos pedidos e a da janela (a que está de fato na tela) têm de
+// diferente de uma tela nova; vazio quando as duas são iguais a ela.
+QString diferencasDaTelaEDaJanela(const QImage& tela, TelaMapa& mapa, const QImage& nova)
+{
+    const QString naTela = diferencas(tela, nova);
+    if (!naTela.isEmpty())
+        return naTela;
+    const QString naJanela = diferencas(mapa.screen()->grabWindow(mapa.winId()).toImage(), nova);
+    return naJanela.isEmpty() ? QString() : QStringLiteral("na janela, ") + naJanela;
+}
+
 // Mostra a tela anotando as regiões que ela pinta, e guarda o quadro inteiro dela.
 bool mostrarAnotando(Cena& c, RegiaoPintada& pintada, QImage* quadro)
 {
@@ -1201,13 +1212,8 @@ void TesteDesenhoMapa::tiquesDaVistaParadaEmAreasIgualATelaNova()
         c.tela.render(&tela, regiao.boundingRect().topLeft(), regiao);
         if (i % 5 != 0 && (i < 38 || i > 45) && i <= 80)
             continue;
-        const QImage nova = telaNova(m, preparar, instante);
-        QString dif = diferencas(tela, nova);
+        const QString dif = diferencasDaTelaEDaJanela(tela, c.tela, telaNova(m, preparar, instante));
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no tique %1: %2").arg(QString::number(i), dif)));
-        const QImage naJanela = c.tela.screen()->grabWindow(c.tela.winId()).toImage();
-        dif = diferencas(naJanela, nova);
-        QVERIFY2(dif.isEmpty(),
-                 qPrintable(QStringLiteral("na janela, no tique %1: %2").arg(QString::number(i), dif)));
     }
 }
 
@@ -1220,9 +1226,7 @@ void TesteDesenhoMapa::tiquesDaVistaParadaIguaisATelaNova()
     const Mapa m = malhaQueEncheATela();
     const auto chave = chaveDaMalha;
     QPointF centro(305, 207);
-    const auto preparar = [&centro](Cena& c, qint64 instante) {
-        prepararAnimada(c, centro, 1.0, instante, 100, 70);
-    };
+    const auto preparar = [&centro](Cena& c, qint64 instante) { prepararAnimada(c, centro, 1.0, instante, 100, 70); };
     Cena c(m);
     preparar(c, 100);
     RegiaoPintada pintada;
@@ -1261,12 +1265,8 @@ void TesteDesenhoMapa::tiquesDaVistaParadaIguaisATelaNova()
             continue;
         if (i % 5 != 0 && i > 60 && i < 88)
             continue;
-        const QImage nova = telaNova(m, prepararComEstado, instante);
-        QString dif = diferencas(tela, nova);
+        const QString dif = diferencasDaTelaEDaJanela(tela, c.tela, telaNova(m, prepararComEstado, instante));
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no tique %1: %2").arg(QString::number(i), dif)));
-        dif = diferencas(c.tela.screen()->grabWindow(c.tela.winId()).toImage(), nova);
-        QVERIFY2(dif.isEmpty(),
-                 qPrintable(QStringLiteral("na janela, no tique %1: %2").arg(QString::number(i), dif)));
     }
 }
 
