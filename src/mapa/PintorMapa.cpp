@@ -805,8 +805,9 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
 {
     const QImage& fundo = c.fundo;
     const QImage& nos = c.nos;
-    if (alvo && (alvo->size() != fundo.size() || alvo->depth() != 32))
-        alvo = nullptr;
+    // Quem dá o alvo o fez do tamanho do fundo (veja o cabeçalho): trocar por c.quadro em
+    // silêncio deixaria a tela sem o quadro que quem chamou conta como pintado nela.
+    Q_ASSERT(!alvo || (alvo->size() == fundo.size() && alvo->depth() == 32));
     const QVector<QRect> areas = areasNoDispositivo(q, so);
     // Num alvo de fora, o que ele tem fora das áreas é dele: as áreas valem sempre.
     const bool quadroValido = alvo || (c.quadro.size() == fundo.size() && c.quadro.format() == fundo.format());

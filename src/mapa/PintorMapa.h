@@ -85,8 +85,8 @@ public:
     void pintarCamadas(const InstantaneoMapa& q, Camadas& c, bool separadas, const QVector<bool>* deFora = nullptr,
                        const QVector<QRect>* so = nullptr, bool soNos = false) const;
     // Com animação: o fundo, o que se move e os nós, compostos em c.quadro (ou só nas áreas de so).
-    // alvo: compostos nele, no lugar de c.quadro (outra imagem de 32 bits do mesmo tamanho,
-    // opaca ou pré-multiplicada, como a memória da janela), que então fica como estava.
+    // alvo: compostos nele, no lugar de c.quadro, que então fica como estava; tem de ser outra
+    // imagem de 32 bits do tamanho de c.fundo, opaca ou pré-multiplicada (a memória da janela).
     void pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so = nullptr,
                              QImage* alvo = nullptr) const;
     // Detalhe reduzido, enquanto a roda gira: fundo, grade e sombra de fora, cada
