@@ -743,7 +743,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const bool curto = passadaCurta(argc, argv);
     // "--parte cena|parada|leitura|simulador|tique|estados": só essa parte (todas sem a
-    // opção); "parada" é só o processador com a cena de 5.000 nós parada e animando.
+    // opção); "parada" é só o processador com as cenas paradas e animando (a grade de
+    // 5.000 nós e as visões gerais do simulador).
     // "--so TEXTO": dentro delas, só as interações cujo nome tem o texto.
     QByteArray parte;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -848,23 +849,27 @@ int main(int argc, char** argv)
     }
 
     if (parte == "parada") {
-        const Mapa m = grade(100, 50, 200, 110, 0, 0, 10000, false);
-        TelaMapa tela;
-        montarCena(tela, m);
-        definirMinimapa(tela);
-        tela.show();
-        tela.centrarEm(QPointF(5000, 2800), 1.0);
-        relatarTiqueAMao("parada: processador por tique dado à mão", tela, curto, 0.15);
-        const int janela = curto ? 1500 : 30000;
-        relatar("parada, animação ligada: % de um núcleo", cpuParada(tela, janela), 15, "%");
-        std::printf("    medido em %d ms de laço de eventos\n", janela);
-        tela.hide();
-        if (!medir(QStringLiteral("simulador")))
-            return 0;
+        // "--so grade", "--so 5.000", "--so 20.000" (ou "--so simulador", as duas visões
+        // gerais): só essa cena, para comparar duas versões em rodadas curtas.
+        if (medir(QStringLiteral("grade"))) {
+            const Mapa m = grade(100, 50, 200, 110, 0, 0, 10000, false);
+            TelaMapa tela;
+            montarCena(tela, m);
+            definirMinimapa(tela);
+            tela.show();
+            tela.centrarEm(QPointF(5000, 2800), 1.0);
+            relatarTiqueAMao("parada: processador por tique dado à mão", tela, curto, 0.15);
+            const int janela = curto ? 1500 : 30000;
+            relatar("parada, animação ligada: % de um núcleo", cpuParada(tela, janela), 15, "%");
+            std::printf("    medido em %d ms de laço de eventos\n", janela);
+            tela.hide();
+        }
         // A visão geral do simulador, a vista em que a janela abre, ajustada: com 5.000
         // dispositivos (250 redes) e com 20.000 (1.000 redes).
-        visaoGeralParada(prefs, 5000, curto, 0.15);
-        visaoGeralParada(prefs, 20000, curto, 0.30);
+        if (medir(QStringLiteral("simulador 5.000")))
+            visaoGeralParada(prefs, 5000, curto, 0.15);
+        if (medir(QStringLiteral("simulador 20.000")))
+            visaoGeralParada(prefs, 20000, curto, 0.30);
     }
 
     // A leitura do "/estado.php" de 20.000 dispositivos, sozinha.
