@@ -389,9 +389,11 @@ QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVec
     deAgora.inicio.reserve(enlaces.size() + 1);
     for (int i : enlaces) {
         deAgora.inicio.append(int(deAgora.caixas.size()));
-        const int n = caixasDoQueSeMove(q.cena->enlaces.at(i), agora, caixas);
+        const EnlaceDaCena& e = q.cena->enlaces.at(i);
+        const int n = caixasDoQueSeMove(e, agora, caixas);
+        const double folga = folgaDoQueSeMove(e);
         for (int k = 0; k < n; ++k) {
-            const QRectF r = telaDaCaixa(q, caixas[k]);
+            const QRectF r = telaDaCaixa(q, caixas[k], folga);
             deAgora.caixas.append(r);
             if (r.intersects(tela))
                 marcasDeAgora.marcarRetangulo(r);
@@ -410,9 +412,11 @@ QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVec
                 marcados[k] = marcados[k] || deAntes[k];
         } else {
             for (int i : enlaces) {
-                const int n = caixasDoQueSeMove(q.cena->enlaces.at(i), antes, caixas);
+                const EnlaceDaCena& e = q.cena->enlaces.at(i);
+                const int n = caixasDoQueSeMove(e, antes, caixas);
+                const double folga = folgaDoQueSeMove(e);
                 for (int k = 0; k < n; ++k) {
-                    const QRectF r = telaDaCaixa(q, caixas[k]);
+                    const QRectF r = telaDaCaixa(q, caixas[k], folga);
                     if (r.intersects(tela))
                         l.marcarRetangulo(r);
                 }
@@ -432,10 +436,19 @@ QVector<QRect> PintorMapa::areasDoQueSeMove(const InstantaneoMapa& q, const QVec
     return l.corridas(q.tamanho);
 }
 
-QRectF PintorMapa::telaDaCaixa(const InstantaneoMapa& q, const QRectF& mundo)
+QRectF PintorMapa::telaDaCaixa(const InstantaneoMapa& q, const QRectF& mundo, double folga)
 {
-    // Dois pixels de folga: a borda suavizada do pintor e a caixa do retalho rasterizado.
-    return QRectF(mundo.topLeft() * q.zoom + q.deslocamento, mundo.size() * q.zoom).adjusted(-2, -2, 2, 2);
+    return QRectF(mundo.topLeft() * q.zoom + q.deslocamento, mundo.size() * q.zoom)
+        .adjusted(-folga, -folga, folga, folga);
+}
+
+double PintorMapa::folgaDoQueSeMove(const EnlaceDaCena& e)
+{
+    // Os pontos dos cometas da fibra (a caixa de cada um é a do halo) não passam de meio
+    // pixel além dele, com o pintor ou rasterizados: um pixel basta, e na visão geral, com
+    // milhares de pontos de poucos pixels, a folga decide quantos ladrilhos se repintam.
+    // Nos traços, dois: a borda suavizada do pintor e a caixa do retalho rasterizado.
+    return e.tipo == QLatin1String("FIBRA") ? 1 : 2;
 }
 
 QVector<QRect> PintorMapa::ladrilhosDasAreas(const InstantaneoMapa& q, const QVector<QRectF>& mundo,
@@ -916,8 +929,9 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
             n = guardadas.inicio.at(indice + 1) - guardadas.inicio.at(indice);
         } else {
             n = caixasDoQueSeMove(cena.enlaces.at(i), q.tempo, mundo);
+            const double folga = folgaDoQueSeMove(cena.enlaces.at(i));
             for (int j = 0; j < n; ++j)
-                naTela[j] = telaDaCaixa(q, mundo[j]);
+                naTela[j] = telaDaCaixa(q, mundo[j], folga);
         }
         Movel m;
         m.enlace = i;

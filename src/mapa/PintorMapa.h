@@ -118,7 +118,9 @@ public:
     // parte animada do desenho não toca pixel; 0 quando nada nele se move.
     static int caixasDoQueSeMove(const EnlaceDaCena& e, double t, QRectF* saida);
     // Uma caixa do mundo na tela (pixels lógicos), com a folga da borda suavizada.
-    static QRectF telaDaCaixa(const InstantaneoMapa& q, const QRectF& mundo);
+    static QRectF telaDaCaixa(const InstantaneoMapa& q, const QRectF& mundo, double folga = 2);
+    // A folga (pixels lógicos) das caixas do que se move no enlace, para telaDaCaixa.
+    static double folgaDoQueSeMove(const EnlaceDaCena& e);
     // Os ladrilhos que tocam os retângulos dados (no mundo) e os por onde passam os
     // enlaces dados (índices em CenaMapa::enlaces, com a folga do desenho deles);
     // ladrilhos vizinhos de uma linha vêm juntos num retângulo só.

@@ -288,6 +288,8 @@ private Q_SLOTS:
     void parteFixaRasterizadaIgualADireta();
     void composicaoDeLinhaIgualAoPintor_data();
     void composicaoDeLinhaIgualAoPintor();
+    void caixasDoQueSeMoveCobremODesenho_data();
+    void caixasDoQueSeMoveCobremODesenho();
     void quadroEmFaixasIgualAoDeUmaFaixa_data();
     void quadroEmFaixasIgualAoDeUmaFaixa();
     void consultaIgualATelaNova_data();
@@ -1154,6 +1156,71 @@ void TesteDesenhoMapa::composicaoDeLinhaIgualAoPintor()
                                   reinterpret_cast<const QRgb*>(origem.constScanLine(y)), largura);
     const QString dif = diferencas(composto, pintado);
     QVERIFY2(dif.isEmpty(), qPrintable(dif));
+}
+
+void TesteDesenhoMapa::caixasDoQueSeMoveCobremODesenho_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("deslocamento");
+    QTest::newRow("fibra, zoom 1") << QStringLiteral("FIBRA") << 1.0 << QPointF(0.3, 0.7);
+    QTest::newRow("fibra, visão geral (pontos de poucos pixels)")
+        << QStringLiteral("FIBRA") << 0.19 << QPointF(12.41, 7.93);
+    QTest::newRow("fibra, zoom 3 (retalho grande, o pintor direto)")
+        << QStringLiteral("FIBRA") << 3.0 << QPointF(-401.6, -252.2);
+    QTest::newRow("cabo, zoom 1,5") << QStringLiteral("CABO") << 1.5 << QPointF(-100.25, -60.5);
+}
+
+void TesteDesenhoMapa::caixasDoQueSeMoveCobremODesenho()
+{
+    // O tique repinta só os ladrilhos das caixas do que se move (na tela, com a folga de
+    // cada tipo): todo pixel que a parte animada pinta, em qualquer instante, tem de cair
+    // na caixa alinhada aos pixels de alguma delas, senão fica rastro na tela.
+    QFETCH(QString, tipo);
+    QFETCH(double, zoom);
+    QFETCH(QPointF, deslocamento);
+    auto cena = std::make_shared<CenaMapa>();
+    EnlaceDaCena e;
+    e.pa = QPointF(120.3, 140.6);
+    e.pb = QPointF(980.7, 515.2);
+    e.tipo = tipo;
+    e.cor = QColor(56, 189, 248);
+    e.animacao.animar = true;
+    e.animacao.intensidade = 80;
+    e.animacao.velocidade = 60;
+    cena->enlaces.append(e);
+    InstantaneoMapa q;
+    q.cena = cena;
+    q.zoom = zoom;
+    q.deslocamento = deslocamento;
+    q.tamanho = QSize(640, 400);
+    const double folga = PintorMapa::folgaDoQueSeMove(e);
+    QRectF mundo[kMaxCaixasAnimadas];
+    int fora = 0;
+    for (int i = 0; i < 40; ++i) {
+        q.tempo = 1000 + 73.7 * i;
+        QImage imagem(q.tamanho, QImage::Format_ARGB32_Premultiplied);
+        imagem.fill(Qt::transparent);
+        {
+            QPainter p(&imagem);
+            PintorMapa::prepararPintor(p);
+            PintorMapa::prepararNoMundo(p, q, 0);
+            PintorMapa::desenharParteAnimada(&p, q, e);
+        }
+        const int n = PintorMapa::caixasDoQueSeMove(e, q.tempo, mundo);
+        QVERIFY(n > 0);
+        QVector<QRect> caixas;
+        for (int k = 0; k < n; ++k)
+            caixas.append(PintorMapa::telaDaCaixa(q, mundo[k], folga).toAlignedRect());
+        for (int y = 0; y < imagem.height(); ++y) {
+            const QRgb* linha = reinterpret_cast<const QRgb*>(imagem.constScanLine(y));
+            for (int x = 0; x < imagem.width(); ++x)
+                if (qAlpha(linha[x]) != 0
+                    && std::none_of(caixas.cbegin(), caixas.cend(), [&](const QRect& r) { return r.contains(x, y); }))
+                    ++fora;
+        }
+    }
+    QCOMPARE(fora, 0);
 }
 
 void TesteDesenhoMapa::tiquesDaVistaParadaEmAreasIgualATelaNova_data()
