@@ -970,9 +970,8 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
         const RasterEfeito::Quadro ancora(quadro, QRectF(limite));
         {
             // Os efeitos vão direto para a memória, só nos pedaços; o recorte do pintor
-            // (a região dos pedaços) fica para o desenho direto, quando um efeito o pede.
-            const RasterEfeito::Areas soNosPedacos(bits, linha, imagem.size(), pedacos.constData(),
-                                                   int(pedacos.size()));
+            // (a região dos pedaços) só se põe para o desenho direto, quando um efeito recusa.
+            RasterEfeito::Areas soNosPedacos(bits, linha, imagem.size(), pedacos.constData(), int(pedacos.size()));
             QRegion regiao;
             regiao.setRects(logicos.constData(), int(logicos.size()));
             // Quais células (de kCelula pixels) os pedaços tocam: a caixa de um movimento
@@ -1001,7 +1000,7 @@ void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const
                 return false;
             };
             QPainter p(&imagem);
-            p.setClipRegion(regiao);
+            soNosPedacos.recortarAoRecusar(&p, regiao);
             prepararNoMundo(p, q, 0);
             for (const Movel& m : std::as_const(moveis)) {
                 if (!m.uniao.intersects(limite))

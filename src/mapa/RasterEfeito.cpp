@@ -10,6 +10,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 
 // Os laços por pixel mais quentes saem em duas versões, e o carregador escolhe a do
 // processador: com AVX2 (oito floats por instrução) e a de sempre. Sem FMA nas duas,
@@ -206,6 +207,25 @@ RasterEfeito::Areas::~Areas()
     g_areas = m_anterior;
 }
 
+void RasterEfeito::Areas::recortarAoRecusar(QPainter* p, const QRegion& regiao)
+{
+    m_pintorDoRecorte = p;
+    m_recorte = &regiao;
+}
+
+void RasterEfeito::recortarAdiado(QPainter* p)
+{
+    const Areas* a = g_areas;
+    // Já posto, o pintor tem recorte; um restore() de quem desenha o tira, e ele volta.
+    if (!a || !p || a->m_pintorDoRecorte != p || p->hasClipping())
+        return;
+    // A região é do dispositivo: posta sem a transformação do mundo, que fica como estava.
+    const QTransform guardada = p->worldTransform();
+    p->setWorldTransform(QTransform());
+    p->setClipRegion(*a->m_recorte);
+    p->setWorldTransform(guardada);
+}
+
 void RasterEfeito::definirLigado(bool ligado)
 {
     g_ligado = ligado;
@@ -217,6 +237,14 @@ bool RasterEfeito::ligado()
 }
 
 bool RasterEfeito::comecar(QPainter* p)
+{
+    if (prepararNoPintor(p))
+        return true;
+    recortarAdiado(p);
+    return false;
+}
+
+bool RasterEfeito::prepararNoPintor(QPainter* p)
 {
     m_pintor = nullptr;
     if (!g_ligado || !p || !p->isActive() || !p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster)
@@ -453,8 +481,10 @@ bool RasterEfeito::terminar()
         return true;
     }
     for (const Pedaco& k : std::as_const(pedacos))
-        if (k.caixa.area() > limite)
+        if (k.caixa.area() > limite) {
+            recortarAdiado(p);
             return false;
+        }
     for (const Pedaco& k : std::as_const(pedacos))
         if (k.caixa.area() > 0 && !foraDoRecorte(k.caixa))
             rasterizar(p, k.inicio, k.fim, k.caixa.x0, k.caixa.y0, k.caixa.x1 - k.caixa.x0, k.caixa.y1 - k.caixa.y0);
@@ -766,8 +796,9 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
         int cx0, cy0, cx1, cy1;
     };
     const auto noTrecho = [&](const Comando& c) {
-        return NoTrecho{std::max(kx0, int(std::floor(c.caixa[0])) - x0), std::max(ry0, int(std::floor(c.caixa[1])) - y0),
-                        std::min(kx1, int(std::ceil(c.caixa[2])) - x0), std::min(ry1, int(std::ceil(c.caixa[3])) - y0)};
+        return NoTrecho{std::max(kx0, int(std::floor(c.caixa[0])) - x0),
+                        std::max(ry0, int(std::floor(c.caixa[1])) - y0), std::min(kx1, int(std::ceil(c.caixa[2])) - x0),
+                        std::min(ry1, int(std::ceil(c.caixa[3])) - y0)};
     };
     if (areas && ultimo == primeiro + 1 && m_comandos.at(primeiro).ponto) {
         // Um ponto sozinho (um ponto de cometa na visão geral): cada pixel se calcula

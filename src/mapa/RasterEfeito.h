@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 class QPainter;
+class QRegion;
 
 namespace kr {
 
@@ -78,9 +79,17 @@ public:
         Areas(uchar* bits, qsizetype bytesPorLinha, const QSize& tamanho, const QRect* areas, int n);
         ~Areas();
         Q_DISABLE_COPY_MOVE(Areas)
+        // O recorte (pixels lógicos do dispositivo, sem transformação) que o pintor p
+        // precisa só quando um efeito recusa e quem chamou desenha direto com ele: posto
+        // então (e de novo, se um restore() o tirou). Um recorte de centenas de retângulos posto a cada quadro custava
+        // mais que muitos dos próprios efeitos, que vão direto à memória e não o leem.
+        // A região tem de viver enquanto se pinta com p.
+        void recortarAoRecusar(QPainter* p, const QRegion& regiao);
 
     private:
         const Areas* m_anterior;
+        QPainter* m_pintorDoRecorte = nullptr;
+        const QRegion* m_recorte = nullptr;
         uchar* m_bits;
         qsizetype m_bytesPorLinha;
         QRect m_limites;
@@ -176,6 +185,9 @@ private:
         double caixa[4] = {0, 0, 0, 0};
     };
     void cobrir(Comando& c, double x0, double y0, double x1, double y1);
+    // Recusado o efeito (quem chamou desenha direto com p), o recorte adiado das áreas.
+    static void recortarAdiado(QPainter* p);
+    bool prepararNoPintor(QPainter* p);
     void rasterizar(QPainter* p, int primeiro, int ultimo, int x0, int y0, int w, int h);
     void rasterizarTrecho(QPainter* p, int primeiro, int ultimo, int x0, int y0, int kx0, int kx1, int ry0, int ry1,
                           const Areas* areas);

@@ -132,8 +132,9 @@ Mapa mapaDoTipo(const QString& tipo, double comprimento)
     return m;
 }
 
-// Pixels diferentes entre duas imagens (vazio quando iguais).
-QString diferencas(const QImage& a, const QImage& b)
+// Pixels diferentes entre duas imagens (vazio quando iguais), além da tolerância dada
+// em cada componente.
+QString diferencas(const QImage& a, const QImage& b, int tolerancia = 0)
 {
     if (a.size() != b.size())
         return QStringLiteral("tamanhos diferentes");
@@ -145,7 +146,9 @@ QString diferencas(const QImage& a, const QImage& b)
             const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
             const int dif =
                 std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-            if (dif > 0 && diferentes++ == 0)
+            if (dif <= tolerancia)
+                continue;
+            if (diferentes++ == 0)
                 primeiro = QPoint(i, j);
             pior = std::max(pior, dif);
         }
@@ -237,12 +240,12 @@ Mapa malhaQueEncheATela()
 
 // O que a tela juntada dos pedidos e a da janela (a que está de fato na tela) têm de
 // diferente de uma tela nova; vazio quando as duas são iguais a ela.
-QString diferencasDaTelaEDaJanela(const QImage& tela, TelaMapa& mapa, const QImage& nova)
+QString diferencasDaTelaEDaJanela(const QImage& tela, TelaMapa& mapa, const QImage& nova, int tolerancia = 0)
 {
-    const QString naTela = diferencas(tela, nova);
+    const QString naTela = diferencas(tela, nova, tolerancia);
     if (!naTela.isEmpty())
         return naTela;
-    const QString naJanela = diferencas(mapa.screen()->grabWindow(mapa.winId()).toImage(), nova);
+    const QString naJanela = diferencas(mapa.screen()->grabWindow(mapa.winId()).toImage(), nova, tolerancia);
     return naJanela.isEmpty() ? QString() : QStringLiteral("na janela, ") + naJanela;
 }
 
@@ -1228,9 +1231,14 @@ void TesteDesenhoMapa::tiquesDaVistaParadaEmAreasIgualATelaNova_data()
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<QPointF>("centro");
-    QTest::newRow("cabo, zoom 1") << QStringLiteral("CABO") << 1.0 << QPointF(300, 200);
-    QTest::newRow("fibra, zoom 1,5, deslocamento quebrado") << QStringLiteral("FIBRA") << 1.5 << QPointF(297.3, 203.7);
-    QTest::newRow("PTP, zoom 1") << QStringLiteral("PTP") << 1.0 << QPointF(300, 200);
+    QTest::addColumn<bool>("direto"); // os efeitos pelo pintor, com o recorte das áreas
+    QTest::newRow("cabo, zoom 1") << QStringLiteral("CABO") << 1.0 << QPointF(300, 200) << false;
+    QTest::newRow("fibra, zoom 1,5, deslocamento quebrado")
+        << QStringLiteral("FIBRA") << 1.5 << QPointF(297.3, 203.7) << false;
+    QTest::newRow("PTP, zoom 1") << QStringLiteral("PTP") << 1.0 << QPointF(300, 200) << false;
+    QTest::newRow("cabo, desenho direto") << QStringLiteral("CABO") << 1.0 << QPointF(300, 200) << true;
+    QTest::newRow("fibra, desenho direto") << QStringLiteral("FIBRA") << 1.5 << QPointF(297.3, 203.7) << true;
+    QTest::newRow("PTP, desenho direto") << QStringLiteral("PTP") << 1.0 << QPointF(300, 200) << true;
 }
 
 void TesteDesenhoMapa::tiquesDaVistaParadaEmAreasIgualATelaNova()
@@ -1244,6 +1252,14 @@ void TesteDesenhoMapa::tiquesDaVistaParadaEmAreasIgualATelaNova()
     QFETCH(QString, tipo);
     QFETCH(double, zoom);
     QFETCH(QPointF, centro);
+    QFETCH(bool, direto);
+    // Sem o retalho rasterizado, cada efeito recusa e se desenha com o pintor, que então
+    // precisa do recorte das áreas (fora delas, a janela tem o quadro de antes). O pintor
+    // sob outro recorte (a tela nova se pinta sob o da sua faixa) pode dar uma unidade a
+    // mais ou a menos na borda suavizada; um rastro fora das áreas dá muito mais.
+    RasterEfeito::definirLigado(!direto);
+    const int tolerancia = direto ? 1 : 0;
+    const auto religar = qScopeGuard([] { RasterEfeito::definirLigado(true); });
     const Mapa m = mapaDoTipo(tipo, 480);
     QHash<QString, Estado> estados;
     const auto preparar = [&](Cena& c, qint64 instante) {
@@ -1279,7 +1295,7 @@ void TesteDesenhoMapa::tiquesDaVistaParadaEmAreasIgualATelaNova()
         c.tela.render(&tela, regiao.boundingRect().topLeft(), regiao);
         if (i % 5 != 0 && (i < 38 || i > 45) && i <= 80)
             continue;
-        const QString dif = diferencasDaTelaEDaJanela(tela, c.tela, telaNova(m, preparar, instante));
+        const QString dif = diferencasDaTelaEDaJanela(tela, c.tela, telaNova(m, preparar, instante), tolerancia);
         QVERIFY2(dif.isEmpty(), qPrintable(QStringLiteral("no tique %1: %2").arg(QString::number(i), dif)));
     }
 }
