@@ -751,6 +751,21 @@ KR_DUAS_VERSOES void RasterEfeito::comporLinha(QRgb* destino, const QRgb* origem
         const Oito r = o + (rb | ag);
         std::memcpy(destino + i, &r, sizeof r);
     }
+    typedef quint32 Quatro32 __attribute__((vector_size(16)));
+    if (i + 4 <= n) {
+        Quatro32 o;
+        std::memcpy(&o, origem + i, sizeof o);
+        Quatro32 d;
+        std::memcpy(&d, destino + i, sizeof d);
+        const Quatro32 a = 255u - (o >> 24);
+        Quatro32 rb = (d & 0xff00ffu) * a;
+        rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+        Quatro32 ag = ((d >> 8) & 0xff00ffu) * a;
+        ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+        const Quatro32 r = o + (rb | ag);
+        std::memcpy(destino + i, &r, sizeof r);
+        i += 4;
+    }
 #else
     for (; i + 8 <= n; i += 8) {
         QRgb alguma = 0;
@@ -791,6 +806,8 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
     const int passo = (larg + 7) & ~7;
     const auto alinharDe = [&](int x) { return kx0 + ((x - kx0) & ~7); };
     const auto alinharAte = [&](int x) { return kx0 + std::min((x - kx0 + 7) & ~7, passo); };
+    const auto alinharDe4 = [&](int x) { return kx0 + ((x - kx0) & ~3); };
+    const auto alinharAte4 = [&](int x) { return kx0 + std::min((x - kx0 + 3) & ~3, passo); };
     // A caixa do comando dentro do trecho, contada da origem do retalho.
     struct NoTrecho {
         int cx0, cy0, cx1, cy1;
@@ -878,8 +895,8 @@ KR_DUAS_VERSOES void RasterEfeito::rasterizarTrecho(QPainter* p, int primeiro, i
             const GeometriaDoPonto ponto(c.meia, pts[0], x0, y0);
             const Cor4 halo(c.cor[0]), disco(c.cor[1]);
             ponto.porLinha(cy0, cy1, cx0, cx1, [&](int y, int lx0, int lx1, float dy) {
-                lx0 = alinharDe(lx0);
-                lx1 = alinharAte(lx1);
+                lx0 = alinharDe4(lx0);
+                lx1 = alinharAte4(lx1);
                 tocar(y, lx0, lx1);
                 // Sem desvios: além do halo e do disco a cobertura é 0 e o pixel sai o mesmo.
                 const Planos linha(&cor[size_t(y - ry0) * passo] - size_t(kx0), plano);
