@@ -722,6 +722,23 @@ inline QRgb emPixel(float vermelho, float verde, float azul, float alfa)
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+#if defined(__GNUC__)
+// A origem pré-multiplicada sobre o destino d, em cada componente de um vetor de pixels
+// (de quatro ou de oito): as mesmas operações inteiras de sobrePixelSemDesvio. Sempre
+// embutida, para sair com o conjunto de instruções de quem a chama (e por referência:
+// nenhum vetor passa de uma função a outra).
+template <typename Vetor>
+inline __attribute__((always_inline)) void sobreEmVetor(const Vetor& o, Vetor& d)
+{
+    const Vetor a = 255u - (o >> 24);
+    Vetor rb = (d & 0xff00ffu) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    Vetor ag = ((d >> 8) & 0xff00ffu) * a;
+    ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    d = o + (rb | ag);
+}
+#endif
+
 } // namespace
 
 KR_DUAS_VERSOES void RasterEfeito::comporLinha(QRgb* destino, const QRgb* origem, int n)
@@ -732,7 +749,7 @@ KR_DUAS_VERSOES void RasterEfeito::comporLinha(QRgb* destino, const QRgb* origem
     int i = 0;
 #if defined(__GNUC__)
     // Os oito de uma vez, em vetores escritos à mão (o compilador deixava a conta pixel a
-    // pixel): as mesmas operações inteiras de sobrePixelSemDesvio, em cada componente.
+    // pixel).
     typedef quint32 Oito __attribute__((vector_size(32)));
     typedef quint64 Quatro __attribute__((vector_size(32)));
     for (; i + 8 <= n; i += 8) {
@@ -743,27 +760,17 @@ KR_DUAS_VERSOES void RasterEfeito::comporLinha(QRgb* destino, const QRgb* origem
             continue;
         Oito d;
         std::memcpy(&d, destino + i, sizeof d);
-        const Oito a = 255u - (o >> 24);
-        Oito rb = (d & 0xff00ffu) * a;
-        rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-        Oito ag = ((d >> 8) & 0xff00ffu) * a;
-        ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-        const Oito r = o + (rb | ag);
-        std::memcpy(destino + i, &r, sizeof r);
+        sobreEmVetor(o, d);
+        std::memcpy(destino + i, &d, sizeof d);
     }
+    // Um bloco de quatro antes da cauda pixel a pixel.
     typedef quint32 Quatro32 __attribute__((vector_size(16)));
     if (i + 4 <= n) {
-        Quatro32 o;
+        Quatro32 o, d;
         std::memcpy(&o, origem + i, sizeof o);
-        Quatro32 d;
         std::memcpy(&d, destino + i, sizeof d);
-        const Quatro32 a = 255u - (o >> 24);
-        Quatro32 rb = (d & 0xff00ffu) * a;
-        rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-        Quatro32 ag = ((d >> 8) & 0xff00ffu) * a;
-        ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-        const Quatro32 r = o + (rb | ag);
-        std::memcpy(destino + i, &r, sizeof r);
+        sobreEmVetor(o, d);
+        std::memcpy(destino + i, &d, sizeof d);
         i += 4;
     }
 #else
