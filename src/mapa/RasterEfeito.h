@@ -81,9 +81,10 @@ public:
         Q_DISABLE_COPY_MOVE(Areas)
         // O recorte (pixels lógicos do dispositivo, sem transformação) que o pintor p
         // precisa só quando um efeito recusa e quem chamou desenha direto com ele: posto
-        // então (e de novo, se um restore() o tirou). Um recorte de centenas de retângulos posto a cada quadro custava
-        // mais que muitos dos próprios efeitos, que vão direto à memória e não o leem.
-        // A região tem de viver enquanto se pinta com p.
+        // então (e de novo, se um restore() o tirou). Um recorte de centenas de
+        // retângulos posto a cada quadro custava mais que muitos dos próprios efeitos,
+        // que vão direto à memória e não o leem. A região tem de viver enquanto se pinta
+        // com p.
         void recortarAoRecusar(QPainter* p, const QRegion& regiao);
 
     private:
