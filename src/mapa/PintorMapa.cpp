@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +16,7 @@
 #include <QVarLengthArray>
 
 #ifdef Q_OS_LINUX
+#include <time.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -30,6 +32,25 @@ namespace kr {
 namespace {
 
 constexpr double kFolgaNo = 8;
+
+// O quadro inteiro numa faixa só, com a vista parada: até três quartos do tique de
+// processador (12 ms); tantos quadros seguidos acima disso antes de repartir, e repartido,
+// de tantos em tantos quadros uma faixa só de novo, para ver se já cabe.
+constexpr qint64 kFaixaUnicaAteNs = 12'000'000;
+constexpr int kCarosAteRepartir = 3;
+constexpr int kRepartidosAteProvar = 120;
+
+// O processador gasto até aqui pela linha de quem chama, em ns: o que a pintura custou
+// a ela, sem o tempo em que a máquina deu o núcleo a outro. Sem essa conta, o relógio.
+qint64 processadorDaLinhaNs(const QElapsedTimer& relogio)
+{
+#ifdef Q_OS_LINUX
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+#endif
+    return relogio.nsecsElapsed();
+}
 
 // As linhas da pintura ao fundo cedem os núcleos às da GUI: no Linux a prioridade
 // do QThread não vale para linhas comuns (só a ociosa, que pararia de vez numa
@@ -850,8 +871,20 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
     // Com a vista parada (o tique da visão geral ajustada), uma faixa só, na linha de quem
     // chama: cada faixa a mais monta de novo os efeitos dos enlaces que a cruzam e acorda
     // uma linha a cada 16 ms, e o processador gasto crescia com elas (com 1, 2 e 4 faixas,
-    // cerca de 5, 6,5 e 8,5 ms por tique). Enquanto a vista anda, todas.
-    const int faixas = q.poupar ? 1 : 0;
+    // cerca de 5, 6,5 e 8,5 ms por tique). Enquanto a vista anda, todas. E todas também
+    // quando uma faixa só não cabe folgada no tique (mil enlaces animados na tela, em zoom
+    // 1: 19 a 27 ms numa faixa, 4 ms em oito), que a linha da GUI presa além dele perde
+    // quadros: alguns quadros caros seguidos, não um só (a memória disputada com outros
+    // processos), e a prova de tempos em tempos. Em quantas faixas for, o quadro sai igual.
+    Camadas::FaixaUnica& unica = c.faixaUnica;
+    if (!q.poupar)
+        unica = {};
+    const bool repartido = unica.caros >= kCarosAteRepartir;
+    const bool umaFaixa = q.poupar && (!repartido || unica.repartidos >= kRepartidosAteProvar);
+    const int faixas = umaFaixa ? 1 : 0;
+    QElapsedTimer relogio;
+    relogio.start();
+    const qint64 antes = umaFaixa ? processadorDaLinhaNs(relogio) : 0;
     // Parada a vista, a cobertura dos nós (que vale enquanto a camada deles não muda) poupa
     // a leitura dela onde não há nó; enquanto a vista anda, ela se refaria a cada quadro.
     const NosPorCima nosPorCima = [&] {
@@ -892,6 +925,17 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
         colarEmFatias(p, imagem, nos, linhas);
     };
     PinturaEmFaixas::pintar(m_conjunto.get(), destino, pintarFaixa, faixas);
+    if (!q.poupar)
+        return;
+    if (!umaFaixa) {
+        ++unica.repartidos;
+        return;
+    }
+    const bool caro = processadorDaLinhaNs(relogio) - antes > kFaixaUnicaAteNs;
+    if (repartido) // a prova: cabendo, uma faixa de novo
+        unica = caro ? Camadas::FaixaUnica{kCarosAteRepartir, 0} : Camadas::FaixaUnica{};
+    else
+        unica.caros = caro ? unica.caros + 1 : 0;
 }
 
 void PintorMapa::pintarQuadroEmAreas(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>& areas,

@@ -59,6 +59,14 @@ public:
             QVector<int> inicio; // por enlace, a primeira caixa dele; mais uma no fim
         };
         QueSeMove queSeMove;
+        // Com a vista parada, como o quadro inteiro se compõe: numa faixa só até caros
+        // quadros seguidos passarem do que cabe no tique; dali em diante em todas, e
+        // repartidos conta os quadros assim até a próxima prova numa faixa só.
+        struct FaixaUnica {
+            int caros = 0;
+            int repartidos = 0;
+        };
+        FaixaUnica faixaUnica;
         // Esquece o que se sabia da camada dos nós e do que se move nela.
         void esquecerCobertura()
         {
