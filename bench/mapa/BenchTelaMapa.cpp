@@ -965,7 +965,12 @@ int main(int argc, char** argv)
             // A consulta inteira na linha da GUI: ler o corpo, definirEstados, o que a
             // janela refaz com o estado novo e a pintura que a consulta causa. Primeiro
             // com corpos novos a cada consulta (o caso de verdade, com orçamento), depois
-            // com o mesmo corpo de novo (nada muda na tela), para comparar.
+            // com o mesmo corpo de novo (nada muda na tela), para comparar. A tela mostrada,
+            // como na janela: a pintura é a que ela pede (só os ladrilhos sujos, quando é
+            // só o que se refaz), levada à memória da janela; sem o tique no meio.
+            tela.show();
+            tela.definirIntervaloAnimacao(1000000);
+            QCoreApplication::processEvents();
             for (const bool novos : {true, false}) {
                 QList<double> consulta, leitura, estados, janela, pintura;
                 Nitidos fundo; // as consultas cujas camadas novas vão ao fundo
@@ -987,7 +992,7 @@ int main(int argc, char** argv)
                     // Só a pintura que a consulta pede: sem nada mudado na tela, a versão
                     // do desenho fica e a tela não pede quadro nenhum.
                     if (tela.versaoDoDesenho() != versao)
-                        tela.render(&alvo);
+                        QCoreApplication::sendPostedEvents(&tela, QEvent::UpdateRequest);
                     consulta.append(t.nsecsElapsed() / 1e6);
                     leitura.append(lido);
                     estados.append(definido - lido);
@@ -1017,6 +1022,8 @@ int main(int argc, char** argv)
                                 qint64(fundo.gui.size()), ate.p50, ate.p90, gui.p50, gui.p90);
                 }
             }
+            tela.definirIntervaloAnimacao(16);
+            tela.hide();
             conduzir(geral ? "simulador, visão geral" : "simulador, uma rede", tela, alvo, curto, tabelas.porNo,
                      tabelas.porEnlace, centro);
         }

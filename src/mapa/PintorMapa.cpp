@@ -633,12 +633,30 @@ void PintorMapa::desenharForaDoConteudo(QPainter* p, const InstantaneoMapa& q) c
     const QPointF ini(std::min(c.left(), vistoIni.x()) - 20, std::min(c.top(), vistoIni.y()) - 20);
     const QPointF fim(std::max(c.right(), vistoFim.x()) + 20, std::max(c.bottom(), vistoFim.y()) + 20);
     p->save();
-    QPainterPath anel;
-    anel.setFillRule(Qt::OddEvenFill);
-    anel.addRect(QRectF(ini, fim));
-    anel.addRect(c);
     p->setPen(Qt::NoPen);
-    p->fillPath(anel, QColor(100, 116, 139, 41));
+    // Só o pedaço do anel que cai no recorte, com dois pixels de folga: o Qt varre o
+    // caminho inteiro a cada preenchimento, e uma consulta repinta dezenas de áreas
+    // pequenas (o anel de uma rede ajustada cobre quase a tela). Dentro do recorte cada
+    // pixel sai como do anel inteiro: as bordas que mudam de lugar ficam na folga, e a
+    // de fora do anel nunca cai na tela (vinte unidades além da vista).
+    QRectF fora(ini, fim);
+    QRectF dentro = c;
+    if (p->hasClipping()) {
+        const double folga = 2 / q.zoom;
+        fora = fora.intersected(p->clipBoundingRect().adjusted(-folga, -folga, folga, folga));
+        dentro = dentro.intersected(fora);
+    }
+    const QColor sombra(100, 116, 139, 41);
+    if (dentro.isEmpty()) {
+        if (!fora.isEmpty())
+            p->fillRect(fora, sombra); // cobre o recorte inteiro
+    } else if (dentro != fora) {
+        QPainterPath anel;
+        anel.setFillRule(Qt::OddEvenFill);
+        anel.addRect(fora);
+        anel.addRect(dentro);
+        p->fillPath(anel, sombra);
+    }
     p->setBrush(Qt::NoBrush);
     p->setPen(QPen(QColor(100, 116, 139, 140), 2 / q.zoom));
     p->drawRect(c);

@@ -340,6 +340,8 @@ private:
     // Desenho (TelaMapa_desenho.cpp, TelaMapa_enlaces.cpp, TelaMapa_nos.cpp): a cena e o
     // instantâneo se montam aqui, na linha da GUI; quem pinta é o PintorMapa.
     void mudouEstado();
+    // O quadro que a consulta pede: só os ladrilhos sujos, quando é só o que ele refaz.
+    void pedirPinturaDaConsulta();
     void garantirCena();
     void montarCena();
     bool atualizarEstadoDaCena(); // verdadeiro se algo da cena mudou

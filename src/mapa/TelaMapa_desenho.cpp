@@ -178,11 +178,36 @@ void TelaMapa::mudouEstado()
             return;
         ++m_versao;
         m_versaoCena = m_versao;
-        update();
+        pedirPinturaDaConsulta();
         return;
     }
     ++m_versao;
     update();
+}
+
+void TelaMapa::pedirPinturaDaConsulta()
+{
+    // Quando o quadro seguinte só repinta os ladrilhos sujos das camadas (veja
+    // repintarSoOSujo), só eles se pedem: o resto da janela já tem o que ele pintaria, e
+    // a cópia da tela inteira até ela (e dela até a tela do sistema) custava mais que
+    // repintá-los. Em qualquer outro caso (o sujo desde as camadas passando de meia tela,
+    // a vista ou a separação mudadas, a nitidez ou o arrasto em curso), a tela inteira.
+    const InstantaneoMapa q = instantaneo();
+    const bool escalaInteira = q.dpr >= 1 && q.dpr == std::round(q.dpr);
+    if (!isVisible() || !escalaInteira || arrastandoNos() || m_timerNitidez.isActive() || m_nitidez.rodando
+        || m_nitidez.reduzidoNaTela || m_nitidez.antigasNaTela || m_nitidez.quadroPorCompor
+        || !soOEstadoMudou(chaveDasCamadas(q))) {
+        update();
+        return;
+    }
+    const QVector<QRect> areas = PintorMapa::ladrilhosDasAreas(q, m_sujo.mundo, m_sujo.enlaces);
+    if (2 * areaDe(areas) > qint64(width()) * height()) {
+        update();
+        return;
+    }
+    QRegion regiao;
+    regiao.setRects(areas.constData(), int(areas.size()));
+    update(regiao);
 }
 
 void TelaMapa::garantirCena()

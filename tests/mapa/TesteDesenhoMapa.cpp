@@ -291,6 +291,8 @@ private Q_SLOTS:
     void parteFixaRasterizadaIgualADireta();
     void composicaoDeLinhaIgualAoPintor_data();
     void composicaoDeLinhaIgualAoPintor();
+    void sombraEmAreasIgualAInteira_data();
+    void sombraEmAreasIgualAInteira();
     void caixasDoQueSeMoveCobremODesenho_data();
     void caixasDoQueSeMoveCobremODesenho();
     void quadroEmFaixasIgualAoDeUmaFaixa_data();
@@ -1161,6 +1163,63 @@ void TesteDesenhoMapa::composicaoDeLinhaIgualAoPintor()
     QVERIFY2(dif.isEmpty(), qPrintable(dif));
 }
 
+void TesteDesenhoMapa::sombraEmAreasIgualAInteira_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("deslocamento");
+    QTest::addColumn<QRectF>("conteudo");
+    QTest::addColumn<int>("dpr");
+    QTest::newRow("zoom 1, conteúdo no meio") << 1.0 << QPointF(13, 9) << QRectF(40, 30, 300, 170) << 1;
+    QTest::newRow("zoom 0,37, bordas fracionárias") << 0.37 << QPointF(-7, 21) << QRectF(13.3, 7.9, 801.7, 455.2) << 1;
+    QTest::newRow("zoom 2,3, conteúdo maior que a vista") << 2.3 << QPointF(-151, -88) << QRectF(0, 0, 900, 600) << 1;
+    QTest::newRow("conteúdo fora da vista") << 1.0 << QPointF(0, 0) << QRectF(900, 700, 50, 50) << 1;
+    QTest::newRow("dois pixels por pixel, zoom 0,61") << 0.61 << QPointF(5, -3) << QRectF(21.7, 11.1, 420.4, 250.9)
+                                                      << 2;
+}
+
+void TesteDesenhoMapa::sombraEmAreasIgualAInteira()
+{
+    // A sombra de fora do conteúdo pintada área a área (cada uma sob o seu recorte, como
+    // numa consulta ou panorâmica) sai igual, pixel a pixel, à pintada de uma vez sem
+    // recorte, com as bordas do conteúdo no meio das áreas e entre elas.
+    QFETCH(double, zoom);
+    QFETCH(QPointF, deslocamento);
+    QFETCH(QRectF, conteudo);
+    QFETCH(int, dpr);
+    InstantaneoMapa q;
+    q.tema = Tema();
+    q.fundo = q.tema.fundoMapa;
+    q.zoom = zoom;
+    q.deslocamento = deslocamento;
+    q.tamanho = QSize(430, 270);
+    q.dpr = dpr;
+    q.conteudo = conteudo;
+    const PintorMapa pintor;
+    const auto pintar = [&](const QRect* area, QImage& img) {
+        QPainter p(&img);
+        PintorMapa::prepararPintor(p);
+        if (area)
+            p.setClipRect(*area);
+        p.translate(q.deslocamento);
+        p.scale(q.zoom, q.zoom);
+        pintor.desenharForaDoConteudo(&p, q);
+    };
+    QImage inteira(q.tamanho * dpr, QImage::Format_RGB32);
+    inteira.setDevicePixelRatio(dpr);
+    inteira.fill(q.fundo);
+    pintar(nullptr, inteira);
+    QImage emAreas = inteira.copy();
+    emAreas.fill(q.fundo);
+    // Áreas de tamanhos que não dividem a tela, sem sobreposição.
+    for (int y = 0; y < q.tamanho.height(); y += 23)
+        for (int x = 0; x < q.tamanho.width(); x += 37) {
+            const QRect area(x, y, 37, 23);
+            pintar(&area, emAreas);
+        }
+    const QString dif = diferencas(emAreas, inteira);
+    QVERIFY2(dif.isEmpty(), qPrintable(dif));
+}
+
 void TesteDesenhoMapa::caixasDoQueSeMoveCobremODesenho_data()
 {
     QTest::addColumn<QString>("tipo");
@@ -1492,16 +1551,19 @@ void TesteDesenhoMapa::consultaRepintaSoOQueMudou_data()
     QTest::addColumn<bool>("porDados");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<QStringList>("mudam");
+    QTest::addColumn<bool>("soLadrilhos"); // na janela, a consulta pede só os ladrilhos
     const QStringList doisNos{QStringLiteral("8"), QStringLiteral("15")};
-    QTest::newRow("parada, zoom 1") << false << false << 1.0 << doisNos;
-    QTest::newRow("animada, zoom 1") << true << false << 1.0 << doisNos;
-    QTest::newRow("pelo tráfego, zoom 0,7") << true << true << 0.7 << doisNos;
-    QTest::newRow("pelo tráfego, zoom 1,5") << true << true << 1.5 << doisNos;
+    QTest::newRow("parada, zoom 1") << false << false << 1.0 << doisNos << true;
+    QTest::newRow("animada, zoom 1") << true << false << 1.0 << doisNos << true;
+    // Um enlace passa a se mover e outro para: as camadas separadas mudam, a tela inteira.
+    QTest::newRow("pelo tráfego, zoom 0,7") << true << true << 0.7 << doisNos << false;
+    QTest::newRow("pelo tráfego, zoom 1,5") << true << true << 1.5 << doisNos << false;
     // O nó longe volta: a fibra longa e inclinada que cruza a tela muda de cor, e só
     // os ladrilhos ao longo dela se repintam (a caixa dela cobre a tela toda).
-    QTest::newRow("fibra longa muda de cor, parada") << false << false << 1.0 << QStringList{QStringLiteral("longe")};
+    QTest::newRow("fibra longa muda de cor, parada")
+        << false << false << 1.0 << QStringList{QStringLiteral("longe")} << true;
     QTest::newRow("fibra longa muda de cor, animada, zoom 0,7")
-        << true << false << 0.7 << QStringList{QStringLiteral("longe")};
+        << true << false << 0.7 << QStringList{QStringLiteral("longe")} << true;
 }
 
 void TesteDesenhoMapa::consultaRepintaSoOQueMudou()
@@ -1513,6 +1575,7 @@ void TesteDesenhoMapa::consultaRepintaSoOQueMudou()
     QFETCH(bool, porDados);
     QFETCH(double, zoom);
     QFETCH(QStringList, mudam);
+    QFETCH(bool, soLadrilhos);
     const Mapa m = mapaDenso();
     const auto estados = [&](bool segundo) {
         QHash<QString, Estado> porNo;
@@ -1564,6 +1627,23 @@ void TesteDesenhoMapa::consultaRepintaSoOQueMudou()
     const QImage direto = nova.imagem();
     const QString dif = diferencas(depois, direto);
     QVERIFY2(dif.isEmpty(), qPrintable(dif));
+
+    // Na janela, a consulta pede só os ladrilhos que repinta, e o resto dela já é o que a
+    // tela nova mostra: juntos, a janela sai igual a ela.
+    Cena mostrada(m);
+    preparar(mostrada);
+    mostrada.tela.definirEstados(primeiro.first, primeiro.second);
+    RegiaoPintada pintada;
+    QImage quadro;
+    QVERIFY(mostrarAnotando(mostrada, pintada, &quadro));
+    pintada.regiao = QRegion();
+    mostrada.tela.definirEstados(segundo.first, segundo.second);
+    QTRY_VERIFY(!pintada.regiao.isEmpty());
+    if (soLadrilhos)
+        QVERIFY2(2 * areaDe(pintada.regiao) < qint64(mostrada.tela.width()) * mostrada.tela.height(),
+                 "a consulta pediu mais que meia tela");
+    const QString naJanela = diferencas(mostrada.tela.screen()->grabWindow(mostrada.tela.winId()).toImage(), direto);
+    QVERIFY2(naJanela.isEmpty(), qPrintable(naJanela));
 }
 
 void TesteDesenhoMapa::consultaNaVisaoGeralIgualATelaNova_data()
