@@ -354,6 +354,9 @@ private:
     ChaveCamadas chaveDasCamadas(const InstantaneoMapa& q) const;
     bool soOEstadoMudou(const ChaveCamadas& chave) const;
     bool cenaGrande(const InstantaneoMapa& q) const;
+    // Os ladrilhos do que o estado sujou desde as camadas; muitas: passam de meia tela
+    // (aí a consulta não repinta só eles).
+    QVector<QRect> ladrilhosSujos(const InstantaneoMapa& q, bool* muitas) const;
     // repintadas: as áreas repintadas, quando não foi a tela inteira.
     bool repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave, bool senaoAoFundo,
                          QVector<QRect>* repintadas);

@@ -200,8 +200,9 @@ void TelaMapa::pedirPinturaDaConsulta()
         update();
         return;
     }
-    const QVector<QRect> areas = PintorMapa::ladrilhosDasAreas(q, m_sujo.mundo, m_sujo.enlaces);
-    if (2 * areaDe(areas) > qint64(width()) * height()) {
+    bool muitas = false;
+    const QVector<QRect> areas = ladrilhosSujos(q, &muitas);
+    if (muitas) {
         update();
         return;
     }
@@ -364,6 +365,13 @@ bool TelaMapa::cenaGrande(const InstantaneoMapa& q) const
     return n >= m_limiteAoFundo;
 }
 
+QVector<QRect> TelaMapa::ladrilhosSujos(const InstantaneoMapa& q, bool* muitas) const
+{
+    const QVector<QRect> areas = PintorMapa::ladrilhosDasAreas(q, m_sujo.mundo, m_sujo.enlaces);
+    *muitas = 2 * areaDe(areas) > qint64(width()) * height();
+    return areas;
+}
+
 bool TelaMapa::repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& chave, bool senaoAoFundo,
                                QVector<QRect>* repintadas)
 {
@@ -372,8 +380,8 @@ bool TelaMapa::repintarSoOSujo(const InstantaneoMapa& q, const ChaveCamadas& cha
     // que isso, e podendo ir ao fundo, tudo vai ao fundo.
     if (!soOEstadoMudou(chave))
         return false;
-    const QVector<QRect> areas = PintorMapa::ladrilhosDasAreas(q, m_sujo.mundo, m_sujo.enlaces);
-    const bool muitas = 2 * areaDe(areas) > qint64(width()) * height();
+    bool muitas = false;
+    const QVector<QRect> areas = ladrilhosSujos(q, &muitas);
     // Fora da escala inteira as camadas se repintam inteiras.
     const bool inteira = q.dpr >= 1 && q.dpr == std::round(q.dpr);
     if (muitas && senaoAoFundo)
