@@ -17,6 +17,7 @@
 #include "RegrasBotoesEdicao.h"
 #include "ResumoRedes.h"
 #include "nucleo/ClienteApi.h"
+#include "widgets/CaixaAjustadaAosTextos.h"
 #include "widgets/LayoutFluxo.h"
 
 namespace kr {
@@ -103,9 +104,9 @@ QWidget* JanelaPrincipal::montarBarraMapa(QWidget* pagina)
     linhaSeletor->setContentsMargins(0, 0, 0, 0);
     linhaSeletor->setSpacing(6);
     linhaSeletor->addWidget(new QLabel(tr("Rede:"), grupoSeletor));
-    m_seletorRede = new QComboBox(grupoSeletor);
+    // Da largura dos nomes; os ícones que cada consulta troca não a medem de novo.
+    m_seletorRede = new CaixaAjustadaAosTextos(grupoSeletor);
     m_seletorRede->setObjectName(QStringLiteral("seletorRede"));
-    m_seletorRede->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_seletorRede->addItem(iconeTodasAsRedes(), tr("Todas as redes"), codigoTodasAsRedes);
     linhaSeletor->addWidget(m_seletorRede);
     connect(m_seletorRede, &QComboBox::currentIndexChanged, this, &JanelaPrincipal::aoMudarSeletor);

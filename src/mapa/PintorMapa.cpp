@@ -852,8 +852,8 @@ void PintorMapa::pintarReduzido(const InstantaneoMapa& q, Camadas& c) const
     });
 }
 
-void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so,
-                                     QImage* alvo) const
+void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so, QImage* alvo,
+                                     Faixas repartir) const
 {
     const QImage& fundo = c.fundo;
     const QImage& nos = c.nos;
@@ -898,7 +898,8 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
     if (!q.poupar)
         unica = {};
     const bool repartido = unica.caros >= kCarosAteRepartir;
-    const bool umaFaixa = q.poupar && (!repartido || unica.repartidos >= kRepartidosAteProvar);
+    const bool foraDoTique = repartir == Faixas::Todas;
+    const bool umaFaixa = q.poupar && !foraDoTique && (!repartido || unica.repartidos >= kRepartidosAteProvar);
     const int faixas = umaFaixa ? 1 : 0;
     QElapsedTimer relogio;
     relogio.start();
@@ -943,7 +944,8 @@ void PintorMapa::pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const
         colarEmFatias(p, imagem, nos, linhas);
     };
     PinturaEmFaixas::pintar(m_conjunto.get(), destino, pintarFaixa, faixas);
-    if (!q.poupar)
+    // Fora do tique, o quadro não conta para a escolha das faixas do tique.
+    if (!q.poupar || foraDoTique)
         return;
     if (!umaFaixa) {
         ++unica.repartidos;

@@ -95,8 +95,11 @@ public:
     // Com animação: o fundo, o que se move e os nós, compostos em c.quadro (ou só nas áreas de so).
     // alvo: compostos nele, no lugar de c.quadro, que então fica como estava; tem de ser outra
     // imagem de 32 bits do tamanho de c.fundo, opaca ou pré-multiplicada (a memória da janela).
+    // repartir: Todas reparte o quadro inteiro em todas as faixas também com a vista parada,
+    // para quem espera por ele fora do tique (a consulta que guarda a tela de antes).
+    enum class Faixas { PelaVista, Todas };
     void pintarQuadroAnimado(const InstantaneoMapa& q, Camadas& c, const QVector<QRect>* so = nullptr,
-                             QImage* alvo = nullptr) const;
+                             QImage* alvo = nullptr, Faixas repartir = Faixas::PelaVista) const;
     // Detalhe reduzido, enquanto a roda gira: fundo, grade e sombra de fora, cada
     // enlace num traço fino da sua cor e cada nó no seu retângulo da sua cor, em c.reduzido.
     void pintarReduzido(const InstantaneoMapa& q, Camadas& c) const;

@@ -162,7 +162,10 @@ void TelaMapa::guardarQuadroDaTela()
         return;
     }
     q.tempo = m_tempoPintado;
-    m_pintor.pintarQuadroAnimado(q, m_camadas);
+    // A consulta espera por ele na linha da GUI: em todas as faixas, mesmo com a vista
+    // parada (na visão geral de 20.000 dispositivos, de 6,5 a 9 ms numa faixa só para 3 a
+    // 4,5 ms).
+    m_pintor.pintarQuadroAnimado(q, m_camadas, nullptr, nullptr, PintorMapa::Faixas::Todas);
 }
 
 void TelaMapa::mudouEstado()

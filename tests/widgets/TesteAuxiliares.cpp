@@ -1,10 +1,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QTableWidget>
 #include <QtTest>
 
 #include "widgets/AuxiliarTabela.h"
+#include "widgets/CaixaAjustadaAosTextos.h"
 #include "widgets/ComboAuxiliar.h"
 #include "widgets/Formatacao.h"
 #include "widgets/ItemNumerico.h"
@@ -29,6 +32,8 @@ private Q_SLOTS:
     void listaAbertaCresceQuandoChegamItens();
     void listaCabeAEntradaMaisLongaLaEmbaixo();
     void trocarCelulaSoQuandoMuda();
+    void caixaAjustadaMedeComoOQt_data();
+    void caixaAjustadaMedeComoOQt();
 };
 
 void TesteAuxiliares::formatarBps_data()
@@ -223,6 +228,75 @@ void TesteAuxiliares::trocarCelulaSoQuandoMuda()
     t.setSortingEnabled(false);
     QVERIFY(kr::trocarCelula(&t, 1, 0, QStringLiteral("zz")));
     QCOMPARE(t.item(1, 0)->data(Qt::UserRole).toInt(), 11);
+}
+
+// A mudança aplicada às duas caixas: a de referência, com o ajuste ao conteúdo do Qt,
+// e a que guarda a medida.
+enum class MudancaNaCaixa { TextoMaisLongo, TextoMaisCurto, SoIcone, SoDado, Fonte, Estilo, ItemNovo, Vazia };
+Q_DECLARE_METATYPE(MudancaNaCaixa)
+
+void TesteAuxiliares::caixaAjustadaMedeComoOQt_data()
+{
+    QTest::addColumn<MudancaNaCaixa>("mudanca");
+    QTest::newRow("texto de um item mais longo") << MudancaNaCaixa::TextoMaisLongo;
+    QTest::newRow("o texto mais longo encurtado") << MudancaNaCaixa::TextoMaisCurto;
+    QTest::newRow("só o ícone de um item") << MudancaNaCaixa::SoIcone;
+    QTest::newRow("só um dado de um item") << MudancaNaCaixa::SoDado;
+    QTest::newRow("fonte maior") << MudancaNaCaixa::Fonte;
+    QTest::newRow("folha de estilo com margem") << MudancaNaCaixa::Estilo;
+    QTest::newRow("item novo com ícone") << MudancaNaCaixa::ItemNovo;
+    QTest::newRow("esvaziada") << MudancaNaCaixa::Vazia;
+}
+
+void TesteAuxiliares::caixaAjustadaMedeComoOQt()
+{
+    QFETCH(MudancaNaCaixa, mudanca);
+    QComboBox referencia;
+    referencia.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    kr::CaixaAjustadaAosTextos caixa;
+    QPixmap ponto(12, 12);
+    ponto.fill(Qt::green);
+    for (QComboBox* c : {&referencia, static_cast<QComboBox*>(&caixa)}) {
+        c->addItem(QStringLiteral("Todas as redes"), -2);
+        c->addItem(QStringLiteral("Centro (12)"), 1);
+        c->addItem(QStringLiteral("Bairro Industrial Norte (340)"), 2);
+    }
+    // Medidas já guardadas antes da mudança.
+    QCOMPARE(caixa.sizeHint(), referencia.sizeHint());
+    QCOMPARE(caixa.minimumSizeHint(), referencia.minimumSizeHint());
+    for (QComboBox* c : {&referencia, static_cast<QComboBox*>(&caixa)}) {
+        switch (mudanca) {
+        case MudancaNaCaixa::TextoMaisLongo:
+            c->setItemText(1, QStringLiteral("Centro expandido com um nome bem mais comprido (12)"));
+            break;
+        case MudancaNaCaixa::TextoMaisCurto:
+            c->setItemText(2, QStringLiteral("B (3)"));
+            break;
+        case MudancaNaCaixa::SoIcone:
+            c->setItemIcon(2, QIcon(ponto));
+            break;
+        case MudancaNaCaixa::SoDado:
+            c->setItemData(1, QStringLiteral("offline"), Qt::UserRole + 1);
+            break;
+        case MudancaNaCaixa::Fonte: {
+            QFont f = c->font();
+            f.setPointSize(f.pointSize() * 2);
+            c->setFont(f);
+            break;
+        }
+        case MudancaNaCaixa::Estilo:
+            c->setStyleSheet(QStringLiteral("QComboBox { padding: 2px 30px; }"));
+            break;
+        case MudancaNaCaixa::ItemNovo:
+            c->addItem(QIcon(ponto), QStringLiteral("Sem rede (1)"), -1);
+            break;
+        case MudancaNaCaixa::Vazia:
+            c->clear();
+            break;
+        }
+    }
+    QCOMPARE(caixa.sizeHint(), referencia.sizeHint());
+    QCOMPARE(caixa.minimumSizeHint(), referencia.minimumSizeHint());
 }
 
 QTEST_MAIN(TesteAuxiliares)
