@@ -1,50 +1,72 @@
 #include "CaixaAjustadaAosTextos.h"
 
-#include <QEvent>
+#include <QAbstractItemModel>
 #include <QIcon>
+#include <QTimer>
 
 namespace kr {
 
 CaixaAjustadaAosTextos::CaixaAjustadaAosTextos(QWidget* pai)
     : QComboBox(pai)
 {
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Na primeira exibição o Qt mede como no ajuste ao conteúdo e guarda a medida; a
+    // conferência abaixo a renova quando o que ela lê muda.
+    setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    // As mudanças do modelo da caixa (um setModel depois daqui não é acompanhado).
+    QAbstractItemModel* m = model();
+    connect(m, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& papeis) {
+                if (papeis.isEmpty() || papeis.contains(Qt::DisplayRole) || papeis.contains(Qt::DecorationRole))
+                    conferirDepois();
+            });
+    connect(m, &QAbstractItemModel::rowsInserted, this, &CaixaAjustadaAosTextos::conferirDepois);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, &CaixaAjustadaAosTextos::conferirDepois);
+    connect(m, &QAbstractItemModel::modelReset, this, &CaixaAjustadaAosTextos::conferirDepois);
+    connect(m, &QAbstractItemModel::layoutChanged, this, &CaixaAjustadaAosTextos::conferirDepois);
+}
+
+QSize CaixaAjustadaAosTextos::sizeHint() const
+{
+    if (m_medir) {
+        m_assinatura = assinatura();
+        m_medir = false;
+    }
+    return QComboBox::sizeHint();
 }
 
 QByteArray CaixaAjustadaAosTextos::assinatura() const
 {
     QByteArray a;
-    int comIcone = 0;
     for (int i = 0; i < count(); ++i) {
         const QString texto = itemText(i);
         const qsizetype n = texto.size();
+        const char comIcone = itemIcon(i).isNull() ? 0 : 1;
         a.append(reinterpret_cast<const char*>(&n), sizeof n);
+        a.append(comIcone);
         a.append(reinterpret_cast<const char*>(texto.constData()), n * qsizetype(sizeof(QChar)));
-        if (!itemIcon(i).isNull())
-            ++comIcone;
     }
-    const int extras[] = {comIcone, iconSize().width(), iconSize().height(), minimumContentsLength()};
+    const int extras[] = {iconSize().width(), iconSize().height(), minimumContentsLength()};
     a.append(reinterpret_cast<const char*>(extras), sizeof extras);
     return a;
 }
 
-QSize CaixaAjustadaAosTextos::sizeHint() const
+void CaixaAjustadaAosTextos::conferirDepois()
 {
-    QByteArray agora = assinatura();
-    if (!m_medida || agora != m_assinatura) {
-        m_dica = QComboBox::sizeHint();
-        m_assinatura = std::move(agora);
-        m_medida = true;
-    }
-    return m_dica;
+    if (m_conferenciaPedida)
+        return;
+    m_conferenciaPedida = true;
+    QTimer::singleShot(0, this, &CaixaAjustadaAosTextos::conferir);
 }
 
-void CaixaAjustadaAosTextos::changeEvent(QEvent* evento)
+void CaixaAjustadaAosTextos::conferir()
 {
-    // A fonte e o estilo mudam a medida sem mudar os textos.
-    if (evento->type() == QEvent::FontChange || evento->type() == QEvent::StyleChange)
-        m_medida = false;
-    QComboBox::changeEvent(evento);
+    m_conferenciaPedida = false;
+    if (m_medir || assinatura() == m_assinatura)
+        return;
+    m_medir = true;
+    // Trocar a política é o que faz o Qt esquecer a medida guardada (e pedir o arranjo).
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
 }
 
 } // namespace kr

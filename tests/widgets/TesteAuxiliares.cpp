@@ -34,6 +34,7 @@ private Q_SLOTS:
     void trocarCelulaSoQuandoMuda();
     void caixaAjustadaMedeComoOQt_data();
     void caixaAjustadaMedeComoOQt();
+    void caixaAjustadaNaoPedeArranjoPorIcone();
 };
 
 void TesteAuxiliares::formatarBps_data()
@@ -295,8 +296,64 @@ void TesteAuxiliares::caixaAjustadaMedeComoOQt()
             break;
         }
     }
-    QCOMPARE(caixa.sizeHint(), referencia.sizeHint());
+    // A conferência da caixa vem depois das mudanças, no laço de eventos.
+    QTRY_COMPARE(caixa.sizeHint(), referencia.sizeHint());
     QCOMPARE(caixa.minimumSizeHint(), referencia.minimumSizeHint());
+}
+
+// Conta os pedidos de arranjo que chegam a um widget sem layout (como a QTabWidget,
+// que a cada um refaz e repinta a aba inteira).
+class ContaArranjos : public QObject
+{
+public:
+    int pedidos = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::LayoutRequest)
+            ++pedidos;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+void TesteAuxiliares::caixaAjustadaNaoPedeArranjoPorIcone()
+{
+    QWidget pai;
+    QComboBox referencia(&pai);
+    referencia.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    kr::CaixaAjustadaAosTextos caixa(&pai);
+    QPixmap verde(12, 12), vermelho(12, 12);
+    verde.fill(Qt::green);
+    vermelho.fill(Qt::red);
+    for (QComboBox* c : {&referencia, static_cast<QComboBox*>(&caixa)})
+        for (int i = 0; i < 50; ++i)
+            c->addItem(QIcon(verde), QStringLiteral("Rede %1 (%2)").arg(i).arg(i * 7), i);
+    pai.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pai));
+    ContaArranjos conta;
+    pai.installEventFilter(&conta);
+    const auto trocarIcones = [&](QComboBox* c) {
+        for (int i = 0; i < c->count(); i += 3) {
+            c->setItemIcon(i, QIcon(vermelho));
+            c->setItemData(i, QStringLiteral("offline"), Qt::UserRole + 1);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    // O ajuste do Qt pede o arranjo a cada ícone trocado (é o que a caixa evita).
+    trocarIcones(&referencia);
+    QVERIFY(conta.pedidos > 0);
+    conta.pedidos = 0;
+    const QSize antes = caixa.sizeHint();
+    trocarIcones(&caixa);
+    QCOMPARE(conta.pedidos, 0);
+    QCOMPARE(caixa.sizeHint(), antes);
+    // Um texto mais longo pede o arranjo, uma vez, com a medida nova.
+    caixa.setItemText(4, QStringLiteral("Rede com um nome muito mais comprido que as outras (4)"));
+    referencia.setItemText(4, caixa.itemText(4));
+    QTRY_VERIFY(conta.pedidos > 0);
+    QCOMPARE(caixa.sizeHint(), referencia.sizeHint());
 }
 
 QTEST_MAIN(TesteAuxiliares)
