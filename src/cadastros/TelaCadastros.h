@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QHash>
 #include <QJsonArray>
@@ -12,6 +13,7 @@
 #include "NivelHierarquia.h"
 #include "RegrasDispositivosObjetos.h"
 #include "nucleo/Catalogos.h"
+#include "nucleo/ChavesDoEstado.h"
 #include "nucleo/DispositivoCadastro.h"
 #include "nucleo/Estado.h"
 #include "nucleo/Mapa.h"
@@ -244,8 +246,9 @@ private:
     QPushButton* m_botaoVerNoMapa = nullptr;
 
     QList<DispositivoCadastro> m_dispositivos;
-    QStringList m_chavesDispositivos; // código em decimal, por linha
+    ChavesDoEstado m_chavesDispositivos; // as linhas, pelo código em decimal
     QList<SituacaoDispositivo> m_situacaoDasLinhas; // o que a coluna "Status" mostra
+    std::vector<SituacaoDispositivo> m_situacaoNova; // a da consulta da vez (guardada para não alocar)
     int m_codigoEmLeitura = 0;
     int m_geracaoLeitura = 0;
     int m_limiteLeituraMs = 30000;

@@ -88,8 +88,7 @@ void TelaCadastros::aoReceberInventario(const QList<DispositivoCadastro>& lista)
     const bool podeEditar = sessao.pode(modulo, QStringLiteral("editar"));
 
     const int n = int(m_dispositivos.size());
-    m_chavesDispositivos.clear();
-    m_chavesDispositivos.reserve(n);
+    m_chavesDispositivos.limpar();
     m_situacaoDasLinhas.clear();
     m_situacaoDasLinhas.reserve(n);
     QTableWidget* tabela = m_tabelaDispositivos;
@@ -118,7 +117,7 @@ void TelaCadastros::aoReceberInventario(const QList<DispositivoCadastro>& lista)
             tabela->setItem(l, colunaStatus, status);
             tabela->setItem(l, 8, new QTableWidgetItem(coletaDoDispositivo(d)));
             tabela->setItem(l, 9, new QTableWidgetItem(credenciaisDoDispositivo(d)));
-            m_chavesDispositivos.append(QString::number(d.codigo));
+            m_chavesDispositivos.acrescentar(QString::number(d.codigo)); // o número dele é a linha
             m_situacaoDasLinhas.append(situacao);
         }
     }
@@ -142,12 +141,23 @@ void TelaCadastros::definirEstados(const QHash<QString, Estado>& porNo)
 {
     QTableWidget* tabela = m_tabelaDispositivos;
     const int n = qMin(int(m_dispositivos.size()), tabela->rowCount());
+    // A situação de cada linha, por uma passada pela tabela do estado na ordem dela
+    // (uma busca por linha custava 3 ms de cada consulta com 20.000 dispositivos);
+    // a linha sem estado fica sem dado.
+    m_situacaoNova.assign(size_t(m_chavesDispositivos.itens()), SituacaoDispositivo::SemDado);
+    const std::vector<int>& primeiros = m_chavesDispositivos.primeirosDasPosicoes(porNo);
+    size_t posicao = 0;
+    for (auto it = porNo.constBegin(); it != porNo.constEnd(); ++it, ++posicao) {
+        if (primeiros[posicao] < 0)
+            continue;
+        const SituacaoDispositivo situacao = situacaoDoStatus(it->status);
+        for (int l = primeiros[posicao]; l >= 0; l = m_chavesDispositivos.proximo(l))
+            m_situacaoNova[size_t(l)] = situacao;
+    }
     // Só as células que mudaram são tocadas, e as colunas se ajustam uma vez no fim.
     PreenchimentoEmLote lote(tabela);
-    for (int l = 0; l < n && l < m_chavesDispositivos.size(); ++l) {
-        const auto it = porNo.constFind(m_chavesDispositivos.at(l));
-        const SituacaoDispositivo situacao =
-            it == porNo.constEnd() ? SituacaoDispositivo::SemDado : situacaoDoStatus(it->status);
+    for (int l = 0; l < n && size_t(l) < m_situacaoNova.size(); ++l) {
+        const SituacaoDispositivo situacao = m_situacaoNova[size_t(l)];
         if (situacao == m_situacaoDasLinhas.at(l))
             continue;
         QTableWidgetItem* item = tabela->item(l, colunaStatus);

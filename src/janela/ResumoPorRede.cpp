@@ -8,7 +8,6 @@ namespace kr {
 namespace {
 
 constexpr int nenhum = std::numeric_limits<int>::max();
-constexpr int naoConferida = -2; // posição ainda sem chave guardada
 
 } // namespace
 
@@ -18,14 +17,9 @@ void ResumoPorRede::guardarMapa(const Mapa& mapa)
     m_redes.clear();
     m_grupoDaRede.clear();
     m_dispositivos.clear();
-    m_primeiroDaChave.clear();
+    m_chaves.limpar();
     m_totalDispositivos = 0;
-    for (Posicoes& p : m_posicoes) {
-        p.chaves.clear();
-        p.dispositivo.clear();
-    }
     m_dispositivos.reserve(size_t(mapa.nos.size()));
-    m_primeiroDaChave.reserve(mapa.nos.size());
     // Os nós de uma rede costumam vir juntos: a rede da vez fica à mão.
     int grupo = -1;
     int rede = 0;
@@ -51,52 +45,9 @@ void ResumoPorRede::guardarMapa(const Mapa& mapa)
             continue;
         ++g.dispositivos;
         ++m_totalDispositivos;
-        const int d = int(m_dispositivos.size());
-        Dispositivo disp;
-        disp.grupo = grupo;
-        const auto it = m_primeiroDaChave.find(no.chave);
-        if (it == m_primeiroDaChave.end()) {
-            m_primeiroDaChave.insert(no.chave, d);
-        } else {
-            disp.proximo = *it;
-            *it = d;
-        }
-        m_dispositivos.push_back(disp);
+        m_chaves.acrescentar(no.chave); // o número dele é a posição em m_dispositivos
+        m_dispositivos.push_back(grupo);
     }
-}
-
-ResumoPorRede::Posicoes& ResumoPorRede::posicoesPara(const QHash<QString, Estado>& estados)
-{
-    // A lista cuja primeira chave é a desta tabela; senão, a usada antes da última.
-    int escolhida = m_ultimasPosicoes ^ 1;
-    if (!estados.isEmpty()) {
-        const QString& primeira = estados.constBegin().key();
-        for (const int i : {m_ultimasPosicoes ^ 1, m_ultimasPosicoes}) {
-            const Posicoes& p = m_posicoes[i];
-            if (!p.chaves.empty() && p.chaves.front().constData() == primeira.constData()) {
-                escolhida = i;
-                break;
-            }
-        }
-    }
-    m_ultimasPosicoes = escolhida;
-    Posicoes& p = m_posicoes[escolhida];
-    p.chaves.resize(size_t(estados.size()));
-    p.dispositivo.resize(size_t(estados.size()), naoConferida);
-    return p;
-}
-
-int ResumoPorRede::dispositivosDaPosicao(Posicoes& p, qsizetype posicao, const QString& chave) const
-{
-    QString& guardada = p.chaves[size_t(posicao)];
-    int& d = p.dispositivo[size_t(posicao)];
-    // A mesma memória é o mesmo texto: a guardada a mantém viva.
-    if (d != naoConferida && guardada.constData() == chave.constData() && guardada.size() == chave.size())
-        return d;
-    if (d == naoConferida || guardada != chave)
-        d = m_primeiroDaChave.value(chave, -1);
-    guardada = chave;
-    return d;
 }
 
 void ResumoPorRede::atualizar(const Mapa& mapa, const QHash<QString, Estado>& estados)
@@ -114,7 +65,7 @@ void ResumoPorRede::atualizar(const Mapa& mapa, const QHash<QString, Estado>& es
         g.primeiroOnline = nenhum;
         g.primeiroOffline = nenhum;
     }
-    Posicoes& posicoes = posicoesPara(estados);
+    const std::vector<int>& primeiros = m_chaves.primeirosDasPosicoes(estados);
 
     const QString online = QStringLiteral("online");
     const QString offline = QStringLiteral("offline");
@@ -124,9 +75,8 @@ void ResumoPorRede::atualizar(const Mapa& mapa, const QHash<QString, Estado>& es
         const bool ehOffline = status.size() == offline.size() && status == offline;
         if (!ehOffline && !(status.size() == online.size() && status == online))
             continue;
-        for (int d = dispositivosDaPosicao(posicoes, posicao, it.key()); d >= 0;
-             d = m_dispositivos[size_t(d)].proximo) {
-            Grupo& g = m_redes[size_t(m_dispositivos[size_t(d)].grupo)];
+        for (int d = primeiros[size_t(posicao)]; d >= 0; d = m_chaves.proximo(d)) {
+            Grupo& g = m_redes[size_t(m_dispositivos[size_t(d)])];
             if (ehOffline) {
                 ++g.offline;
                 g.primeiroOffline = std::min(g.primeiroOffline, d);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "janela/ResumoRedes.h"
+#include "nucleo/ChavesDoEstado.h"
 #include "nucleo/Estado.h"
 #include "nucleo/Mapa.h"
 
@@ -17,10 +18,7 @@ namespace kr {
 // contarDispositivos, sem procurar na tabela o estado de cada nó. O que vem só
 // do mapa (a rede de cada chave, quantos nós e dispositivos cada rede tem) fica
 // guardado enquanto a lista de nós for a mesma. A tabela do estado é percorrida
-// na sua própria ordem, e a cada posição fica guardada a chave que estava lá e
-// os dispositivos dela: as tabelas de "/estado.php" voltam com as mesmas chaves
-// nas mesmas posições, e a chave da vez só é procurada no mapa quando muda. São
-// duas listas de posições, porque a leitura do estado alterna entre duas tabelas.
+// na sua própria ordem, com os dispositivos de cada posição dados por ChavesDoEstado.
 class ResumoPorRede final
 {
     Q_DISABLE_COPY_MOVE(ResumoPorRede)
@@ -39,16 +37,8 @@ public:
     int dispositivos() const { return m_totalDispositivos; }
 
 private:
-    struct Posicoes;
-
     void guardarMapa(const Mapa& mapa);
-    Posicoes& posicoesPara(const QHash<QString, Estado>& estados);
-    int dispositivosDaPosicao(Posicoes& p, qsizetype posicao, const QString& chave) const;
 
-    struct Dispositivo {
-        int grupo = 0; // posição da rede em m_redes
-        int proximo = -1; // o próximo dispositivo com a mesma chave
-    };
     struct Grupo {
         int rede = 0;
         int nos = 0; // objetos inclusive
@@ -64,18 +54,9 @@ private:
     QList<No> m_nos; // a lista de nós de que as contas vieram (compartilhada)
     std::vector<Grupo> m_redes; // na ordem em que cada rede aparece no mapa
     QHash<int, int> m_grupoDaRede;
-    std::vector<Dispositivo> m_dispositivos; // na ordem do mapa
-    QHash<QString, int> m_primeiroDaChave;
+    std::vector<int> m_dispositivos; // a posição em m_redes da rede de cada um, na ordem do mapa
+    ChavesDoEstado m_chaves; // os dispositivos, pela chave
     int m_totalDispositivos = 0;
-
-    // De uma tabela do estado, por posição: a chave que estava lá e o seu
-    // primeiro dispositivo (-1: nenhum).
-    struct Posicoes {
-        std::vector<QString> chaves;
-        std::vector<int> dispositivo;
-    };
-    Posicoes m_posicoes[2];
-    int m_ultimasPosicoes = 0;
 
     QHash<QString, Estado> m_estados; // a tabela das contas (compartilhada)
     qsizetype m_redesNoMapa = 0;

@@ -28,6 +28,7 @@
 #include "InstantaneoMapa.h"
 #include "PintorMapa.h"
 #include "TransformacaoMapa.h"
+#include "nucleo/ChavesDoEstado.h"
 #include "nucleo/Estado.h"
 #include "nucleo/Mapa.h"
 #include "nucleo/PrefsMapa.h"
@@ -381,13 +382,10 @@ private:
     Mapa m_mapa;
     mutable Mapa m_vistaDeRedes; // as cores dos nós das redes se refazem sob demanda
     mutable bool m_redesPorColorir = false;
-    // Montados com a visão geral: cada dispositivo com a marca da sua rede, e a
-    // marca de cada nó da visão geral (-1: nenhum dispositivo na rede).
-    struct DispositivoDaRede {
-        QString chave;
-        int marca = -1;
-    };
-    QVector<DispositivoDaRede> m_dispositivosDasRedes;
+    // Montados com a visão geral: os dispositivos das redes pela chave, a marca da rede
+    // de cada um, e a marca de cada nó da visão geral (-1: nenhum dispositivo na rede).
+    mutable ChavesDoEstado m_dispositivosDasRedes;
+    QVector<int> m_marcaDoDispositivo;
     QVector<int> m_marcaDoNoDaRede;
     int m_quantasMarcas = 0;
     Tema m_tema;

@@ -104,13 +104,16 @@ void TelaMapa::montarVistaDeRedes()
         m_marcaDoNoDaRede.append(*it);
     }
     m_quantasMarcas = int(marcaDoCodigo.size());
-    m_dispositivosDasRedes.clear();
+    m_dispositivosDasRedes.limpar();
+    m_marcaDoDispositivo.clear();
     for (const No& no : std::as_const(m_mapa.nos)) {
         if (no.objeto || no.ehRede)
             continue;
         const auto it = marcaDoCodigo.constFind(no.rede);
-        if (it != marcaDoCodigo.constEnd())
-            m_dispositivosDasRedes.append({no.chave, *it});
+        if (it == marcaDoCodigo.constEnd())
+            continue;
+        m_dispositivosDasRedes.acrescentar(no.chave);
+        m_marcaDoDispositivo.append(*it);
     }
     colorirRedes();
 }
@@ -120,22 +123,27 @@ void TelaMapa::colorirRedesSePreciso() const
     if (!m_redesPorColorir)
         return;
     m_redesPorColorir = false;
-    // Uma passada pelos dispositivos, não redes × dispositivos, pela lista curta
-    // montada com a visão geral (chave e marca), sem percorrer os nós inteiros.
+    // Uma passada pela tabela do estado, na ordem dela, com os dispositivos das redes de
+    // cada posição (montados com a visão geral): nem redes × dispositivos, nem uma busca
+    // por dispositivo (20.000 buscas custavam de 5 a 10 ms de cada consulta).
     QVector<MarcasDaRede> marcas(m_quantasMarcas);
     const QStringView online = u"online";
     const QStringView offline = u"offline";
-    for (const DispositivoDaRede& d : m_dispositivosDasRedes) {
-        const auto it = m_estados.constFind(d.chave);
-        if (it == m_estados.constEnd())
-            continue;
+    const std::vector<int>& primeiros = m_dispositivosDasRedes.primeirosDasPosicoes(m_estados);
+    size_t posicao = 0;
+    for (auto it = m_estados.constBegin(); it != m_estados.constEnd(); ++it, ++posicao) {
         // Só "offline" pinta a rede de offline, como o ponto do seletor e o cartão dizem;
         // "sem_dado" ou outra palavra não marca nada.
-        MarcasDaRede& m = marcas[d.marca];
-        if (it->status == online)
-            m.algumOnline = true;
-        else if (it->status == offline)
-            m.algumOffline = true;
+        const bool ehOnline = it->status == online;
+        if (!ehOnline && it->status != offline)
+            continue;
+        for (int d = primeiros[posicao]; d >= 0; d = m_dispositivosDasRedes.proximo(d)) {
+            MarcasDaRede& m = marcas[m_marcaDoDispositivo.at(d)];
+            if (ehOnline)
+                m.algumOnline = true;
+            else
+                m.algumOffline = true;
+        }
     }
     QHash<int, QColor> corDaRede;
     corDaRede.reserve(m_mapa.redes.size());

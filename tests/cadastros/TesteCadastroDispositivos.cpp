@@ -295,6 +295,23 @@ void TesteCadastroDispositivos::estadosAoVivo()
         {{QStringLiteral("1"), online}, {QStringLiteral("2"), semStatus}, {QStringLiteral("3"), online}});
     QCOMPARE(textosDaColuna(t, 7), (lista({"online", "sem dado", "online"})));
 
+    // Uma tabela mudada no lugar, como a leitura do estado faz (as chaves são os mesmos
+    // textos), e um inventário novo em outra ordem com a mesma tabela: cada linha segue o
+    // estado do seu código, não o da posição de antes.
+    QHash<QString, Estado> tab{{QStringLiteral("1"), online}, {QStringLiteral("2"), caiu}, {QStringLiteral("3"), semStatus}};
+    m_tela->definirEstados(tab);
+    QCOMPARE(textosDaColuna(t, 7), (lista({"online", "offline", "sem dado"})));
+    tab[QStringLiteral("1")].status = QStringLiteral("offline");
+    tab[QStringLiteral("3")].status = QStringLiteral("online");
+    m_tela->definirEstados(tab);
+    QCOMPARE(textosDaColuna(t, 7), (lista({"offline", "offline", "online"})));
+    m_tela->aoReceberInventario({dispositivo(3, QStringLiteral("online")), dispositivo(1, QStringLiteral("online")),
+                                 dispositivo(2, QStringLiteral("online"))});
+    m_tela->definirEstados(tab);
+    QCOMPARE(textosDaColuna(t, 7), (lista({"online", "offline", "offline"})));
+    m_tela->aoReceberInventario({dispositivo(1, QStringLiteral("online")), dispositivo(2, QStringLiteral("online")),
+                                 dispositivo(3, QStringLiteral("offline"))});
+
     // A tabela mais curta que a lista: só as linhas que existem.
     t->setRowCount(2);
     m_tela->definirEstados({});

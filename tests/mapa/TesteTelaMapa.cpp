@@ -56,6 +56,7 @@ private Q_SLOTS:
     void corDoNo();
     void corDaRedeSegueOsDispositivos_data();
     void corDaRedeSegueOsDispositivos();
+    void corDaRedeComTabelasReaproveitadas();
     void estadosZeramTrafegoSemRegistro();
     void direitosDoModo_data();
     void direitosDoModo();
@@ -248,6 +249,63 @@ void TesteTelaMapa::corDaRedeSegueOsDispositivos()
     const No* n = tela.vistaDeRedes().noPorChave(QStringLiteral("rede:4"));
     QVERIFY(n);
     QCOMPARE(tela.corDoNo(*n), esperado);
+}
+
+void TesteTelaMapa::corDaRedeComTabelasReaproveitadas()
+{
+    // Como a leitura do estado faz: duas tabelas que se alternam, mudadas no lugar (as
+    // chaves são os mesmos textos de antes), uma chave que entra e outra que sai, e o
+    // mapa trocado com a mesma tabela. A cor de cada rede tem de ser a que os estados
+    // da vez dão, e nunca a de uma tabela anterior.
+    const Tema t;
+    const auto mapa = [](const QList<QPair<const char*, int>>& nos) {
+        Mapa m;
+        m.redes = {rede(4), rede(5)};
+        for (const auto& [chave, r] : nos)
+            m.nos.append(dispositivo(QString::fromLatin1(chave), r));
+        return m;
+    };
+    const Mapa primeiro = mapa({{"1", 4}, {"2", 4}, {"3", 5}, {"2", 5}});
+    const Mapa segundo = mapa({{"3", 4}, {"1", 5}, {"2", 5}});
+    TelaMapa tela;
+    tela.definirMapa(primeiro);
+    QHash<QString, Estado> tabelas[2];
+    const auto passo = [&](int qual, const QString& texto, const Mapa& m) {
+        QHash<QString, Estado>& tab = tabelas[qual];
+        QSet<QString> vistas;
+        for (const QString& par : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString chave = par.section(QLatin1Char('='), 0, 0);
+            tab[chave].status = par.section(QLatin1Char('='), 1);
+            vistas.insert(chave);
+        }
+        for (auto it = tab.begin(); it != tab.end();)
+            it = vistas.contains(it.key()) ? std::next(it) : tab.erase(it);
+        tela.definirEstados(tab, {});
+        for (const int r : {4, 5}) {
+            bool online = false;
+            bool offline = false;
+            for (const No& n : m.nos) {
+                if (n.rede != r)
+                    continue;
+                const QString s = tab.value(n.chave).status;
+                online = online || s == QLatin1String("online");
+                offline = offline || s == QLatin1String("offline");
+            }
+            const QColor esperada = offline ? t.noOffline : online ? t.noOnline : t.noSemDado;
+            const No* n = tela.vistaDeRedes().noPorChave(QStringLiteral("rede:%1").arg(r));
+            QVERIFY2(n, qPrintable(texto));
+            QVERIFY2(tela.corDoNo(*n) == esperada, qPrintable(QStringLiteral("rede %1 após %2").arg(r).arg(texto)));
+        }
+    };
+    passo(0, QStringLiteral("1=online 2=online 3=online"), primeiro);
+    passo(1, QStringLiteral("1=online 2=offline 3=online"), primeiro);
+    passo(0, QStringLiteral("1=online 2=online 3=offline"), primeiro);
+    passo(1, QStringLiteral("1=sem_dado 2=sem_dado 3=online"), primeiro);
+    passo(0, QStringLiteral("1=offline 3=online 4=online"), primeiro);
+    tela.definirMapa(segundo);
+    passo(0, QStringLiteral("1=offline 3=online 4=online"), segundo);
+    passo(1, QStringLiteral("1=online 2=sem_dado 3=offline"), segundo);
+    passo(0, QStringLiteral("2=offline 3=online"), segundo);
 }
 
 void TesteTelaMapa::estadosZeramTrafegoSemRegistro()
