@@ -162,14 +162,32 @@ void ordenarSemRepetidas(std::vector<Item>& itens)
 QString statusDe(const ValorJson& v)
 {
     if (v.ehTexto() && !v.escapado) {
-        if (v.bruto == "online")
+        // Um por dispositivo: a comparação aqui mesmo, sem chamada.
+        const auto eh = [&v](QByteArrayView palavra) {
+            if (v.bruto.size() != palavra.size())
+                return false;
+            for (qsizetype i = 0; i < palavra.size(); ++i)
+                if (v.bruto[i] != palavra[i])
+                    return false;
+            return true;
+        };
+        if (eh("online"))
             return QStringLiteral("online");
-        if (v.bruto == "offline")
+        if (eh("offline"))
             return QStringLiteral("offline");
-        if (v.bruto == "sem_dado")
+        if (eh("sem_dado"))
             return QStringLiteral("sem_dado");
     }
     return lerTexto(v);
+}
+
+// Os campos de um item em v, reaproveitado de um item para o outro.
+template <int N>
+void lerCamposDe(LeitorJson& l, const QByteArrayView (&nomes)[N], ValorJson (&v)[N])
+{
+    for (ValorJson& x : v)
+        x.tipo = ValorJson::Tipo::Ausente;
+    l.lerCampos(nomes, N, v);
 }
 
 void lerEstadoDe(const ValorJson (&v)[TotalEstado], Estado& e)
@@ -197,13 +215,13 @@ void lerDispositivos(LeitorJson& l, std::vector<ItemNo>& itens, OrdemDoCorpo& or
     if (!l.entrarNoObjeto())
         return;
     QByteArrayView chave;
+    ValorJson v[TotalEstado];
     while (l.proximaChave(chave)) {
         ItemNo item;
         item.posicao = ordem.quantas;
         ordem.anexar(chave, l.chaveTraduzida());
         guardarChave(item.chave, chave, l.chaveTraduzida());
-        ValorJson v[TotalEstado];
-        l.lerCampos(camposEstado, TotalEstado, v);
+        lerCamposDe(l, camposEstado, v);
         lerEstadoDe(v, item.estado);
         itens.push_back(std::move(item));
     }
@@ -217,14 +235,14 @@ void lerEnlaces(LeitorJson& l, std::vector<ItemEnlace>& itens, OrdemDoCorpo& ord
     if (!l.entrarNoObjeto())
         return;
     QByteArrayView chave;
+    ValorJson v[TotalEnlace];
     while (l.proximaChave(chave)) {
         ItemEnlace item;
         item.posicao = ordem.quantas;
         ordem.anexar(chave, l.chaveTraduzida());
         guardarChave(item.chave, chave, l.chaveTraduzida());
         item.codigo = codigoDaChave(chave, l.chaveTraduzida());
-        ValorJson v[TotalEnlace];
-        l.lerCampos(camposEnlace, TotalEnlace, v);
+        lerCamposDe(l, camposEnlace, v);
         lerTrafegoDe(v, item);
         itens.push_back(std::move(item));
     }
@@ -387,15 +405,17 @@ NaOrdem lerNaOrdem(const QByteArray& corpo, const TabelasGuardadas& g, std::vect
     l.abrirObjeto();
     estados.resize(g.nosNoCorpo.size());
     trafegos.resize(g.enlacesNoCorpo.size());
-    const auto lerEstado = [&l](Estado& e) {
-        ValorJson v[TotalEstado];
-        l.lerCampos(camposEstado, TotalEstado, v);
-        lerEstadoDe(v, e);
+    // Os valores de um item servem ao seguinte: só o tipo volta a ausente (quem lê um
+    // valor olha o tipo antes), sem zerar cinco valores inteiros por dispositivo.
+    ValorJson camposDoEstado[TotalEstado];
+    ValorJson camposDoEnlace[TotalEnlace];
+    const auto lerEstado = [&l, &camposDoEstado](Estado& e) {
+        lerCamposDe(l, camposEstado, camposDoEstado);
+        lerEstadoDe(camposDoEstado, e);
     };
-    const auto lerTrafego = [&l](Trafego& t) {
-        ValorJson v[TotalEnlace];
-        l.lerCampos(camposEnlace, TotalEnlace, v);
-        lerTrafegoDe(v, t);
+    const auto lerTrafego = [&l, &camposDoEnlace](Trafego& t) {
+        lerCamposDe(l, camposEnlace, camposDoEnlace);
+        lerTrafegoDe(camposDoEnlace, t);
     };
     bool ok = false;
     int vezesNos = 0;
