@@ -84,7 +84,11 @@ struct InstantaneoMapa {
     // mundo. Uma panorâmica que não cruza um múltiplo guarda o mesmo quadro, e o
     // que se pintou nele sai igual, só transladado: as camadas se deslocam.
     QRectF ancora;
-    static constexpr int kPassoDaAncora = 512;
+    // Cruzar um múltiplo custa as camadas inteiras de novo (na visão geral de 20.000
+    // dispositivos, de 15 a 34 ms): com 512, uma panorâmica de 40 px por quadro cruzava
+    // a cada 13 quadros, um em cada dez passando do quadro. Com 1.024, metade disso; em
+    // troca, os traços passam mais da tela, e as tiras de cada passo custam um pouco mais.
+    static constexpr int kPassoDaAncora = 1024;
     // A vista parada há meio segundo (só o tique a repinta): o quadro grande gasta
     // menos processador em vez de sair no menor tempo.
     bool poupar = false;

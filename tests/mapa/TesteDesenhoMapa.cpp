@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 
 #include <QApplication>
@@ -1829,14 +1830,16 @@ void TesteDesenhoMapa::panoramicaIgualATelaNova_data()
     QTest::newRow("zoom 0,5, para cima") << 0.5 << QPointF(0, -30) << 4 << true << 0;
     QTest::newRow("zoom 0,5, para cima, parada") << 0.5 << QPointF(0, -30) << 4 << false << 0;
     QTest::newRow("zoom 2, para baixo e para a esquerda") << 2.0 << QPointF(-6, 10) << 3 << false << 0;
-    QTest::newRow("passos que cruzam a âncora") << 1.0 << QPointF(150, -90) << 5 << true << 0;
+    // Quadros bastantes para andar mais que um passo da âncora: ao menos um a cruza.
+    const auto cruzando = [](double px) { return int(std::ceil(1.02 * InstantaneoMapa::kPassoDaAncora / px)); };
+    QTest::newRow("passos que cruzam a âncora") << 1.0 << QPointF(150, -90) << cruzando(150) << true << 0;
     QTest::newRow("terço de pixel: a vista no pixel inteiro") << 1.0 << QPointF(4, 4.0 / 3) << 3 << true << 0;
     // Abaixo do zoom 1 os traços ficam mais finos que um pixel e os enlaces longos
     // atravessam as bordas da tela: cada pixel tem de sair igual ao da pintura nova.
     QTest::newRow("zoom 0,3, diagonal, parada") << 0.3 << QPointF(-17, 9) << 4 << false << 0;
     QTest::newRow("zoom 0,3, diagonal, animada") << 0.3 << QPointF(23, -11) << 3 << true << 0;
     QTest::newRow("zoom 0,2, 40 px, animada") << 0.2 << QPointF(40, 0) << 4 << true << 0;
-    QTest::newRow("zoom 0,7, passos que cruzam a âncora") << 0.7 << QPointF(-130, 70) << 4 << false << 0;
+    QTest::newRow("zoom 0,7, passos que cruzam a âncora") << 0.7 << QPointF(-130, 70) << cruzando(130) << false << 0;
     // O relógio andando entre os quadros: o quadro animado translada com as camadas e
     // se recompõe onde algo se move entre os dois instantes.
     QTest::newRow("4 px para a direita, animada, o relógio andando") << 1.0 << QPointF(4, 0) << 4 << true << 37;
