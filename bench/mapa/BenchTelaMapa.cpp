@@ -44,6 +44,13 @@ const char* const kFiguras[] = {"roteador.svg",      "switch.svg", "servidor.svg
                                 "radio_cliente.svg", "torre.svg",  "modem_onu.svg", "firewall.svg"};
 const char* const kTipos[] = {"CABO", "FIBRA", "PTP", "WIFI", "CABO_100M", "TRUNK", "VPN", "PTMP", "FIBRA", "CABO"};
 
+// O orçamento de um quadro da tela conduzida (panorâmica, roda, botões de zoom, o quadro
+// depois da consulta): 16 ms com oito núcleos, 33 ms com dois ou menos (taskset -c 0,1).
+double orcamentoDoQuadro()
+{
+    return QThread::idealThreadCount() <= 2 ? 33 : 16;
+}
+
 // Grade de colunas × linhas, enlaces para a direita e para baixo, até `enlaces`.
 Mapa grade(int colunas, int linhas, double dx, double dy, int larg, int alt, int enlaces, bool soAnimados)
 {
@@ -480,7 +487,7 @@ void esperarNitido(TelaMapa& tela, QImage& alvo, Nitidos& n, bool compararNaGui,
 void relatarNitidos(const QString& nome, const Nitidos& n)
 {
     const Quadros gui = percentis(n.gui), ate = percentis(n.ate), naGui = percentis(n.naGui);
-    relatar(qPrintable(nome + QStringLiteral(": quadro nítido")), gui.p90, 16, "ms");
+    relatar(qPrintable(nome + QStringLiteral(": quadro nítido")), gui.p90, orcamentoDoQuadro(), "ms");
     std::printf("    p50 %.2f ms, p90 %.2f ms: a maior espera da GUI, com o reduzido na tela enquanto as camadas "
                 "nítidas se pintam ao fundo, ou o quadro que as compõe prontas\n",
                 gui.p50, gui.p90);
@@ -513,7 +520,8 @@ void rodaDeVerdade(const QString& prefixo, int n, TelaMapa& tela, QImage& alvo, 
         quadro(tela, alvo); // o reduzido na tela
         esperarNitido(tela, alvo, nitidos, true);
     }
-    relatar(qPrintable(prefixo + QStringLiteral("roda girando (detalhe reduzido)")), girando.p90, 16, "ms");
+    relatar(qPrintable(prefixo + QStringLiteral("roda girando (detalhe reduzido)")), girando.p90, orcamentoDoQuadro(),
+            "ms");
     std::printf("    p50 %.2f ms, p90 %.2f ms: cada quadro num zoom novo, enlaces em traço fino e nós em retângulos\n",
                 girando.p50, girando.p90);
     relatarNitidos(prefixo + QStringLiteral("roda parada"), nitidos);
@@ -638,7 +646,8 @@ void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const 
         interacao(
             prefixo + QStringLiteral("panorâmica zoom 1, %1 px/quadro").arg(passo), n, tela, alvo,
             [&]() { tela.centrarEm(centro, 1.0); },
-            [&](int i) { tela.centrarEm(centro + QPointF(passo * (i + 1), passo * (i + 1) / 3.0), 1.0); }, 16,
+            [&](int i) { tela.centrarEm(centro + QPointF(passo * (i + 1), passo * (i + 1) / 3.0), 1.0); },
+            orcamentoDoQuadro(),
             "nosso: camadas e quadro animado transladados, só as tiras que entram se pintam; os quadros caem no "
             "mesmo instante da animação, entre dois tiques (com o tique no meio, também o que se move: ver "
             "bench_ponta_a_ponta)");
@@ -649,13 +658,13 @@ void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const 
     interacao(
         prefixo + QStringLiteral("panorâmica ajustada, 4 px/quadro"), n, tela, alvo,
         [&]() { tela.centrarEm(meio, ajuste); },
-        [&](int i) { tela.centrarEm(meio + QPointF(4 * (i + 1), 0) / ajuste, ajuste); }, 16,
+        [&](int i) { tela.centrarEm(meio + QPointF(4 * (i + 1), 0) / ajuste, ajuste); }, orcamentoDoQuadro(),
         "nosso: camadas e quadro animado transladados, só a tira que entra se pinta; os quadros caem no mesmo "
         "instante da animação, entre dois tiques (com o tique no meio, também o que se move: ver "
         "bench_ponta_a_ponta)");
     interacao(
         prefixo + QStringLiteral("botões de zoom: 1 ↔ 0,2"), n, tela, alvo, [&]() { tela.centrarEm(centro, 1.0); },
-        [&](int i) { tela.aplicarZoom((i / 15) % 2 == 0 ? 0.9 : 1 / 0.9); }, 16,
+        [&](int i) { tela.aplicarZoom((i / 15) % 2 == 0 ? 0.9 : 1 / 0.9); }, orcamentoDoQuadro(),
         "nosso: zoom novo a cada quadro, detalhe reduzido enquanto os cliques se seguem");
     if (medir(prefixo + QStringLiteral("botões de zoom parados"))) {
         // Os botões parados: o quadro nítido, refeito inteiro no zoom em que pararam.
@@ -703,7 +712,7 @@ void conduzir(const char* cena, TelaMapa& tela, QImage& alvo, bool curto, const 
                 diretos.append(quadroDireto(tela, alvo));
         }
         const Quadros g = percentis(gui), d = percentis(diretos);
-        relatar(qPrintable(nome), g.p90, 16, "ms");
+        relatar(qPrintable(nome), g.p90, orcamentoDoQuadro(), "ms");
         std::printf("    p50 %.2f ms, p90 %.2f ms (cada consulta muda o estado; nosso: só os ladrilhos do que o "
                     "estado mudou; passando de meia tela numa cena grande, as camadas novas ao fundo, com as de "
                     "antes na tela, e a maior espera da GUI até o quadro que as compõe) | direta (a mesma imagem, "
@@ -754,6 +763,8 @@ int main(int argc, char** argv)
             g_so = QString::fromUtf8(argv[i + 1]);
     }
     const auto rodar = [&parte](const char* nome) { return parte.isEmpty() || parte == nome; };
+    std::printf("%d núcleos: a tela conduzida com orçamento de %.0f ms por quadro\n", QThread::idealThreadCount(),
+                orcamentoDoQuadro());
     const int vezes = curto ? 3 : 30;
     QImage alvo(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     PrefsMapa prefs;
