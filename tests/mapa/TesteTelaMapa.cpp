@@ -294,7 +294,8 @@ void TesteTelaMapa::corDaRedeComTabelasReaproveitadas()
             const QColor esperada = offline ? t.noOffline : online ? t.noOnline : t.noSemDado;
             const No* n = tela.vistaDeRedes().noPorChave(QStringLiteral("rede:%1").arg(r));
             QVERIFY2(n, qPrintable(texto));
-            QVERIFY2(tela.corDoNo(*n) == esperada, qPrintable(QStringLiteral("rede %1 após %2").arg(r).arg(texto)));
+            QVERIFY2(tela.corDoNo(*n) == esperada,
+                     qPrintable(QStringLiteral("rede %1 após %2").arg(QString::number(r), texto)));
         }
     };
     passo(0, QStringLiteral("1=online 2=online 3=online"), primeiro);

@@ -190,7 +190,8 @@ void TesteAuxiliares::listaCabeAEntradaMaisLongaLaEmbaixo()
     bolinha.fill(Qt::red);
     QString longa;
     for (int i = 0; i < 60; ++i) {
-        longa = QStringLiteral("Rede número %1 da cidade grande do interior (%2)").arg(i).arg(i * 7);
+        longa = QStringLiteral("Rede número %1 da cidade grande do interior (%2)")
+                    .arg(QString::number(i), QString::number(i * 7));
         combo->addItem(QIcon(bolinha), longa);
     }
     janela.show();
@@ -328,7 +329,7 @@ void TesteAuxiliares::caixaAjustadaNaoPedeArranjoPorIcone()
     vermelho.fill(Qt::red);
     for (QComboBox* c : {&referencia, static_cast<QComboBox*>(&caixa)})
         for (int i = 0; i < 50; ++i)
-            c->addItem(QIcon(verde), QStringLiteral("Rede %1 (%2)").arg(i).arg(i * 7), i);
+            c->addItem(QIcon(verde), QStringLiteral("Rede %1 (%2)").arg(QString::number(i), QString::number(i * 7)), i);
     pai.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pai));
     ContaArranjos conta;
